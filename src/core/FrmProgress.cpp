@@ -1,0 +1,69 @@
+#include "core/FrmProgress.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace {
+// 7680 by 480 twips at 15 twips a pixel.
+constexpr int kWidth = 512;
+constexpr int kHeight = 32;
+}
+
+FrmProgress::FrmProgress(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+    , ProgressBar1(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("FrmProgress"));
+    setFixedSize(kWidth, kHeight);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(0, 0, kWidth, kHeight);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    centreOnScreen();
+}
+
+// The outer frame is centred, as the original's start-up position did; its size is only known for
+// sure once the window is shown.
+void FrmProgress::centreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void FrmProgress::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    centreOnScreen();
+}
+
+void FrmProgress::setMax(int max)
+{
+    ProgressBar1->setMaximum(max);
+}
+
+int FrmProgress::max() const
+{
+    return ProgressBar1->maximum();
+}
+
+void FrmProgress::setValue(int value)
+{
+    ProgressBar1->setValue(value);
+}
+
+int FrmProgress::value() const
+{
+    return ProgressBar1->value();
+}
+
+void FrmProgress::showNow()
+{
+    show();
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,108 @@
+#include "core/Global.h"
+
+#include "core/ModCommon.h"
+#include "platform/shell/DateFormat.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Terminator.h"
+
+#include <QDir>
+
+namespace {
+
+void showOpenDbFailure(const dao::Error& e)
+{
+    ui::showMessage(QStringLiteral("오류 함수 : OpenDB     위치 : Global.base\n\r오류 번호 : %1\n\r오류 내용 : %2 %3")
+                        .arg(e.number)
+                        .arg(e.source, e.description),
+                    AppTitle, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+// The shared failure handling of OpenDB and OpenDBOn: an empty query is pointed out first and then
+// still handed on, so the engine's own refusal follows; a file held by another user ends the run.
+RsPtr openChecked(const QString& query, const DbPtr& db, bool readOnly, const QVariantList& params)
+{
+    if (query.trimmed().isEmpty())
+        ui::showMessage(QStringLiteral("실행할 Query 문이 없습니다.\r\n실행할 Query문을 입력하십시오."), AppTitle,
+                        ui::Buttons::Ok, ui::Icon::Warning);
+    if (!db || !db->isOpen()) {
+        showOpenDbFailure({ dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set") });
+        return nullptr;
+    }
+    RsPtr rs = readOnly ? db->openSnapshot(query, params) : db->openDynaset(query, params);
+    if (rs) return rs;
+    const dao::Error e = db->lastError();
+    if (e.number == dao::ErrExclusivelyLocked) {
+        ui::showMessage(QStringLiteral("현재 데이터파일이 단독 사용자 모드로 열려 있습니다. 데이터파일을 닫아 주십시요.\n\r"
+                                       "프로그램이 종료됩니다."),
+                        AppTitle, ui::Buttons::Ok, ui::Icon::Critical);
+        EndProgram();
+    }
+    showOpenDbFailure(e);
+    return nullptr;
+}
+
+} // namespace
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    QString n = name;
+    while (n.startsWith(QLatin1Char('\\')) || n.startsWith(QLatin1Char('/'))) n.remove(0, 1);
+    if (folder.endsWith(QLatin1Char('/'))) return folder + n;
+    return folder + QLatin1Char('/') + n;
+}
+
+bool OpenYearDB(const QString& path)
+{
+    DbPtr db = dao::Database::open(path, false);
+    if (!db) return false;
+    ActiveDB = db;
+    return true;
+}
+
+RsPtr OpenDB(const QString& query, bool readOnly, const QVariantList& params)
+{
+    return openChecked(query, ActiveDB, readOnly, params);
+}
+
+RsPtr OpenDBOn(const QString& query, const DbPtr& db, const QVariantList& params)
+{
+    return openChecked(query, db, true, params);
+}
+
+void DropTable(const QString& tableName)
+{
+    if (!ActiveDB || !ActiveDB->isOpen()) return;
+    if (ActiveDB->findTable(tableName, true)) ActiveDB->dropTable(tableName);
+}
+
+bool OpenDatabaseChecked(DbPtr& db, const QString& fileName, bool exclusive)
+{
+    dao::Error e;
+    db = dao::Database::open(fileName, exclusive, &e);
+    if (db) return true;
+    ShowError(e.description, QStringLiteral("Error"));
+    return false;
+}
+
+QString GetShortDateFormat() { return shell::shortDateFormat(); }
+
+bool SetShortDateFormat(const QString& fmt)
+{
+    SavedDateFormat = GetShortDateFormat();
+    return shell::setShortDateFormat(fmt);
+}
+
+void SetDateFormat(int mode)
+{
+    if (mode == 0) {
+        SetShortDateFormat(QStringLiteral("yyyy-MM-dd"));
+    } else if (mode == 1) {
+        if (!SavedDateFormat.isEmpty()) shell::setShortDateFormat(SavedDateFormat);
+    }
+}
+
+void EndProgram()
+{
+    SetDateFormat(1);
+    ui::terminateProgram(0);
+}

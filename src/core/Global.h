@@ -1,0 +1,50 @@
+// The program's shared state and its database entry points: the shared connection `ActiveDB`, the
+// paths fixed at start-up, the shop options, and the helpers every window opens result sets with.
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QString>
+#include <memory>
+
+using DbPtr = std::shared_ptr<dao::Database>;
+using RsPtr = std::unique_ptr<dao::Recordset>;
+
+// Row kinds of Trade.Section and counterpart classes of Customer.Section.
+enum TradeSection { SectionPurchase = 0, SectionSale = 1, SectionInitStock = 2, SectionInitKum = 4, SectionCollect = 5 };
+enum CuKind { CuGeneral = 0, CuSupplier = 1, CuWhole = 2, CuNone = 9 };
+constexpr int NoCode = -1;
+
+inline QString AppTitle;
+inline QString CurYear;
+inline QString AppPath;
+inline QString DBFolder;
+inline QString YearDBPath;
+inline QString MapFolder;
+inline QString RptFolder;
+inline DbPtr ActiveDB;
+inline QString LoginPassword;
+inline bool StockLinked = false;
+inline bool ReportPassword = false;
+inline bool WholeFlag = true;
+inline QString PostFrom;
+inline QString PostTo;
+inline QString CompanyName;
+inline bool LoginOK = false;
+inline QString SavedDateFormat;
+inline QString SqlText;
+
+// Joins a file name onto a folder the way the program builds its paths ("\RDB", "\OIL2026.MDB").
+QString JoinPath(const QString& folder, const QString& name);
+
+bool OpenYearDB(const QString& path);
+RsPtr OpenDB(const QString& query, bool readOnly, const QVariantList& params = {});
+RsPtr OpenDBOn(const QString& query, const DbPtr& db, const QVariantList& params = {});
+void DropTable(const QString& tableName);
+bool OpenDatabaseChecked(DbPtr& db, const QString& fileName, bool exclusive);
+
+// The end of the program: the operator's short-date format back, then the process ends at once.
+[[noreturn]] void EndProgram();
+QString GetShortDateFormat();
+bool SetShortDateFormat(const QString& fmt);
+void SetDateFormat(int mode);

@@ -1,0 +1,39 @@
+#include "core/ModCommon.h"
+
+#include "platform/ui/MessageService.h"
+
+bool OpenRecordsetChecked(const DbPtr& db, RsPtr& rs, const QString& query, const QVariantList& params)
+{
+    rs.reset();
+    if (!db || !db->isOpen()) {
+        ShowError(QStringLiteral("Data Base MDB가 선언되지 않았습니다.\r") + query, QStringLiteral("MDB 오류"));
+        return false;
+    }
+    rs = db->openSnapshot(query, params);
+    if (rs) return true;
+    const dao::Error e = db->lastError();
+    switch (e.number) {
+    case dao::ErrObjectNotFound:
+        ShowError(QStringLiteral("Jet Data Base Engine의 식을 확인하세요.\r") + query, QStringLiteral("Query"));
+        break;
+    case dao::ErrExclusivelyLocked:
+        ShowError(e.description + QStringLiteral("\r") + query, QStringLiteral("MDB 오류"));
+        break;
+    default:
+        ShowError(e.description + QStringLiteral("\r") + query, QStringLiteral("ERROR"));
+        break;
+    }
+    return false;
+}
+
+void ShowError(const QString& prompt, const QString& title)
+{
+    ui::beep();
+    ui::showMessage(prompt, title.isEmpty() ? AppTitle : title, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+QString TrimNull(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}

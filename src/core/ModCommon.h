@@ -1,0 +1,9 @@
+// Shared procedures of the module Mod공용함수 that reach the database or the operator: checked
+// result sets, the error box, and the text cut used for file-name buffers.
+#pragma once
+
+#include "core/Global.h"
+
+bool OpenRecordsetChecked(const DbPtr& db, RsPtr& rs, const QString& query, const QVariantList& params = {});
+void ShowError(const QString& prompt, const QString& title = {});
+QString TrimNull(const QString& text);

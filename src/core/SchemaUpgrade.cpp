@@ -1,0 +1,160 @@
+#include "core/SchemaUpgrade.h"
+
+#include "core/ModCommon.h"
+#include "core/modDao.h"
+#include "platform/shell/Clock.h"
+
+namespace {
+
+dao::FieldDef textField(const QString& name, int size, bool allowZeroLength = true)
+{
+    dao::FieldDef f;
+    f.name = name;
+    f.type = dao::TypeText;
+    f.size = size;
+    f.allowZeroLength = allowZeroLength;
+    return f;
+}
+
+int columnCount(const QString& query)
+{
+    RsPtr rs = OpenDB(query, true);
+    return rs ? rs->fieldCount() : -1;
+}
+
+// Runs a layout change as one: a step that fails leaves the file exactly as it was.
+bool runAll(const DbPtr& db, const QStringList& statements, const QString& what)
+{
+    dao::Error failure;
+    {
+        dao::Transaction tx(*db);
+        for (const QString& sql : statements) {
+            if (db->execute(sql) < 0 || db->lastError().isSet()) {
+                failure = db->lastError();
+                break;
+            }
+        }
+        if (!failure.isSet() && tx.commit()) return true;
+        if (!failure.isSet()) failure = db->lastError();
+    } // rolled back here
+    ShowError(QStringLiteral("%1 자료 구조를 바꾸지 못했습니다.\r\n%2\r\n%3 (%4)")
+                  .arg(what, db->path(), failure.description)
+                  .arg(failure.number));
+    return false;
+}
+
+bool hasColumn(const DbPtr& db, const QString& table, const QString& column, bool caseSensitive)
+{
+    const auto fields = db->fields(table);
+    if (!fields) return false;
+    for (const dao::FieldDef& f : *fields)
+        if (f.name.compare(column, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+bool UpgradeCustomerLayout()
+{
+    if (columnCount(QStringLiteral("SELECT * FROM customer")) != 16) return true;
+    // The business condition and item are dropped and made anew, empty, at their new width.
+    return runAll(ActiveDB,
+                  { QStringLiteral("ALTER TABLE customer DROP COLUMN birthday"),
+                    QStringLiteral("ALTER TABLE customer DROP COLUMN regist"),
+                    QStringLiteral("ALTER TABLE customer ADD COLUMN ") + dao::columnSql(textField("BirthDay", 20)),
+                    QStringLiteral("ALTER TABLE customer ADD COLUMN ") + dao::columnSql(textField("Regist", 20)),
+                    QStringLiteral("ALTER TABLE customer ADD COLUMN ") + dao::columnSql(textField("sa_number", 20)) },
+                  QStringLiteral("고객"));
+}
+
+bool UpgradeChargeLayout()
+{
+    if (columnCount(QStringLiteral("SELECT * FROM charge")) != 11) return true;
+    // The old company links cannot be read in the new form, so every ledger row loses its staff link.
+    return runAll(ActiveDB,
+                  { QStringLiteral("UPDATE trade SET CCode = -1, Charge = ''"),
+                    QStringLiteral("ALTER TABLE charge DROP COLUMN JoinD"),
+                    QStringLiteral("ALTER TABLE charge ADD COLUMN ") + dao::columnSql(textField("JoinD", 30)),
+                    QStringLiteral("ALTER TABLE charge ADD COLUMN ") + dao::columnSql(textField("Version", 10)) },
+                  QStringLiteral("배달자"));
+}
+
+void UpgradeSchemas()
+{
+    // The tax-invoice register.
+    DbPtr tax;
+    if (OpenDatabaseChecked(tax, JoinPath(DBFolder, QStringLiteral("dbTax.mdb")), false)) {
+        const QString table = QStringLiteral("세금계산서");
+        if (tax->findTable(table, true)) {
+            dao::Transaction tx(*tax);
+            if (!hasColumn(tax, table, QStringLiteral("Cost"), true))
+                DAO_AddField(tax, table, QStringLiteral("Cost"), dao::TypeSingle, 0, false,
+                             QStringLiteral("UPDATE 세금계산서 SET Cost = 0"));
+            if (!hasColumn(tax, table, QStringLiteral("Quant"), true))
+                DAO_AddField(tax, table, QStringLiteral("Quant"), dao::TypeSingle, 0, false,
+                             QStringLiteral("UPDATE 세금계산서 SET Quant = 0"));
+            if (!hasColumn(tax, table, QStringLiteral("OCode"), true))
+                DAO_AddField(tax, table, QStringLiteral("OCode"), dao::TypeLong, 0, false, {});
+            if (!hasColumn(tax, table, QStringLiteral("StartDate"), true))
+                DAO_AddField(tax, table, QStringLiteral("StartDate"), dao::TypeText, 10, false, {});
+            if (!hasColumn(tax, table, QStringLiteral("EndDate"), true))
+                DAO_AddField(tax, table, QStringLiteral("EndDate"), dao::TypeText, 10, false, {});
+            tx.commit();
+        }
+        DAO_CloseObj(tax);
+    }
+
+    // The year file of today's year, on a connection of its own.
+    DbPtr year;
+    const QString path = JoinPath(DBFolder, QStringLiteral("oil%1.mdb").arg(shell::today().year()));
+    if (!OpenDatabaseChecked(year, path, false)) return;
+    QStringList steps;
+    if (!hasColumn(year, QStringLiteral("Trade"), QStringLiteral("Tax"), false)) {
+        dao::FieldDef tax;
+        tax.name = QStringLiteral("Tax");
+        tax.type = dao::TypeLong;
+        tax.defaultValue = 0;
+        steps << QStringLiteral("ALTER TABLE Trade ADD COLUMN ") + dao::columnSql(tax)
+              << QStringLiteral("UPDATE Trade SET Tax = 0");
+    }
+    for (const QString& table : { QStringLiteral("Customer"), QStringLiteral("Trade") }) {
+        if (hasColumn(year, table, QStringLiteral("Tel_Home2"), false)) continue;
+        for (const QString& column : { QStringLiteral("Tel_Home2"), QStringLiteral("Tel_Home3"), QStringLiteral("Tel_Home4") })
+            steps << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, dao::columnSql(textField(column, 14)));
+    }
+    if (!steps.isEmpty()) runAll(year, steps, QStringLiteral("거래"));
+    DAO_CloseObj(year);
+}
+
+void UpgradeCustomerBalance()
+{
+    DAO_EditField(ActiveDB, QStringLiteral("customer"), QStringLiteral("bnote"), 200, true, false, -1);
+
+    // Adding the column and computing the opening balances go together: were the computation to stop
+    // half-way, the column would already exist and the rest would never be computed.
+    dao::Transaction tx(*ActiveDB);
+    if (!DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), dao::TypeLong, 0, false,
+                      QStringLiteral("UPDATE Customer SET BaseNoPay = 0")))
+        return;
+    if (RecomputeOpeningBalance(ActiveDB)) tx.commit();
+}
+
+bool RecomputeOpeningBalance(const DbPtr& db)
+{
+    // Opening balance = running balance − Σ(SaleAll − Collect) over the goods lines + Σ(Collect)
+    // over the payment rows, in one statement over the whole year instead of two queries a customer.
+    const QString balance = QStringLiteral(
+        "(ifnull(TotNoPay, 0)"
+        " - ifnull((SELECT Sum(t.SaleAll - t.Collect) FROM Trade t WHERE t.Section < 2 AND t.CuCode = Customer.Code), 0)"
+        " + ifnull((SELECT Sum(t.Collect) FROM Trade t WHERE t.Section = 5 AND t.CuCode = Customer.Code), 0))");
+    const QString sql = QStringLiteral("UPDATE Customer SET BaseNoPay = %1 WHERE %1 <> 0").arg(balance);
+    if (!db || !db->isOpen()) {
+        ShowError(QStringLiteral("Data Base MDB가 선언되지 않았습니다.\r") + sql, QStringLiteral("MDB 오류"));
+        return false;
+    }
+    if (db->execute(sql) < 0 || db->lastError().isSet()) {
+        ShowError(db->lastError().description + QStringLiteral("\r") + sql, QStringLiteral("ERROR"));
+        return false;
+    }
+    return true;
+}

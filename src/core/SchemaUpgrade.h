@@ -1,0 +1,13 @@
+// Brings a year file and the tax-invoice register written by earlier versions up to the current
+// layout. Each upgrade is keyed on what the file holds, so it changes a file once.
+#pragma once
+
+#include "core/Global.h"
+
+// The older Customer layout (16 columns) and Charge layout (11 columns); false when an upgrade
+// that was due failed (the file is left as it was and the operator has been told).
+bool UpgradeCustomerLayout();
+bool UpgradeChargeLayout();
+void UpgradeSchemas();
+void UpgradeCustomerBalance();
+bool RecomputeOpeningBalance(const DbPtr& db);

@@ -1,0 +1,113 @@
+#include "core/Startup.h"
+
+#include "core/Global.h"
+#include "core/ModCommon.h"
+#include "core/PostCodeRebuild.h"
+#include "core/SchemaUpgrade.h"
+#include "core/TextHelpers.h"
+#include "core/modDao.h"
+#include "documents/TaxDB.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool exists(const QString& path) { return QFileInfo::exists(dao::resolvePathNoCase(path)); }
+
+// A new year's file is the template without its ledger, but for the oils' opening stock. It is made
+// under a temporary name and renamed only when complete, so a failure leaves no half-made year file.
+void createYearFileFromTemplate(const QString& templatePath)
+{
+    const QString temp = YearDBPath + QStringLiteral(".new");
+    QFile::remove(temp);
+    if (!QFile::copy(dao::resolvePathNoCase(templatePath), temp)) return;
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner);
+    bool ok = false;
+    if (DbPtr copy = dao::Database::open(temp, false)) {
+        ok = copy->execute(QStringLiteral("DELETE FROM Trade WHERE CuCode <> -1")) >= 0 && !copy->lastError().isSet();
+        copy->close();
+    }
+    if (!ok || !QFile::rename(temp, YearDBPath)) QFile::remove(temp);
+}
+
+void loadShopOptions()
+{
+    LoginPassword.clear();
+    StockLinked = false;
+    ReportPassword = false;
+    WholeFlag = true;
+    PostFrom = QStringLiteral("000");
+    PostTo = QStringLiteral("999");
+    RsPtr rs = OpenDB(QStringLiteral("SELECT * FROM Environment"), true);
+    if (rs && !rs->eof()) {
+        LoginPassword = NullToStr(rs->value(QStringLiteral("Password")));
+        StockLinked = rs->value(QStringLiteral("Slip")).toInt() != 0;
+        ReportPassword = rs->value(QStringLiteral("Pass")).toInt() != 0;
+        WholeFlag = rs->value(QStringLiteral("Whole")).toInt() != 0;
+        PostFrom = NullToStr(rs->value(QStringLiteral("SPost")));
+        PostTo = NullToStr(rs->value(QStringLiteral("EPost")));
+    }
+    DAO_CloseObj(rs);
+}
+
+void loadCompanyName()
+{
+    RsPtr rs = OpenDB(QStringLiteral("SELECT * FROM User"), true);
+    CompanyName = rs && !rs->eof() ? NullToStr(rs->value(QStringLiteral("Company"))) : DefaultCompanyName;
+    DAO_CloseObj(rs);
+}
+
+} // namespace
+
+void InitPathsAndYearDB()
+{
+    CurYear = QString::number(shell::today().year());
+    DBFolder = JoinPath(AppPath, QStringLiteral("RDB"));
+    YearDBPath = JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(CurYear));
+    MapFolder = JoinPath(AppPath, QStringLiteral("Maps/"));
+    RptFolder = JoinPath(AppPath, QStringLiteral("Rpt"));
+    // A year file already there under another case of its name is that year's file.
+    YearDBPath = dao::resolvePathNoCase(YearDBPath);
+
+    settings::setValue(AppTitle, QStringLiteral("YearDB"), QStringLiteral("AppDB"), CurYear);
+    settings::setValue(AppTitle, QStringLiteral("경로설정"), QStringLiteral("AppPath"), AppPath);
+    settings::setValue(AppTitle, QStringLiteral("경로설정"), QStringLiteral("DBFolder"), DBFolder);
+    settings::setValue(AppTitle, QStringLiteral("경로설정"), QStringLiteral("DB경로"), YearDBPath);
+    settings::setValue(AppTitle, QStringLiteral("경로설정"), QStringLiteral("Map경로"), MapFolder);
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), DBFolder);
+
+    const QString templatePath = JoinPath(DBFolder, QStringLiteral("OILBasic.MDB"));
+    if (!exists(YearDBPath) && exists(templatePath)) createYearFileFromTemplate(templatePath);
+
+    if (!OpenYearDB(YearDBPath)) {
+        ui::showMessage(QStringLiteral("데이터베이스가 삭제되었거나 이동 되었습니다. ") + YearDBPath, AppTitle);
+        EndProgram();
+    }
+
+    loadShopOptions();
+    // A layout that could not be brought up to date would break every window that reads it.
+    if (!UpgradeCustomerLayout() || !UpgradeChargeLayout()) EndProgram();
+    loadCompanyName();
+}
+
+void StartUp(const QString& appPath)
+{
+    AppTitle = QStringLiteral("Orvane");
+    AppPath = appPath;
+    InitPathsAndYearDB();
+    if (!exists(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")))) CreateTaxDB();
+    UpgradeSchemas();
+    UpgradeCustomerBalance();
+    SetDateFormat(0);
+    CheckPostCodeUpgrade();
+}
+
+void Main()
+{
+    StartUp(QCoreApplication::applicationDirPath());
+}

@@ -1,0 +1,13 @@
+// The program's start: paths, the year file (made from the template when missing), the shop
+// options, the tax-invoice register, the schema upgrades and the one-time postal rebuild.
+#pragma once
+
+#include <QString>
+
+// A fixed name for a shop that has not entered its own record yet; it names no real firm.
+inline const QString DefaultCompanyName = QStringLiteral("(상호 미등록)");
+
+void InitPathsAndYearDB();
+// Start-up up to the log-in: every failure that stops the program ends it through EndProgram.
+void StartUp(const QString& appPath);
+void Main();

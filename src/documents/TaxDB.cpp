@@ -1,0 +1,39 @@
+#include "documents/TaxDB.h"
+
+#include "core/Global.h"
+#include "core/ModCommon.h"
+
+#include <QFile>
+
+bool CreateTaxDB()
+{
+    const QString path = JoinPath(DBFolder, QStringLiteral("dbTax.mdb"));
+    // Built under a temporary name and renamed, so a failure never leaves a half-made register.
+    const QString temp = path + QStringLiteral(".new");
+    QFile::remove(temp);
+    dao::Error e;
+    DbPtr db = dao::Database::create(temp, &e);
+    bool ok = db != nullptr;
+    if (ok) {
+        using dao::FieldDef;
+        ok = db->createTable(QStringLiteral("세금계산서"),
+                             { FieldDef { QStringLiteral("DealSeq"), dao::TypeLong, 0, true, false, {} },
+                               FieldDef { QStringLiteral("SeqNum"), dao::TypeText, 8, true, false, {} },
+                               FieldDef { QStringLiteral("IssueDate"), dao::TypeText, 10, true, false, {} },
+                               FieldDef { QStringLiteral("DealDate"), dao::TypeText, 10, true, false, {} },
+                               FieldDef { QStringLiteral("CuCode"), dao::TypeLong, 0, true, false, {} },
+                               FieldDef { QStringLiteral("CuName"), dao::TypeText, 40, true, false, {} },
+                               FieldDef { QStringLiteral("SaleKum"), dao::TypeLong, 0, true, false, {} },
+                               FieldDef { QStringLiteral("VatKum"), dao::TypeLong, 0, true, false, {} },
+                               FieldDef { QStringLiteral("SumKum"), dao::TypeLong, 0, true, false, {} },
+                               FieldDef { QStringLiteral("DealList"), dao::TypeText, 50, true, false, {} } });
+        if (!ok) e = db->lastError();
+        db->close();
+    }
+    if (ok) ok = QFile::rename(temp, path);
+    if (!ok) {
+        QFile::remove(temp);
+        ShowError(QStringLiteral("세금계산서 파일을 만들 수 없습니다.\r\n%1\r\n%2").arg(path, e.description));
+    }
+    return ok;
+}

@@ -1,0 +1,45 @@
+// Engine failures as the callers know them: the Jet error numbers, a description and a source.
+#pragma once
+
+#include <QString>
+
+namespace dao {
+
+// The numbers the program's messages and branches are written against. SQLite's result codes are
+// mapped onto these in one place (Database.cpp) so no caller ever looks at an SQLite code.
+enum JetError : int {
+    ErrNone = 0,
+    ErrObjectNotSet = 91,        // no connection at all
+    ErrObjectNotFound = 3011,    // a table or query the statement names does not exist
+    ErrNoCurrentRecord = 3021,
+    ErrDuplicateKey = 3022,
+    ErrFileNotFound = 3024,
+    ErrNotUpdatable = 3027,
+    ErrFileReadOnly = 3051,      // no permission to write the file or its folder
+    ErrTooFewParameters = 3061,  // a column the statement names does not exist
+    ErrSyntax = 3075,
+    ErrFieldExists = 3191,       // a column of that name is already there
+    ErrWriteConflict = 3197,     // the row changed or vanished since it was read
+    ErrFieldTooSmall = 3163,     // text longer than the column allows
+    ErrExclusivelyLocked = 3261, // held by another user
+    ErrItemNotFound = 3265,      // no column of that name
+    ErrIndexedField = 3280,      // a column that an index uses cannot be dropped
+    ErrFieldRequired = 3314,     // Null in a required column
+    ErrZeroLength = 3315,        // "" in a column that refuses zero-length text
+    ErrValidationRule = 3317,    // any other rule of the table
+    ErrNotADatabase = 3343,      // the file is not a database this engine reads
+    ErrNumericOverflow = 3349,   // a number outside the column's range, or not a number at all
+    ErrObjectClosed = 3420,      // the connection behind a result set was closed
+    ErrGeneral = 3000,
+};
+
+struct Error {
+    int number = ErrNone;
+    QString description;
+    QString source = QStringLiteral("DAO.Database");
+
+    bool isSet() const { return number != ErrNone; }
+    void clear() { *this = Error {}; }
+};
+
+} // namespace dao

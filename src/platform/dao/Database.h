@@ -1,0 +1,121 @@
+// One open database file: statements with bound values, result sets, table and column definitions,
+// linked tables and transactions, with every engine failure reported as an old-engine error number.
+#pragma once
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Schema.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+
+// Finds an existing file whose name matches the path's without regard to case (each component).
+// Returns the path unchanged when nothing matches, so callers can still report it.
+QString resolvePathNoCase(const QString& path);
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Opens an existing file; never creates one. A file that is not a database fails with
+    // ErrNotADatabase and is left untouched.
+    static std::shared_ptr<Database> open(const QString& path, bool exclusive = false, Error* error = nullptr,
+                                          bool readOnly = false);
+    // Makes a new, empty database file; fails when the file exists.
+    static std::shared_ptr<Database> create(const QString& path, Error* error = nullptr);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    const Error& lastError() const { return m_error; }
+
+    // Runs one statement. Returns the number of rows it changed; a row the table's rules refuse
+    // (size, range, key) counts 0 like the old engine's silent refusal; any other failure is -1.
+    // lastError() tells what happened in both cases.
+    int execute(const QString& sql, const QVariantList& params = {});
+
+    // A snapshot: every row copied now. nullptr on failure (lastError()).
+    std::unique_ptr<Recordset> openSnapshot(const QString& sql, const QVariantList& params = {});
+    // An updatable set over a query whose columns all come from one table.
+    std::unique_ptr<Recordset> openDynaset(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or a null QVariant (no row, Null, or failure).
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // Definitions. Table names are matched without regard to case unless stated.
+    QList<TableDef> tableDefs();
+    std::optional<TableDef> findTable(const QString& name, bool caseSensitive = false);
+    std::optional<QList<FieldDef>> fields(const QString& table);
+    QList<IndexDef> indexes(const QString& table);
+    bool addField(const QString& table, const FieldDef& field);
+    bool dropField(const QString& table, const QString& field);
+    bool renameField(const QString& table, const QString& from, const QString& to);
+    bool dropIndex(const QString& index);
+    bool createTable(const QString& table, const QList<FieldDef>& fields);
+    bool dropTable(const QString& table); // local or linked
+
+    // A table of this file whose rows live in a table of another file. The link is kept in the file
+    // and re-made at every open; a missing source file leaves the table unavailable, not broken.
+    bool createLink(const QString& table, const QString& sourcePath, const QString& sourceTable);
+
+    // Makes the links another connection added since this one opened visible here too.
+    void refreshLinks() { attachLinks(); }
+
+    // Transactions nest (savepoints). Prefer the Transaction guard below.
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    Database() = default;
+    bool prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** stmt);
+    void setError(int rc, const QString& context = {});
+    void setError(int number, const QString& description, bool);
+    void registerFunctions();
+    void attachLinks();
+    bool hasLinkTable();
+    std::unique_ptr<Recordset> materialise(sqlite3_stmt* stmt);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    Error m_error;
+    int m_txDepth = 0;
+    int m_attachSeq = 0;
+};
+
+// Runs a group of writes as one: rolled back unless commit() is reached.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db), m_active(db.beginTransaction()) { }
+    ~Transaction()
+    {
+        if (m_active) m_db.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool isActive() const { return m_active; }
+    bool commit()
+    {
+        if (!m_active) return false;
+        m_active = false;
+        return m_db.commit();
+    }
+
+private:
+    Database& m_db;
+    bool m_active;
+};
+
+} // namespace dao

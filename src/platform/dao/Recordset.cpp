@@ -1,0 +1,202 @@
+#include "platform/dao/Recordset.h"
+
+#include "platform/dao/Database.h"
+
+namespace dao {
+
+Recordset::Recordset(QStringList fieldNames, std::vector<QVariant> cells)
+    : m_fields(std::move(fieldNames))
+    , m_cells(std::move(cells))
+{
+    const int n = fieldCount();
+    m_rowCount = n > 0 ? int(m_cells.size() / size_t(n)) : 0;
+    for (int i = n - 1; i >= 0; --i) m_index.insert(m_fields[i].toLower(), i); // first of equal names wins
+}
+
+Recordset::~Recordset() = default;
+
+void Recordset::moveNext()
+{
+    if (m_pos < m_rowCount) ++m_pos;
+}
+
+void Recordset::movePrevious()
+{
+    if (m_pos >= 0) --m_pos;
+}
+
+void Recordset::move(int row) { m_pos = row < 0 ? -1 : (row > m_rowCount ? m_rowCount : row); }
+
+int Recordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+
+QVariant Recordset::value(int index) const
+{
+    if (m_mode != EditMode::None && m_pending.contains(index)) return m_pending.value(index);
+    if (m_mode == EditMode::Add || index < 0 || index >= fieldCount() || m_pos < 0 || m_pos >= m_rowCount)
+        return QVariant();
+    return m_cells[size_t(m_pos) * size_t(fieldCount()) + size_t(index)];
+}
+
+QVariant Recordset::value(const QString& name) const { return value(fieldIndex(name)); }
+
+void Recordset::addNew()
+{
+    m_pending.clear();
+    m_mode = EditMode::Add;
+}
+
+void Recordset::edit()
+{
+    m_pending.clear();
+    m_mode = EditMode::Edit;
+}
+
+void Recordset::cancelUpdate()
+{
+    m_pending.clear();
+    m_mode = EditMode::None;
+}
+
+bool Recordset::setValue(const QString& name, const QVariant& v)
+{
+    const int i = fieldIndex(name);
+    if (i < 0 || m_mode == EditMode::None) {
+        m_error = { i < 0 ? int(ErrItemNotFound) : int(ErrGeneral),
+                    i < 0 ? QStringLiteral("Item not found in this collection.")
+                          : QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+                    QStringLiteral("DAO.Recordset") };
+        return false;
+    }
+    m_pending.insert(i, v);
+    return true;
+}
+
+bool Recordset::update()
+{
+    m_error.clear();
+    if (!m_db || !m_db->isOpen()) {
+        m_error = { ErrObjectClosed, QStringLiteral("Object invalid or no longer set."), QStringLiteral("DAO.Recordset") };
+        return false;
+    }
+    if (m_mode == EditMode::None) {
+        m_error = { ErrGeneral, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+                    QStringLiteral("DAO.Recordset") };
+        return false;
+    }
+    const int n = fieldCount();
+    QStringList cols;
+    QVariantList params;
+    QList<int> order = m_pending.keys();
+    std::sort(order.begin(), order.end());
+    for (int i : order) {
+        cols << quoteIdentifier(m_sourceColumns[i]);
+        params << m_pending.value(i);
+    }
+
+    if (m_mode == EditMode::Add) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
+        } else {
+            QStringList marks;
+            for (int k = 0; k < cols.size(); ++k) marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        if (m_db->execute(sql, params) != 1) {
+            m_error = m_db->lastError();
+            return false;
+        }
+        m_lastInsertId = m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        // The new row joins the end of the set, as it would in a dynaset, read back with its defaults.
+        QStringList all;
+        for (const QString& c : m_sourceColumns) all << quoteIdentifier(c);
+        auto row = m_db->openSnapshot(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(all.join(QStringLiteral(", ")), m_table),
+                                      { m_lastInsertId });
+        for (int c = 0; c < n; ++c) m_cells.push_back(row && !row->eof() ? row->value(c) : m_pending.value(c));
+        ++m_rowCount;
+    } else {
+        if (m_pos < 0 || m_pos >= m_rowCount) {
+            m_error = { ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset") };
+            return false;
+        }
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+            QString where;
+            QVariantList whereParams;
+            const size_t base = size_t(m_pos) * size_t(n);
+            if (!m_keyColumns.isEmpty()) {
+                QStringList conds;
+                for (const QString& k : m_keyColumns) {
+                    conds << quoteIdentifier(k) + QStringLiteral(" IS ?");
+                    whereParams << m_cells[base + size_t(m_sourceColumns.indexOf(k))];
+                }
+                where = conds.join(QStringLiteral(" AND "));
+            } else {
+                QStringList conds;
+                for (int c = 0; c < n; ++c) {
+                    conds << quoteIdentifier(m_sourceColumns[c]) + QStringLiteral(" IS ?");
+                    whereParams << m_cells[base + size_t(c)];
+                }
+                where = QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+                            .arg(m_table, conds.join(QStringLiteral(" AND ")));
+            }
+            const int changed = m_db->execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where),
+                params + whereParams);
+            if (changed != 1) {
+                m_error = m_db->lastError().isSet()
+                    ? m_db->lastError()
+                    : Error { ErrWriteConflict, QStringLiteral("The row was changed or deleted by another user."),
+                              QStringLiteral("DAO.Recordset") };
+                return false;
+            }
+            for (int i : order) m_cells[base + size_t(i)] = m_pending.value(i);
+        }
+    }
+    m_pending.clear();
+    m_mode = EditMode::None;
+    return true;
+}
+
+bool Recordset::deleteCurrent()
+{
+    m_error.clear();
+    if (!m_db || !m_db->isOpen() || m_pos < 0 || m_pos >= m_rowCount) {
+        m_error = { ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset") };
+        return false;
+    }
+    const int n = fieldCount();
+    const size_t base = size_t(m_pos) * size_t(n);
+    QStringList conds;
+    QVariantList params;
+    const QStringList& cols = m_keyColumns.isEmpty() ? m_sourceColumns : m_keyColumns;
+    for (const QString& k : cols) {
+        conds << quoteIdentifier(k) + QStringLiteral(" IS ?");
+        params << m_cells[base + size_t(m_sourceColumns.indexOf(k))];
+    }
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+                            .arg(m_table, conds.join(QStringLiteral(" AND ")));
+    if (m_db->execute(sql, params) != 1) {
+        m_error = m_db->lastError().isSet()
+            ? m_db->lastError()
+            : Error { ErrWriteConflict, QStringLiteral("The row was changed or deleted by another user."),
+                      QStringLiteral("DAO.Recordset") };
+        return false;
+    }
+    m_cells.erase(m_cells.begin() + qsizetype(base), m_cells.begin() + qsizetype(base + size_t(n)));
+    --m_rowCount;
+    return true;
+}
+
+void Recordset::close()
+{
+    m_open = false;
+    m_cells.clear();
+    m_rowCount = 0;
+    m_pos = 0;
+    m_db.reset();
+}
+
+} // namespace dao

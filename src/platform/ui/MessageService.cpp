@@ -1,0 +1,135 @@
+#include "platform/ui/MessageService.h"
+
+#include "platform/ui/ModalRunner.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <utility>
+
+namespace ui {
+namespace {
+
+Responder& responder()
+{
+    static Responder installed;
+    return installed;
+}
+
+int& beeps()
+{
+    static int count = 0;
+    return count;
+}
+
+QList<Answer> answersOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+        return { Answer::Ok };
+    case Buttons::OkCancel:
+        return { Answer::Ok, Answer::Cancel };
+    case Buttons::YesNo:
+        return { Answer::Yes, Answer::No };
+    case Buttons::YesNoCancel:
+        return { Answer::Yes, Answer::No, Answer::Cancel };
+    }
+    return { Answer::Ok };
+}
+
+Answer escapeAnswer(Buttons buttons)
+{
+    if (offers(buttons, Answer::Cancel)) return Answer::Cancel;
+    if (offers(buttons, Answer::No)) return Answer::No;
+    return Answer::Ok;
+}
+
+QMessageBox::StandardButton standardButton(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon messageIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer showBox(const MessageRequest& request)
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    // The program's texts break lines with CR LF; a label would show the CR as a glyph.
+    QString shown = request.text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+
+    QMessageBox box(messageIcon(request.icon), request.title, shown, QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    for (const Answer answer : answersOf(request.buttons))
+        box.addButton(standardButton(answer));
+    box.setDefaultButton(standardButton(request.defaultAnswer));
+    box.setEscapeButton(box.button(standardButton(escapeAnswer(request.buttons))));
+    runModal(&box);
+
+    QAbstractButton* clicked = box.clickedButton();
+    const int chosen = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+    for (const Answer answer : answersOf(request.buttons)) {
+        if (standardButton(answer) == chosen) return answer;
+    }
+    return escapeAnswer(request.buttons);
+}
+
+} // namespace
+
+bool offers(Buttons buttons, Answer answer)
+{
+    return answersOf(buttons).contains(answer);
+}
+
+Answer showMessage(
+    const QString& text, const QString& title, Buttons buttons, Icon icon, Answer defaultAnswer)
+{
+    MessageRequest request { text, title, buttons, icon, defaultAnswer };
+    if (!offers(buttons, defaultAnswer)) request.defaultAnswer = answersOf(buttons).constFirst();
+    // A copy, so a responder that replaces itself while answering stays alive until it returns.
+    if (const Responder scripted = responder()) return scripted(request);
+    return showBox(request);
+}
+
+void beep()
+{
+    ++beeps();
+    QApplication::beep();
+}
+
+int beepCount()
+{
+    return beeps();
+}
+
+Responder setResponder(Responder replacement)
+{
+    return std::exchange(responder(), std::move(replacement));
+}
+
+} // namespace ui

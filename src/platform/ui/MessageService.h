@@ -1,0 +1,40 @@
+// The one message service: every message box of the program goes through here, so a test can answer
+// each box by script and check exactly the text and title the operator would read.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace ui {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct MessageRequest
+{
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    Answer defaultAnswer = Answer::Ok; // always one of the offered buttons
+};
+
+// Shows a modal message box and returns the button chosen. A default answer the buttons do not offer
+// falls back to the first button, as the original boxes do. Esc answers Cancel, else No, else Ok.
+Answer showMessage(const QString& text, const QString& title, Buttons buttons = Buttons::Ok,
+    Icon icon = Icon::None, Answer defaultAnswer = Answer::Ok);
+
+// Whether a box with these buttons can give this answer.
+bool offers(Buttons buttons, Answer answer);
+
+// The system beep; counted so tests can see that it sounded.
+void beep();
+int beepCount();
+
+// Tests answer the boxes through a responder instead of the real window; an empty one restores the
+// real window. Returns the responder that was installed before.
+using Responder = std::function<Answer(const MessageRequest&)>;
+Responder setResponder(Responder responder);
+
+} // namespace ui

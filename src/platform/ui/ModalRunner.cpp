@@ -1,0 +1,146 @@
+#include "platform/ui/ModalRunner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <utility>
+
+namespace ui {
+namespace {
+
+constexpr int kActivationWaitMs = 500;
+constexpr int kForgottenDialogMs = 10000;
+
+ModalHandler& handler()
+{
+    static ModalHandler installed;
+    return installed;
+}
+
+QSet<const QDialog*>& running()
+{
+    static QSet<const QDialog*> dialogs;
+    return dialogs;
+}
+
+// Ends the runner's loop when the dialog is hidden by any means; a minimised window is not hidden.
+// Pointers are compared, never cast: events still arrive while the dialog is being destroyed.
+class EndWatcher : public QObject
+{
+public:
+    EndWatcher(QDialog* dialog, QEventLoop* loop)
+        : m_dialog(dialog)
+        , m_alive(dialog)
+        , m_loop(loop)
+    {
+        dialog->installEventFilter(this);
+        connect(dialog, &QObject::destroyed, loop, &QEventLoop::quit);
+    }
+    ~EndWatcher() override
+    {
+        if (m_alive) m_dialog->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Hide && m_dialog->isHidden()) m_loop->quit();
+        return false;
+    }
+
+private:
+    QDialog* m_dialog;
+    QPointer<QObject> m_alive;
+    QEventLoop* m_loop;
+};
+
+// Focus and the active window matter to the code a handler's keys reach (focus moves, selection).
+void waitUntilActive(const QPointer<QDialog>& dialog)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (dialog && dialog->isVisible() && QApplication::activeWindow() != dialog
+        && waited.elapsed() < kActivationWaitMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+}
+
+class Running
+{
+public:
+    explicit Running(const QDialog* dialog)
+        : m_dialog(dialog)
+    {
+        running().insert(dialog);
+    }
+    ~Running() { running().remove(m_dialog); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    const QDialog* m_dialog;
+};
+
+} // namespace
+
+ModalHandler setModalHandler(ModalHandler replacement)
+{
+    return std::exchange(handler(), std::move(replacement));
+}
+
+int runModal(QDialog* dialog)
+{
+    if (!dialog) return QDialog::Rejected;
+    if (running().contains(dialog)) {
+        qWarning("runModal: %s is already running", qUtf8Printable(dialog->objectName()));
+        return -1;
+    }
+    const Running mark(dialog);
+    QPointer<QDialog> guard(dialog);
+    const bool deleteOnClose = dialog->testAttribute(Qt::WA_DeleteOnClose);
+    const bool wasShowModal = dialog->testAttribute(Qt::WA_ShowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (dialog->isVisible()) dialog->hide(); // modality only takes hold when the window is shown
+    dialog->setAttribute(Qt::WA_ShowModal, true);
+    dialog->setResult(0);
+
+    {
+        QEventLoop loop;
+        EndWatcher watcher(dialog, &loop);
+        try {
+            dialog->show();
+            if (const ModalHandler scripted = handler()) {
+                waitUntilActive(guard);
+                if (guard && guard->isVisible()) scripted(dialog);
+                QTimer::singleShot(kForgottenDialogMs, &loop, [guard] {
+                    if (!guard || guard->isHidden()) return;
+                    qWarning("runModal: %s is still open after the test's modal handler; rejecting it",
+                        qUtf8Printable(guard->objectName()));
+                    guard->QDialog::done(QDialog::Rejected);
+                });
+            }
+            // A hide before the loop starts would be lost (exec() clears a pending quit), hence the check.
+            if (guard && !guard->isHidden()) loop.exec(QEventLoop::DialogExec);
+        } catch (...) {
+            if (guard) {
+                // Ended the way done() ends it (not by a bare hide), so the next show activates it again;
+                // QDialog's own done() is called so no override asks questions on the way out.
+                if (guard->isVisible()) guard->QDialog::done(QDialog::Rejected);
+                guard->setAttribute(Qt::WA_ShowModal, wasShowModal);
+                guard->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+            }
+            throw;
+        }
+    }
+    if (!guard) return QDialog::Rejected;
+    guard->setAttribute(Qt::WA_ShowModal, wasShowModal);
+    const int result = guard->result();
+    if (deleteOnClose) delete guard.data();
+    return result;
+}
+
+} // namespace ui

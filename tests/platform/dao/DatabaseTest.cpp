@@ -1,0 +1,349 @@
+// The database layer against real SQLite files: opening, statements and their error numbers,
+// snapshots, updatable sets, column definitions, linked tables and transactions.
+#include "platform/dao/Database.h"
+#include "platform/dao/JetFunctions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace dao;
+
+namespace {
+
+class DaoTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    std::shared_ptr<Database> makeDb(const QString& name, const QStringList& statements = {})
+    {
+        auto db = Database::create(path(name));
+        EXPECT_TRUE(db);
+        for (const QString& s : statements) EXPECT_GE(db->execute(s), 0) << s.toStdString() << ": "
+                                                                         << db->lastError().description.toStdString();
+        return db;
+    }
+
+    // A small ledger-like table made the way the program makes its columns.
+    std::shared_ptr<Database> makeLedger()
+    {
+        auto db = makeDb(QStringLiteral("ledger.mdb"));
+        FieldDef code { QStringLiteral("Code"), TypeLong, 0, true, true, {} };
+        EXPECT_TRUE(db->createTable(QStringLiteral("Trade"),
+                                    { code, FieldDef { QStringLiteral("CuName"), TypeText, 10, true, false, {} },
+                                      FieldDef { QStringLiteral("Memo"), TypeText, 10, false, false, {} },
+                                      FieldDef { QStringLiteral("SaleAll"), TypeLong, 0, true, false, {} },
+                                      FieldDef { QStringLiteral("Section"), TypeInteger, 0, true, false, {} },
+                                      FieldDef { QStringLiteral("Reserve"), TypeBoolean, 0, true, false, {} },
+                                      FieldDef { QStringLiteral("Quantity"), TypeDouble, 0, true, false, {} } }));
+        return db;
+    }
+};
+
+TEST_F(DaoTest, OpenNeverCreatesAndRefusesFilesThatAreNotDatabases)
+{
+    Error e;
+    EXPECT_FALSE(Database::open(path("missing.mdb"), false, &e));
+    EXPECT_EQ(e.number, ErrFileNotFound);
+    EXPECT_FALSE(QFile::exists(path("missing.mdb")));
+
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, 'x');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = { { "empty.mdb", {} }, { "garbage.mdb", QByteArray(4096, '\x7f') }, { "jet.mdb", jet } };
+    for (const auto& c : cases) {
+        QFile f(path(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_FALSE(Database::open(path(c.name), false, &e)) << c.name;
+        EXPECT_EQ(e.number, ErrNotADatabase) << c.name;
+        QFile back(path(c.name));
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), c.bytes) << c.name << " must be left untouched";
+    }
+}
+
+TEST_F(DaoTest, FileNamesAreFoundWithoutRegardToCase)
+{
+    makeDb(QStringLiteral("OIL2026.MDB"), { QStringLiteral("CREATE TABLE t (a)") })->close();
+    auto db = Database::open(path("oil2026.mdb"));
+    ASSERT_TRUE(db);
+    EXPECT_EQ(QFileInfo(db->path()).fileName(), QStringLiteral("OIL2026.MDB"));
+    EXPECT_EQ(resolvePathNoCase(path("OiL2026.mDb")), path("OIL2026.MDB"));
+}
+
+TEST_F(DaoTest, ExecuteCountsRowsAndMapsRefusalsToTheOldNumbers)
+{
+    auto db = makeLedger();
+    EXPECT_EQ(db->execute(QStringLiteral("INSERT INTO Trade (Code, CuName, SaleAll) VALUES (?, ?, ?)"),
+                          { 1, QStringLiteral("가나다"), 5000 }),
+              1);
+    EXPECT_EQ(db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (2), (3)")), 2);
+    EXPECT_EQ(db->execute(QStringLiteral("UPDATE Trade SET SaleAll = 1 WHERE Code > 1")), 2);
+    EXPECT_EQ(db->execute(QStringLiteral("ALTER TABLE Trade ADD COLUMN X")), 0) << "DDL changes no rows";
+
+    const struct {
+        const char* sql;
+        QVariantList params;
+        int rows;
+        int number;
+    } refusals[] = {
+        { "INSERT INTO Trade (Code, CuName) VALUES (10, ?)", { QStringLiteral("열한글자가넘는이름입니다") }, 0, ErrFieldTooSmall },
+        { "INSERT INTO Trade (Code, Memo) VALUES (11, '')", {}, 0, ErrZeroLength },
+        { "INSERT INTO Trade (Code, SaleAll) VALUES (12, ?)", { QStringLiteral("abc") }, 0, ErrNumericOverflow },
+        { "INSERT INTO Trade (Code, SaleAll) VALUES (13, 2147483648)", {}, 0, ErrNumericOverflow },
+        { "INSERT INTO Trade (Code, Section) VALUES (14, 40000)", {}, 0, ErrNumericOverflow },
+        { "INSERT INTO Trade (Code) VALUES (1)", {}, 0, ErrDuplicateKey },
+        { "INSERT INTO Trade (Code, Reserve) VALUES (15, NULL)", {}, 0, ErrFieldRequired },
+        { "SELECT * FROM Nowhere", {}, -1, ErrObjectNotFound },
+        { "SELECT Nobody FROM Trade", {}, -1, ErrTooFewParameters },
+        { "SELEKT 1", {}, -1, ErrSyntax },
+        { "", {}, -1, ErrSyntax },
+        { "SELECT ?", {}, -1, ErrTooFewParameters },
+    };
+    for (const auto& r : refusals) {
+        EXPECT_EQ(db->execute(QString::fromUtf8(r.sql), r.params), r.rows) << r.sql;
+        EXPECT_EQ(db->lastError().number, r.number) << r.sql << ": " << db->lastError().description.toStdString();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toInt(), 3) << "refused rows are not there";
+    EXPECT_EQ(db->execute(QStringLiteral("UPDATE Trade SET CuName = ? WHERE Code = 1"), { QStringLiteral("가나다라마바사아자차") }), 1)
+        << "ten Korean characters fit ten";
+}
+
+TEST_F(DaoTest, SnapshotsFindFieldsWithoutRegardToCaseAndKeepNulls)
+{
+    auto db = makeLedger();
+    db->execute(QStringLiteral("INSERT INTO Trade (Code, CuName, SaleAll, Quantity) VALUES (1, 'a', 10, 1.5), (2, NULL, 20, 0)"));
+    auto rs = db->openSnapshot(QStringLiteral("SELECT * FROM Trade ORDER BY Code"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->fieldCount(), 7);
+    EXPECT_EQ(rs->fieldName(0), QStringLiteral("Code"));
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_EQ(rs->value(QStringLiteral("cuname")).toString(), QStringLiteral("a"));
+    EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("QUANTITY")).toDouble(), 1.5);
+    rs->moveNext();
+    EXPECT_TRUE(rs->value(QStringLiteral("CuName")).isNull());
+    EXPECT_TRUE(rs->value(QStringLiteral("NoSuchField")).isNull());
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    rs->moveLast();
+    EXPECT_EQ(rs->value(0).toInt(), 2);
+
+    auto empty = db->openSnapshot(QStringLiteral("SELECT * FROM Trade WHERE Code < 0"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->bof());
+    EXPECT_EQ(empty->fieldCount(), 7);
+}
+
+TEST_F(DaoTest, UpdatableSetAddsEditsAndDeletesRows)
+{
+    auto db = makeLedger();
+    db->execute(QStringLiteral("INSERT INTO Trade (Code, CuName) VALUES (0, 'zero'), (7, 'seven')"));
+    auto rs = db->openDynaset(QStringLiteral("SELECT * FROM Trade ORDER BY Code"));
+    ASSERT_TRUE(rs);
+
+    rs->addNew(); // no Code: the database gives the next one
+    rs->setValue(QStringLiteral("CuName"), QStringLiteral("new"));
+    ASSERT_TRUE(rs->update()) << rs->lastError().description.toStdString();
+    EXPECT_EQ(rs->lastInsertedRowId(), 8);
+    EXPECT_EQ(rs->recordCount(), 3);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Reserve FROM Trade WHERE Code = 8")).toInt(), 0) << "defaults apply";
+
+    rs->moveFirst();
+    rs->edit();
+    rs->setValue(QStringLiteral("cuname"), QStringLiteral("nil"));
+    ASSERT_TRUE(rs->update());
+    EXPECT_EQ(rs->value(QStringLiteral("CuName")).toString(), QStringLiteral("nil"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT CuName FROM Trade WHERE Code = 0")).toString(), QStringLiteral("nil"));
+
+    rs->edit();
+    rs->setValue(QStringLiteral("CuName"), QStringLiteral("far too long for ten"));
+    EXPECT_FALSE(rs->update());
+    EXPECT_EQ(rs->lastError().number, ErrFieldTooSmall);
+    rs->cancelUpdate();
+
+    rs->move(1);
+    ASSERT_TRUE(rs->deleteCurrent());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toInt(), 2);
+    EXPECT_EQ(rs->value(QStringLiteral("Code")).toInt(), 8) << "the next row becomes current";
+
+    // A table without a key: the row is found again by its values, and only that row changes.
+    db->execute(QStringLiteral("CREATE TABLE Env (Slip BIT NOT NULL DEFAULT 0, SPost TEXT(3))"));
+    db->execute(QStringLiteral("INSERT INTO Env VALUES (0, '000'), (0, '000')"));
+    auto env = db->openDynaset(QStringLiteral("SELECT * FROM Env"));
+    ASSERT_TRUE(env);
+    env->edit();
+    env->setValue(QStringLiteral("SPost"), QStringLiteral("100"));
+    ASSERT_TRUE(env->update());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Env WHERE SPost = '100'")).toInt(), 1);
+
+    EXPECT_FALSE(db->openDynaset(QStringLiteral("SELECT a.Code FROM Trade a JOIN Env")) == nullptr
+                 && db->lastError().number != ErrNotUpdatable);
+    EXPECT_FALSE(db->openDynaset(QStringLiteral("SELECT count(*) FROM Trade")));
+    EXPECT_EQ(db->lastError().number, ErrNotUpdatable);
+}
+
+TEST_F(DaoTest, ColumnDefinitionsKeepTypeSizeAndZeroLength)
+{
+    auto db = makeLedger();
+    const auto fields = db->fields(QStringLiteral("trade"));
+    ASSERT_TRUE(fields);
+    ASSERT_EQ(fields->size(), 7);
+    EXPECT_TRUE((*fields)[0].autoIncrement);
+    EXPECT_EQ((*fields)[1].type, TypeText);
+    EXPECT_EQ((*fields)[1].size, 10);
+    EXPECT_TRUE((*fields)[1].allowZeroLength);
+    EXPECT_FALSE((*fields)[2].allowZeroLength);
+    EXPECT_EQ((*fields)[3].type, TypeLong);
+    EXPECT_EQ((*fields)[4].type, TypeInteger);
+    EXPECT_EQ((*fields)[5].type, TypeBoolean);
+    EXPECT_EQ((*fields)[6].type, TypeDouble);
+
+    db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (1)"));
+    ASSERT_TRUE(db->addField(QStringLiteral("TRADE"), FieldDef { QStringLiteral("Tel"), TypeText, 14, true, false, {} }));
+    EXPECT_FALSE(db->addField(QStringLiteral("Trade"), FieldDef { QStringLiteral("tel"), TypeText, 14, true, false, {} }));
+    EXPECT_EQ(db->lastError().number, ErrFieldExists);
+    EXPECT_EQ(db->fields(QStringLiteral("Trade"))->last().size, 14);
+    EXPECT_EQ(db->execute(QStringLiteral("UPDATE Trade SET Tel = '010-1234-567890'")), 0) << "15 > 14";
+
+    ASSERT_TRUE(db->renameField(QStringLiteral("Trade"), QStringLiteral("Tel"), QStringLiteral("Phone")));
+    EXPECT_EQ(db->execute(QStringLiteral("UPDATE Trade SET Phone = '010-1234-567890'")), 0) << "size follows a rename";
+
+    db->execute(QStringLiteral("CREATE INDEX ByPhone ON Trade (Phone)"));
+    EXPECT_FALSE(db->dropField(QStringLiteral("Trade"), QStringLiteral("Phone")));
+    EXPECT_EQ(db->lastError().number, ErrIndexedField);
+    const auto idx = db->indexes(QStringLiteral("Trade"));
+    ASSERT_EQ(idx.size(), 1);
+    EXPECT_EQ(idx[0].fields, QStringList { QStringLiteral("Phone") });
+    ASSERT_TRUE(db->dropIndex(QStringLiteral("ByPhone")));
+    EXPECT_TRUE(db->dropField(QStringLiteral("Trade"), QStringLiteral("phone")));
+    EXPECT_FALSE(db->dropField(QStringLiteral("Trade"), QStringLiteral("phone")));
+    EXPECT_EQ(db->lastError().number, ErrItemNotFound);
+}
+
+TEST_F(DaoTest, LinkedTablesReadTheSourceAndSurviveAMovedSource)
+{
+    auto src = makeDb(QStringLiteral("OILBasic.mdb"),
+                      { QStringLiteral("CREATE TABLE PostCode (Code TEXT(60), City TEXT(60))"),
+                        QStringLiteral("INSERT INTO PostCode VALUES ('135080', '서울 강남구')") });
+    src->close();
+    auto year = makeDb(QStringLiteral("OIL2026.MDB"), { QStringLiteral("CREATE TABLE Trade (Code INTEGER PRIMARY KEY)") });
+    ASSERT_TRUE(year->createLink(QStringLiteral("PostCode"), path("OILBasic.mdb"), QStringLiteral("PostCode")));
+    EXPECT_EQ(year->scalar(QStringLiteral("SELECT City FROM PostCode")).toString(), QStringLiteral("서울 강남구"));
+    year->close();
+
+    year = Database::open(path("oil2026.mdb"));
+    ASSERT_TRUE(year);
+    EXPECT_EQ(year->scalar(QStringLiteral("SELECT count(*) FROM postcode")).toInt(), 1);
+    const auto t = year->findTable(QStringLiteral("PostCode"), true);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->linked);
+    EXPECT_EQ(year->fields(QStringLiteral("PostCode"))->size(), 2);
+    year->close();
+
+    // The whole data folder moved: the source is found beside the linking file.
+    QTemporaryDir moved;
+    for (const char* f : { "OILBasic.mdb", "OIL2026.MDB" }) ASSERT_TRUE(QFile::rename(path(f), moved.filePath(f)));
+    year = Database::open(moved.filePath("OIL2026.MDB"));
+    ASSERT_TRUE(year);
+    EXPECT_EQ(year->scalar(QStringLiteral("SELECT count(*) FROM PostCode")).toInt(), 1);
+    year->close();
+
+    // Without its source the file still opens; the table alone is missing, and nothing is created.
+    ASSERT_TRUE(QFile::remove(moved.filePath("OILBasic.mdb")));
+    year = Database::open(moved.filePath("OIL2026.MDB"));
+    ASSERT_TRUE(year);
+    EXPECT_FALSE(year->scalar(QStringLiteral("SELECT count(*) FROM PostCode")).isValid());
+    EXPECT_EQ(year->lastError().number, ErrObjectNotFound);
+    EXPECT_FALSE(QFile::exists(moved.filePath("OILBasic.mdb")));
+    ASSERT_TRUE(year->dropTable(QStringLiteral("PostCode")));
+    EXPECT_FALSE(year->findTable(QStringLiteral("PostCode")));
+}
+
+TEST_F(DaoTest, TransactionsRollBackUnlessCommittedAndNest)
+{
+    auto db = makeLedger();
+    {
+        Transaction tx(*db);
+        db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (1)"));
+        {
+            Transaction inner(*db);
+            db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (2)"));
+        }
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toInt(), 1);
+        EXPECT_TRUE(tx.commit());
+    }
+    {
+        Transaction tx(*db);
+        db->execute(QStringLiteral("DELETE FROM Trade"));
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toInt(), 1);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(DaoTest, ReadOnlyAndLockedFilesGiveTheirNumbers)
+{
+    makeLedger()->close();
+    QFile::setPermissions(path("ledger.mdb"), QFile::ReadOwner | QFile::ReadGroup);
+    if (QFileInfo(path("ledger.mdb")).isWritable()) GTEST_SKIP() << "running as a user who can write any file";
+    auto db = Database::open(path("ledger.mdb"));
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toInt(), 0);
+    EXPECT_EQ(db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (1)")), -1);
+    EXPECT_EQ(db->lastError().number, ErrFileReadOnly);
+}
+
+TEST_F(DaoTest, AFileHeldExclusivelyIsReportedAsLocked)
+{
+    makeLedger()->close();
+    auto holder = Database::open(path("ledger.mdb"), true);
+    ASSERT_TRUE(holder);
+    Error e;
+    auto other = Database::open(path("ledger.mdb"), false, &e);
+    if (other) {
+        EXPECT_FALSE(other->openSnapshot(QStringLiteral("SELECT * FROM Trade")));
+        e = other->lastError();
+    }
+    EXPECT_EQ(e.number, ErrExclusivelyLocked);
+}
+
+TEST(JetLike, WildcardsFollowTheOldRules)
+{
+    const struct {
+        const char* pattern;
+        const char* text;
+        bool match;
+    } cases[] = {
+        { "*", "", true },           { "김*", "김철수", true },      { "*수", "김철수", true },
+        { "*철*", "김철수", true },   { "김?수", "김철수", true },    { "김?수", "김수", false },
+        { "##-##", "12-34", true },   { "##-##", "1a-34", false },    { "[가-나]*", "나무", true },
+        { "[!가-나]*", "나무", false }, { "[abc]x", "Bx", true },      { "abc", "ABC", true },
+        { "10%", "10%", true },       { "10%", "100", false },         { "a_c", "abc", false },
+        { "a_c", "a_c", true },       { "[[]x", "[x", true },          { "*1234", "02-555-1234", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jetLike(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)), c.match)
+            << c.pattern << " / " << c.text;
+}
+
+TEST_F(DaoTest, LikeFirstAndLastWorkInQueries)
+{
+    auto db = makeLedger();
+    db->execute(QStringLiteral("INSERT INTO Trade (Code, CuName, SaleAll) VALUES (1, 'Kim', 1), (2, 'kang', 2), (3, 'Lee', 3)"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE CuName LIKE ?"), { QStringLiteral("K*") }).toInt(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE CuName LIKE '%'")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT first(CuName) FROM (SELECT CuName FROM Trade ORDER BY Code)")).toString(),
+              QStringLiteral("Kim"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT last(SaleAll) FROM (SELECT SaleAll FROM Trade ORDER BY Code)")).toInt(), 3);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE CuName = 'KIM'")).toInt(), 1)
+        << "text compares without regard to case";
+}
+
+} // namespace

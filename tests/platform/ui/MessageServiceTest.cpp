@@ -1,0 +1,174 @@
+#include "platform/ui/MessageService.h"
+
+#include "support/TestHarness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Answer;
+using ui::Buttons;
+using ui::Icon;
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+TEST(MessageService, ResponderGetsTheRequestAndItsAnswerIsReturned)
+{
+    ui::MessageRequest seen;
+    const ui::Responder previous = ui::setResponder([&seen](const ui::MessageRequest& request) {
+        seen = request;
+        return Answer::No;
+    });
+    const Answer answer = ui::showMessage(
+        u8("자료를 삭제하시겠습니까?"), u8("자료 삭제"), Buttons::YesNo, Icon::Question, Answer::No);
+    ui::setResponder(previous);
+
+    EXPECT_EQ(answer, Answer::No);
+    EXPECT_EQ(seen.text, u8("자료를 삭제하시겠습니까?"));
+    EXPECT_EQ(seen.title, u8("자료 삭제"));
+    EXPECT_EQ(seen.buttons, Buttons::YesNo);
+    EXPECT_EQ(seen.icon, Icon::Question);
+    EXPECT_EQ(seen.defaultAnswer, Answer::No);
+}
+
+TEST(MessageService, DefaultTheButtonsDoNotOfferFallsBackToTheFirstButton)
+{
+    const struct
+    {
+        Buttons buttons;
+        Answer asked;
+        Answer effective;
+    } cases[] = {
+        { Buttons::YesNo, Answer::Ok, Answer::Yes },
+        { Buttons::YesNo, Answer::No, Answer::No },
+        { Buttons::Ok, Answer::Cancel, Answer::Ok },
+        { Buttons::OkCancel, Answer::Yes, Answer::Ok },
+        { Buttons::YesNoCancel, Answer::Cancel, Answer::Cancel },
+    };
+    for (const auto& c : cases) {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("q"), c.effective);
+        ui::showMessage(QStringLiteral("q"), QStringLiteral("t"), c.buttons, Icon::None, c.asked);
+        ASSERT_EQ(responder.requests().size(), 1);
+        EXPECT_EQ(responder.requests().front().defaultAnswer, c.effective)
+            << answerName(c.asked).toStdString();
+    }
+}
+
+// The real box, driven by keys through the modal runner: Esc and Enter give what the operator gets.
+TEST(MessageService, RealBoxAnswersEscAndEnterAsAsked)
+{
+    const struct
+    {
+        Buttons buttons;
+        Answer defaultAnswer;
+        Qt::Key key;
+        Answer expected;
+        QMessageBox::StandardButtons shownButtons;
+    } cases[] = {
+        { Buttons::Ok, Answer::Ok, Qt::Key_Escape, Answer::Ok, QMessageBox::Ok },
+        { Buttons::OkCancel, Answer::Ok, Qt::Key_Escape, Answer::Cancel,
+            QMessageBox::Ok | QMessageBox::Cancel },
+        { Buttons::YesNo, Answer::Yes, Qt::Key_Escape, Answer::No, QMessageBox::Yes | QMessageBox::No },
+        { Buttons::YesNoCancel, Answer::Yes, Qt::Key_Escape, Answer::Cancel,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel },
+        { Buttons::YesNo, Answer::No, Qt::Key_Return, Answer::No, QMessageBox::Yes | QMessageBox::No },
+        { Buttons::YesNo, Answer::Yes, Qt::Key_Return, Answer::Yes, QMessageBox::Yes | QMessageBox::No },
+        { Buttons::OkCancel, Answer::Cancel, Qt::Key_Return, Answer::Cancel,
+            QMessageBox::Ok | QMessageBox::Cancel },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(answerName(c.expected).toStdString());
+        int boxes = 0;
+        ModalScript script([&](QDialog* dialog) {
+            ++boxes;
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), u8("이월 작업"));
+            EXPECT_EQ(box->text(), u8("첫 줄\n둘째 줄"));
+            EXPECT_EQ(box->standardButtons(), c.shownButtons);
+            EXPECT_EQ(QApplication::activeModalWidget(), box);
+            QTest::keyClick(box, c.key);
+        });
+        EXPECT_EQ(ui::showMessage(
+                      u8("첫 줄\r\n둘째 줄"), u8("이월 작업"), c.buttons, Icon::Warning, c.defaultAnswer),
+            c.expected);
+        EXPECT_EQ(boxes, 1);
+    }
+}
+
+TEST(MessageService, BeepIsCounted)
+{
+    const int before = ui::beepCount();
+    ui::beep();
+    ui::beep();
+    EXPECT_EQ(ui::beepCount(), before + 2);
+}
+
+TEST(ScriptedResponder, AnswersExpectedMessagesInOrder)
+{
+    ScriptedResponder responder;
+    responder.expect(u8("저장되었습니다!"), u8("저장"), Answer::Ok)
+        .expectContains(u8("삭제하시겠습니까"), Answer::No)
+        .expect(u8("계속하시겠습니까?"), Answer::Yes);
+
+    EXPECT_EQ(ui::showMessage(u8("저장되었습니다!"), u8("저장")), Answer::Ok);
+    EXPECT_EQ(ui::showMessage(u8("홍길동을 삭제하시겠습니까?"), u8("자료 삭제"), Buttons::YesNo), Answer::No);
+    EXPECT_EQ(ui::showMessage(u8("계속하시겠습니까?"), u8("아무 제목"), Buttons::YesNo), Answer::Yes);
+    EXPECT_FALSE(responder.pending());
+    EXPECT_EQ(responder.shown(),
+        QStringList({ u8("저장되었습니다!"), u8("홍길동을 삭제하시겠습니까?"), u8("계속하시겠습니까?") }));
+}
+
+TEST(ScriptedResponder, FailsTheTestOnAWrongOrMissingMessage)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedResponder responder;
+            ui::showMessage(QStringLiteral("surprise"), QStringLiteral("box"));
+        },
+        "Unexpected message \"surprise\" titled \"box\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedResponder responder;
+            responder.expect(QStringLiteral("expected"), QStringLiteral("title"));
+            ui::showMessage(QStringLiteral("expected"), QStringLiteral("other title"));
+        },
+        "where the test expected \"expected\" titled \"title\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedResponder responder;
+            responder.expect(QStringLiteral("never shown"));
+        },
+        "Expected message was not shown: \"never shown\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedResponder responder;
+            responder.expect(QStringLiteral("only OK"), Answer::Yes);
+            ui::showMessage(QStringLiteral("only OK"), QStringLiteral("t"));
+        },
+        "does not offer the scripted answer Yes");
+}
+
+TEST(ScriptedResponder, RestoresTheResponderBeforeIt)
+{
+    ScriptedResponder outer;
+    outer.expect(QStringLiteral("to the outer one"), Answer::Cancel);
+    {
+        ScriptedResponder inner;
+        inner.expect(QStringLiteral("to the inner one"));
+        ui::showMessage(QStringLiteral("to the inner one"), QString());
+    }
+    EXPECT_EQ(
+        ui::showMessage(QStringLiteral("to the outer one"), QString(), Buttons::OkCancel), Answer::Cancel);
+}
+
+} // namespace
