@@ -173,15 +173,29 @@ bool TempAppFolder::copyTemplate() const
 
 namespace {
 
-// Windows are one-instance and process-wide; a window left loaded by one test must not be the one
-// the next test gets, so every registered window is destroyed when a test ends.
-class WindowsPerTest : public ::testing::EmptyTestEventListener
+// Every test starts with a responder that fails on any message box: a box the test did not script
+// is a failure with its text, never a real window that waits for a key nobody presses.
+ui::Answer unscriptedMessage(const ui::MessageRequest& request)
 {
-    void OnTestEnd(const ::testing::TestInfo&) override { ui::Forms::destroyAll(); }
+    ADD_FAILURE() << "Message shown while no ScriptedResponder was installed: \""
+                  << request.text.toStdString() << "\" titled \"" << request.title.toStdString() << "\"";
+    return request.defaultAnswer;
+}
+
+// Windows are one-instance and process-wide: a window left loaded by one test must not be the one the
+// next test gets, so every registered window is destroyed when a test ends.
+class PerTestState : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { ui::setResponder(unscriptedMessage); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        ui::Forms::destroyAll();
+        ui::setResponder({});
+    }
 };
 
-[[maybe_unused]] const bool windowsPerTestRegistered = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowsPerTest);
+[[maybe_unused]] const bool perTestStateRegistered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestState);
     return true;
 }();
 

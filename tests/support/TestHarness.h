@@ -1,5 +1,8 @@
 // The harness every test of the program uses: scripted answers to message boxes, the program's end
 // seen as an exception, modal windows acted on by the test, and a temporary application folder.
+// Linked into the test program, it also sets every test up the same way: a message box shown with no
+// ScriptedResponder installed fails the test with its text (it is answered with its default button),
+// and every window still in the registry (ui::Forms) is destroyed when the test ends.
 #pragma once
 
 #include "platform/ui/MessageService.h"

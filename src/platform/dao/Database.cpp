@@ -336,16 +336,39 @@ std::unique_ptr<Recordset> Database::materialise(sqlite3_stmt* stmt)
     QStringList names;
     names.reserve(cols);
     for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-    std::vector<QVariant> cells;
+    auto rs = std::make_unique<Recordset>(std::move(names));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) cells.push_back(columnValue(stmt, c));
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                rs->appendInteger(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                rs->appendReal(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                rs->appendBytes(Recordset::Cell::Text, text, sqlite3_column_bytes(stmt, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                rs->appendBytes(Recordset::Cell::Blob, data, sqlite3_column_bytes(stmt, c));
+                break;
+            }
+            default:
+                rs->appendNull();
+                break;
+            }
+        }
     }
     if (rc != SQLITE_DONE) {
         setError(rc);
         return nullptr;
     }
-    return std::make_unique<Recordset>(std::move(names), std::move(cells));
+    rs->finishRows();
+    return rs;
 }
 
 std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVariantList& params)

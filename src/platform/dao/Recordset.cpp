@@ -2,15 +2,107 @@
 
 #include "platform/dao/Database.h"
 
+#include <QDate>
+
 namespace dao {
 
-Recordset::Recordset(QStringList fieldNames, std::vector<QVariant> cells)
+Recordset::Recordset(QStringList fieldNames)
     : m_fields(std::move(fieldNames))
-    , m_cells(std::move(cells))
+{
+    const int n = fieldCount();
+    for (int i = n - 1; i >= 0; --i) m_index.insert(m_fields[i].toLower(), i); // first of equal names wins
+}
+
+void Recordset::appendInteger(qint64 v)
+{
+    Cell c;
+    c.kind = Cell::Integer;
+    c.integer = v;
+    m_cells.push_back(c);
+}
+
+void Recordset::appendReal(double v)
+{
+    Cell c;
+    c.kind = Cell::Real;
+    c.real = v;
+    m_cells.push_back(c);
+}
+
+void Recordset::appendBytes(Cell::Kind kind, const char* data, int length)
+{
+    Cell c;
+    c.kind = kind;
+    c.length = quint32(length);
+    c.offset = m_bytes.size();
+    m_bytes.append(data, size_t(length));
+    m_cells.push_back(c);
+}
+
+Recordset::Cell Recordset::encode(const QVariant& v)
+{
+    Cell c;
+    if (!v.isValid() || v.isNull()) return c;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        c.kind = Cell::Integer;
+        c.integer = v.toLongLong();
+        return c;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        c.kind = Cell::Real;
+        c.real = v.toDouble();
+        return c;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        c.kind = Cell::Blob;
+        c.length = quint32(b.size());
+        c.offset = m_bytes.size();
+        m_bytes.append(b.constData(), size_t(b.size()));
+        return c;
+    }
+    default: {
+        const QByteArray b = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8()
+                                                             : v.toString().toUtf8();
+        c.kind = Cell::Text;
+        c.length = quint32(b.size());
+        c.offset = m_bytes.size();
+        m_bytes.append(b.constData(), size_t(b.size()));
+        return c;
+    }
+    }
+}
+
+void Recordset::appendVariant(const QVariant& v) { m_cells.push_back(encode(v)); }
+
+void Recordset::finishRows()
 {
     const int n = fieldCount();
     m_rowCount = n > 0 ? int(m_cells.size() / size_t(n)) : 0;
-    for (int i = n - 1; i >= 0; --i) m_index.insert(m_fields[i].toLower(), i); // first of equal names wins
+}
+
+QVariant Recordset::decode(const Cell& c) const
+{
+    switch (c.kind) {
+    case Cell::Integer:
+        return QVariant(qlonglong(c.integer));
+    case Cell::Real:
+        return QVariant(c.real);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(m_bytes.data() + c.offset, qsizetype(c.length)));
+    case Cell::Blob:
+        return QVariant(QByteArray(m_bytes.data() + c.offset, qsizetype(c.length)));
+    default:
+        return QVariant();
+    }
 }
 
 Recordset::~Recordset() = default;
@@ -34,7 +126,7 @@ QVariant Recordset::value(int index) const
     if (m_mode != EditMode::None && m_pending.contains(index)) return m_pending.value(index);
     if (m_mode == EditMode::Add || index < 0 || index >= fieldCount() || m_pos < 0 || m_pos >= m_rowCount)
         return QVariant();
-    return m_cells[size_t(m_pos) * size_t(fieldCount()) + size_t(index)];
+    return decode(m_cells[size_t(m_pos) * size_t(fieldCount()) + size_t(index)]);
 }
 
 QVariant Recordset::value(const QString& name) const { return value(fieldIndex(name)); }
@@ -113,8 +205,8 @@ bool Recordset::update()
         for (const QString& c : m_sourceColumns) all << quoteIdentifier(c);
         auto row = m_db->openSnapshot(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(all.join(QStringLiteral(", ")), m_table),
                                       { m_lastInsertId });
-        for (int c = 0; c < n; ++c) m_cells.push_back(row && !row->eof() ? row->value(c) : m_pending.value(c));
-        ++m_rowCount;
+        for (int c = 0; c < n; ++c) appendVariant(row && !row->eof() ? row->value(c) : m_pending.value(c));
+        finishRows();
     } else {
         if (m_pos < 0 || m_pos >= m_rowCount) {
             m_error = { ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset") };
@@ -130,14 +222,14 @@ bool Recordset::update()
                 QStringList conds;
                 for (const QString& k : m_keyColumns) {
                     conds << quoteIdentifier(k) + QStringLiteral(" IS ?");
-                    whereParams << m_cells[base + size_t(m_sourceColumns.indexOf(k))];
+                    whereParams << decode(m_cells[base + size_t(m_sourceColumns.indexOf(k))]);
                 }
                 where = conds.join(QStringLiteral(" AND "));
             } else {
                 QStringList conds;
                 for (int c = 0; c < n; ++c) {
                     conds << quoteIdentifier(m_sourceColumns[c]) + QStringLiteral(" IS ?");
-                    whereParams << m_cells[base + size_t(c)];
+                    whereParams << decode(m_cells[base + size_t(c)]);
                 }
                 where = QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
                             .arg(m_table, conds.join(QStringLiteral(" AND ")));
@@ -152,7 +244,7 @@ bool Recordset::update()
                               QStringLiteral("DAO.Recordset") };
                 return false;
             }
-            for (int i : order) m_cells[base + size_t(i)] = m_pending.value(i);
+            for (int i : order) m_cells[base + size_t(i)] = encode(m_pending.value(i));
         }
     }
     m_pending.clear();
@@ -174,7 +266,7 @@ bool Recordset::deleteCurrent()
     const QStringList& cols = m_keyColumns.isEmpty() ? m_sourceColumns : m_keyColumns;
     for (const QString& k : cols) {
         conds << quoteIdentifier(k) + QStringLiteral(" IS ?");
-        params << m_cells[base + size_t(m_sourceColumns.indexOf(k))];
+        params << decode(m_cells[base + size_t(m_sourceColumns.indexOf(k))]);
     }
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
                             .arg(m_table, conds.join(QStringLiteral(" AND ")));
@@ -194,6 +286,7 @@ void Recordset::close()
 {
     m_open = false;
     m_cells.clear();
+    m_bytes.clear();
     m_rowCount = 0;
     m_pos = 0;
     m_db.reset();

@@ -17,7 +17,7 @@ class Database;
 
 class Recordset {
 public:
-    Recordset(QStringList fieldNames, std::vector<QVariant> cells);
+    explicit Recordset(QStringList fieldNames);
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
@@ -64,9 +64,30 @@ private:
     friend class Database;
     enum class EditMode { None, Add, Edit };
 
+    // Cells are kept compact and turned into QVariants only when read: a snapshot of many rows
+    // then costs little more than stepping through the query.
+    struct Cell {
+        enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
+        quint32 length = 0; // bytes in m_bytes for Text and Blob
+        union {
+            qint64 integer = 0;
+            double real;
+            quint64 offset;
+        };
+    };
+    void appendNull() { m_cells.emplace_back(); }
+    void appendInteger(qint64 v);
+    void appendReal(double v);
+    void appendBytes(Cell::Kind kind, const char* data, int length);
+    void appendVariant(const QVariant& v);
+    void finishRows();
+    Cell encode(const QVariant& v);
+    QVariant decode(const Cell& c) const;
+
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column
-    std::vector<QVariant> m_cells; // row-major
+    std::vector<Cell> m_cells; // row-major
+    std::string m_bytes;
     int m_rowCount = 0;
     int m_pos = 0;
     bool m_open = true;

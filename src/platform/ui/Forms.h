@@ -1,6 +1,7 @@
 // The registry of the program's windows: one instance per window class, created on first use and
-// known by its window name ("frmMain"). A window that closes is unloaded at once, so its next use
-// builds it afresh; one that is deleted elsewhere drops out by itself.
+// known by its window name ("frmMain"). A window that closes (close(), its title bar, unload) leaves
+// the registry at once and is deleted later, so its next use builds it afresh; one deleted elsewhere
+// drops out by itself. A dialog that only finishes (accept, reject, Esc) stays loaded, hidden.
 #pragma once
 
 #include <QString>

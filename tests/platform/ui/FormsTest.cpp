@@ -1,10 +1,15 @@
 #include "platform/ui/Forms.h"
 
+#include "platform/ui/ModalRunner.h"
+#include "support/TestHarness.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace testwindows {
@@ -39,6 +44,11 @@ class frmMemo : public QWidget
     Q_OBJECT
 public:
     static QString windowName() { return QStringLiteral("frm메모장"); }
+};
+
+class frmAsk : public QDialog
+{
+    Q_OBJECT
 };
 
 } // namespace testwindows
@@ -127,6 +137,21 @@ TEST(Forms, UnloadingAnMdiChildClosesItsSubWindow)
     flushDeletes();
     EXPECT_TRUE(frameAlive.isNull());
     EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST(Forms, DialogThatFinishesStaysLoadedOneThatClosesIsUnloaded)
+{
+    frmAsk* ask = Forms::get<frmAsk>();
+    {
+        ModalScript escape([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        EXPECT_EQ(ui::runModal(ask), QDialog::Rejected);
+    }
+    EXPECT_EQ(Forms::find(QStringLiteral("frmAsk")), ask);
+    {
+        ModalScript titleBarClose([](QDialog* dialog) { dialog->close(); });
+        EXPECT_EQ(ui::runModal(ask), QDialog::Rejected);
+    }
+    EXPECT_FALSE(Forms::isLoaded<frmAsk>());
 }
 
 TEST(Forms, UnloadAllGoesLatestFirstAndReportsARefusal)

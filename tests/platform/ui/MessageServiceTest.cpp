@@ -85,6 +85,7 @@ TEST(MessageService, RealBoxAnswersEscAndEnterAsAsked)
         { Buttons::OkCancel, Answer::Cancel, Qt::Key_Return, Answer::Cancel,
             QMessageBox::Ok | QMessageBox::Cancel },
     };
+    const ui::Responder scripted = ui::setResponder({}); // the real box, for once
     for (const auto& c : cases) {
         SCOPED_TRACE(answerName(c.expected).toStdString());
         int boxes = 0;
@@ -103,6 +104,7 @@ TEST(MessageService, RealBoxAnswersEscAndEnterAsAsked)
             c.expected);
         EXPECT_EQ(boxes, 1);
     }
+    ui::setResponder(scripted);
 }
 
 TEST(MessageService, BeepIsCounted)
@@ -156,6 +158,12 @@ TEST(ScriptedResponder, FailsTheTestOnAWrongOrMissingMessage)
             ui::showMessage(QStringLiteral("only OK"), QStringLiteral("t"));
         },
         "does not offer the scripted answer Yes");
+}
+
+TEST(ScriptedResponder, MessageWithoutOneFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(ui::showMessage(QStringLiteral("nobody expects this"), QStringLiteral("t")),
+        "no ScriptedResponder was installed: \"nobody expects this\"");
 }
 
 TEST(ScriptedResponder, RestoresTheResponderBeforeIt)

@@ -1,0 +1,76 @@
+#include "BenchData.h"
+
+#include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+
+namespace {
+
+QString dataFile(const QString& name, const QStringList& generatorArgs)
+{
+    const QString path = QDir(QStringLiteral(ORVANE_BENCH_DATA)).filePath(name);
+    if (QFileInfo::exists(path)) return path;
+    QDir().mkpath(QStringLiteral(ORVANE_BENCH_DATA));
+    std::fprintf(stderr, "making %s ...\n", qPrintable(path));
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QStringLiteral(ORVANE_GENDATA), generatorArgs + QStringList { path });
+    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+        std::fprintf(stderr, "the data generator failed\n");
+        std::exit(1);
+    }
+    return path;
+}
+
+} // namespace
+
+QString templateFile() { return QStringLiteral(ORVANE_BUILD_APPDIR "/RDB/OILBasic.MDB"); }
+
+QString bigPostSource()
+{
+    const QString path = QDir(QStringLiteral(ORVANE_BENCH_DATA)).filePath(QStringLiteral("dbPost-50000.mdb"));
+    if (QFileInfo::exists(path)) return path;
+    QDir().mkpath(QStringLiteral(ORVANE_BENCH_DATA));
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QStringLiteral(ORVANE_GENDATA), { QStringLiteral("post"), path, QStringLiteral("50000") });
+    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) std::exit(1);
+    return path;
+}
+
+QString bigYearFile()
+{
+    return dataFile(QStringLiteral("OIL%1-big.MDB").arg(kYear),
+                    { QStringLiteral("year"), QStringLiteral("--year"), QString::number(kYear),
+                      QStringLiteral("--post"), bigPostSource(), templateFile() });
+}
+
+AppFolder::AppFolder()
+{
+    for (const char* sub : { "RDB", "Rpt", "Image", "Maps", "settings" }) QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
+    settings::setFolder(m_dir.filePath(QStringLiteral("settings")));
+    shell::setToday(benchToday());
+    ui::setResponder([](const ui::MessageRequest&) { return ui::Answer::Ok; });
+}
+
+void AppFolder::copyIn(const QString& source, const QString& name) const
+{
+    const QString target = QDir(dbFolder()).filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(source, target)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        std::exit(1);
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+}
+
+} // namespace bench
