@@ -1,8 +1,12 @@
 // The program takes no arguments: everything it needs is found beside it.
+#include "core/Global.h"
+#include "core/Startup.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    Main();
+    EndProgram();
 }
