@@ -133,14 +133,16 @@ void CheckPostCodeUpgrade()
     }
     if (!rebuildDue(templ)) return;
 
-    ui::showMessage(QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오."),
-                    QStringLiteral("우편번호 업그레이드"));
+    // The source is opened first: without it the operator gets one message, not a notice of an
+    // upgrade that then does not happen.
     const QString postPath = dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("dbPost.mdb")));
     DbPtr post = dao::Database::open(postPath, false, &e, true);
     if (!post) {
         cannotOpen(postPath, e);
         return;
     }
+    ui::showMessage(QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오."),
+                    QStringLiteral("우편번호 업그레이드"));
     const bool rebuilt = rebuild(templ, post);
     DAO_CloseObj(post);
     DAO_CloseObj(templ);

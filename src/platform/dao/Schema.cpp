@@ -80,8 +80,6 @@ QString columnSql(const FieldDef& field)
         } else {
             sql += QStringLiteral(" DEFAULT %1").arg(d.toString());
         }
-    } else if (field.type != TypeText && field.type != TypeMemo && field.type != TypeDate) {
-        sql += QStringLiteral(" DEFAULT 0");
     }
 
     if (field.type == TypeText || field.type == TypeMemo) sql += QStringLiteral(" COLLATE NOCASE");

@@ -27,7 +27,7 @@ struct FieldDef {
     int size = 0; // characters for text; 0 = the type's own size
     bool allowZeroLength = true;
     bool autoIncrement = false; // the table's rowid alias: omitted values are generated
-    QVariant defaultValue;
+    QVariant defaultValue; // none: an added column is Null on existing rows, as the old engine did
 
     // The size the engine reports for the type when none is given.
     int effectiveSize() const;

@@ -1,0 +1,182 @@
+#include "core/WindowHelpers.h"
+
+#include "core/frmMsgBox.h"
+#include "platform/shell/Processes.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+const QString kMainWindow = QStringLiteral("frmMain");
+
+// Queued, not sent: the calling key handler finishes first, as with a key typed by the operator.
+void postTab(bool back)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) return;
+    auto* key = back ? new QKeyEvent(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier)
+                     : new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::postEvent(target, key);
+}
+
+// A masked field shows its literals ("    -  -  ") even when nothing has been typed into it.
+bool isEmptyMasked(const QLineEdit* edit)
+{
+    QLineEdit blank;
+    blank.setInputMask(edit->inputMask());
+    return edit->text() == blank.text();
+}
+
+// Puts things back when the strip has gone, however it went (its timer, a close, an exception
+// passing through): the strip unloaded, the main window enabled, the operator's window active again
+// with the focus in the field it was in.
+class StripEnd
+{
+public:
+    StripEnd(QWidget* mainWindow)
+        : m_main(mainWindow)
+        , m_active(QApplication::activeWindow())
+        , m_focus(QApplication::focusWidget())
+    {
+    }
+    ~StripEnd()
+    {
+        ui::Forms::unload(ui::Forms::windowName<frmMsgBox>());
+        if (m_main) m_main->setEnabled(true);
+        // Disabling the main window took the focus from its field; a caller that moves it goes after.
+        if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) m_focus->setFocus(Qt::OtherFocusReason);
+        if (m_active && m_active->isVisible() && !QApplication::activeWindow()) m_active->activateWindow();
+    }
+    StripEnd(const StripEnd&) = delete;
+    StripEnd& operator=(const StripEnd&) = delete;
+
+private:
+    QPointer<QWidget> m_main;
+    QPointer<QWidget> m_active;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
+
+void MoveFocus(int direction)
+{
+    if (direction == 0 || direction == 1) postTab(direction == 1);
+}
+
+void KeyToTab(int keyCode)
+{
+    switch (keyCode) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        postTab(false);
+        break;
+    case Qt::Key_Up:
+        postTab(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void SelectAllText()
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    if (!edit) {
+        if (const auto* combo = qobject_cast<QComboBox*>(focus)) edit = combo->lineEdit();
+    }
+    if (!edit) return;
+    if (!edit->inputMask().isEmpty() && isEmptyMasked(edit)) {
+        edit->deselect();
+        edit->setCursorPosition(0);
+        return;
+    }
+    edit->selectAll();
+}
+
+void SetHangulMode(bool on)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    Qt::InputMethodHints hints = focus->inputMethodHints();
+    if (on)
+        hints &= ~(Qt::ImhPreferLatin | Qt::ImhLatinOnly);
+    else
+        hints |= Qt::ImhPreferLatin;
+    focus->setInputMethodHints(hints);
+    focus->setProperty("hangulMode", on);
+}
+
+void ShowTimedMessage(const QString& strMsg, int lTime)
+{
+    // Asked again while a strip shows (another window's timer during the wait): the new text takes
+    // the showing strip's place; the first caller still waits and enables the main window.
+    if (auto* showing = qobject_cast<frmMsgBox*>(ui::Forms::find(ui::Forms::windowName<frmMsgBox>()));
+        showing && showing->isVisible()) {
+        showing->InitForm(strMsg, lTime);
+        return;
+    }
+    QWidget* mainWindow = ui::Forms::find(kMainWindow);
+    const StripEnd end(mainWindow);
+    if (mainWindow) mainWindow->setEnabled(false);
+    frmMsgBox* strip = ui::Forms::get<frmMsgBox>();
+    strip->InitForm(strMsg, lTime);
+    ui::runModal(strip);
+}
+
+void SetStatus(const QString& text)
+{
+    const QWidget* mainWindow = ui::Forms::find(kMainWindow);
+    if (!mainWindow) return;
+    if (auto* status = mainWindow->findChild<QLabel*>(QStringLiteral("spStatus"))) status->setText(text);
+}
+
+void PlaceUnder(QWidget* popup, const QWidget* field)
+{
+    if (!popup || !field) return;
+    const QPoint below = field->mapToGlobal(QPoint(0, field->height()));
+    if (popup->isWindow())
+        popup->move(below);
+    else
+        popup->move(popup->parentWidget()->mapFromGlobal(below));
+}
+
+void ShowFormFront(QWidget* form)
+{
+    if (!form) return;
+    auto* subWindow = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    QWidget* frame = subWindow ? static_cast<QWidget*>(subWindow) : form;
+    if (frame->isMinimized())
+        frame->showNormal();
+    else
+        frame->show();
+    form->show();
+    frame->raise();
+    if (subWindow && subWindow->mdiArea()) subWindow->mdiArea()->setActiveSubWindow(subWindow);
+    // Activation gives the focus back to the window's own field, as the operator left it.
+    frame->window()->activateWindow();
+}
+
+void UnloadFormsExcept(const QString& formName)
+{
+    // The latest loaded first: windows opened from another go before it.
+    const QStringList names = ui::Forms::loaded();
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        if (name->compare(formName, Qt::CaseInsensitive) != 0) ui::Forms::unload(*name);
+    }
+}
+
+void CloseWindowByTitle(const QString& title)
+{
+    shell::closeByTitle(title);
+}

@@ -1,0 +1,48 @@
+// The helpers that give every window the same keyboard behaviour and feedback: Enter and arrows
+// moving between fields, whole-text selection on entry, Hangul input for name fields, the timed
+// message strip, key help in the status bar, pop-ups placed under their field, and windows brought
+// forward, unloaded in bulk, or (outside programs) closed by their title.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// 0 moves on as Tab would, 1 back as Shift+Tab would; any other value does nothing. The key is
+// queued to the focus widget, so the focus moves after the calling key handler has returned.
+void MoveFocus(int direction);
+
+// Enter and Down move on, Up moves back, as MoveFocus does; every other key does nothing. Takes a
+// Qt key code (QKeyEvent::key()).
+void KeyToTab(int keyCode);
+
+// Selects the whole text of the focus widget when it is a line edit; an empty masked field only
+// gets its cursor at the start. Anything else is left alone.
+void SelectAllText();
+
+// Asks for Hangul (on) or Latin (off) input in the focus widget. There is no portable way to switch
+// an input method here, so the request goes out as input-method hints, and the widget keeps the
+// mode asked for in its property "hangulMode".
+void SetHangulMode(bool on);
+
+// Shows the message strip for lTime milliseconds (kept within the strip's bounds) and waits until
+// it has closed itself; meanwhile the main window takes no input. However the strip ends, the main
+// window is enabled again on the way out.
+void ShowTimedMessage(const QString& strMsg, int lTime);
+
+// Key help in the main window's status bar; nothing when there is no main window.
+void SetStatus(const QString& text);
+
+// Moves the pop-up (size unchanged) so that its top left corner lies on the field's left edge, one
+// field height below the field's top, in screen positions; no adjustment at the screen's edges.
+void PlaceUnder(QWidget* popup, const QWidget* field);
+
+// Shows the window (restored when minimised), brings it forward and gives it the focus.
+void ShowFormFront(QWidget* form);
+
+// Unloads every loaded window except the one of that name (compared without regard to case).
+void UnloadFormsExcept(const QString& formName);
+
+// Asks the outside program this process started under exactly that window title to close, without
+// waiting; nothing happens when no such program runs.
+void CloseWindowByTitle(const QString& title);

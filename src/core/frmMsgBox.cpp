@@ -1,0 +1,84 @@
+#include "core/frmMsgBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+// 4950 by 435 twips at 15 twips a pixel.
+constexpr int kWidth = 330;
+constexpr int kHeight = 29;
+// Replaced by InitForm before it can elapse.
+constexpr int kDesignIntervalMs = 500;
+}
+
+frmMsgBox::frmMsgBox(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , pnlComment(new QLabel(this))
+    , RunTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmMsgBox"));
+    setFixedSize(kWidth, kHeight);
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+
+    pnlComment->setObjectName(QStringLiteral("pnlComment"));
+    pnlComment->setGeometry(0, 0, kWidth, kHeight);
+    pnlComment->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlComment->setAlignment(Qt::AlignCenter);
+    pnlComment->setTextFormat(Qt::PlainText);
+
+    RunTimer->setObjectName(QStringLiteral("RunTimer"));
+    RunTimer->setSingleShot(true);
+    RunTimer->setTimerType(Qt::PreciseTimer);
+    RunTimer->setInterval(kDesignIntervalMs);
+    connect(RunTimer, &QTimer::timeout, this, &frmMsgBox::RunTimer_Timer);
+    RunTimer->start();
+}
+
+void frmMsgBox::InitForm(const QString& strMsg, int lTime)
+{
+    // start() counts the lifetime from now, as a new interval restarts a running timer.
+    RunTimer->start(std::clamp(lTime, MinLifetimeMs, MaxLifetimeMs));
+    pnlComment->setText(strMsg);
+}
+
+// A close, so the window registry unloads the strip.
+void frmMsgBox::RunTimer_Timer()
+{
+    close();
+}
+
+// Centred over the window it reports to: the active window when it appears, else the screen.
+void frmMsgBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QRect over;
+    if (const QWidget* owner = QApplication::activeWindow(); owner && owner != this) {
+        over = owner->frameGeometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        over = screen->availableGeometry();
+    }
+    if (over.isNull()) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(over.center());
+    move(frame.topLeft());
+}
+
+// The strip ends by its timer only; Esc must not cut a confirmation short.
+void frmMsgBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,16 @@
+#include "platform/ui/Fonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace ui {
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions(QStringLiteral("굴림체"), QStringList { QStringLiteral("NanumGothicCoding") });
+    QFont::insertSubstitutions(QStringLiteral("돋움체"), QStringList { QStringLiteral("NanumGothicCoding") });
+    QFont::insertSubstitutions(QStringLiteral("굴림"), QStringList { QStringLiteral("NanumGothic") });
+    QFont::insertSubstitutions(QStringLiteral("돋움"), QStringList { QStringLiteral("NanumGothic") });
+}
+
+} // namespace ui

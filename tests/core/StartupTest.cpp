@@ -1,0 +1,795 @@
+// Start-up up to the log-in on real files in a temporary application folder: the year file made from
+// the template, files that cannot be opened, the shop options, the tax-invoice register, the layout
+// upgrades of older files, the short-date format, and the one-time postal-code rebuild.
+#include "core/Startup.h"
+#include "core/CoreFixture.h"
+#include "core/Global.h"
+#include "core/PostCodeRebuild.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/DateFormat.h"
+#include "support/TestHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QScopeGuard>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString kYearFileGone = QStringLiteral("데이터베이스가 삭제되었거나 이동 되었습니다. ");
+const QString kPostalNotice
+    = QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오.");
+const QString kPostalTitle = QStringLiteral("우편번호 업그레이드");
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        shell::setToday(QDate(2026, 3, 14));
+        ASSERT_TRUE(app.copyTemplate());
+    }
+    void TearDown() override { resetSharedState(); }
+
+    QString dbPath(const QString& name) const { return QDir(app.dbFolder()).filePath(name); }
+    QString templatePath() const { return dbPath(QStringLiteral("OILBasic.MDB")); }
+    QString yearPath() const { return dbPath(QStringLiteral("OIL2026.MDB")); }
+    QString taxPath() const { return dbPath(QStringLiteral("dbTax.mdb")); }
+
+    QString copyOfTemplate(const QString& name) const
+    {
+        const QString target = dbPath(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(templatePath(), target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    void postalRebuildDone() const
+    {
+        settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),
+            QStringLiteral("ok"));
+    }
+    QString postC() const
+    {
+        return settings::value(QStringLiteral("Orvane"), QStringLiteral("Registration"),
+            QStringLiteral("PostC"), QStringLiteral("<unset>"));
+    }
+
+    // Start-up up to the log-in; false when the program ended on the way.
+    bool startUp()
+    {
+        try {
+            StartUp(app.path());
+            return true;
+        } catch (const ui::ProgramTerminated&) {
+            return false;
+        }
+    }
+
+    // Between two start-ups within one test: as if the program had been started afresh.
+    void restart()
+    {
+        resetSharedState();
+        shell::setToday(QDate(2026, 3, 14));
+    }
+
+    QStringList dataFiles() const
+    {
+        QStringList files = QDir(app.dbFolder()).entryList(QDir::Files);
+        files.sort();
+        return files;
+    }
+
+    TempAppFolder app;
+    TerminateCatcher ending;
+};
+
+// ---- The year file
+
+TEST_F(StartupTest, FirstStartOfAYearMakesTheYearFileFromTheTemplate)
+{
+    execOn(templatePath(),
+        { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Post, Addr1, TotNoPay) VALUES "
+                         "(1, 0, '한빛상사', '김한빛', '135080', '서울 강남구 역삼동 1-1', 50000), "
+                         "(2, 1, '동해정유', '박동해', '612020', '부산 해운대구 우동', 0)"),
+            QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES "
+                           "(1, '등유', 900, 1100, 5000, 1, 1), (2, '경유', 1200, 1400, 3000, 1, 1)"),
+            QStringLiteral(
+                "INSERT INTO Charge (Code, Name, HPhone, JoinD) VALUES (1, '김기사', '010-1111-2222', '1')"),
+            QStringLiteral("INSERT INTO Oiler VALUES (1, '1번 주유기', '등유', 0, 0, NULL)"),
+            QStringLiteral("INSERT INTO Environment VALUES (1, 0, 1, '100', '799', '')"),
+            QStringLiteral("INSERT INTO User VALUES ('오름유통', '이오름', '1234567890', '135080', "
+                           "'서울 강남구 역삼동', '1-1', '도소매', '유류')"),
+            QStringLiteral("INSERT INTO PostCode VALUES ('135080', '서울 강남구', '역삼동', ' ')"),
+            // The oils' opening stock, then a sale, an opening balance and a payment of the old year.
+            QStringLiteral(
+                "INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) "
+                "VALUES (1, 2, 9, -1, 1, '등유', 5000, '2025-01-01'), (2, 2, 9, -1, 2, '경유', 3000, "
+                "'2025-01-01')"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, OCode, OilName, Quantity, SaleAll, "
+                           "Collect, DealDate) "
+                           "VALUES (3, 1, 1, 1, '등유', 100, 110000, 60000, '2025-12-01')"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll) VALUES (4, 4, 1, 0)"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, OCode, OilName, Collect, DealDate) "
+                           "VALUES (5, 5, 1, -1, '', 60000, '2025-12-10')") });
+    const QByteArray templateBefore = fileBytes(templatePath());
+    postalRebuildDone();
+
+    ASSERT_TRUE(startUp());
+
+    ASSERT_TRUE(ActiveDB);
+    EXPECT_EQ(ActiveDB->path(), yearPath());
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code FROM Trade ORDER BY Code")),
+        QStringList({ QStringLiteral("1"), QStringLiteral("2") }))
+        << "only the oils' opening stock stays in the ledger";
+    for (const char* table : { "Customer", "Oil", "Charge", "Oiler", "Environment", "User", "PostCode" }) {
+        const QString query = QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table));
+        EXPECT_EQ(rowsOf(yearPath(), query), rowsOf(templatePath(), query)) << table;
+    }
+    EXPECT_EQ(fileBytes(templatePath()), templateBefore) << "the template itself is never written";
+    EXPECT_EQ(dataFiles(),
+        QStringList({ QStringLiteral("OIL2026.MDB"), QStringLiteral("OILBasic.MDB"),
+            QStringLiteral("dbPost.mdb"), QStringLiteral("dbTax.mdb") }));
+
+    const QString root = app.path();
+    const struct
+    {
+        const char* name;
+        QString value;
+        QString expected;
+    } shared[] = {
+        { "AppTitle", AppTitle, QStringLiteral("Orvane") },
+        { "CurYear", CurYear, QStringLiteral("2026") },
+        { "AppPath", AppPath, root },
+        { "DBFolder", DBFolder, root + QStringLiteral("/RDB") },
+        { "YearDBPath", YearDBPath, root + QStringLiteral("/RDB/OIL2026.MDB") },
+        { "MapFolder", MapFolder, root + QStringLiteral("/Maps/") },
+        { "RptFolder", RptFolder, root + QStringLiteral("/Rpt") },
+        { "CompanyName", CompanyName, QStringLiteral("오름유통") },
+        { "PostFrom", PostFrom, QStringLiteral("100") },
+        { "PostTo", PostTo, QStringLiteral("799") },
+    };
+    for (const auto& s : shared)
+        EXPECT_EQ(s.value, s.expected) << s.name;
+    EXPECT_TRUE(StockLinked);
+    EXPECT_TRUE(WholeFlag);
+
+    const struct
+    {
+        const char* app;
+        const char* section;
+        const char* key;
+        QString expected;
+    } written[] = {
+        { "Orvane", "YearDB", "AppDB", QStringLiteral("2026") },
+        { "Orvane", "경로설정", "AppPath", root },
+        { "Orvane", "경로설정", "DBFolder", root + QStringLiteral("/RDB") },
+        { "Orvane", "경로설정", "DB경로", root + QStringLiteral("/RDB/OIL2026.MDB") },
+        { "Orvane", "경로설정", "Map경로", root + QStringLiteral("/Maps/") },
+        { "Backup", "DB경로", "경로", root + QStringLiteral("/RDB") },
+    };
+    for (const auto& w : written)
+        EXPECT_EQ(
+            settings::value(QString::fromUtf8(w.app), QString::fromUtf8(w.section), QString::fromUtf8(w.key)),
+            w.expected)
+            << w.app << "\\" << w.section << "\\" << w.key;
+}
+
+TEST_F(StartupTest, AYearFileNamedInAnotherCaseIsThatYearsFile)
+{
+    const QString lower = copyOfTemplate(QStringLiteral("oil2026.mdb"));
+    execOn(lower, { QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (77, '기존 고객')") });
+    postalRebuildDone();
+
+    ASSERT_TRUE(startUp());
+
+    EXPECT_EQ(ActiveDB->path(), lower);
+    EXPECT_EQ(YearDBPath, lower);
+    EXPECT_FALSE(dataFiles().contains(QStringLiteral("OIL2026.MDB"))) << "no second year file is made";
+    EXPECT_EQ(rowsOf(ActiveDB, QStringLiteral("SELECT C_Name FROM Customer")),
+        QStringList { QStringLiteral("기존 고객") });
+}
+
+TEST_F(StartupTest, WithoutYearFileAndTemplateTheProgramEndsAndNothingIsCreated)
+{
+    ASSERT_TRUE(QFile::remove(templatePath()));
+    shell::setShortDateFormat(QStringLiteral("d.M.yyyy"));
+    ScriptedResponder answers;
+    answers.expect(kYearFileGone + yearPath(), QStringLiteral("Orvane"));
+
+    EXPECT_FALSE(startUp());
+
+    EXPECT_EQ(ending.codes(), QList<int> { 0 });
+    EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("d.M.yyyy"));
+    EXPECT_TRUE(SavedDateFormat.isEmpty());
+    EXPECT_FALSE(ActiveDB);
+    EXPECT_EQ(dataFiles(), QStringList { QStringLiteral("dbPost.mdb") });
+}
+
+TEST_F(StartupTest, AYearFileThatIsNoDatabaseEndsTheProgramAndIsLeftAsItWas)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty file", QByteArray() },
+        { "garbage", QByteArray(5000, '\xa5') },
+        { "a file of the old engine",
+            QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\0') },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(yearPath(), c.bytes);
+        ScriptedResponder answers;
+        answers.expect(kYearFileGone + yearPath(), QStringLiteral("Orvane"));
+        EXPECT_FALSE(startUp());
+        EXPECT_EQ(fileBytes(yearPath()), c.bytes);
+        EXPECT_FALSE(ActiveDB);
+        restart();
+    }
+    EXPECT_EQ(ending.codes(), QList<int>({ 0, 0, 0 }));
+    EXPECT_EQ(dataFiles(),
+        QStringList(
+            { QStringLiteral("OIL2026.MDB"), QStringLiteral("OILBasic.MDB"), QStringLiteral("dbPost.mdb") }));
+}
+
+TEST_F(StartupTest, AYearFileHeldByAnotherProgramEndsTheProgram)
+{
+    copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+    const QByteArray before = fileBytes(yearPath());
+    const DbPtr holder = dao::Database::open(yearPath(), true);
+    ASSERT_TRUE(holder);
+    ScriptedResponder answers;
+    answers.expect(kYearFileGone + yearPath(), QStringLiteral("Orvane"));
+
+    EXPECT_FALSE(startUp());
+    EXPECT_EQ(ending.codes(), QList<int> { 0 });
+    EXPECT_EQ(fileBytes(yearPath()), before);
+}
+
+TEST_F(StartupTest, AReadOnlyDataFolderEndsTheProgramWithoutAHalfMadeYearFile)
+{
+    QFile::setPermissions(app.dbFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    const auto writable = qScopeGuard([this] {
+        QFile::setPermissions(app.dbFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (QFileInfo(app.dbFolder()).isWritable()) GTEST_SKIP() << "running as a user who can write any folder";
+
+    ScriptedResponder answers;
+    answers.expect(kYearFileGone + yearPath(), QStringLiteral("Orvane"));
+    EXPECT_FALSE(startUp());
+    EXPECT_EQ(dataFiles(), QStringList({ QStringLiteral("OILBasic.MDB"), QStringLiteral("dbPost.mdb") }));
+}
+
+// ---- Shop options, company name, tax-invoice register
+
+TEST_F(StartupTest, ShopOptionsComeFromTheEnvironmentRowOrTheirDefaults)
+{
+    const struct
+    {
+        const char* what;
+        const char* row;
+        QString password;
+        bool slip;
+        bool pass;
+        bool whole;
+        QString from;
+        QString to;
+    } cases[] = {
+        { "empty table", nullptr, QString(), false, false, true, QStringLiteral("000"),
+            QStringLiteral("999") },
+        { "full row", "INSERT INTO Environment VALUES (1, 1, 0, '100', '200', '$argon2id$digest')",
+            QStringLiteral("$argon2id$digest"), true, true, false, QStringLiteral("100"),
+            QStringLiteral("200") },
+        { "Null texts", "INSERT INTO Environment VALUES (0, 0, 1, NULL, NULL, NULL)", QString(), false, false,
+            true, QString(), QString() },
+    };
+    postalRebuildDone();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+        if (c.row) execOn(yearPath(), { QString::fromUtf8(c.row) });
+        LoginPassword = PostFrom = PostTo = QStringLiteral("stale");
+        StockLinked = !c.slip;
+        ReportPassword = !c.pass;
+        WholeFlag = !c.whole;
+
+        ASSERT_TRUE(startUp());
+        EXPECT_EQ(LoginPassword, c.password);
+        EXPECT_EQ(StockLinked, c.slip);
+        EXPECT_EQ(ReportPassword, c.pass);
+        EXPECT_EQ(WholeFlag, c.whole);
+        EXPECT_EQ(PostFrom, c.from);
+        EXPECT_EQ(PostTo, c.to);
+        restart();
+    }
+}
+
+TEST_F(StartupTest, CompanyNameComesFromTheOwnRecordOrAFixedDefault)
+{
+    const struct
+    {
+        const char* row;
+        QString expected;
+    } cases[] = {
+        { nullptr, DefaultCompanyName },
+        { "INSERT INTO User (Company, Name) VALUES ('오름유통', '이오름')", QStringLiteral("오름유통") },
+        { "INSERT INTO User (Name) VALUES ('이오름')", QString() },
+    };
+    EXPECT_FALSE(DefaultCompanyName.isEmpty());
+    postalRebuildDone();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row ? c.row : "no row");
+        copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+        if (c.row) execOn(yearPath(), { QString::fromUtf8(c.row) });
+        CompanyName = QStringLiteral("stale");
+        ASSERT_TRUE(startUp());
+        EXPECT_EQ(CompanyName, c.expected);
+        restart();
+    }
+}
+
+TEST_F(StartupTest, TheTaxRegisterIsMadeWhenMissingAndBroughtToFifteenColumns)
+{
+    const QStringList fifteen { QStringLiteral("DealSeq"), QStringLiteral("SeqNum"),
+        QStringLiteral("IssueDate"), QStringLiteral("DealDate"), QStringLiteral("CuCode"),
+        QStringLiteral("CuName"), QStringLiteral("SaleKum"), QStringLiteral("VatKum"),
+        QStringLiteral("SumKum"), QStringLiteral("DealList"), QStringLiteral("Cost"), QStringLiteral("Quant"),
+        QStringLiteral("OCode"), QStringLiteral("StartDate"), QStringLiteral("EndDate") };
+    const struct
+    {
+        const char* what;
+        std::optional<TaxLayout> layout;
+        QStringList rows;
+    } cases[] = {
+        { "missing", std::nullopt, {} },
+        { "ten columns", TaxLayout::TenColumns,
+            { QStringLiteral("1|0|0|<null>|<null>|<null>"), QStringLiteral("2|0|0|<null>|<null>|<null>") } },
+    };
+    postalRebuildDone();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(taxPath());
+        if (c.layout) makeTaxRegister(taxPath(), *c.layout);
+
+        ASSERT_TRUE(startUp());
+        EXPECT_EQ(columnsOf(taxPath(), QStringLiteral("세금계산서")), fifteen);
+        EXPECT_EQ(rowsOf(taxPath(),
+                      QStringLiteral("SELECT DealSeq, Cost, Quant, OCode, StartDate, EndDate "
+                                     "FROM 세금계산서 ORDER BY DealSeq")),
+            c.rows);
+        const struct
+        {
+            const char* column;
+            int type;
+            int size;
+        } added[] = { { "Cost", dao::TypeSingle, 4 }, { "Quant", dao::TypeSingle, 4 },
+            { "OCode", dao::TypeLong, 4 }, { "StartDate", dao::TypeText, 10 },
+            { "EndDate", dao::TypeText, 10 } };
+        for (const auto& a : added) {
+            const dao::FieldDef f
+                = fieldOf(taxPath(), QStringLiteral("세금계산서"), QString::fromLatin1(a.column));
+            EXPECT_EQ(f.type, a.type) << a.column;
+            EXPECT_EQ(f.effectiveSize(), a.size) << a.column;
+        }
+        EXPECT_FALSE(dataFiles().contains(QStringLiteral("dbTax.mdb.new")));
+        restart();
+    }
+}
+
+TEST_F(StartupTest, ATaxRegisterWithoutItsTableIsLeftAlone)
+{
+    makeTaxRegister(taxPath(), TaxLayout::NoTable);
+    const QByteArray before = fileBytes(taxPath());
+    postalRebuildDone();
+
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(fileBytes(taxPath()), before);
+}
+
+// ---- Layout upgrades of an older year file
+
+class OlderYearFileTest : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+        makeOldYearLayout(yearPath());
+        execOn(yearPath(),
+            { QStringLiteral("INSERT INTO Customer (Code, C_Name, BirthDay, Regist, BNote, TotNoPay) VALUES "
+                             "(1, '한빛상사', '도소매', '유류', '뒷문 탱크', 50000), "
+                             "(2, '동해기름', '소매', '등유', '%1', 30000), "
+                             "(3, '새 거래처', NULL, NULL, NULL, 0), "
+                             "(4, '미정산', '', '', '', NULL)")
+                    .arg(QString(100, u'메')),
+                QStringLiteral(
+                    "INSERT INTO Charge (Code, Name, JoinD) VALUES (3, '김기사', '1'), (4, '12가3456', '2')"),
+                // Customer 1: goods lines (a reservation among them) of 80000 net of what was
+                // collected on them, payments of 40000 whose discount does not count, an opening
+                // balance row that does not count either. Customer 4: one sale of 5000.
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll, Collect, DC, Reserve, "
+                               "CCode, Charge) VALUES "
+                               "(1, 2, -1, 0, 0, 0, 0, 3, '김기사'), "
+                               "(2, 1, 1, 100000, 30000, 0, 0, 3, '김기사'), "
+                               "(3, 1, 1, 10000, 0, 0, 1, 4, '12가3456'), "
+                               "(4, 5, 1, 25000, 25000, 500, 0, -1, ''), "
+                               "(5, 5, 1, 15000, 15000, 0, 0, -1, ''), "
+                               "(6, 4, 1, 7777, 0, 0, 0, -1, ''), "
+                               "(7, 1, 4, 5000, 0, 0, 0, 4, '12가3456')") });
+        ASSERT_EQ(columnsOf(yearPath(), QStringLiteral("Customer")).size(), 16);
+        ASSERT_EQ(columnsOf(yearPath(), QStringLiteral("Charge")).size(), 11);
+        makeTaxRegister(taxPath(), TaxLayout::TenColumns);
+    }
+};
+
+TEST_F(OlderYearFileTest, StartUpBringsItToTheCurrentLayout)
+{
+    postalRebuildDone();
+    ASSERT_TRUE(startUp());
+
+    EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Customer")),
+        QStringList({ QStringLiteral("Code"), QStringLiteral("Section"), QStringLiteral("C_Name"),
+            QStringLiteral("U_Name"), QStringLiteral("Post"), QStringLiteral("Addr1"),
+            QStringLiteral("Addr2"), QStringLiteral("DDD"), QStringLiteral("Tel_Home"),
+            QStringLiteral("Lift"), QStringLiteral("Status"), QStringLiteral("MapFile"),
+            QStringLiteral("TotNoPay"), QStringLiteral("BirthDay"), QStringLiteral("Regist"),
+            QStringLiteral("sa_number"), QStringLiteral("Tel_Home2"), QStringLiteral("Tel_Home3"),
+            QStringLiteral("Tel_Home4"), QStringLiteral("BNote"), QStringLiteral("BaseNoPay") }));
+    EXPECT_EQ(rowsOf(ActiveDB,
+                  QStringLiteral(
+                      "SELECT Code, BirthDay, Regist, sa_number, BaseNoPay FROM Customer ORDER BY Code")),
+        QStringList({ QStringLiteral("1|<null>|<null>|<null>|10000"),
+            QStringLiteral("2|<null>|<null>|<null>|30000"), QStringLiteral("3|<null>|<null>|<null>|0"),
+            QStringLiteral("4|<null>|<null>|<null>|-5000") }));
+    EXPECT_EQ(rowsOf(ActiveDB, QStringLiteral("SELECT BNote FROM Customer ORDER BY Code")),
+        QStringList(
+            { QStringLiteral("뒷문 탱크"), QString(100, u'메'), QStringLiteral("<null>"), QString() }));
+
+    const struct
+    {
+        const char* table;
+        const char* column;
+        int type;
+        int size;
+    } widths[] = {
+        { "Customer", "BirthDay", dao::TypeText, 20 },
+        { "Customer", "Regist", dao::TypeText, 20 },
+        { "Customer", "sa_number", dao::TypeText, 20 },
+        { "Customer", "Tel_Home2", dao::TypeText, 14 },
+        { "Customer", "Tel_Home4", dao::TypeText, 14 },
+        { "Customer", "BNote", dao::TypeText, 200 },
+        { "Customer", "BaseNoPay", dao::TypeLong, 4 },
+        { "Charge", "JoinD", dao::TypeText, 30 },
+        { "Charge", "Version", dao::TypeText, 10 },
+        { "Trade", "Tax", dao::TypeLong, 4 },
+        { "Trade", "Tel_Home2", dao::TypeText, 14 },
+        { "Trade", "Tel_Home3", dao::TypeText, 14 },
+    };
+    for (const auto& w : widths) {
+        const dao::FieldDef f
+            = fieldOf(yearPath(), QString::fromLatin1(w.table), QString::fromLatin1(w.column));
+        EXPECT_EQ(f.type, w.type) << w.table << "." << w.column;
+        EXPECT_EQ(f.effectiveSize(), w.size) << w.table << "." << w.column;
+    }
+    EXPECT_TRUE(fieldOf(yearPath(), QStringLiteral("Customer"), QStringLiteral("Tel_Home3")).allowZeroLength);
+    EXPECT_TRUE(fieldOf(yearPath(), QStringLiteral("Customer"), QStringLiteral("BNote")).allowZeroLength);
+
+    EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Charge")).size(), 12);
+    EXPECT_EQ(rowsOf(ActiveDB, QStringLiteral("SELECT Code, JoinD, Version FROM Charge ORDER BY Code")),
+        QStringList({ QStringLiteral("3|<null>|<null>"), QStringLiteral("4|<null>|<null>") }));
+    EXPECT_EQ(rowsOf(ActiveDB, QStringLiteral("SELECT DISTINCT CCode, Charge, Tax FROM Trade")),
+        QStringList { QStringLiteral("-1||0") })
+        << "every ledger row loses its staff link and is open for a tax invoice";
+    EXPECT_EQ(
+        rowsOf(ActiveDB, QStringLiteral("SELECT count(*) FROM Trade")), QStringList { QStringLiteral("7") });
+}
+
+TEST_F(OlderYearFileTest, ASecondStartChangesNothing)
+{
+    ScriptedResponder answers;
+    answers.expect(kPostalNotice, kPostalTitle);
+    ASSERT_TRUE(startUp());
+    ASSERT_FALSE(answers.pending());
+    restart();
+
+    // The running balance moves after the upgrade; the opening balance must not follow it.
+    execOn(yearPath(), { QStringLiteral("UPDATE Customer SET TotNoPay = 99999 WHERE Code = 1") });
+    const auto snapshot = [](const QString& folder) {
+        QMap<QString, QByteArray> files;
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            files.insert(f, fileBytes(QDir(folder).filePath(f)));
+        return files;
+    };
+    const QMap<QString, QByteArray> data = snapshot(app.dbFolder());
+    const QMap<QString, QByteArray> stored = snapshot(app.settingsFolder());
+
+    ASSERT_TRUE(startUp());
+    restart();
+
+    EXPECT_EQ(snapshot(app.dbFolder()).keys(), data.keys());
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        EXPECT_TRUE(fileBytes(dbPath(it.key())) == it.value()) << it.key().toStdString() << " changed";
+    EXPECT_TRUE(snapshot(app.settingsFolder()) == stored);
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")),
+        QStringList { QStringLiteral("10000") });
+}
+
+// ---- The short-date format
+
+TEST_F(StartupTest, StartUpSwitchesTheShortDateFormatAndTheEndPutsItBack)
+{
+    shell::setShortDateFormat(QStringLiteral("M/d/yy"));
+    postalRebuildDone();
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(GetShortDateFormat(), QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(SavedDateFormat, QStringLiteral("M/d/yy"));
+
+    EXPECT_THROW(EndProgram(), ui::ProgramTerminated);
+    EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("M/d/yy"));
+    EXPECT_EQ(ending.codes(), QList<int> { 0 });
+}
+
+TEST_F(StartupTest, SetDateFormatRestoresOnlyWhatItSaved)
+{
+    shell::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    SetDateFormat(1); // nothing saved yet
+    EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+    SetDateFormat(7);
+    EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+    SetDateFormat(0);
+    EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("yyyy-MM-dd"));
+    SetDateFormat(1);
+    EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// ---- The postal-code rebuild
+
+class PostalRebuildTest : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        // A revised list out of postal-code order, one place without a parcel range, one with an
+        // empty one; the template holds a stale row from the list it shipped with.
+        execOn(dbPath(QStringLiteral("dbPost.mdb")),
+            { QStringLiteral("DELETE FROM post"),
+                QStringLiteral("INSERT INTO post VALUES ('612-020', '부산', '해운대구', '우동', '1-100'), "
+                               "('100-010', '서울', '중구', '소공동', NULL), "
+                               "('135-080', '서울', '강남구', '역삼동', '')") });
+        execOn(templatePath(),
+            { QStringLiteral("INSERT INTO PostCode VALUES ('999999', '옛 주소', '옛동', '1')") });
+    }
+
+    // What the postal check needs of start-up when it is called on its own.
+    void prepareCheck()
+    {
+        AppTitle = QStringLiteral("Orvane");
+        DBFolder = app.dbFolder();
+    }
+
+    const QStringList rebuilt { QStringLiteral("100010|서울 중구|소공동| "),
+        QStringLiteral("135080|서울 강남구|역삼동|"), QStringLiteral("612020|부산 해운대구|우동|1-100") };
+    const QStringList stale { QStringLiteral("999999|옛 주소|옛동|1") };
+};
+
+TEST_F(PostalRebuildTest, FirstStartRebuildsTheTemplatesTableAndLinksTheYearFilesToIt)
+{
+    const QString lastYear = copyOfTemplate(QStringLiteral("OIL2025.MDB"));
+    const QString linked = copyOfTemplate(QStringLiteral("OIL2024.MDB"));
+    {
+        DbPtr db = dao::Database::open(linked);
+        ASSERT_TRUE(db->dropTable(QStringLiteral("PostCode")));
+        ASSERT_TRUE(db->createLink(QStringLiteral("PostCode"), templatePath(), QStringLiteral("PostCode")));
+    }
+    const QByteArray linkedBefore = fileBytes(linked);
+    const QByteArray notes(700, '#');
+    writeFile(dbPath(QStringLiteral("Oil_notes.mdb")), notes);
+
+    ScriptedResponder answers;
+    answers.expect(kPostalNotice, kPostalTitle);
+    ASSERT_TRUE(startUp());
+
+    EXPECT_EQ(postC(), QStringLiteral("ok"));
+    EXPECT_EQ(rowsOf(templatePath(), QStringLiteral("SELECT * FROM PostCode")), rebuilt)
+        << "in postal-code order";
+    const DbPtr templ = dao::Database::open(templatePath());
+    EXPECT_FALSE(templ->findTable(QStringLiteral("PostCode"), true)->linked) << "never linked to itself";
+    const auto fields = templ->fields(QStringLiteral("PostCode"));
+    ASSERT_TRUE(fields);
+    QStringList columns;
+    for (const dao::FieldDef& f : *fields) {
+        columns << f.name;
+        EXPECT_EQ(f.type, dao::TypeText);
+        EXPECT_EQ(f.size, 60);
+        EXPECT_TRUE(f.allowZeroLength);
+    }
+    EXPECT_EQ(columns,
+        QStringList({ QStringLiteral("Code"), QStringLiteral("City"), QStringLiteral("Village"),
+            QStringLiteral("DDD") }));
+
+    for (const QString& year : { yearPath(), lastYear }) {
+        SCOPED_TRACE(year.toStdString());
+        const DbPtr db = dao::Database::open(year);
+        const auto table = db->findTable(QStringLiteral("PostCode"), true);
+        ASSERT_TRUE(table);
+        EXPECT_TRUE(table->linked);
+        EXPECT_EQ(table->sourceTable, QStringLiteral("PostCode"));
+        EXPECT_EQ(
+            QFileInfo(table->sourcePath).canonicalFilePath(), QFileInfo(templatePath()).canonicalFilePath());
+        EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT * FROM PostCode")), rebuilt);
+    }
+    EXPECT_EQ(rowsOf(ActiveDB, QStringLiteral("SELECT * FROM PostCode")), rebuilt)
+        << "the shared connection sees the link";
+    EXPECT_EQ(fileBytes(linked), linkedBefore) << "a file that already links is left alone";
+    EXPECT_EQ(fileBytes(dbPath(QStringLiteral("Oil_notes.mdb"))), notes);
+}
+
+TEST_F(PostalRebuildTest, TheTemplateIsNeverLinkedToItselfWhateverTheCaseOfItsName)
+{
+    prepareCheck();
+    QString current = templatePath();
+    for (const QString& name : { QStringLiteral("oilbasic.mdb"), QStringLiteral("OilBasic.Mdb") }) {
+        SCOPED_TRACE(name.toStdString());
+        const QString renamed = dbPath(name);
+        ASSERT_TRUE(QFile::rename(current, renamed));
+        current = renamed;
+        settings::remove(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"));
+
+        ScriptedResponder answers;
+        answers.expect(kPostalNotice, kPostalTitle);
+        CheckPostCodeUpgrade();
+
+        EXPECT_TRUE(DbList.contains(name)) << "the template holds a local PostCode";
+        const DbPtr templ = dao::Database::open(renamed);
+        const auto table = templ->findTable(QStringLiteral("PostCode"), true);
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->linked);
+        EXPECT_EQ(rowsOf(templ, QStringLiteral("SELECT * FROM PostCode")), rebuilt);
+    }
+}
+
+TEST_F(PostalRebuildTest, NoRebuildOnceDoneForThisUser)
+{
+    prepareCheck();
+    const QString lastYear = copyOfTemplate(QStringLiteral("OIL2025.MDB"));
+    postalRebuildDone();
+    const QByteArray templateBefore = fileBytes(templatePath());
+    const QByteArray yearBefore = fileBytes(lastYear);
+
+    CheckPostCodeUpgrade();
+
+    EXPECT_EQ(fileBytes(templatePath()), templateBefore);
+    EXPECT_EQ(fileBytes(lastYear), yearBefore);
+}
+
+TEST_F(PostalRebuildTest, NoRebuildWhenTheTemplateHoldsNoTableToRebuild)
+{
+    prepareCheck();
+    const struct
+    {
+        const char* what;
+        std::function<void(const QString&)> prepare;
+    } cases[] = {
+        { "DDD 40 wide",
+            [](const QString& p) {
+                rebuildTable(p, QStringLiteral("PostCode"), {}, QStringLiteral("DDD"), 40);
+            } },
+        { "no PostCode table",
+            [](const QString& p) { execOn(p, { QStringLiteral("DROP TABLE PostCode") }); } },
+        { "PostCode without DDD",
+            [](const QString& p) { execOn(p, { QStringLiteral("ALTER TABLE PostCode DROP COLUMN DDD") }); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(app.copyTemplate());
+        c.prepare(templatePath());
+        const QByteArray before = fileBytes(templatePath());
+
+        CheckPostCodeUpgrade();
+
+        EXPECT_EQ(fileBytes(templatePath()), before);
+        EXPECT_EQ(postC(), QStringLiteral("<unset>"));
+    }
+}
+
+TEST_F(PostalRebuildTest, AMissingOrUnreadableFileIsNamedOnceAndStartUpGoesOn)
+{
+    const struct
+    {
+        const char* what;
+        QString file;
+        bool garbage;
+    } cases[] = {
+        { "postal source missing", QStringLiteral("dbPost.mdb"), false },
+        { "postal source no database", QStringLiteral("dbPost.mdb"), true },
+        { "template missing", QStringLiteral("OILBasic.MDB"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(app.copyTemplate());
+        execOn(templatePath(),
+            { QStringLiteral("INSERT INTO PostCode VALUES ('999999', '옛 주소', '옛동', '1')") });
+        copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+        const QByteArray templateBefore = fileBytes(templatePath());
+        QFile::remove(dbPath(c.file));
+        if (c.garbage) writeFile(dbPath(c.file), QByteArray(900, 'p'));
+
+        ScriptedResponder answers;
+        answers.expectContains(QString());
+        ASSERT_TRUE(startUp());
+
+        ASSERT_EQ(answers.requests().size(), 1);
+        EXPECT_TRUE(answers.requests()[0].text.contains(dbPath(c.file), Qt::CaseInsensitive))
+            << answers.requests()[0].text.toStdString();
+        EXPECT_EQ(postC(), QStringLiteral("<unset>"));
+        EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("yyyy-MM-dd")) << "start-up went on";
+        if (QFile::exists(templatePath())) {
+            EXPECT_EQ(fileBytes(templatePath()), templateBefore);
+        }
+        EXPECT_FALSE(dao::Database::open(yearPath())->findTable(QStringLiteral("PostCode"))->linked);
+        restart();
+    }
+}
+
+TEST_F(PostalRebuildTest, AFailureInTheMiddleLeavesTheTemplatesTableAsItWas)
+{
+    prepareCheck();
+    rebuildTable(templatePath(), QStringLiteral("PostCode"), {}, QStringLiteral("DDD"), 30);
+    // A place name too long for the rebuilt table, between two good rows.
+    execOn(dbPath(QStringLiteral("dbPost.mdb")),
+        { QStringLiteral("INSERT INTO post VALUES ('200-010', '%1', '%2', '효자동', NULL)")
+                .arg(QString(35, u'강'), QString(30, u'원')) });
+    const QString lastYear = copyOfTemplate(QStringLiteral("OIL2025.MDB"));
+    const QByteArray yearBefore = fileBytes(lastYear);
+
+    ScriptedResponder answers;
+    answers.expect(kPostalNotice, kPostalTitle)
+        .expectContains(QStringLiteral("우편번호를 개정판으로 바꾸지 못했습니다."));
+    const int beeps = ui::beepCount();
+    CheckPostCodeUpgrade();
+
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_EQ(rowsOf(templatePath(), QStringLiteral("SELECT * FROM PostCode")), stale);
+    EXPECT_EQ(fieldOf(templatePath(), QStringLiteral("PostCode"), QStringLiteral("DDD")).size, 30);
+    EXPECT_EQ(postC(), QStringLiteral("<unset>"));
+    EXPECT_EQ(fileBytes(lastYear), yearBefore) << "nothing is relinked";
+}
+
+TEST_F(PostalRebuildTest, FindDatabasesWithTableListsTheFilesWithALocalTableOfExactlyThatName)
+{
+    copyOfTemplate(QStringLiteral("oil2025.mdb"));
+    const QString linked = copyOfTemplate(QStringLiteral("OIL2024.MDB"));
+    {
+        DbPtr db = dao::Database::open(linked);
+        ASSERT_TRUE(db->dropTable(QStringLiteral("PostCode")));
+        ASSERT_TRUE(db->createLink(QStringLiteral("PostCode"), templatePath(), QStringLiteral("PostCode")));
+    }
+    execOn(copyOfTemplate(QStringLiteral("OilOther.mdb")),
+        { QStringLiteral("DROP TABLE PostCode"), QStringLiteral("CREATE TABLE postcode (Code TEXT(60))") });
+    execOn(copyOfTemplate(QStringLiteral("OIL2023.MDB")), { QStringLiteral("DROP TABLE PostCode") });
+    writeFile(dbPath(QStringLiteral("Oil_notes.mdb")), QByteArray(700, '#'));
+    copyOfTemplate(QStringLiteral("Backup2025.mdb"));
+
+    for (const QString& folder : { app.dbFolder(), app.dbFolder() + QLatin1Char('/') }) {
+        SCOPED_TRACE(folder.toStdString());
+        DbList << QStringLiteral("left from before");
+        EXPECT_EQ(FindDatabasesWithTable(folder, QStringLiteral("Oil*.mdb"), QStringLiteral("PostCode")), 2);
+        QStringList found = DbList;
+        found.sort();
+        EXPECT_EQ(found, QStringList({ QStringLiteral("OILBasic.MDB"), QStringLiteral("oil2025.mdb") }));
+    }
+}
+
+} // namespace
