@@ -11,5 +11,5 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     ui::installFontSubstitutions();
     Main();
-    EndProgram();
+    return app.exec();
 }

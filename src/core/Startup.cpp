@@ -4,13 +4,18 @@
 #include "core/ModCommon.h"
 #include "core/PostCodeRebuild.h"
 #include "core/SchemaUpgrade.h"
+#include "core/FrmInitMsg.h"
+#include "core/frmMain.h"
+#include "core/frmSplash.h"
 #include "core/TextHelpers.h"
 #include "core/modDao.h"
 #include "documents/TaxDB.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -110,4 +115,11 @@ void StartUp(const QString& appPath)
 void Main()
 {
     StartUp(QCoreApplication::applicationDirPath());
+    if (!RunLogIn()) EndProgram();
+    ShowInitMsgIfWanted();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frmMain* main = ui::Forms::get<frmMain>();
+    main->show();
+    QApplication::restoreOverrideCursor();
 }

@@ -10,4 +10,5 @@ inline const QString DefaultCompanyName = QStringLiteral("(상호 미등록)");
 void InitPathsAndYearDB();
 // Start-up up to the log-in: every failure that stops the program ends it through EndProgram.
 void StartUp(const QString& appPath);
+// The whole start: StartUp, the log-in, the start-up notice, the main window.
 void Main();

@@ -1,0 +1,73 @@
+// From the end of the log-in to the main window on the screen, on a big dealer's year file: the
+// window's loading (background picture, menus, toolbar), its show, and the events until it is exposed.
+#include "BenchData.h"
+
+#include "core/Global.h"
+#include "core/Startup.h"
+#include "core/frmMain.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Forms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A background picture of an ordinary size, so loading and tiling are part of the time.
+void putBackgroundPicture(const QString& appPath)
+{
+    QImage picture(256, 192, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(5, 126, 128));
+    painter.setPen(Qt::white);
+    for (int i = 0; i < 256; i += 16)
+        painter.drawLine(i, 0, 255 - i, 191);
+    painter.end();
+    picture.save(QDir(appPath).filePath(QStringLiteral("Image/mainbg.jpg")), "JPG", 90);
+}
+
+void BM_MainWindowShownAfterLogIn(benchmark::State& state)
+{
+    bench::AppFolder app;
+    app.copyIn(bench::bigYearFile(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
+    app.copyIn(bench::templateFile(), QStringLiteral("OILBasic.MDB"));
+    app.copyIn(bench::bigPostSource(), QStringLiteral("dbPost.mdb"));
+    settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),
+        QStringLiteral("ok"));
+    putBackgroundPicture(app.path());
+    StartUp(app.path());
+
+    for (auto _ : state) {
+        frmMain* main = ui::Forms::get<frmMain>();
+        main->show();
+        while (!main->windowHandle() || !main->windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        ui::Forms::destroyAll();
+        state.ResumeTiming();
+    }
+    ActiveDB.reset();
+}
+BENCHMARK(BM_MainWindowShownAfterLogIn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

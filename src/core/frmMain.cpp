@@ -1,0 +1,479 @@
+#include "core/frmMain.h"
+
+#include "core/Global.h"
+#include "core/OutsidePages.h"
+#include "core/WindowHelpers.h"
+#include "core/frmAbout.h"
+#include "core/frmPass.h"
+#include "documents/TaxDB.h"
+#include "platform/dao/Database.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHash>
+#include <QImageReader>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVersionNumber>
+
+namespace {
+
+using Gate = frmMain::Gate;
+using Action = void (*)(frmMain&);
+
+enum class Kind { Menu, Item, Separator };
+enum Flags { Plain = 0, Hidden = 1, Checkable = 2 };
+
+struct MenuEntry
+{
+    Kind kind;
+    const char* parent; // the menu that holds it; nullptr: the menu bar
+    const char* name;
+    const char* caption;
+    Gate gate = Gate::None;
+    // None while its window or operation does not exist yet: the entry is shown disabled.
+    Action action = nullptr;
+    int flags = Plain;
+};
+
+void Quit(frmMain& main)
+{
+    main.close();
+}
+void About(frmMain& main)
+{
+    ShowAbout(&main);
+}
+void HomePage(frmMain&)
+{
+    GoHomePage();
+}
+void RemoteSupport(frmMain&)
+{
+    GoRemoteSupport();
+}
+
+constexpr Kind M = Kind::Menu;
+constexpr Kind I = Kind::Item;
+constexpr Kind S = Kind::Separator;
+
+// Every menu of the main window, in menu-bar order; a menu's entries follow it in their order.
+const MenuEntry kMenus[] = {
+    { M, nullptr, "mnu기초등록", "기초 등록(&B)   " },
+    { I, "mnu기초등록", "mnu고객등록", "신규 고객        등록(&C)" },
+    { I, "mnu기초등록", "mnu구매소등록", "석유 구매소     등록(&T)" },
+    { S, "mnu기초등록", "mnuSP01", "-" },
+    { I, "mnu기초등록", "mnu석유등록", "판매 석유        등록(&O)" },
+    { S, "mnu기초등록", "mnuSP02", "-" },
+    { I, "mnu기초등록", "mnu배달자등록", "판매 담당/차량 등록(&C)" },
+    { S, "mnu기초등록", "mnuSP10", "-" },
+    { I, "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", Gate::Always },
+    { I, "mnu기초등록", "mnu환경설정", "환경 설정(&E)", Gate::Always },
+
+    { M, nullptr, "mnu판매관리", "판매관리(&T)   " },
+    { I, "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)" },
+    { I, "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)" },
+    { I, "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)" },
+    { S, "mnu판매관리", "mnuSP11", "-" },
+    { I, "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)" },
+    { S, "mnu판매관리", "mnuSP13", "-" },
+    { I, "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)" },
+    { I, "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)" },
+
+    { M, nullptr, "mnu현황조회", "구매 현황(&P)   " },
+    { I, "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu구매일자별", "구매 일자별 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu구매석유별", "구매 석유별 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu구매담당별", "구매 담당별 현황", Gate::Report },
+    { S, "mnu현황조회", "mnuSP04", "-" },
+    { I, "mnu현황조회", "mnu최종구매일", "최종 구매일 현황", Gate::Report },
+    { S, "mnu현황조회", "mnuSP05", "-", Gate::None, nullptr, Hidden },
+
+    { M, nullptr, "mnuSaleList", "판매 현황(&S)   " },
+    { I, "mnuSaleList", "mnu판매미수금", "판매 미수금 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu판매일자별", "판매 일자별 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu판매석유별", "판매 석유별 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu판매담당별", "판매 차량별 현황", Gate::Report },
+    { S, "mnuSaleList", "mnuSP06", "-" },
+    { I, "mnuSaleList", "mnu최종판매일", "최종 판매일 현황", Gate::Report },
+    { S, "mnuSaleList", "mnuSP07", "-" },
+    { I, "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", Gate::StockReport },
+    { I, "mnuSaleList", "mnu지역별", "지역별(동) 집계" },
+
+    { I, nullptr, "mnu현금출납장등록", "현금출납장(&C)", Gate::None, nullptr, Hidden },
+
+    { M, nullptr, "mnu도움말", "보조관리(&H)   " },
+    { I, "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)" },
+    { I, "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)" },
+    { I, "mnu도움말", "mnuDataManagerAS", "데이터           A/S (&A)" },
+    { S, "mnu도움말", "split1", "-" },
+    { I, "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)" },
+    { I, "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월" },
+    { I, "mnu도움말", "mnuAddr", "주소 정리(&A)" },
+    { S, "mnu도움말", "mnuSP12", "-" },
+    { I, "mnu도움말", "mnuDel", "전표일괄삭제(&D)", Gate::Always },
+    { S, "mnu도움말", "mnuSP09", "-" },
+    { I, "mnu도움말", "mnu정보", "Orvix정보(&A)", Gate::None, About },
+    { S, "mnu도움말", "mnuBar15", "-" },
+    { I, "mnu도움말", "mnuSMS", "문자 메시지 전송" },
+    { I, "mnu도움말", "mnuSchedule", "스케줄       관리(&S)" },
+
+    { M, nullptr, "mnu_Enter", "발신번호(&I)   " },
+    { M, "mnu_Enter", "mnu_SeeIDSetUp", "발신번호 환경설정(&S)" },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDEnabled", "자동 발신번호 사용", Gate::None, nullptr, Checkable },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDPort", "자동 발신번호 포트설정" },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDTest", "발신번호 표시기 테스트", Gate::None, nullptr, Hidden },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDFormatTelNo", "고객 전화번호 형식 자동 변경", Gate::None, nullptr,
+        Hidden },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDStanbyList", "발신번호 처리 대기 목록", Gate::None, nullptr, Hidden },
+
+    { I, nullptr, "mnu홈페이지", "홈페이지(&H)   ", Gate::None, HomePage },
+    { I, nullptr, "mnu_Teminal", "원격지원서비스(&E)   ", Gate::None, RemoteSupport },
+    { I, nullptr, "mnu종료", "종료(&X)", Gate::None, Quit },
+};
+
+// The toolbar's sixteen buttons by position: each acts as the menu entry it names, gate included;
+// a button without one is a separator.
+struct ToolButton
+{
+    const char* caption;
+    const char* menu;
+    QStyle::StandardPixmap icon;
+};
+
+const ToolButton kToolButtons[] = {
+    { "신규고객", "mnu고객등록", QStyle::SP_FileIcon },
+    { nullptr, nullptr, {} },
+    { "석유구매", "mnu석유구매", QStyle::SP_ArrowDown },
+    { "Orvix", "mnuOrvix", QStyle::SP_ArrowUp },
+    { "주유기재고", "mnu주유기", QStyle::SP_DriveHDIcon },
+    { nullptr, nullptr, {} },
+    { "구매상호별", "mnu구매상호별", QStyle::SP_FileDialogDetailedView },
+    { "판매고객별", "mnu판매고객별", QStyle::SP_FileDialogListView },
+    { nullptr, nullptr, {} },
+    { "현금출납장", "mnu현금출납장등록", QStyle::SP_FileDialogContentsView },
+    { nullptr, nullptr, {} },
+    { "스케줄", "mnuSchedule", QStyle::SP_FileDialogInfoView },
+    { "문자전송", "mnuSMS", QStyle::SP_MessageBoxInformation },
+    { "자료보관", "mnu자료백업", QStyle::SP_DialogSaveButton },
+    { "종료(&X)", "mnu종료", QStyle::SP_DialogCloseButton },
+    { nullptr, nullptr, {} },
+};
+
+// The drop-down lists of buttons 7 and 8: their items have no action.
+const char* const kPurchaseDropDown[]
+    = { "미지불 현황", "상호별 현황", "일자별 현황", "석유별 현황", "담당자별 현황" };
+const char* const kSaleDropDown[]
+    = { "미수금 현황", "고객별 현황", "일자별 현황", "석유별 현황", "담당자별 현황" };
+
+// The report windows' work tables, left in the year file by the reports; the exit removes them.
+const char* const kWorkTables[] = { "OilJeago", "OilTrade", "VCharge", "Village", "DealDate", "LastDate" };
+
+const MenuEntry* findEntry(const QString& name)
+{
+    static const QHash<QString, const MenuEntry*> byName = [] {
+        QHash<QString, const MenuEntry*> names;
+        for (const MenuEntry& entry : kMenus)
+            names.insert(QString::fromUtf8(entry.name), &entry);
+        return names;
+    }();
+    return byName.value(name);
+}
+
+// 800 by 600 pixels: the normal size before the window is maximised.
+constexpr int kNormalWidth = 800;
+constexpr int kNormalHeight = 600;
+constexpr int kToolbarHeight = 41;
+constexpr int kStatusHeight = 23;
+
+// Major, minor and revision of the program's version, as the about box shows it; 1.0.0 while the
+// build sets none.
+QString versionText()
+{
+    QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    if (version.isNull()) version = QVersionNumber(1, 0, 0);
+    return QStringLiteral("%1.%2.%3")
+        .arg(version.majorVersion())
+        .arg(version.minorVersion())
+        .arg(version.microVersion());
+}
+
+// The number and text the box gives for a file that holds no picture.
+constexpr int kErrInvalidPicture = 481;
+
+void showLoadMainBGError(int number, const QString& description)
+{
+    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure LoadMainBG of Module modCompileEnv")
+                        .arg(number)
+                        .arg(description),
+        AppTitle);
+}
+
+} // namespace
+
+frmMain::frmMain()
+    : m_mdiArea(new QMdiArea(this))
+{
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdiArea);
+    // The client area's size is what the background is composed for.
+    m_mdiArea->viewport()->installEventFilter(this);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    LoadMainBG();
+    setGeometry(0, 0, kNormalWidth, kNormalHeight);
+    setWindowState(Qt::WindowMaximized);
+    if (!QFileInfo::exists(dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")))))
+        CreateTaxDB();
+    setWindowTitle(QStringLiteral("Orvane Ver.") + versionText());
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuEntry& entry : kMenus) {
+        const QString name = QString::fromUtf8(entry.name);
+        const QString caption = QString::fromUtf8(entry.caption);
+        QMenu* holder = entry.parent ? menus.value(QString::fromUtf8(entry.parent)) : nullptr;
+        Q_ASSERT(!entry.parent || holder);
+        QAction* action = nullptr;
+        if (entry.kind == Kind::Menu) {
+            auto* menu = new QMenu(caption, this);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            action = menu->menuAction();
+        } else {
+            action = new QAction(caption, this);
+            action->setSeparator(entry.kind == Kind::Separator);
+            action->setCheckable((entry.flags & Checkable) != 0);
+            if (entry.kind == Kind::Item) {
+                action->setEnabled(entry.action != nullptr);
+                connect(action, &QAction::triggered, this, [this, name] { MenuClick(name); });
+            }
+        }
+        action->setObjectName(name);
+        action->setVisible((entry.flags & Hidden) == 0);
+        if (holder) {
+            holder->addAction(action);
+        } else {
+            menuBar()->addAction(action);
+        }
+    }
+}
+
+void frmMain::buildToolbar()
+{
+    tbrMenu = new QToolBar(this);
+    tbrMenu->setObjectName(QStringLiteral("tbrMenu"));
+    tbrMenu->setMovable(false);
+    tbrMenu->setFloatable(false);
+    tbrMenu->setFixedHeight(kToolbarHeight);
+    tbrMenu->setIconSize(QSize(16, 16));
+    tbrMenu->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbrMenu->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, tbrMenu);
+
+    int position = 0;
+    for (const ToolButton& button : kToolButtons) {
+        ++position;
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("tbrMenu_%1").arg(position));
+        if (!button.menu) {
+            action->setSeparator(true);
+            tbrMenu->addAction(action);
+            continue;
+        }
+        action->setText(QString::fromUtf8(button.caption));
+        action->setIcon(style()->standardIcon(button.icon));
+        const QString menuName = QString::fromUtf8(button.menu);
+        auto* menuAction = findChild<QAction*>(menuName, Qt::FindDirectChildrenOnly);
+        Q_ASSERT(menuAction);
+        // The button is usable exactly when its menu entry is.
+        action->setEnabled(menuAction->isEnabled());
+        connect(menuAction, &QAction::changed, action,
+            [action, menuAction] { action->setEnabled(menuAction->isEnabled()); });
+        connect(action, &QAction::triggered, this, [this, menuName] { MenuClick(menuName); });
+        tbrMenu->addAction(action);
+
+        const char* const* items = nullptr;
+        if (menuName == QStringLiteral("mnu구매상호별")) items = kPurchaseDropDown;
+        if (menuName == QStringLiteral("mnu판매고객별")) items = kSaleDropDown;
+        if (items) {
+            auto* list = new QMenu(this);
+            list->setObjectName(action->objectName() + QStringLiteral("_list"));
+            for (int i = 0; i < 5; ++i)
+                list->addAction(QString::fromUtf8(items[i]));
+            action->setMenu(list);
+            if (auto* tool = qobject_cast<QToolButton*>(tbrMenu->widgetForAction(action)))
+                tool->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+}
+
+void frmMain::buildStatusBar()
+{
+    spStatus = new QLabel(this);
+    spStatus->setObjectName(QStringLiteral("spStatus"));
+    spStatus->setFrameShape(QFrame::Panel);
+    spStatus->setFrameShadow(QFrame::Sunken);
+    spStatus->setFont(QFont(QStringLiteral("굴림체")));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(kStatusHeight);
+    statusBar()->addWidget(spStatus, 1);
+}
+
+void frmMain::MenuClick(const QString& name)
+{
+    const MenuEntry* entry = findEntry(name);
+    if (!entry || !entry->action) return;
+    if (!PassGate(entry->gate)) return;
+    entry->action(*this);
+}
+
+bool frmMain::PassGate(Gate gate)
+{
+    switch (gate) {
+    case Gate::None:
+        return true;
+    case Gate::StockReport:
+        // Without the stock linked to the ledger the report has nothing to show: no password asked.
+        if (!StockLinked) {
+            ui::showMessage(
+                QStringLiteral("환경설정에서 재고관리를 연결함으로 설정하여야\r\n사용하실 수 있습니다."),
+                AppTitle);
+            return false;
+        }
+        [[fallthrough]];
+    case Gate::Report:
+        if (!ReportPassword) return true;
+        break;
+    case Gate::Always:
+        break;
+    }
+    LoginOK = false;
+    if (AskPassword(this)) return true;
+    ui::showMessage(QStringLiteral("암호가 맞지 않습니다.   "), AppTitle);
+    return false;
+}
+
+void frmMain::ShowChild(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub) {
+        sub = m_mdiArea->addSubWindow(window);
+        // The window itself leaves the registry when it closes; its frame goes with it.
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (sub->isMinimized()) sub->showNormal();
+    window->show();
+    sub->show();
+    m_mdiArea->setActiveSubWindow(sub);
+    window->setFocus();
+}
+
+void frmMain::LoadMainBG()
+{
+    m_mdiArea->setBackground(BackColor);
+    m_bgLoaded = false;
+    const QString path = JoinPath(AppPath, QStringLiteral("Image/mainbg.jpg"));
+    if (!QFileInfo::exists(path)) return;
+
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        showLoadMainBGError(kErrInvalidPicture, QStringLiteral("Invalid picture"));
+        return;
+    }
+    m_bgPicture = QPixmap::fromImage(picture);
+    m_bgLoaded = true;
+}
+
+void frmMain::DrawMainBG()
+{
+    if (isMinimized() || !m_bgLoaded) return;
+    const QSize client = m_mdiArea->viewport()->size();
+    if (client.isEmpty()) return;
+    const int w = m_bgPicture.width();
+    const int h = m_bgPicture.height();
+    if (w <= 0 || h <= 0) return;
+
+    // Composed once per size, so ordinary repaints draw one picture and do no tiling.
+    QPixmap work(client);
+    work.fill(BackColor);
+    {
+        QPainter painter(&work);
+        for (int y = 0; y <= client.height(); y += h) {
+            for (int x = 0; x <= client.width(); x += w)
+                painter.drawPixmap(x, y, m_bgPicture);
+        }
+    }
+    m_mdiArea->setBackground(QBrush(work));
+}
+
+void frmMain::ReleaseMainBG()
+{
+    if (!m_bgLoaded) return;
+    m_bgLoaded = false;
+    m_bgPicture = QPixmap();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) DrawMainBG();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Each child closes through its own steps; one that refuses keeps the main window open, with the
+// children closed before it gone, as the frame's own unload does.
+bool frmMain::closeChildWindows()
+{
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        QPointer<QMdiSubWindow> sub = *child;
+        if (!sub || !sub->widget()) continue;
+        if (!sub->close()) return false;
+    }
+    return true;
+}
+
+void frmMain::DropWorkTables()
+{
+    for (const char* table : kWorkTables)
+        DropTable(QString::fromLatin1(table));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!closeChildWindows()) {
+        event->ignore();
+        return;
+    }
+    DropWorkTables();
+    settings::setValue(AppTitle, QStringLiteral("YearDB"), QStringLiteral("판매일자"), QString());
+    settings::setValue(AppTitle, QStringLiteral("YearDB"), QStringLiteral("구매일자"), QString());
+    CloseWindowByTitle(QStringLiteral("Sketcher"));
+    ReleaseMainBG();
+    EndProgram();
+}

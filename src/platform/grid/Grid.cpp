@@ -1,0 +1,587 @@
+#include "platform/grid/Grid.h"
+
+#include "platform/grid/GridDelegate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace grid {
+
+namespace {
+
+// Cell padding beside the characters a width is given in.
+constexpr int kCellPadding = 6;
+
+// Keeps a flag set for the length of a scope, also when a handler throws.
+class FlagGuard
+{
+public:
+    explicit FlagGuard(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagGuard() { m_flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+bool isFunctionKey(int key)
+{
+    return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+}
+
+} // namespace
+
+Grid::Grid(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new GridModel(this))
+    , m_widths(1, -1.0)
+    , m_hidden(1, false)
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionMode(ContiguousSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    setTabKeyNavigation(false); // Tab leaves the grid for the next control
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+
+    // A header press would select a whole column or row and move the active cell behind the windows'
+    // backs (no leaveCell); header clicks are reported as clicks on row 0 / column 0 instead.
+    disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+    disconnect(verticalHeader(), SIGNAL(sectionPressed(int)), this, SLOT(selectRow(int)));
+    disconnect(verticalHeader(), SIGNAL(sectionEntered(int)), this, SLOT(_q_selectRow(int)));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int s) { emit cellClicked(s + 1, 0); });
+    connect(
+        verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit cellClicked(0, s + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+        [this](int s) { emit cellDoubleClicked(s + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+        [this](int s) { emit cellDoubleClicked(0, s + 1); });
+
+    connect(m_model, &GridModel::checkToggled, this, &Grid::buttonClicked);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &Grid::ensureActiveCell);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Grid::ensureActiveCell);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] {
+        m_widths.resize(size_t(maxCols()) + 1, -1.0);
+        m_hidden.resize(size_t(maxCols()) + 1, false);
+        applyAllColumns();
+        ensureActiveCell();
+    });
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] {
+        m_widths.resize(size_t(maxCols()) + 1);
+        m_hidden.resize(size_t(maxCols()) + 1);
+        ensureActiveCell();
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::onSelectionChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &Grid::onScrolled);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &Grid::onScrolled);
+    connect(qApp, &QApplication::focusChanged, this, &Grid::onFocusChanged);
+}
+
+Grid::~Grid()
+{
+    // The editor and other children go after this body; their focus changes must not reach a grid
+    // that is half destroyed.
+    disconnect(qApp, &QApplication::focusChanged, this, &Grid::onFocusChanged);
+}
+
+// ---- size and cells -------------------------------------------------------------------------------
+
+void Grid::endEditOutside(int rows, int cols)
+{
+    if (!isEditing()) return;
+    const QModelIndex index = m_edit.index;
+    if (!index.isValid() || index.row() + 1 > rows || index.column() + 1 > cols) endEdit(false);
+}
+
+void Grid::setMaxRows(int rows)
+{
+    endEditOutside(rows, maxCols());
+    m_model->setMaxRows(rows);
+}
+
+void Grid::setMaxCols(int cols)
+{
+    endEditOutside(maxRows(), cols);
+    m_model->setMaxCols(cols);
+}
+
+bool Grid::setCellText(int col, int row, const QString& text)
+{
+    return m_model->setCellText(col, row, text);
+}
+
+void Grid::refreshEditor()
+{
+    if (isEditing() && m_edit.index.isValid()) itemDelegate()->setEditorData(m_edit.editor, m_edit.index);
+}
+
+void Grid::clearBlock(int col, int row, int col2, int row2)
+{
+    m_model->clearBlock(col, row, col2, row2);
+    refreshEditor();
+}
+
+void Grid::clearSheet()
+{
+    m_model->clearSheet();
+    refreshEditor();
+}
+
+void Grid::moveBlock(int col, int row, int col2, int row2, int destCol, int destRow)
+{
+    m_model->moveBlock(col, row, col2, row2, destCol, destRow);
+    refreshEditor();
+}
+
+void Grid::loadRecordset(dao::Recordset& rs, int minRows)
+{
+    endEdit(true);
+    m_model->loadRecordset(rs, minRows);
+}
+
+void Grid::ensureActiveCell()
+{
+    if (!currentIndex().isValid() && maxRows() > 0 && maxCols() > 0)
+        selectionModel()->setCurrentIndex(m_model->cellIndex(1, 1), QItemSelectionModel::NoUpdate);
+}
+
+// ---- columns --------------------------------------------------------------------------------------
+
+double Grid::colWidth(int col) const
+{
+    if (col < 0 || col > maxCols()) return 0;
+    if (isColHidden(col)) return 0;
+    if (m_widths[size_t(col)] >= 0) return m_widths[size_t(col)];
+    const int pixels = col == 0 ? verticalHeader()->width() : columnWidth(col - 1);
+    return double(std::max(pixels - kCellPadding, 0)) / fontMetrics().horizontalAdvance(u'0');
+}
+
+void Grid::setColWidth(int col, double chars)
+{
+    if (col < 0 || col > maxCols()) return;
+    m_widths[size_t(col)] = std::max(chars, 0.0);
+    applyColumnWidth(col);
+}
+
+bool Grid::isColHidden(int col) const
+{
+    if (col < 0 || col > maxCols()) return false;
+    return m_hidden[size_t(col)] || m_widths[size_t(col)] == 0;
+}
+
+void Grid::setColHidden(int col, bool hidden)
+{
+    if (col < 0 || col > maxCols()) return;
+    m_hidden[size_t(col)] = hidden;
+    applyColumnWidth(col);
+}
+
+void Grid::applyColumnWidth(int col)
+{
+    const bool hidden = isColHidden(col);
+    if (col == 0) {
+        verticalHeader()->setVisible(!hidden);
+        return;
+    }
+    QTableView::setColumnHidden(col - 1, hidden);
+    if (!hidden && m_widths[size_t(col)] > 0) {
+        const double pixels = m_widths[size_t(col)] * fontMetrics().horizontalAdvance(u'0');
+        QTableView::setColumnWidth(col - 1, int(std::lround(pixels)) + kCellPadding);
+    }
+}
+
+void Grid::applyAllColumns()
+{
+    for (int col = 0; col <= maxCols(); ++col)
+        applyColumnWidth(col);
+}
+
+void Grid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        applyAllColumns();
+    }
+}
+
+// ---- the active cell ------------------------------------------------------------------------------
+
+int Grid::leftCol() const
+{
+    return columnAt(0) + 1;
+}
+
+int Grid::topRow() const
+{
+    return rowAt(0) + 1;
+}
+
+void Grid::setActiveCell(int col, int row)
+{
+    moveTo(col, row);
+}
+
+void Grid::moveTo(int col, int row)
+{
+    if (maxCols() == 0 || maxRows() == 0) return;
+    col = std::clamp(col, 1, maxCols());
+    row = std::clamp(row, 1, maxRows());
+    if (m_moving) {
+        m_redirect = QPoint(col, row);
+        return;
+    }
+
+    QPoint target(col, row);
+    {
+        FlagGuard moving(m_moving);
+        m_redirect.reset();
+        const QPoint from(activeCol(), activeRow());
+        if (target != from && from.x() > 0) {
+            bool cancel = false;
+            emit leaveCell(from.x(), from.y(), target.x(), target.y(), &cancel);
+            if (m_redirect)
+                target = *std::exchange(m_redirect, std::nullopt);
+            else if (cancel)
+                return;
+        }
+        if (isEditing()) {
+            const QModelIndex edited = m_edit.index;
+            if (QPoint(edited.column() + 1, edited.row() + 1) != target) {
+                endEdit(true);
+                if (m_redirect) target = *std::exchange(m_redirect, std::nullopt);
+            }
+        }
+    }
+    // A handler may have changed the sheet's size meanwhile.
+    if (maxCols() == 0 || maxRows() == 0) return;
+    const QModelIndex index
+        = m_model->cellIndex(std::clamp(target.x(), 1, maxCols()), std::clamp(target.y(), 1, maxRows()));
+    if (index != currentIndex())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        scrollTo(index);
+    openPermanentEditor();
+}
+
+void Grid::moveBy(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex index = QTableView::moveCursor(action, modifiers);
+    if (index.isValid()) moveTo(index.column() + 1, index.row() + 1);
+}
+
+// ---- editing --------------------------------------------------------------------------------------
+
+void Grid::setEditModePermanent(bool on)
+{
+    m_permanent = on;
+    openPermanentEditor();
+}
+
+bool Grid::hasFocusWithin() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void Grid::openPermanentEditor()
+{
+    if (!m_permanent || isEditing() || m_moving || !hasFocusWithin()) return;
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || !(m_model->flags(index) & Qt::ItemIsEditable)) return;
+    edit(index);
+}
+
+bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    QWidget* before = indexWidget(index);
+    const bool result = QTableView::edit(index, trigger, event);
+    QWidget* editor = indexWidget(index);
+    if (result && editor && editor != before && !isEditing()) {
+        // The model still holds the text from before the key that opened the editor.
+        m_edit = { QPersistentModelIndex(index), editor,
+            m_model->cellText(index.column() + 1, index.row() + 1) };
+        editor->installEventFilter(this); // after the delegate's filter, so it sees keys first
+        emit editModeChanged(index.column() + 1, index.row() + 1, true, false);
+    }
+    return result;
+}
+
+void Grid::endEdit(bool keep)
+{
+    if (!isEditing()) return;
+    QWidget* editor = m_edit.editor;
+    if (keep) commitData(editor);
+    closeEditor(
+        editor, keep ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
+}
+
+void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The grid moves the cursor itself; the delegate's "edit the next cell" would move it twice.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+        hint = QAbstractItemDelegate::NoHint;
+    if (!editor || editor != m_edit.editor) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    const EditState ended = std::exchange(m_edit, EditState {});
+    editor->removeEventFilter(this);
+    QTableView::closeEditor(editor, hint);
+    if (ended.index.isValid()) {
+        const int col = ended.index.column() + 1;
+        const int row = ended.index.row() + 1;
+        emit editModeChanged(col, row, false, m_model->cellText(col, row) != ended.oldText);
+    }
+}
+
+bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
+{
+    const int key = event->key();
+    bool consume = false;
+    emit keyDown(key, event->modifiers(), &consume);
+    if (consume || editor != m_edit.editor) return true; // the handler took the key or ended the edit
+
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const bool combo = qobject_cast<QComboBox*>(editor) != nullptr;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        endEdit(true);
+        return true;
+    case Qt::Key_Escape:
+        endEdit(false);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        endEdit(true);
+        focusNextPrevChild(key == Qt::Key_Tab);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (combo) return false; // choosing an entry
+        moveBy(key == Qt::Key_Up ? MoveUp : MoveDown, event->modifiers());
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        moveBy(key == Qt::Key_PageUp ? MovePageUp : MovePageDown, event->modifiers());
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Within the text the caret moves; at its edge the cursor goes on to the next cell.
+        const bool left = key == Qt::Key_Left;
+        if (line
+            && (line->hasSelectedText()
+                || (left ? line->cursorPosition() > 0 : line->cursorPosition() < line->text().size())))
+            return false;
+        moveBy(left ? MoveLeft : MoveRight, event->modifiers());
+        return true;
+    }
+    default:
+        return isFunctionKey(key); // reported above; the editor has no use for them
+    }
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit.editor) {
+        if (event->type() == QEvent::KeyPress)
+            return handleEditorKey(m_edit.editor, static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat()) emit keyUp(key->key(), key->modifiers());
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// ---- keys and mouse -------------------------------------------------------------------------------
+
+void Grid::keyPressEvent(QKeyEvent* event)
+{
+    // A key the cell editor let pass was reported already.
+    if (isEditing() && !hasFocus() && hasFocusWithin()) {
+        event->ignore();
+        return;
+    }
+    bool consume = false;
+    emit keyDown(event->key(), event->modifiers(), &consume);
+    if (consume) {
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveBy(MoveUp, event->modifiers());
+        break;
+    case Qt::Key_Down:
+        moveBy(MoveDown, event->modifiers());
+        break;
+    case Qt::Key_Left:
+        moveBy(MoveLeft, event->modifiers());
+        break;
+    case Qt::Key_Right:
+        moveBy(MoveRight, event->modifiers());
+        break;
+    case Qt::Key_PageUp:
+        moveBy(MovePageUp, event->modifiers());
+        break;
+    case Qt::Key_PageDown:
+        moveBy(MovePageDown, event->modifiers());
+        break;
+    case Qt::Key_Home:
+        moveBy(MoveHome, event->modifiers());
+        break;
+    case Qt::Key_End:
+        moveBy(MoveEnd, event->modifiers());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        break; // the windows decide where Enter goes
+    case Qt::Key_Escape:
+        event->ignore();
+        return;
+    case Qt::Key_Space:
+        // Tick boxes change by a click or by the window; a Space of the grid's own would toggle twice.
+        if (m_model->columnType(activeCol()) == CellType::Check) break;
+        QTableView::keyPressEvent(event);
+        return;
+    default:
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void Grid::keyReleaseEvent(QKeyEvent* event)
+{
+    if (isEditing() && !hasFocus() && hasFocusWithin()) {
+        event->ignore();
+        return;
+    }
+    if (!event->isAutoRepeat()) emit keyUp(event->key(), event->modifiers());
+    QTableView::keyReleaseEvent(event);
+}
+
+void Grid::keyboardSearch(const QString&)
+{
+    // Typing in a list must not move the active cell behind the windows' backs.
+}
+
+void Grid::mousePressEvent(QMouseEvent* event)
+{
+    m_pressIndex = QPersistentModelIndex();
+    m_dragged = false;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    if (index != currentIndex()) {
+        moveTo(col, row);
+        if (currentIndex() != index) { // cancelled or sent elsewhere
+            event->accept();
+            emit cellClicked(col, row);
+            return;
+        }
+    }
+    if (event->button() == Qt::LeftButton) m_pressIndex = index;
+    QTableView::mousePressEvent(event);
+    emit cellClicked(col, row);
+}
+
+void Grid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !m_pressIndex.isValid() || isEditing()) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    // The block grows from the pressed cell; the active cell stays where the press put it.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) return;
+    m_dragged = m_dragged || index != m_pressIndex;
+    if (m_dragged) {
+        selectionModel()->select(QItemSelection(m_pressIndex, index), QItemSelectionModel::ClearAndSelect);
+        m_dragEnd = index;
+    }
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (!m_dragged || !m_pressIndex.isValid() || !m_dragEnd.isValid()) return;
+    m_dragged = false;
+    const QModelIndex first = m_pressIndex;
+    const QModelIndex last = m_dragEnd;
+    selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+    emit blockSelected(std::min(first.column(), last.column()) + 1, std::min(first.row(), last.row()) + 1,
+        std::max(first.column(), last.column()) + 1, std::max(first.row(), last.row()) + 1);
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) emit cellDoubleClicked(index.column() + 1, index.row() + 1);
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+// ---- focus, scrolling, selection ------------------------------------------------------------------
+
+void Grid::onFocusChanged(QWidget* old, QWidget* now)
+{
+    const bool wasIn = old && (old == this || isAncestorOf(old));
+    const bool isIn = now && (now == this || isAncestorOf(now));
+    if (wasIn && !isIn) {
+        if (activeRow() > 0) {
+            bool cancel = false;
+            emit leaveCell(activeCol(), activeRow(), -1, -1, &cancel);
+        }
+        emit focusLeft();
+    } else if (!wasIn && isIn) {
+        emit focusEntered();
+        openPermanentEditor();
+    }
+}
+
+void Grid::onScrolled()
+{
+    const QPoint topLeft(leftCol(), topRow());
+    if (topLeft == m_topLeft) return;
+    m_topLeft = topLeft;
+    emit topLeftChanged(topLeft.x(), topLeft.y());
+}
+
+void Grid::onSelectionChanged()
+{
+    const QItemSelection selection = selectionModel()->selection();
+    const bool block = !(selection.isEmpty()
+        || (selection.size() == 1 && selection.first().width() == 1 && selection.first().height() == 1));
+    if (block != m_blockShown) {
+        m_blockShown = block;
+        viewport()->update();
+    }
+}
+
+} // namespace grid

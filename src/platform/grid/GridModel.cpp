@@ -1,0 +1,604 @@
+#include "platform/grid/GridModel.h"
+
+#include "platform/dao/Recordset.h"
+#include "platform/text/Format.h"
+
+#include <QBrush>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace grid {
+
+namespace {
+
+constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+
+QString displayPattern(const NumberFormat& f)
+{
+    QString pattern = f.thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (f.decimals > 0) pattern += u'.' + QString(f.decimals, u'0');
+    return pattern;
+}
+
+// The value as the program reads it back: no separators, no trailing zeros, at most `decimals` places.
+QString plainNumber(double value, int decimals)
+{
+    QString pattern = QStringLiteral("0");
+    if (decimals > 0) pattern += u'.' + QString(decimals, u'#');
+    QString text = text::formatNumber(value, pattern);
+    if (text.endsWith(u'.')) text.chop(1);
+    return text;
+}
+
+QString variantText(const QVariant& v)
+{
+    if (v.isNull()) return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Shortest round-trip forms carry binary noise ("0.30000000000000004"); 15 digits do not.
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        return v.toString();
+    }
+}
+
+double variantNumber(const QVariant& v)
+{
+    if (v.isNull()) return kEmpty;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return v.toDouble();
+    default:
+        return text::parseNumber(v.toString()).value_or(kEmpty);
+    }
+}
+
+QRgb packed(const QColor& color)
+{
+    // Alpha 0 marks "no colour of its own", so a set colour is always stored opaque.
+    return color.isValid() ? (color.rgb() | 0xff000000u) : 0u;
+}
+
+QColor unpacked(QRgb rgb)
+{
+    return rgb == 0 ? QColor() : QColor::fromRgb(rgb);
+}
+
+} // namespace
+
+struct GridModel::Column
+{
+    CellType type = CellType::Text;
+    NumberFormat number;
+    QString pattern = displayPattern(NumberFormat {});
+    QStringList items;
+    int maxLength = 0;
+    Qt::Alignment alignment;
+    bool alignmentSet = false;
+    bool locked = false;
+    std::vector<QString> text; // every type but Number
+    std::vector<double> value; // Number; NaN is an empty cell
+    std::vector<QRgb> back; // empty until a colour is set in the column; 0 is the normal colour
+    std::vector<QRgb> fore;
+
+    bool isNumber() const { return type == CellType::Number; }
+};
+
+struct GridModel::Cell
+{
+    QString text;
+    double value = kEmpty;
+    bool number = false;
+    int decimals = 0;
+    QRgb back = 0;
+    QRgb fore = 0;
+};
+
+GridModel::GridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_colHeaders(1)
+{
+}
+
+GridModel::~GridModel() = default;
+
+GridModel::Column* GridModel::column(int col)
+{
+    return col >= 1 && col <= maxCols() ? &m_cols[size_t(col - 1)] : nullptr;
+}
+
+const GridModel::Column* GridModel::column(int col) const
+{
+    return col >= 1 && col <= maxCols() ? &m_cols[size_t(col - 1)] : nullptr;
+}
+
+void GridModel::resizeColumn(Column& c) const
+{
+    const size_t n = size_t(m_rows);
+    if (c.isNumber())
+        c.value.resize(n, kEmpty);
+    else
+        c.text.resize(n);
+    if (!c.back.empty()) c.back.resize(n, 0);
+    if (!c.fore.empty()) c.fore.resize(n, 0);
+}
+
+void GridModel::setMaxRows(int rows)
+{
+    rows = std::max(rows, 0);
+    if (rows == m_rows) return;
+    const int old = m_rows;
+    if (rows > old)
+        beginInsertRows(QModelIndex(), old, rows - 1);
+    else
+        beginRemoveRows(QModelIndex(), rows, old - 1);
+    m_rows = rows;
+    for (Column& c : m_cols)
+        resizeColumn(c);
+    if (!m_rowHeaders.empty()) m_rowHeaders.resize(size_t(rows) + 1);
+    if (rows > old)
+        endInsertRows();
+    else
+        endRemoveRows();
+}
+
+void GridModel::setMaxCols(int cols)
+{
+    cols = std::max(cols, 0);
+    const int old = maxCols();
+    if (cols == old) return;
+    if (cols > old) {
+        beginInsertColumns(QModelIndex(), old, cols - 1);
+        m_cols.resize(size_t(cols));
+        m_colCount = cols;
+        for (int i = old; i < cols; ++i)
+            resizeColumn(m_cols[size_t(i)]);
+        m_colHeaders.resize(size_t(cols) + 1);
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), cols, old - 1);
+        m_cols.resize(size_t(cols));
+        m_colCount = cols;
+        m_colHeaders.resize(size_t(cols) + 1);
+        endRemoveColumns();
+    }
+}
+
+QString GridModel::displayText(const Column& c, int r) const
+{
+    if (!c.isNumber()) return c.type == CellType::Check ? QString() : c.text[size_t(r)];
+    const double v = c.value[size_t(r)];
+    return std::isnan(v) ? QString() : text::formatNumber(v, c.pattern);
+}
+
+QString GridModel::cellText(int col, int row) const
+{
+    if (row == 0) return col >= 0 && col <= maxCols() ? m_colHeaders[size_t(col)] : QString();
+    if (col == 0) {
+        if (row < 1 || row > m_rows) return QString();
+        if (!m_rowHeaders.empty() && !m_rowHeaders[size_t(row)].isNull()) return m_rowHeaders[size_t(row)];
+        return QString::number(row);
+    }
+    if (!isDataCell(col, row)) return QString();
+    const Column& c = m_cols[size_t(col - 1)];
+    if (!c.isNumber()) return c.text[size_t(row - 1)];
+    const double v = c.value[size_t(row - 1)];
+    return std::isnan(v) ? QString() : plainNumber(v, c.number.decimals);
+}
+
+bool GridModel::setCellText(int col, int row, const QString& text)
+{
+    if (row == 0) {
+        if (col < 0 || col > maxCols()) return false;
+        m_colHeaders[size_t(col)] = text;
+        if (col > 0) emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+        return true;
+    }
+    if (col == 0) {
+        if (row < 1 || row > m_rows) return false;
+        if (m_rowHeaders.empty()) m_rowHeaders.resize(size_t(m_rows) + 1);
+        m_rowHeaders[size_t(row)] = text.isNull() ? QStringLiteral("") : text;
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+        return true;
+    }
+    if (!isDataCell(col, row)) return false;
+    Column& c = m_cols[size_t(col - 1)];
+    if (c.isNumber()) {
+        if (text.trimmed().isEmpty()) {
+            c.value[size_t(row - 1)] = kEmpty;
+        } else {
+            const std::optional<double> v = text::parseNumber(text);
+            if (!v || *v < c.number.minimum || *v > c.number.maximum) return false;
+            c.value[size_t(row - 1)] = *v;
+        }
+        emitChanged(col, row, col, row);
+        return true;
+    }
+    QString& cell = c.text[size_t(row - 1)];
+    const bool wasTicked = cell == u"1";
+    cell = text;
+    emitChanged(col, row, col, row);
+    if (c.type == CellType::Check && wasTicked != (text == u"1")) emit checkToggled(col, row, !wasTicked);
+    return true;
+}
+
+std::optional<double> GridModel::cellValue(int col, int row) const
+{
+    if (const Column* c = column(col); c && c->isNumber() && row >= 1 && row <= m_rows) {
+        if (std::isnan(c->value[size_t(row - 1)])) return std::nullopt;
+        return text::parseNumber(cellText(col, row)); // rounded to the column's decimals, as shown
+    }
+    return text::parseNumber(cellText(col, row));
+}
+
+bool GridModel::setCellValue(int col, int row, double value)
+{
+    if (!std::isfinite(value)) return false;
+    Column* c = column(col);
+    if (!c || row < 1 || row > m_rows) return false;
+    if (!c->isNumber()) return setCellText(col, row, variantText(QVariant(value)));
+    if (value < c->number.minimum || value > c->number.maximum) return false;
+    c->value[size_t(row - 1)] = value;
+    emitChanged(col, row, col, row);
+    return true;
+}
+
+bool GridModel::isCellEmpty(int col, int row) const
+{
+    const Column* c = column(col);
+    if (!c || row < 1 || row > m_rows) return true;
+    return c->isNumber() ? std::isnan(c->value[size_t(row - 1)]) : c->text[size_t(row - 1)].isEmpty();
+}
+
+QColor GridModel::cellBackColor(int col, int row) const
+{
+    const Column* c = column(col);
+    if (!c || row < 1 || row > m_rows || c->back.empty()) return QColor();
+    return unpacked(c->back[size_t(row - 1)]);
+}
+
+QColor GridModel::cellForeColor(int col, int row) const
+{
+    const Column* c = column(col);
+    if (!c || row < 1 || row > m_rows || c->fore.empty()) return QColor();
+    return unpacked(c->fore[size_t(row - 1)]);
+}
+
+bool GridModel::clip(int& col, int& row, int& col2, int& row2) const
+{
+    if (col > col2) std::swap(col, col2);
+    if (row > row2) std::swap(row, row2);
+    col = std::max(col, 1);
+    row = std::max(row, 1);
+    col2 = std::min(col2, maxCols());
+    row2 = std::min(row2, m_rows);
+    return col <= col2 && row <= row2;
+}
+
+void GridModel::setBlockColor(int col, int row, int col2, int row2, const QColor& color, bool back)
+{
+    if (!clip(col, row, col2, row2)) return;
+    const QRgb value = packed(color);
+    for (int ci = col; ci <= col2; ++ci) {
+        std::vector<QRgb>& colours = back ? m_cols[size_t(ci - 1)].back : m_cols[size_t(ci - 1)].fore;
+        if (colours.empty()) {
+            if (value == 0) continue;
+            colours.resize(size_t(m_rows), 0);
+        }
+        std::fill(colours.begin() + (row - 1), colours.begin() + row2, value);
+    }
+    emitChanged(col, row, col2, row2);
+}
+
+void GridModel::setBlockBackColor(int col, int row, int col2, int row2, const QColor& color)
+{
+    setBlockColor(col, row, col2, row2, color, true);
+}
+
+void GridModel::setBlockForeColor(int col, int row, int col2, int row2, const QColor& color)
+{
+    setBlockColor(col, row, col2, row2, color, false);
+}
+
+void GridModel::clearBlock(int col, int row, int col2, int row2)
+{
+    if (!clip(col, row, col2, row2)) return;
+    for (int ci = col; ci <= col2; ++ci) {
+        Column& c = m_cols[size_t(ci - 1)];
+        if (c.isNumber())
+            std::fill(c.value.begin() + (row - 1), c.value.begin() + row2, kEmpty);
+        else
+            std::fill(c.text.begin() + (row - 1), c.text.begin() + row2, QString());
+    }
+    emitChanged(col, row, col2, row2);
+}
+
+void GridModel::clearSheet()
+{
+    clearBlock(1, 1, maxCols(), m_rows);
+}
+
+GridModel::Cell GridModel::takeCell(Column& c, int r)
+{
+    Cell cell;
+    cell.number = c.isNumber();
+    cell.decimals = c.number.decimals;
+    if (cell.number)
+        cell.value = std::exchange(c.value[size_t(r)], kEmpty);
+    else
+        cell.text = std::exchange(c.text[size_t(r)], QString());
+    if (!c.back.empty()) cell.back = std::exchange(c.back[size_t(r)], 0u);
+    if (!c.fore.empty()) cell.fore = std::exchange(c.fore[size_t(r)], 0u);
+    return cell;
+}
+
+void GridModel::putCell(Column& c, int r, Cell&& cell)
+{
+    if (c.isNumber()) {
+        c.value[size_t(r)] = cell.number ? cell.value : text::parseNumber(cell.text).value_or(kEmpty);
+    } else {
+        c.text[size_t(r)] = !cell.number ? std::move(cell.text)
+            : std::isnan(cell.value)     ? QString()
+                                         : plainNumber(cell.value, cell.decimals);
+    }
+    auto put = [&](std::vector<QRgb>& colours, QRgb value) {
+        if (colours.empty()) {
+            if (value == 0) return;
+            colours.resize(size_t(m_rows), 0);
+        }
+        colours[size_t(r)] = value;
+    };
+    put(c.back, cell.back);
+    put(c.fore, cell.fore);
+}
+
+void GridModel::moveBlock(int col, int row, int col2, int row2, int destCol, int destRow)
+{
+    if (col > col2) std::swap(col, col2);
+    if (row > row2) std::swap(row, row2);
+    const int dx = destCol - col;
+    const int dy = destRow - row;
+    if (!clip(col, row, col2, row2)) return;
+    if (dx == 0 && dy == 0) return;
+
+    // Everything is lifted out first, so overlapping source and destination need no care.
+    const int width = col2 - col + 1;
+    std::vector<Cell> lifted;
+    lifted.reserve(size_t(width) * size_t(row2 - row + 1));
+    for (int r = row; r <= row2; ++r)
+        for (int c = col; c <= col2; ++c)
+            lifted.push_back(takeCell(m_cols[size_t(c - 1)], r - 1));
+
+    size_t i = 0;
+    for (int r = row; r <= row2; ++r) {
+        for (int c = col; c <= col2; ++c, ++i) {
+            if (isDataCell(c + dx, r + dy))
+                putCell(m_cols[size_t(c + dx - 1)], r + dy - 1, std::move(lifted[i]));
+        }
+    }
+    int left = std::min(col, col + dx), top = std::min(row, row + dy);
+    int right = std::max(col2, col2 + dx), bottom = std::max(row2, row2 + dy);
+    if (clip(left, top, right, bottom)) emitChanged(left, top, right, bottom);
+}
+
+CellType GridModel::columnType(int col) const
+{
+    const Column* c = column(col);
+    return c ? c->type : CellType::Text;
+}
+
+void GridModel::setColumnType(int col, CellType type)
+{
+    Column* c = column(col);
+    if (!c || c->type == type) return;
+    const bool wasNumber = c->isNumber();
+    c->type = type;
+    if (wasNumber && !c->isNumber()) {
+        c->text.resize(size_t(m_rows));
+        for (int r = 0; r < m_rows; ++r) {
+            const double v = c->value[size_t(r)];
+            if (!std::isnan(v)) c->text[size_t(r)] = plainNumber(v, c->number.decimals);
+        }
+        std::vector<double>().swap(c->value);
+    } else if (!wasNumber && c->isNumber()) {
+        c->value.assign(size_t(m_rows), kEmpty);
+        for (int r = 0; r < m_rows; ++r)
+            c->value[size_t(r)] = text::parseNumber(c->text[size_t(r)]).value_or(kEmpty);
+        std::vector<QString>().swap(c->text);
+    }
+    if (m_rows > 0) emitChanged(col, 1, col, m_rows);
+}
+
+NumberFormat GridModel::numberFormat(int col) const
+{
+    const Column* c = column(col);
+    return c ? c->number : NumberFormat {};
+}
+
+void GridModel::setNumberFormat(int col, const NumberFormat& format)
+{
+    Column* c = column(col);
+    if (!c) return;
+    c->number = format;
+    c->number.decimals = std::clamp(format.decimals, 0, 9);
+    c->pattern = displayPattern(c->number);
+    setColumnType(col, CellType::Number);
+    if (m_rows > 0) emitChanged(col, 1, col, m_rows);
+}
+
+QStringList GridModel::columnList(int col) const
+{
+    const Column* c = column(col);
+    return c ? c->items : QStringList();
+}
+
+void GridModel::setColumnList(int col, const QStringList& items)
+{
+    Column* c = column(col);
+    if (!c) return;
+    c->items = items;
+    setColumnType(col, CellType::List);
+}
+
+int GridModel::columnMaxLength(int col) const
+{
+    const Column* c = column(col);
+    return c ? c->maxLength : 0;
+}
+
+void GridModel::setColumnMaxLength(int col, int chars)
+{
+    if (Column* c = column(col)) c->maxLength = std::max(chars, 0);
+}
+
+Qt::Alignment GridModel::columnAlignment(int col) const
+{
+    const Column* c = column(col);
+    if (c && c->alignmentSet) return c->alignment;
+    const CellType type = c ? c->type : CellType::Text;
+    if (type == CellType::Number) return Qt::AlignRight | Qt::AlignVCenter;
+    if (type == CellType::Check) return Qt::AlignCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void GridModel::setColumnAlignment(int col, Qt::Alignment alignment)
+{
+    Column* c = column(col);
+    if (!c) return;
+    c->alignment = alignment;
+    c->alignmentSet = true;
+    if (m_rows > 0) emitChanged(col, 1, col, m_rows);
+}
+
+bool GridModel::isColumnLocked(int col) const
+{
+    const Column* c = column(col);
+    return c && c->locked;
+}
+
+void GridModel::setColumnLocked(int col, bool locked)
+{
+    if (Column* c = column(col)) c->locked = locked;
+}
+
+void GridModel::setEditable(bool editable)
+{
+    m_editable = editable;
+}
+
+bool GridModel::isCellEditable(int col, int row) const
+{
+    return m_editable && isDataCell(col, row) && !m_cols[size_t(col - 1)].locked;
+}
+
+void GridModel::loadRecordset(dao::Recordset& rs, int minRows)
+{
+    const int fields = rs.fieldCount();
+    const int records = rs.recordCount();
+    if (fields > maxCols()) setMaxCols(fields);
+    setMaxRows(std::max(records, minRows));
+
+    // Only what the records do not overwrite needs emptying.
+    for (int i = 0; i < maxCols(); ++i) {
+        Column& c = m_cols[size_t(i)];
+        const size_t from = i < fields ? size_t(records) : 0;
+        if (c.isNumber())
+            std::fill(c.value.begin() + from, c.value.end(), kEmpty);
+        else
+            std::fill(c.text.begin() + from, c.text.end(), QString());
+    }
+    const int saved = rs.absolutePosition();
+    for (int r = 0; r < records; ++r) {
+        rs.move(r);
+        for (int f = 0; f < fields; ++f) {
+            Column& c = m_cols[size_t(f)];
+            if (c.isNumber())
+                c.value[size_t(r)] = variantNumber(rs.value(f));
+            else
+                c.text[size_t(r)] = variantText(rs.value(f));
+        }
+    }
+    rs.move(saved);
+    if (m_rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), m_rows);
+}
+
+void GridModel::emitChanged(int col, int row, int col2, int row2)
+{
+    emit dataChanged(index(row - 1, col - 1), index(row2 - 1, col2 - 1));
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : maxCols();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return QVariant();
+    const Column& c = m_cols[size_t(index.column())];
+    const int r = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(c, r);
+    case Qt::EditRole:
+        return cellText(index.column() + 1, r + 1);
+    case Qt::CheckStateRole:
+        if (c.type != CellType::Check) return QVariant();
+        return c.text[size_t(r)] == u"1" ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        if (c.back.empty() || c.back[size_t(r)] == 0) return QVariant();
+        return QBrush(unpacked(c.back[size_t(r)]));
+    case Qt::ForegroundRole:
+        if (c.fore.empty() || c.fore[size_t(r)] == 0) return QVariant();
+        return QBrush(unpacked(c.fore[size_t(r)]));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columnAlignment(index.column() + 1));
+    default:
+        return QVariant();
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid()) return false;
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    if (role == Qt::CheckStateRole && columnType(col) == CellType::Check)
+        return setCellText(col, row, value.toInt() == Qt::Checked ? QStringLiteral("1") : QString());
+    if (role == Qt::EditRole) return setCellText(col, row, value.toString());
+    return false;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role != Qt::DisplayRole) return QVariant();
+    return orientation == Qt::Horizontal ? cellText(section + 1, 0) : cellText(0, section + 1);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isCellEditable(index.column() + 1, index.row() + 1))
+        f |= columnType(index.column() + 1) == CellType::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+} // namespace grid

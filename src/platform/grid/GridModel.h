@@ -1,0 +1,145 @@
+// The data behind a grid: cell texts and number values, per-cell colours, headers and column formats,
+// addressed 1-based as the windows address them (row 0 holds the column headers, column 0 the row
+// headers). Cells are stored column by column in plain vectors, so 100,000 rows cost no objects.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace dao {
+class Recordset;
+}
+
+namespace grid {
+
+// What a column's cells hold and how the operator changes them.
+enum class CellType {
+    Text, // free text, at most the column's maximum length when typed
+    Number, // a double value, shown in the column's number format
+    List, // one of the column's fixed entries, chosen from a drop-down list, not typed
+    Check // a tick box: "1" ticked; "" or anything else not ticked
+};
+
+// Whole numbers and decimals with thousands separators ("#,##0" or "#,##0.00") and the range an
+// operator may type. Values set by the program are refused outside the range too.
+struct NumberFormat
+{
+    int decimals = 0;
+    bool thousands = true;
+    double minimum = -9999999999.0;
+    double maximum = 9999999999.0;
+};
+
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
+
+    // Data rows 1..maxRows() and columns 1..maxCols(). Growing adds empty cells; shrinking drops the
+    // cells (and colours) beyond the new size. Column formats of dropped columns are forgotten.
+    int maxRows() const { return m_rows; }
+    void setMaxRows(int rows);
+    int maxCols() const { return m_colCount; }
+    void setMaxCols(int cols);
+
+    // A cell's content as text: a number cell gives its value with at most its column's decimals and
+    // no separators ("1234.5"); row 0 gives the column header, column 0 the row header (its number
+    // unless set). Outside the sheet: "".
+    QString cellText(int col, int row) const;
+    // Sets a cell, or a header in row 0 / column 0. A number cell takes a text that reads as a number
+    // ("1,234.5") or "" (empty); anything else, a value out of its range or a cell outside the sheet
+    // is refused (false, nothing changes).
+    bool setCellText(int col, int row, const QString& text);
+    // A number cell's value; other cells give their text read as a number. Empty: no value.
+    std::optional<double> cellValue(int col, int row) const;
+    bool setCellValue(int col, int row, double value);
+    bool isCellEmpty(int col, int row) const;
+
+    // Colours of data cells; an invalid QColor means the grid's normal colour.
+    QColor cellBackColor(int col, int row) const;
+    QColor cellForeColor(int col, int row) const;
+    // Blocks are given by two opposite corners, both included, in either order; the part outside
+    // the data cells is ignored.
+    void setBlockBackColor(int col, int row, int col2, int row2, const QColor& color);
+    void setBlockForeColor(int col, int row, int col2, int row2, const QColor& color);
+
+    // Empties the block's cells (text and value); colours and headers stay.
+    void clearBlock(int col, int row, int col2, int row2);
+    // Empties every data cell; headers, colours and the row and column counts stay.
+    void clearSheet();
+    // Moves the block's cells (content and colours) so that its first corner lands on (destCol,
+    // destRow); cells that leave the sheet are dropped, vacated cells become empty with normal colours.
+    void moveBlock(int col, int row, int col2, int row2, int destCol, int destRow);
+
+    // Column formats. Changing the type keeps what the cells say where the new type can hold it.
+    CellType columnType(int col) const;
+    void setColumnType(int col, CellType type);
+    NumberFormat numberFormat(int col) const;
+    void setNumberFormat(int col, const NumberFormat& format); // also makes the column a Number column
+    QStringList columnList(int col) const;
+    void setColumnList(int col, const QStringList& items); // also makes the column a List column
+    int columnMaxLength(int col) const; // 0: no limit
+    void setColumnMaxLength(int col, int chars);
+    Qt::Alignment columnAlignment(int col) const;
+    void setColumnAlignment(int col, Qt::Alignment alignment);
+    bool isColumnLocked(int col) const;
+    void setColumnLocked(int col, bool locked);
+
+    // Whether the operator may change cells at all; a locked column stays read-only either way.
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+    bool isCellEditable(int col, int row) const;
+
+    // Replaces every data cell by the set's rows: field i goes to column i + 1 (the column count
+    // grows to the field count when smaller), record n to row n; the row count becomes the record
+    // count, or minRows when that is larger. Headers, column formats and colours of remaining rows
+    // stay. The set's position is kept.
+    void loadRecordset(dao::Recordset& rs, int minRows = 0);
+
+    QModelIndex cellIndex(int col, int row) const { return index(row - 1, col - 1); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // A tick box changed between ticked and not ticked through setCellText() or by the operator.
+    void checkToggled(int col, int row, bool ticked);
+
+private:
+    struct Column;
+    struct Cell;
+
+    bool isDataCell(int col, int row) const
+    {
+        return col >= 1 && col <= maxCols() && row >= 1 && row <= m_rows;
+    }
+    Column* column(int col);
+    const Column* column(int col) const;
+    // The block clipped to the data cells; false when nothing of it is inside.
+    bool clip(int& col, int& row, int& col2, int& row2) const;
+    void setBlockColor(int col, int row, int col2, int row2, const QColor& color, bool back);
+    void emitChanged(int col, int row, int col2, int row2);
+    QString displayText(const Column& c, int r) const;
+    Cell takeCell(Column& c, int r);
+    void putCell(Column& c, int r, Cell&& cell);
+    void resizeColumn(Column& c) const;
+
+    std::vector<Column> m_cols;
+    int m_colCount = 0; // m_cols.size(), kept apart so the header needs no complete Column
+    int m_rows = 0;
+    bool m_editable = false;
+    std::vector<QString> m_colHeaders; // index 0 is the corner cell
+    std::vector<QString> m_rowHeaders; // index 0 unused; empty until a row header is set
+};
+
+} // namespace grid
