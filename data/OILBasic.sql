@@ -76,6 +76,8 @@ CREATE TABLE "Customer" (
     "TotNoPay" INTEGER DEFAULT 0 CONSTRAINT "range" CHECK ("TotNoPay" BETWEEN -2147483648 AND 2147483647)
 );
 CREATE UNIQUE INDEX "Customer_PrimaryKey" ON "Customer" ("Code");
+-- The register lists one class by name.
+CREATE INDEX "Customer_Section" ON "Customer" ("Section", "C_Name");
 
 -- Oil products.
 CREATE TABLE "Oil" (

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -75,17 +76,7 @@ void FrmInitMsg::setOwner(QWidget* owner)
 void FrmInitMsg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    QRect centre;
-    if (m_owner && m_owner->isVisible()) {
-        centre = m_owner->frameGeometry();
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        centre = screen->availableGeometry();
-    }
-    if (centre.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(centre.center());
-        move(frame.topLeft());
-    }
+    ui::centreOver(this, m_owner);
     Command1->setFocus();
 }
 

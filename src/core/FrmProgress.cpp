@@ -1,5 +1,7 @@
 #include "core/FrmProgress.h"
 
+#include "platform/ui/Placement.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -29,11 +31,7 @@ FrmProgress::FrmProgress(QWidget* parent)
 // sure once the window is shown.
 void FrmProgress::centreOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    ui::centreOver(this);
 }
 
 void FrmProgress::showEvent(QShowEvent* event)

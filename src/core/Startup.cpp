@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/PostCodeRebuild.h"
+#include "core/PrintOptions.h"
 #include "core/SchemaUpgrade.h"
 #include "core/FrmInitMsg.h"
 #include "core/frmMain.h"
@@ -104,6 +105,7 @@ void StartUp(const QString& appPath)
 {
     AppTitle = QStringLiteral("Orvane");
     AppPath = appPath;
+    ConnectReportPrinting();
     InitPathsAndYearDB();
     if (!exists(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")))) CreateTaxDB();
     UpgradeSchemas();

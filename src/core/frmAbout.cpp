@@ -1,6 +1,7 @@
 #include "core/frmAbout.h"
 
 #include "core/OutsidePages.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -127,11 +128,7 @@ void frmAbout::cmdSysInfo_Click()
 void frmAbout::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    ui::centreOver(this);
 }
 
 // Esc presses 확인 as Enter does, so the box unloads either way.

@@ -4,7 +4,10 @@
 #include "core/OutsidePages.h"
 #include "core/WindowHelpers.h"
 #include "core/frmAbout.h"
+#include "core/frmEnvironment.h"
 #include "core/frmPass.h"
+#include "core/frmUser.h"
+#include "customers/FrmClient.h"
 #include "documents/TaxDB.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
@@ -58,6 +61,22 @@ void About(frmMain& main)
 {
     ShowAbout(&main);
 }
+void OwnRecord(frmMain& main)
+{
+    ShowUser(&main);
+}
+void ShopSettings(frmMain& main)
+{
+    ShowEnvironment(&main);
+}
+void ClientRegister(frmMain& main)
+{
+    main.OpenChild<FrmClient>(quint8(0));
+}
+void SupplierRegister(frmMain& main)
+{
+    main.OpenChild<FrmClient>(quint8(1));
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -74,15 +93,15 @@ constexpr Kind S = Kind::Separator;
 // Every menu of the main window, in menu-bar order; a menu's entries follow it in their order.
 const MenuEntry kMenus[] = {
     { M, nullptr, "mnu기초등록", "기초 등록(&B)   " },
-    { I, "mnu기초등록", "mnu고객등록", "신규 고객        등록(&C)" },
-    { I, "mnu기초등록", "mnu구매소등록", "석유 구매소     등록(&T)" },
+    { I, "mnu기초등록", "mnu고객등록", "신규 고객        등록(&C)", Gate::None, ClientRegister },
+    { I, "mnu기초등록", "mnu구매소등록", "석유 구매소     등록(&T)", Gate::None, SupplierRegister },
     { S, "mnu기초등록", "mnuSP01", "-" },
     { I, "mnu기초등록", "mnu석유등록", "판매 석유        등록(&O)" },
     { S, "mnu기초등록", "mnuSP02", "-" },
     { I, "mnu기초등록", "mnu배달자등록", "판매 담당/차량 등록(&C)" },
     { S, "mnu기초등록", "mnuSP10", "-" },
-    { I, "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", Gate::Always },
-    { I, "mnu기초등록", "mnu환경설정", "환경 설정(&E)", Gate::Always },
+    { I, "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", Gate::Always, OwnRecord },
+    { I, "mnu기초등록", "mnu환경설정", "환경 설정(&E)", Gate::Always, ShopSettings },
 
     { M, nullptr, "mnu판매관리", "판매관리(&T)   " },
     { I, "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)" },

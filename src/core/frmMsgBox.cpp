@@ -1,5 +1,7 @@
 #include "core/frmMsgBox.h"
 
+#include "platform/ui/Placement.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,16 +63,7 @@ void frmMsgBox::RunTimer_Timer()
 void frmMsgBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    QRect over;
-    if (const QWidget* owner = QApplication::activeWindow(); owner && owner != this) {
-        over = owner->frameGeometry();
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        over = screen->availableGeometry();
-    }
-    if (over.isNull()) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(over.center());
-    move(frame.topLeft());
+    ui::centreOver(this, QApplication::activeWindow());
 }
 
 // The strip ends by its timer only; Esc must not cut a confirmation short.

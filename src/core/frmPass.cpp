@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/Password.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -54,17 +55,7 @@ void frmPass::setOwner(QWidget* owner)
 void frmPass::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    QRect centre;
-    if (m_owner && m_owner->isVisible()) {
-        centre = m_owner->frameGeometry();
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        centre = screen->availableGeometry();
-    }
-    if (centre.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(centre.center());
-        move(frame.topLeft());
-    }
+    ui::centreOver(this, m_owner);
     txtPass->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
@@ -107,11 +108,7 @@ void frmSplash::paintEvent(QPaintEvent* event)
 void frmSplash::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::centreOver(this);
     txtPass->setFocus();
 }
 

@@ -503,7 +503,9 @@ TEST_F(EditFieldTest, AnIndexedColumnChangesOnlyWhenItsIndexesMayBeDropped)
     QStringList names;
     for (const dao::IndexDef& idx : ActiveDB->indexes(QStringLiteral("Customer")))
         names << idx.name;
-    EXPECT_EQ(names, QStringList { QStringLiteral("Customer_PrimaryKey") });
+    names.sort();
+    EXPECT_EQ(names, (QStringList { QStringLiteral("Customer_PrimaryKey"), QStringLiteral("Customer_Section") }))
+        << "only the index that used the column is gone";
 }
 
 // ---- DAO_DelFieldIndex

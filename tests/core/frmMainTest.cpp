@@ -173,15 +173,15 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
     };
     const Entry entries[] = {
         { nullptr, "mnu기초등록", "기초 등록(&B)   ", On },
-        { "mnu기초등록", "mnu고객등록", "신규 고객        등록(&C)", Off },
-        { "mnu기초등록", "mnu구매소등록", "석유 구매소     등록(&T)", Off },
+        { "mnu기초등록", "mnu고객등록", "신규 고객        등록(&C)", On },
+        { "mnu기초등록", "mnu구매소등록", "석유 구매소     등록(&T)", On },
         { "mnu기초등록", "mnuSP01", "-", Sep },
         { "mnu기초등록", "mnu석유등록", "판매 석유        등록(&O)", Off },
         { "mnu기초등록", "mnuSP02", "-", Sep },
         { "mnu기초등록", "mnu배달자등록", "판매 담당/차량 등록(&C)", Off },
         { "mnu기초등록", "mnuSP10", "-", Sep },
-        { "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", Off },
-        { "mnu기초등록", "mnu환경설정", "환경 설정(&E)", Off },
+        { "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", On },
+        { "mnu기초등록", "mnu환경설정", "환경 설정(&E)", On },
         { nullptr, "mnu판매관리", "판매관리(&T)   ", On },
         { "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)", Off },
         { "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)", Off },
@@ -284,7 +284,7 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         if (!captions[i]) continue;
         EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(buttons[i]->icon().isNull());
-        EXPECT_EQ(buttons[i]->isEnabled(), i + 1 == 15); // only the exit exists today
+        EXPECT_EQ(buttons[i]->isEnabled(), i + 1 == 1 || i + 1 == 15); // the customer register and the exit
     }
 
     const auto itemsOf = [&](int position) {
@@ -373,7 +373,7 @@ TEST_F(frmMainTest, DisabledEntriesOpenNothingEvenWhenCalledDirectly)
         ADD_FAILURE() << "a window opened: " << dialog->objectName().toStdString();
         dialog->reject();
     });
-    for (const char* name : { "mnu사용자등록", "mnu구매상호별", "mnu고객등록", "mnuSP01", "mnu없는메뉴" })
+    for (const char* name : { "mnuDel", "mnu구매상호별", "mnu석유등록", "mnuSP01", "mnu없는메뉴" })
         main->MenuClick(QString::fromUtf8(name));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

@@ -106,11 +106,13 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool isActive() const { return m_active; }
+    // A commit that fails leaves the guard active, so its destructor still rolls the group back.
     bool commit()
     {
         if (!m_active) return false;
+        if (!m_db.commit()) return false;
         m_active = false;
-        return m_db.commit();
+        return true;
     }
 
 private:

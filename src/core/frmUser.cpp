@@ -1,0 +1,212 @@
+#include "core/frmUser.h"
+
+#include "core/Global.h"
+#include "core/TextHelpers.h"
+#include "core/WindowHelpers.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowHeight = 28;
+constexpr int kTop = 8;
+constexpr int kCaptionWidth = 92;
+constexpr int kFieldLeft = 8 + kCaptionWidth + 6;
+constexpr int kFieldWidth = 300;
+constexpr int kFieldHeight = 22;
+constexpr int kSaveWidth = 80;
+constexpr int kWidth = kFieldLeft + kFieldWidth + 8 + kSaveWidth + 8;
+constexpr int kHeight = kTop + frmUser::FieldCount * kRowHeight + 4;
+
+// Row captions, top to bottom; each row's box is txtInput(row).
+const char* const kCaptions[frmUser::FieldCount]
+    = { "상 호 명", "대표자명", "사업자번호", "우편번호", "주    소", "번    지", "업    태", "종    목" };
+// The columns of User in the table's order, which is also the rows' order.
+const char* const kColumns[frmUser::FieldCount]
+    = { "Company", "Name", "Regist", "Post", "Addr1", "Addr2", "Conditions", "Item" };
+
+const QString kUpdate = QStringLiteral("UPDATE User SET Company = ?, Name = ?, Regist = ?, Post = ?, "
+                                       "Addr1 = ?, Addr2 = ?, Conditions = ?, Item = ?");
+
+enum Row { RowRegist = 2, RowPost = 3, RowAddr1 = 4 };
+
+// A postal code is stored as its six digits and shown with its dash.
+QString postShown(const QString& stored)
+{
+    QString digits = stored.trimmed();
+    digits.remove(QLatin1Char('-'));
+    bool allDigits = digits.size() == 6;
+    for (const QChar c : digits)
+        allDigits = allDigits && c.isDigit();
+    return allDigits ? digits.left(3) + QLatin1Char('-') + digits.mid(3) : stored;
+}
+
+} // namespace
+
+frmUser::frmUser(QWidget* parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("사용자 등록"));
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    setFixedSize(kWidth, kHeight);
+
+    // Created row by row, so the focus order is the rows' order (the button beside the postal box
+    // comes right after it).
+    for (int row = 0; row < FieldCount; ++row) {
+        const int top = kTop + row * kRowHeight;
+        auto* caption = new QLabel(QString::fromUtf8(kCaptions[row]), this);
+        caption->setObjectName(QStringLiteral("pnlCaption_%1").arg(row));
+        caption->setFrameShape(QFrame::Panel);
+        caption->setFrameShadow(QFrame::Raised);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setGeometry(8, top, kCaptionWidth, kFieldHeight);
+
+        QLineEdit* box
+            = row == RowRegist ? new ui::MaskEdit(QStringLiteral("###-##-#####"), this) : new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtInput_%1").arg(row));
+        box->setGeometry(kFieldLeft, top, row == RowPost ? 90 : kFieldWidth, kFieldHeight);
+        txtInput[row] = box;
+
+        if (row == RowPost) {
+            btnPost = new QPushButton(QStringLiteral("찾기"), this);
+            btnPost->setObjectName(QStringLiteral("btnPost"));
+            btnPost->setGeometry(kFieldLeft + 94, top, 60, kFieldHeight);
+            btnPost->setAutoDefault(false);
+            // The lookup needs the postal pop-up; until it is part of the program the button is
+            // shown but cannot be used, and Enter in the postal box only moves on.
+            btnPost->setEnabled(false);
+        }
+    }
+    // Filled only by the postal lookup.
+    txtInput[RowAddr1]->setEnabled(false);
+
+    btnSave = new QPushButton(QStringLiteral("저 장"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setGeometry(kFieldLeft + kFieldWidth + 8, kTop + 5 * kRowHeight, kSaveWidth, 3 * kRowHeight - 6);
+    connect(btnSave, &QPushButton::clicked, this, &frmUser::btnSave_Click);
+
+    // The window sees every key before its boxes do.
+    installEventFilter(this);
+    for (QLineEdit* box : txtInput)
+        box->installEventFilter(this);
+
+    Form_Load();
+    txtInput[0]->setFocus();
+}
+
+void frmUser::Form_Load()
+{
+    RsPtr rs = OpenDB(QStringLiteral("Select * From User"), true);
+    if (!rs) return;
+    m_readOk = true;
+    m_rowFound = !rs->eof();
+    if (m_rowFound) {
+        for (int row = 0; row < FieldCount; ++row) {
+            const QString value = NullToStr(rs->value(QString::fromLatin1(kColumns[row])));
+            txtInput[row]->setText(row == RowPost ? postShown(value) : value);
+        }
+    }
+    rs->close();
+}
+
+void frmUser::setOwner(QWidget* owner)
+{
+    m_owner = owner;
+    if (owner && owner->window()->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
+}
+
+void frmUser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui::centreOver(this, m_owner ? m_owner->window() : nullptr);
+}
+
+void frmUser::btnSave_Click()
+{
+    QVariantList values;
+    for (int row = 0; row < FieldCount; ++row) {
+        if (row == RowRegist) {
+            values << static_cast<ui::MaskEdit*>(txtInput[row])->clipText();
+        } else if (row == RowPost) {
+            values << txtInput[row]->text().trimmed().remove(QLatin1Char('-'));
+        } else {
+            values << txtInput[row]->text();
+        }
+    }
+    if (!writeRow(values)) {
+        ui::showMessage(QStringLiteral("데이터 저장 중 오류 발생"), AppTitle);
+        return;
+    }
+    m_saved = true;
+    ShowTimedMessage(QStringLiteral("저장되었습니다!"), 200);
+    accept();
+}
+
+// The update is checked: a row that went since the window read it is put back, and a refused
+// value is a failure the operator hears of.
+bool frmUser::writeRow(const QVariantList& values)
+{
+    if (!ActiveDB || !ActiveDB->isOpen()) return false;
+    if (m_rowFound) {
+        const int changed = ActiveDB->execute(kUpdate, values);
+        if (changed > 0) return true;
+        if (changed < 0 || ActiveDB->lastError().isSet()) return false;
+    }
+    if (ActiveDB->execute(QStringLiteral("INSERT INTO User VALUES (?, ?, ?, ?, ?, ?, ?, ?)"), values) != 1)
+        return false;
+    m_rowFound = true;
+    return true;
+}
+
+void frmUser::reject()
+{
+    if (!m_saved) ShowTimedMessage(QStringLiteral("저장하지 않고 종료합니다!"), 200);
+    QDialog::reject();
+}
+
+bool frmUser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    const bool inBox = std::find(txtInput.cbegin(), txtInput.cend(), watched) != txtInput.cend();
+    if (inBox
+        && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        KeyToTab(key);
+        return true;
+    }
+    return false;
+}
+
+void ShowUser(QWidget* owner)
+{
+    // Loaded anew each time, so "saved since it was opened" starts from no.
+    ui::Forms::unload<frmUser>();
+    QPointer<frmUser> form = ui::Forms::get<frmUser>();
+    if (form->readOk()) {
+        form->setOwner(owner);
+        ui::runModal(form);
+    }
+    ui::Forms::unload<frmUser>();
+}

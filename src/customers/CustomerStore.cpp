@@ -1,0 +1,339 @@
+#include "customers/CustomerStore.h"
+
+#include "platform/text/Format.h"
+#include "platform/ui/MessageService.h"
+
+#include <QDate>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString withoutDashes(const QString& text)
+{
+    QString t = text;
+    return t.remove(QLatin1Char('-'));
+}
+
+// A value that may be Null: "" gives Null.
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The part of the address typed after the postal prefix; the blank the lookup appended stays.
+QString afterPrefix(const QString& addr, const QString& prefix)
+{
+    return addr.mid(prefix.size());
+}
+
+// Column names joined for an INSERT; the names come from this file's own lists only.
+QString insertSql(const QString& table, const QList<QPair<QString, QVariant>>& columns)
+{
+    QStringList names;
+    QStringList marks;
+    for (const auto& column : columns) {
+        names << column.first;
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+QVariantList valuesOf(const QList<QPair<QString, QVariant>>& columns)
+{
+    QVariantList values;
+    for (const auto& column : columns)
+        values << column.second;
+    return values;
+}
+
+// A statement refused by a rule of the table changes 0 rows like one that matched none; only the
+// error tells them apart.
+bool refused(const dao::Database& db, int changed)
+{
+    return changed < 0 || (changed == 0 && db.lastError().isSet());
+}
+
+} // namespace
+
+CustomerStore::CustomerStore(DbPtr db)
+    : m_db(std::move(db))
+{
+}
+
+bool CustomerStore::holdsOnlyDashes(const QString& text)
+{
+    return withoutDashes(text).trimmed().isEmpty();
+}
+
+std::optional<qint32> CustomerStore::parseMoney(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0;
+    const std::optional<double> value = text::parseNumber(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    const qint64 whole = text::roundHalfEven(*value);
+    if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(whole);
+}
+
+bool CustomerStore::ExistsInSection(const QString& field, const QString& value, int section)
+{
+    // The column comes from a fixed list; anything else is never looked up.
+    static const QStringList kFields { QStringLiteral("C_Name"), QStringLiteral("Tel_Home") };
+    if (!kFields.contains(field)) return false;
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT Code FROM Customer WHERE %1 = ? AND Section = ?").arg(field),
+        m_db, { value, section });
+    return rs && rs->recordCount() > 0;
+}
+
+quint8 CustomerStore::CheckField(
+    quint8 byEdit, const QString& sCode, const QString& sField1, const QString& sField2, quint8 byMode)
+{
+    if (byEdit > 1) return CheckGoOn;
+    const QString phone = sField2.trimmed();
+    bool testName = !sField1.isEmpty();
+    bool testPhone = !withoutDashes(phone).trimmed().isEmpty();
+    if (byEdit == 1) {
+        bool isCode = false;
+        const qlonglong code = sCode.trimmed().toLongLong(&isCode);
+        if (!isCode) return CheckNotFound;
+        RsPtr rs = OpenDBOn(QStringLiteral("SELECT * FROM Customer WHERE Code = ?"), m_db, { code });
+        if (!rs || rs->recordCount() == 0) return CheckNotFound;
+        testName = testName && sField1 != rs->value(QStringLiteral("C_Name")).toString();
+        testPhone = testPhone && phone != rs->value(QStringLiteral("Tel_Home")).toString();
+    }
+    const QString title = QStringLiteral("고객 중복");
+    if (testName && ExistsInSection(QStringLiteral("C_Name"), sField1, byMode)) {
+        const ui::Answer answer = ui::showMessage(
+            QStringLiteral("이미 등록된 상호명입니다.") + kCrLf + QStringLiteral("등록하시겠습니까?"), title,
+            ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
+        if (answer != ui::Answer::Yes) return CheckRefusedName;
+    }
+    if (testPhone && ExistsInSection(QStringLiteral("Tel_Home"), phone, byMode)) {
+        const ui::Answer answer = ui::showMessage(
+            QStringLiteral("이미 등록된 전화번호입니다.") + kCrLf + QStringLiteral("등록하시겠습니까?"),
+            title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
+        if (answer != ui::Answer::Yes) return CheckRefusedPhone;
+    }
+    return CheckGoOn;
+}
+
+std::optional<qint32> CustomerStore::LastSeq()
+{
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT Max(Code) FROM Trade;"), m_db);
+    if (!rs) return std::nullopt;
+    if (rs->recordCount() == 0) return 1;
+    return qint32(rs->value(0).toLongLong());
+}
+
+std::optional<qint32> CustomerStore::NextCustomerCode()
+{
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT max(ifnull((SELECT Max(Code) FROM Customer), 0), "
+                                       "ifnull((SELECT Max(CuCode) FROM Trade), 0)) AS Max_ID"),
+        m_db);
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    const qint64 next = rs->value(0).toLongLong() + 1;
+    if (next > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return qint32(next);
+}
+
+StoreResult CustomerStore::failure(const QString& step) const
+{
+    StoreResult result;
+    result.error = step + QStringLiteral(" 중 오류가 발생했습니다.");
+    if (m_db && m_db->lastError().isSet()) result.error += kCrLf + m_db->lastError().description;
+    return result;
+}
+
+StoreResult CustomerStore::insertWithOpeningBalance(
+    const QList<QPair<QString, QVariant>>& customer, const QList<QPair<QString, QVariant>>& trade)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
+
+    const std::optional<qint32> code = NextCustomerCode();
+    if (!code) return failure(QStringLiteral("고객 코드 읽기"));
+    QList<QPair<QString, QVariant>> customerRow { { QStringLiteral("Code"), *code } };
+    customerRow += customer;
+    if (m_db->execute(insertSql(QStringLiteral("Customer"), customerRow), valuesOf(customerRow)) != 1)
+        return failure(QStringLiteral("고객 자료 저장"));
+
+    const std::optional<qint32> last = LastSeq();
+    if (!last) return failure(QStringLiteral("거래 번호 읽기"));
+    QList<QPair<QString, QVariant>> tradeRow { { QStringLiteral("Code"), *last + 1 },
+        { QStringLiteral("Section"), int(SectionInitKum) }, { QStringLiteral("CuCode"), *code } };
+    tradeRow += trade;
+    if (m_db->execute(insertSql(QStringLiteral("Trade"), tradeRow), valuesOf(tradeRow)) != 1)
+        return failure(QStringLiteral("기초잔액 저장"));
+
+    if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+    StoreResult result;
+    result.ok = true;
+    result.code = *code;
+    return result;
+}
+
+StoreResult CustomerStore::Save(const CustomerInput& in)
+{
+    const std::optional<qint32> balance = parseMoney(in.baseNoPay);
+    if (!balance) return { false, 0, QStringLiteral("기초잔액을 확인하십시오.") };
+    const QString post = withoutDashes(in.post).trimmed();
+    std::array<QString, 4> tel;
+    for (size_t i = 0; i < tel.size(); ++i)
+        tel[i] = holdsOnlyDashes(in.tel[i]) ? QString() : in.tel[i];
+
+    QList<QPair<QString, QVariant>> customer {
+        { QStringLiteral("Section"), in.section },
+        { QStringLiteral("C_Name"), in.cName },
+        { QStringLiteral("sa_number"), holdsOnlyDashes(in.saNumber) ? QString() : in.saNumber },
+        { QStringLiteral("U_Name"), in.uName },
+        { QStringLiteral("Post"), textOrNull(post) },
+        { QStringLiteral("Addr1"), in.addr },
+        { QStringLiteral("DDD"), QString() },
+        { QStringLiteral("Tel_Home"), tel[0] },
+        { QStringLiteral("Tel_Home2"), tel[1] },
+        { QStringLiteral("Tel_Home3"), tel[2] },
+        { QStringLiteral("Tel_Home4"), tel[3] },
+        { QStringLiteral("BirthDay"), in.birthDay },
+        { QStringLiteral("Lift"), 0 },
+        { QStringLiteral("Regist"), in.regist },
+        { QStringLiteral("Status"), in.status ? 1 : 0 },
+        { QStringLiteral("BNote"), in.bNote },
+        { QStringLiteral("MapFile"), QString() },
+        { QStringLiteral("BaseNoPay"), *balance },
+        { QStringLiteral("TotNoPay"), *balance },
+    };
+    if (!in.addr.isEmpty()) customer.append({ QStringLiteral("Addr2"), afterPrefix(in.addr, in.addrPrefix) });
+
+    const QList<QPair<QString, QVariant>> trade {
+        { QStringLiteral("CuComp"), in.cName },
+        { QStringLiteral("CuName"), in.uName },
+        { QStringLiteral("Post"), post },
+        { QStringLiteral("CuAddr1"), in.addr },
+        { QStringLiteral("DDD"), QString() },
+        { QStringLiteral("Tel_Home"), in.tel[0].trimmed() },
+        { QStringLiteral("Tel_Home2"), in.tel[1].trimmed() },
+        { QStringLiteral("Tel_Home3"), in.tel[2].trimmed() },
+        { QStringLiteral("Tel_Home4"), in.tel[3].trimmed() },
+        { QStringLiteral("MapFile"), QString() },
+        { QStringLiteral("SaleAll"), *balance },
+        { QStringLiteral("Collect"), 0 },
+        { QStringLiteral("DC"), 0 },
+        { QStringLiteral("Decision"), 0 },
+    };
+    return insertWithOpeningBalance(customer, trade);
+}
+
+StoreResult CustomerStore::Modify(qint32 code, const CustomerInput& in, const QString& oldBase)
+{
+    const std::optional<qint32> balance = parseMoney(in.baseNoPay);
+    if (!balance) return { false, 0, QStringLiteral("기초잔액을 확인하십시오.") };
+    const qint64 delta = qint64(*balance) - qint64(parseMoney(oldBase).value_or(0));
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+
+    std::array<QString, 4> tel;
+    for (size_t i = 0; i < tel.size(); ++i)
+        tel[i] = holdsOnlyDashes(in.tel[i]) ? QString() : in.tel[i].trimmed();
+    QString sql
+        = QStringLiteral("UPDATE Customer SET Section = ?, C_Name = ?, sa_number = ?, U_Name = ?, Post = ?, "
+                         "Addr1 = ?, DDD = '', Tel_Home = ?, Tel_Home2 = ?, Tel_Home3 = ?, Tel_Home4 = ?, "
+                         "BirthDay = ?, Regist = ?, Status = ?, BNote = ?, BaseNoPay = ?, "
+                         "TotNoPay = ifnull(TotNoPay, 0) + ?");
+    QVariantList values { in.section, in.cName, holdsOnlyDashes(in.saNumber) ? QString() : in.saNumber,
+        in.uName, withoutDashes(in.post).trimmed(), in.addr, tel[0], tel[1], tel[2], tel[3], in.birthDay,
+        in.regist, in.status ? 1 : 0, in.bNote, *balance, delta };
+    if (!in.addr.isEmpty() && !in.addrPrefix.isEmpty()) {
+        sql += QStringLiteral(", Addr2 = ?");
+        values << afterPrefix(in.addr, in.addrPrefix);
+    }
+    sql += QStringLiteral(" WHERE Code = ?");
+    values << code;
+
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("수정 준비"));
+    const int changed = m_db->execute(sql, values);
+    if (changed == 0 && !m_db->lastError().isSet())
+        return { false, 0, QStringLiteral("수정할 자료가 없습니다. 목록을 다시 확인하십시오.") };
+    if (changed != 1) return failure(QStringLiteral("고객 자료 수정"));
+    if (refused(*m_db,
+            m_db->execute(
+                QStringLiteral("UPDATE Trade SET SaleAll = SaleAll + ? WHERE CuCode = ? AND Section = ?"),
+                { delta, code, int(SectionInitKum) })))
+        return failure(QStringLiteral("기초잔액 수정"));
+    if (refused(*m_db,
+            m_db->execute(
+                QStringLiteral(
+                    "UPDATE Trade SET CuName = ? WHERE CuCode = ? AND (Section = ? OR Section = ?)"),
+                { in.uName, code, int(SectionPurchase), int(SectionSale) })))
+        return failure(QStringLiteral("거래 내역의 성명 수정"));
+    if (!tx.commit()) return failure(QStringLiteral("수정 완료"));
+    return { true, code, {} };
+}
+
+StoreResult CustomerStore::Delete(qint32 code)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("삭제 준비"));
+    const int deleted = m_db->execute(QStringLiteral("DELETE FROM Customer WHERE Code = ?"), { code });
+    if (refused(*m_db, deleted)) return failure(QStringLiteral("고객 자료 삭제"));
+    if (deleted == 0) return { true, 0, {} };
+    // Opening-balance (4) and payment (5) rows go; the goods lines stay in the ledger.
+    if (refused(*m_db,
+            m_db->execute(QStringLiteral("DELETE FROM Trade WHERE CuCode = ? AND Section > 2"), { code })))
+        return failure(QStringLiteral("기초잔액/입금 자료 삭제"));
+    if (!tx.commit()) return failure(QStringLiteral("삭제 완료"));
+    return { true, code, {} };
+}
+
+StoreResult CustomerStore::QuickAdd(const QuickAddInput& in)
+{
+    const std::optional<qint32> balance = parseMoney(in.baseNoPay);
+    if (!balance) return { false, 0, QStringLiteral("초기 잔액을 확인하십시오.") };
+    const QString post = withoutDashes(in.post).trimmed();
+    const QString tel = holdsOnlyDashes(in.tel) ? QString() : in.tel;
+    QVariant birthDay;
+    if (!in.supplier) {
+        const QDate date = QDate::fromString(in.birthDate.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid()) birthDay = QStringLiteral("#") + in.birthDate.trimmed() + QStringLiteral("#");
+    }
+    const QVariant regist = holdsOnlyDashes(in.regist) ? QVariant() : QVariant(in.regist.trimmed());
+
+    QList<QPair<QString, QVariant>> customer {
+        { QStringLiteral("Section"), in.supplier ? int(CuSupplier) : in.customerClass },
+        { QStringLiteral("C_Name"), in.cName.trimmed() },
+        { QStringLiteral("U_Name"), in.uName.trimmed() },
+        { QStringLiteral("Post"), textOrNull(post) },
+        { QStringLiteral("Addr1"), in.addr },
+        { QStringLiteral("DDD"), QString() },
+        { QStringLiteral("Tel_Home"), tel },
+        { QStringLiteral("BirthDay"), birthDay },
+        { QStringLiteral("Lift"), 0 },
+        { QStringLiteral("Regist"), regist },
+        { QStringLiteral("Status"), in.status ? 1 : 0 },
+        { QStringLiteral("BNote"), in.bNote },
+        { QStringLiteral("MapFile"), QString() },
+        { QStringLiteral("BaseNoPay"), *balance },
+        { QStringLiteral("TotNoPay"), *balance },
+    };
+    if (!in.addr.isEmpty() && !in.addrPrefix.isEmpty())
+        customer.append({ QStringLiteral("Addr2"), afterPrefix(in.addr, in.addrPrefix) });
+
+    const QList<QPair<QString, QVariant>> trade {
+        { QStringLiteral("CuComp"), in.cName },
+        { QStringLiteral("CuName"), in.uName },
+        { QStringLiteral("Post"), post },
+        { QStringLiteral("CuAddr1"), in.addr },
+        { QStringLiteral("DDD"), QString() },
+        { QStringLiteral("Tel_Home"), in.tel },
+        { QStringLiteral("MapFile"), QString() },
+        { QStringLiteral("SaleAll"), *balance },
+    };
+    return insertWithOpeningBalance(customer, trade);
+}

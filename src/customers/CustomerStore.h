@@ -1,0 +1,99 @@
+// The writes of the customer register and the customer quick-add: a new counterpart with its
+// opening-balance ledger row, a change with its balance delta, a deletion, and the duplicate test.
+#pragma once
+
+#include "core/Global.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+// What the register's fields hold, as typed; the store applies the column rules itself.
+struct CustomerInput
+{
+    int section = CuGeneral;
+    QString cName; // 상호
+    QString uName; // 성명
+    QString saNumber; // masked "###-##-#####"; nothing but its dashes and blanks counts as none
+    QString post; // "###-###" or digits
+    QString addr; // the full address
+    QString addrPrefix; // what the postal lookup wrote before the street number ("" = no lookup)
+    std::array<QString, 4> tel; // Tel_Home .. Tel_Home4 with their dashes
+    QString birthDay; // 업태
+    QString regist; // 업종
+    QString bNote;
+    bool status = false; // moved away
+    QString baseNoPay; // the opening balance as typed; empty counts as 0
+};
+
+// What the quick-add window's boxes hold, as typed.
+struct QuickAddInput
+{
+    bool supplier = false;
+    int customerClass = CuGeneral; // CuGeneral or CuWhole; ignored for a supplier
+    QString cName; // 상호/성명
+    QString uName; // 카드번호
+    QString tel;
+    QString post;
+    QString addr;
+    QString addrPrefix;
+    QString bNote;
+    QString baseNoPay;
+    QString birthDate; // "####-##-##"
+    QString regist; // "####-##-##"
+    bool status = false;
+};
+
+struct StoreResult
+{
+    bool ok = false;
+    qint32 code = 0; // the counterpart written (Save, QuickAdd) or changed
+    QString error; // the operator's message when !ok: names the step that failed
+};
+
+class CustomerStore
+{
+public:
+    // Answers of CheckField.
+    enum Check : quint8 { CheckNotFound = 0, CheckRefusedName = 1, CheckRefusedPhone = 2, CheckGoOn = 3 };
+
+    explicit CustomerStore(DbPtr db);
+
+    const DbPtr& db() const { return m_db; }
+
+    // The duplicate test before a save: byEdit 0 a new record, 1 a change of sCode, anything else
+    // goes on at once. Asks the operator about a duplicate name or telephone in Section byMode.
+    quint8 CheckField(
+        quint8 byEdit, const QString& sCode, const QString& sField1, const QString& sField2, quint8 byMode);
+
+    // The highest Trade.Code (0 in an empty ledger); nullopt when the query fails.
+    std::optional<qint32> LastSeq();
+    // One above the highest code in Customer and in Trade.CuCode, so a deleted customer's goods
+    // lines never pass to a new one; 1 in an empty file.
+    std::optional<qint32> NextCustomerCode();
+
+    // A new Customer row and its opening-balance row, both or neither.
+    StoreResult Save(const CustomerInput& input);
+    // The record `code`, its opening-balance rows moved by (typed balance - oldBase) and its person's
+    // name copied into its goods lines, all or nothing. Fails when the record is gone.
+    StoreResult Modify(qint32 code, const CustomerInput& input, const QString& oldBase);
+    // The record and its opening-balance and payment rows; its goods lines stay. ok with code 0 when
+    // there was no such record (nothing written).
+    StoreResult Delete(qint32 code);
+    // The quick-add's new counterpart with its opening-balance row, both or neither.
+    StoreResult QuickAdd(const QuickAddInput& input);
+
+    // Whole won typed in a money box: "" is 0, separators allowed; nullopt when not a number or
+    // outside the 32-bit range of the money columns.
+    static std::optional<qint32> parseMoney(const QString& text);
+    // A masked box holding nothing but dashes and blanks counts as empty.
+    static bool holdsOnlyDashes(const QString& text);
+
+private:
+    bool ExistsInSection(const QString& field, const QString& value, int section);
+    StoreResult insertWithOpeningBalance(
+        const QList<QPair<QString, QVariant>>& customer, const QList<QPair<QString, QVariant>>& trade);
+    StoreResult failure(const QString& step) const;
+
+    DbPtr m_db;
+};

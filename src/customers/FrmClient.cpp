@@ -1,0 +1,864 @@
+#include "customers/FrmClient.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/TextHelpers.h"
+#include "core/WindowHelpers.h"
+#include "customers/frmClientList.h"
+#include "customers/frmPostCode.h"
+#include "platform/grid/Grid.h"
+#include "platform/settings/Settings.h"
+#include "platform/text/Cp949.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kName = 0, kSaNumber = 1, kRegist = 2, kPost = 3, kAddr = 4, kUName = 5, kTel1 = 6,
+              kBirthDay = 7, kBase = 8, kNote = 9;
+constexpr std::array<int, 4> kPhones { 6, 10, 11, 12 };
+constexpr int kCodeCol = 6;
+constexpr int kMinRows = 21;
+
+const QColor kDeleteRow(255, 192, 192);
+const QColor kWhite(255, 255, 255);
+
+bool isPhone(int index)
+{
+    return std::find(kPhones.begin(), kPhones.end(), index) != kPhones.end();
+}
+
+QString withoutDashes(QString text)
+{
+    return text.remove(QLatin1Char('-'));
+}
+
+QString withoutApostrophes(QString text)
+{
+    return text.remove(QLatin1Char('\''));
+}
+
+// The mask a telephone number takes by its count of digits; none for any other count.
+QString phonePattern(int digits)
+{
+    switch (digits) {
+    case 7:
+        return QStringLiteral("###-####");
+    case 8:
+        return QStringLiteral("####-####");
+    case 9:
+        return QStringLiteral("##-###-####");
+    case 10:
+        return QStringLiteral("###-###-####");
+    case 11:
+        return QStringLiteral("###-####-####");
+    default:
+        return {};
+    }
+}
+
+bool startsWithDoubleByte(const QString& text)
+{
+    return !text.isEmpty() && text::cp949CharLength(text, 0) == 2;
+}
+
+// The register reads and writes the start-up year's file, whatever year the sales entry shows.
+DbPtr yearConnection()
+{
+    const QString path = dao::resolvePathNoCase(YearDBPath);
+    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
+    if (path.isEmpty()) return ActiveDB;
+    return dao::Database::open(path);
+}
+
+const char* const kListSql
+    = "SELECT C_Name, U_Name, Tel_Home, Addr1, BNote, Code, Post, Regist, Birthday, Status, "
+      "MapFile,sa_number, Tel_Home2, Tel_Home3, Tel_Home4, basenopay FROM Customer "
+      "WHERE Section = ? ORDER BY C_Name;";
+
+} // namespace
+
+FrmClient::FrmClient()
+{
+    setWindowTitle(QStringLiteral("고객 등록"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildControls();
+    txtOldBase->setText(QStringLiteral("0"));
+    // Every control's keys come here first, as the window previews them.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+FrmClient::~FrmClient() = default;
+
+void FrmClient::buildControls()
+{
+    auto label = [this](int index, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QStringLiteral("pnlTitle_%1").arg(index));
+        l->setFrameShape(QFrame::Panel);
+        pnlTitle[size_t(index)] = l;
+        return l;
+    };
+    for (int i = 0; i < int(txtInput.size()); ++i) {
+        QLineEdit* box = nullptr;
+        if (i == kSaNumber)
+            box = new ui::MaskEdit(QStringLiteral("###-##-#####"), this);
+        else if (isPhone(i))
+            box = new ui::MaskEdit(this);
+        else
+            box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
+        txtInput[size_t(i)] = box;
+    }
+    txtInput[kBase]->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kBase]));
+    txtInput[kBase]->setAlignment(Qt::AlignRight);
+    txtInput[kBase]->setText(QStringLiteral("0"));
+
+    auto hidden = [this](const char* name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->hide();
+        return box;
+    };
+    txtCusCode = hidden("txtCusCode");
+    txtOldBase = hidden("txtOldBase");
+    txtAddr = hidden("txtAddr");
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnNew = button("btnNew", QStringLiteral("신규(&N)"));
+    btnPrnAddress = button("btnPrnAddress", QStringLiteral("DM출력(&A)"));
+    btnMap = button("btnMap", QStringLiteral("약도없음"));
+    btnCalcBaln = button("btnCalcBaln", QStringLiteral("잔액재정리"));
+    btnSave = button("btnSave", QStringLiteral("저장(&S)"));
+    btnModify = button("btnModify", QStringLiteral("수정(&M)"));
+    btnDel = button("btnDel", QStringLiteral("삭제(&D)"));
+    btnPrint = button("btnPrint", QStringLiteral("인쇄(&P)"));
+    btnExit = button("btnExit", QStringLiteral("닫기(&X)"));
+    btnGubun = button("btnGubun", QStringLiteral("일반고객"));
+    btnMove = button("btnMove", QStringLiteral("정상고객"));
+    btnMove->setCheckable(true);
+    btnPost = button("btnPost", QStringLiteral("..."));
+    // The balance check, the printed lists, direct mail and the map sketch are not available here.
+    for (QPushButton* b : { btnPrnAddress, btnMap, btnCalcBaln, btnPrint })
+        b->setEnabled(false);
+    for (QPushButton* b : { btnPost, btnModify, btnPrnAddress })
+        b->setFocusPolicy(Qt::ClickFocus);
+
+    auto* left = new QGroupBox(QStringLiteral("인적사항"), this);
+    auto* l = new QGridLayout(left);
+    l->addWidget(label(0, QStringLiteral("상    호")), 0, 0);
+    l->addWidget(txtInput[kName], 0, 1);
+    l->addWidget(label(9, QStringLiteral("성    명")), 0, 2);
+    l->addWidget(txtInput[kUName], 0, 3);
+    l->addWidget(btnNew, 0, 4);
+    l->addWidget(label(1, QStringLiteral("사업자NO")), 1, 0);
+    l->addWidget(txtInput[kSaNumber], 1, 1);
+    l->addWidget(btnPrnAddress, 1, 4);
+    l->addWidget(label(6, QStringLiteral("전화번호")), 2, 0);
+    l->addWidget(txtInput[6], 2, 1);
+    l->addWidget(txtInput[10], 2, 3);
+    l->addWidget(btnMap, 2, 4);
+    l->addWidget(txtInput[11], 3, 1);
+    l->addWidget(txtInput[12], 3, 3);
+    l->addWidget(label(2, QStringLiteral("우편번호")), 4, 0);
+    l->addWidget(txtInput[kPost], 4, 1);
+    l->addWidget(btnPost, 4, 2);
+    l->addWidget(label(3, QStringLiteral("주    소")), 5, 0);
+    l->addWidget(txtInput[kAddr], 5, 1, 1, 4);
+    l->addWidget(label(7, QStringLiteral("메    모")), 6, 0);
+    l->addWidget(txtInput[kNote], 6, 1, 1, 4);
+
+    auto* right = new QGroupBox(QStringLiteral("등록사항"), this);
+    auto* r = new QGridLayout(right);
+    r->addWidget(label(11, QStringLiteral("기초잔액")), 0, 0);
+    r->addWidget(txtInput[kBase], 0, 1);
+    r->addWidget(label(4, QStringLiteral("업    태")), 1, 0);
+    r->addWidget(txtInput[kBirthDay], 1, 1);
+    r->addWidget(label(5, QStringLiteral("업    종")), 2, 0);
+    r->addWidget(txtInput[kRegist], 2, 1);
+    r->addWidget(label(10, QStringLiteral("고객구분")), 3, 0);
+    r->addWidget(btnGubun, 3, 1);
+    r->addWidget(label(8, QStringLiteral("이사표시")), 4, 0);
+    r->addWidget(btnMove, 4, 1);
+
+    pnlFunction = new QLabel(this);
+    pnlFunction->setObjectName(QStringLiteral("pnlFunction"));
+    pnlFunction->setFrameShape(QFrame::Panel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(pnlFunction, 1);
+    for (QPushButton* b : { btnCalcBaln, btnSave, btnModify, btnDel, btnPrint, btnExit })
+        buttons->addWidget(b);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setEditable(false);
+    grdList->setMaxCols(kCodeCol);
+    const char* const headers[] = { "상 호 명", "성  명", "전화번호", "주    소", "메  모", "고객코드" };
+    for (int c = 1; c <= kCodeCol; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    grdList->setColHidden(kCodeCol, true);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(left, 3);
+    frames->addWidget(right, 2);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(frames);
+    main->addLayout(buttons);
+    main->addWidget(grdList, 1);
+
+    const QList<QWidget*> order { txtInput[kName], txtInput[kUName], txtInput[kSaNumber], txtInput[6],
+        txtInput[10], txtInput[11], txtInput[12], txtInput[kPost], txtInput[kAddr], txtInput[kNote],
+        txtInput[kBase], txtInput[kBirthDay], txtInput[kRegist], btnMove, btnSave, btnDel, btnPrint, btnExit,
+        grdList, btnNew, btnGubun, btnMap, btnCalcBaln };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(btnNew, &QPushButton::clicked, this, &FrmClient::btnNew_Click);
+    connect(btnSave, &QPushButton::clicked, this, &FrmClient::btnSave_Click);
+    connect(btnModify, &QPushButton::clicked, this, &FrmClient::btnModify_Click);
+    connect(btnDel, &QPushButton::clicked, this, &FrmClient::btnDel_Click);
+    connect(btnGubun, &QPushButton::clicked, this, &FrmClient::btnGubun_Click);
+    connect(btnMove, &QPushButton::clicked, this, &FrmClient::btnMove_Click);
+    connect(btnPost, &QPushButton::clicked, this, &FrmClient::btnPost_Click);
+    connect(btnExit, &QPushButton::clicked, this, &FrmClient::closeWindow);
+    connect(grdList, &grid::Grid::cellClicked, this, [this](int, int row) {
+        if (row > 0) ShowGridRow();
+    });
+    connect(grdList, &grid::Grid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            ShowGridRow();
+    });
+    connect(grdList, &grid::Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool* consume) {
+        if (key == Qt::Key_Delete) {
+            *consume = true;
+            if (btnDel->isEnabled()) btnDel_Click();
+        }
+    });
+    connect(grdList, &grid::Grid::focusEntered, this, [this] { pnlFunction->clear(); });
+}
+
+void FrmClient::InitForm(quint8 nMode, qint32 /*lWnd*/)
+{
+    m_mode = nMode == 1 ? 1 : 0;
+    m_section = m_mode == 1 ? CuSupplier : CuGeneral;
+    m_db = yearConnection();
+    m_store = std::make_unique<CustomerStore>(m_db);
+    const bool customer = m_mode == 0;
+    setWindowTitle(customer ? QStringLiteral("신규 고객 등록") : QStringLiteral("신규 구매소 등록"));
+    btnGubun->setText(QStringLiteral("일반고객"));
+    btnGubun->setVisible(customer);
+    pnlTitle[10]->setVisible(customer);
+    pnlTitle[4]->setVisible(customer);
+    txtInput[kBirthDay]->setVisible(customer);
+    setMoveCaption();
+    LoadClientList();
+    setButtons(1, 0, 0, 0);
+}
+
+void FrmClient::setMoveCaption()
+{
+    if (m_mode == 0)
+        btnMove->setText(btnMove->isChecked() ? QStringLiteral("이사간고객") : QStringLiteral("정상고객"));
+    else
+        btnMove->setText(btnMove->isChecked() ? QStringLiteral("구매소이사") : QStringLiteral("정상구매소"));
+}
+
+// -1 leaves a button as it is.
+void FrmClient::setButtons(int newOn, int saveOn, int modifyOn, int delOn)
+{
+    if (newOn >= 0) btnNew->setEnabled(newOn);
+    if (saveOn >= 0) btnSave->setEnabled(saveOn);
+    if (modifyOn >= 0) btnModify->setEnabled(modifyOn);
+    if (delOn >= 0) btnDel->setEnabled(delOn);
+}
+
+quint8 FrmClient::CheckField(
+    quint8 byEdit, const QString& sCode, const QString& sField1, const QString& sField2, quint8 byMode)
+{
+    return m_store ? m_store->CheckField(byEdit, sCode, sField1, sField2, byMode)
+                   : quint8(CustomerStore::CheckGoOn);
+}
+
+qint32 FrmClient::LastSeq()
+{
+    return m_store ? m_store->LastSeq().value_or(0) : 0;
+}
+
+void FrmClient::LoadClientList()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_list = OpenDBOn(QString::fromLatin1(kListSql), m_db, { m_section });
+    m_listCount = m_list ? m_list->recordCount() : 0;
+    if (m_list) {
+        grdList->loadRecordset(*m_list, std::max(kMinRows, m_listCount + 1));
+    } else {
+        grdList->clearSheet();
+        grdList->setMaxRows(kMinRows);
+    }
+    for (int c = kCodeCol; c <= grdList->maxCols(); ++c)
+        grdList->setColHidden(c, true);
+    SetStatus(QStringLiteral(" [고객검색: F3]     [신규등록: INSERT]     [항목, 내역 이동:↑,↓]    ")
+        + (m_mode == 0 ? QStringLiteral("등록 고객수 : ") : QStringLiteral("등록 구매소수 : "))
+        + QString::number(m_listCount));
+    if (m_listCount == 0) {
+        ClearInputs();
+    } else if (m_state == StateNew) {
+        btnNew_Click();
+    } else {
+        m_list->moveFirst();
+        ShowClient(*m_list);
+    }
+    SpreadGoCell(grdList, 1, grdList->activeRow() > 0 ? grdList->activeRow() : 1);
+    m_state = StateBrowse;
+    setButtons(1, 0, 0, 0);
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmClient::ShowGridRow()
+{
+    btnNew->setEnabled(true);
+    const int row = grdList->activeRow();
+    const QString code = GetCellText(grdList, kCodeCol, row);
+    const bool customer = m_mode == 0;
+    if (!code.isEmpty() && m_list && row <= m_listCount) {
+        m_list->move(row - 1);
+        ShowClient(*m_list);
+        btnDel->setEnabled(true);
+        pnlTitle[11]->setText(customer ? QStringLiteral("총미수금") : QStringLiteral("총미불금"));
+    } else {
+        ClearInputs();
+        btnDel->setEnabled(false);
+        pnlTitle[11]->setText(customer ? QStringLiteral("초기미수") : QStringLiteral("초기미불"));
+    }
+    m_state = StateBrowse;
+    setButtons(-1, 0, 0, -1);
+}
+
+void FrmClient::ShowClient(const dao::Recordset& rs)
+{
+    auto text = [&rs](const char* name) { return NullToStr(rs.value(QString::fromLatin1(name))); };
+    txtCusCode->setText(text("Code"));
+    txtInput[kName]->setText(text("C_Name"));
+    txtInput[kSaNumber]->setText(text("sa_number"));
+    txtInput[kRegist]->setText(text("Regist"));
+    txtInput[kPost]->setText(FormatPostCode(text("Post")));
+    txtInput[kUName]->setText(text("U_Name"));
+    const char* const phones[] = { "Tel_Home", "Tel_Home2", "Tel_Home3", "Tel_Home4" };
+    for (size_t i = 0; i < kPhones.size(); ++i) {
+        auto* box = static_cast<ui::MaskEdit*>(txtInput[size_t(kPhones[i])]);
+        box->setPattern(QString());
+        box->setText(text(phones[i]));
+    }
+    txtInput[kAddr]->setText(text("Addr1"));
+    btnMove->setEnabled(true);
+    QString base = text("basenopay");
+    if (base.isEmpty()) base = QStringLiteral("0");
+    txtInput[kBase]->setText(base);
+    txtOldBase->setText(base);
+    txtInput[kBirthDay]->setText(text("BirthDay"));
+    txtInput[kNote]->setText(text("BNote"));
+    btnMove->setChecked(rs.value(QStringLiteral("Status")).toInt() != 0);
+    setMoveCaption();
+
+    // The map-sketch editor finds the current customer here.
+    const QString mapFile = text("MapFile");
+    const bool mapExists = !mapFile.isEmpty() && QFileInfo::exists(mapFile);
+    settings::setValue(
+        QStringLiteral("약도"), QStringLiteral("사용자"), QStringLiteral("Code"), txtCusCode->text());
+    settings::setValue(QStringLiteral("약도"), QStringLiteral("사용자"), QStringLiteral("MapVal"),
+        mapExists ? mapFile : QString());
+    btnMap->setText(mapExists ? QStringLiteral("약도있음") : QStringLiteral("약도없음"));
+}
+
+bool FrmClient::ShowClientByCode(const QString& code)
+{
+    bool isCode = false;
+    const qlonglong value = code.toLongLong(&isCode);
+    if (!isCode) return false;
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT * FROM Customer WHERE Code = ?"), m_db, { value });
+    if (!rs || rs->recordCount() == 0) return false;
+    ShowClient(*rs);
+    return true;
+}
+
+void FrmClient::ClearInputs()
+{
+    for (int i = 0; i < int(txtInput.size()); ++i) {
+        if (isPhone(i)) static_cast<ui::MaskEdit*>(txtInput[size_t(i)])->setPattern(QString());
+        txtInput[size_t(i)]->clear();
+    }
+    // No record is shown any more: Modify and Delete have nothing to act on.
+    txtCusCode->clear();
+    txtOldBase->setText(QStringLiteral("0"));
+    btnMove->setChecked(false);
+    setMoveCaption();
+    btnMap->setText(QStringLiteral("약도없음"));
+}
+
+void FrmClient::btnNew_Click()
+{
+    SpreadGoCell(grdList, 1, m_listCount + 1);
+    ClearInputs();
+    m_state = StateNew;
+    m_search = false;
+    setButtons(-1, 1, 0, -1);
+    txtInput[kName]->setFocus();
+    pnlFunction->setText(QStringLiteral("상호명/성명을 입력하십시오."));
+}
+
+void FrmClient::btnGubun_Click()
+{
+    const bool general = btnGubun->text() == QStringLiteral("일반고객");
+    btnGubun->setText(general ? QStringLiteral("도매고객") : QStringLiteral("일반고객"));
+    m_section = general ? CuWhole : CuGeneral;
+    LoadClientList();
+    txtInput[kName]->setFocus();
+    btnNew_Click();
+}
+
+void FrmClient::btnMove_Click()
+{
+    const QString code = GetCellText(grdList, kCodeCol, grdList->activeRow());
+    if (!code.isEmpty()) {
+        m_state = StateChange;
+        setButtons(1, 1, 1, 0);
+    } else {
+        // A record not yet saved is never marked moved away.
+        btnMove->setChecked(false);
+        m_state = StateBrowse;
+        setButtons(1, 0, 0, 1);
+    }
+    setMoveCaption();
+}
+
+CustomerInput FrmClient::inputs() const
+{
+    CustomerInput in;
+    in.section = m_section;
+    in.cName = txtInput[kName]->text();
+    in.uName = txtInput[kUName]->text();
+    in.saNumber = txtInput[kSaNumber]->displayText();
+    in.post = txtInput[kPost]->text();
+    in.addr = txtInput[kAddr]->text();
+    in.addrPrefix = txtAddr->text();
+    for (size_t i = 0; i < kPhones.size(); ++i)
+        in.tel[i] = txtInput[size_t(kPhones[i])]->text();
+    in.birthDay = txtInput[kBirthDay]->text();
+    in.regist = txtInput[kRegist]->text();
+    in.bNote = txtInput[kNote]->text();
+    in.status = btnMove->isChecked();
+    in.baseNoPay = txtInput[kBase]->text();
+    return in;
+}
+
+void FrmClient::btnSave_Click()
+{
+    if (withoutDashes(txtInput[kTel1]->text()).trimmed().isEmpty() && txtInput[kName]->text().isEmpty()
+        && txtInput[kAddr]->text().isEmpty()) {
+        ui::showMessage(
+            QStringLiteral("상호명이나 번지, 전화번호 중에 하나는 입력을 하셔야 합니다."), AppTitle);
+        txtInput[kName]->setFocus();
+        return;
+    }
+    switch (CheckField(quint8(m_state), txtCusCode->text(), txtInput[kName]->text(), txtInput[kTel1]->text(),
+        quint8(m_section))) {
+    case CustomerStore::CheckNotFound:
+        return;
+    case CustomerStore::CheckRefusedName:
+        txtInput[kName]->setFocus();
+        return;
+    case CustomerStore::CheckRefusedPhone:
+        txtInput[kTel1]->setFocus();
+        return;
+    default:
+        break;
+    }
+    m_state = StateNew;
+    const StoreResult result = m_store->Save(inputs());
+    if (!result.ok) {
+        ShowError(result.error);
+        return;
+    }
+    txtAddr->clear();
+    ShowTimedMessage(QStringLiteral("자료가 저장되었습니다!"), 200);
+    LoadClientList();
+    m_state = StateBrowse;
+    txtInput[kName]->setFocus();
+    btnNew_Click();
+}
+
+void FrmClient::btnModify_Click()
+{
+    txtInput[kName]->setText(withoutApostrophes(txtInput[kName]->text()));
+    // The record shown, which after a search need not be the grid's active row.
+    bool isCode = false;
+    const qint32 code = txtCusCode->text().toInt(&isCode);
+    if (!isCode) return;
+    m_state = StateChange;
+    const StoreResult result = m_store->Modify(code, inputs(), txtOldBase->text());
+    if (!result.ok) {
+        ShowError(result.error);
+        return;
+    }
+    txtOldBase->setText(QString::number(CustomerStore::parseMoney(txtInput[kBase]->text()).value_or(0)));
+    txtAddr->clear();
+    ShowTimedMessage(QStringLiteral("자료가 수정되었습니다!"), 200);
+    LoadClientList();
+    m_state = StateBrowse;
+    txtInput[kName]->setFocus();
+}
+
+int FrmClient::rowOfCode(const QString& code) const
+{
+    if (GetCellText(grdList, kCodeCol, grdList->activeRow()) == code) return grdList->activeRow();
+    for (int row = 1; row <= m_listCount; ++row)
+        if (grdList->cellText(kCodeCol, row) == code) return row;
+    return 0;
+}
+
+void FrmClient::btnDel_Click()
+{
+    const QString shown = txtCusCode->text();
+    bool isCode = false;
+    const qint32 code = shown.toInt(&isCode);
+    if (!isCode) return;
+    const int row = rowOfCode(shown);
+    const int cols = grdList->maxCols();
+    if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
+    const ui::Answer answer = ui::showMessage(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "),
+        QStringLiteral("자료삭제확인"), ui::Buttons::YesNo, ui::Icon::Critical);
+    if (answer != ui::Answer::Yes) {
+        if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+        return;
+    }
+    const StoreResult result = m_store->Delete(code);
+    if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    if (!result.ok)
+        ShowError(result.error);
+    else if (result.code != 0)
+        ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
+    LoadClientList();
+    grdList->setFocus();
+}
+
+void FrmClient::btnPost_Click()
+{
+    QLineEdit* post = txtInput[kPost];
+    QLineEdit* addr = txtInput[kAddr];
+    const QString before = post->text().trimmed();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frmPostCode* pop = ui::Forms::get<frmPostCode>();
+    pop->SetObject(addr, post);
+    const bool byVillage = before.isEmpty() || startsWithDoubleByte(before);
+    const PickAnswer answer = pop->InitForm(withoutDashes(post->text()).trimmed(), byVillage);
+    QApplication::restoreOverrideCursor();
+    if (answer != PickOne) pop->ShowUnder(post);
+    if (post->text().trimmed() == before) post->setText(m_postAtFocus);
+    addr->setFocus();
+    if (addr->text().isEmpty()) return;
+    txtAddr->setText(addr->text());
+    addr->setText(addr->text() + QLatin1Char(' '));
+    addr->end(false);
+}
+
+void FrmClient::SearchByName()
+{
+    const QString text = withoutApostrophes(txtInput[kName]->text());
+    if (text.isEmpty()) return;
+    RsPtr rs;
+    const QString pattern = QStringLiteral("*") + text + QStringLiteral("*");
+    if (startsWithDoubleByte(text)) {
+        rs = OpenDBOn(
+            QStringLiteral("SELECT * FROM Customer WHERE C_Name LIKE ? AND Section = ? ORDER BY Code"), m_db,
+            { pattern, m_section });
+    } else {
+        rs = OpenDBOn(
+            QStringLiteral("SELECT * FROM Customer WHERE (ifnull(Addr1,'') || ' ' || ifnull(Addr2,'') LIKE ? "
+                           "OR Tel_Home LIKE ?) AND Section = ? ORDER BY Code"),
+            m_db, { pattern, pattern, m_section });
+    }
+    if (!rs) return;
+    if (rs->recordCount() == 0) {
+        ui::showMessage(QStringLiteral("검색하고자 하는 고객이 존재하지 않습니다."), AppTitle);
+        txtInput[kName]->clear();
+        txtInput[kName]->setFocus();
+        return;
+    }
+    if (rs->recordCount() == 1) {
+        ShowClient(*rs);
+    } else {
+        frmClientList* pop = ui::Forms::get<frmClientList>();
+        pop->SetObject(txtCusCode);
+        pop->InitForm(txtInput[kName]->text(), m_mode == 1 ? 0 : 1, m_section);
+        pop->ShowUnder(txtInput[kName]);
+        if (!txtCusCode->text().isEmpty()) ShowClientByCode(txtCusCode->text());
+    }
+    grdList->setFocus();
+}
+
+void FrmClient::SearchPopUp()
+{
+    frmClientList* pop = ui::Forms::get<frmClientList>();
+    pop->SetObject(txtCusCode);
+    const PickAnswer answer = pop->InitForm(txtInput[kName]->text(), m_mode == 1 ? 0 : 1, m_section);
+    if (answer == PickNone) {
+        SpreadGoCell(grdList, 1, m_listCount + 1);
+        for (int i = 1; i < int(txtInput.size()); ++i)
+            txtInput[size_t(i)]->clear();
+        txtCusCode->clear();
+        txtOldBase->setText(QStringLiteral("0"));
+        txtInput[kSaNumber]->setFocus();
+        m_state = StateNew;
+        setButtons(-1, 1, 1, 0);
+        return;
+    }
+    if (answer == PickOne) {
+        if (!txtCusCode->text().isEmpty()) txtInput[kTel1]->setFocus();
+    } else {
+        pop->ShowUnder(txtInput[kName]);
+        (txtCusCode->text().isEmpty() ? txtInput[kName] : txtInput[kSaNumber])->setFocus();
+    }
+    m_state = StateBrowse;
+    if (!txtCusCode->text().isEmpty()) ShowClientByCode(txtCusCode->text());
+}
+
+void FrmClient::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        btnNew_Click();
+    }
+}
+
+void FrmClient::closeWindow()
+{
+    // A child of the main window closes through its sub-window, so the frame goes with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void FrmClient::closeEvent(QCloseEvent* event)
+{
+    SetStatus(QString());
+    event->accept();
+}
+
+void FrmClient::phoneFocusIn(int index)
+{
+    auto* box = static_cast<ui::MaskEdit*>(txtInput[size_t(index)]);
+    const QString digits = withoutDashes(box->text());
+    box->setPattern(QString());
+    box->setText(digits);
+}
+
+void FrmClient::phoneFocusOut(int index)
+{
+    auto* box = static_cast<ui::MaskEdit*>(txtInput[size_t(index)]);
+    const QString digits = withoutDashes(box->text());
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
+    const QString pattern = phonePattern(int(digits.size()));
+    if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return;
+    box->setPattern(pattern);
+    box->setText(digits);
+}
+
+void FrmClient::inputFocusIn(int index)
+{
+    if (m_state == StateNew) {
+        if (!btnSave->isEnabled()) btnSave->setEnabled(true);
+    } else if (!btnModify->isEnabled()) {
+        btnModify->setEnabled(true);
+    }
+    const bool customer = m_mode == 0;
+    QString hint;
+    switch (index) {
+    case kName:
+        if (m_search)
+            hint = QStringLiteral("[번지,상호,전화번호 뒤4자리로 검색]");
+        else if (m_state == StateBrowse)
+            return;
+        else
+            hint = QStringLiteral("상호명을 입력하십시오.");
+        break;
+    case kSaNumber:
+        hint = QStringLiteral("사업자번호를 입력하십시오.");
+        break;
+    case kRegist:
+        hint = QStringLiteral("업종을 입력하십시오.");
+        break;
+    case kPost:
+        hint = QStringLiteral("찾고자 하는 읍/면/동을 입력후 엔터치십시오.");
+        m_postAtFocus = txtInput[kPost]->text();
+        break;
+    case kAddr:
+        hint = QStringLiteral("번지를 입력하여 주십시오.");
+        break;
+    case kUName:
+        hint = QStringLiteral("성명을 입력하십시오.");
+        break;
+    case kBirthDay:
+        hint = QStringLiteral("업태를 입력하십시오.");
+        break;
+    case kBase:
+        hint = customer ? QStringLiteral("초기미수금을 입력하십시오.")
+                        : QStringLiteral("초기미불금을 입력하십시오.");
+        break;
+    case kNote:
+        hint = QStringLiteral("기타 사항을 입력 하십시오.");
+        break;
+    default:
+        hint = QStringLiteral("전화번호를 '-' 없이 입력하십시오.");
+        break;
+    }
+    pnlFunction->setText(hint);
+    if (isPhone(index)) phoneFocusIn(index);
+}
+
+void FrmClient::inputFocusOut(int index)
+{
+    QLineEdit* box = txtInput[size_t(index)];
+    if (box->text().contains(QLatin1Char('\''))) box->setText(withoutApostrophes(box->text()));
+    pnlFunction->clear();
+    if (index == kPost && box->text().trimmed().isEmpty()) txtInput[kAddr]->clear();
+    if (isPhone(index)) phoneFocusOut(index);
+}
+
+// Enter, Up, Down and F12 in an input field; true when the key was used.
+bool FrmClient::inputKey(int index, int key)
+{
+    if (key == Qt::Key_Down) {
+        MoveFocus(0);
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        if (index == kName)
+            grdList->setFocus();
+        else
+            MoveFocus(1);
+        return true;
+    }
+    if (key == Qt::Key_F12 && index == kName) {
+        SearchPopUp();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    switch (index) {
+    case kName:
+        if (m_search)
+            SearchByName();
+        else
+            txtInput[kSaNumber]->setFocus();
+        break;
+    case kSaNumber:
+        txtInput[kTel1]->setFocus();
+        break;
+    case kPost:
+        if (txtInput[kPost]->text().trimmed().isEmpty())
+            MoveFocus(0);
+        else
+            btnPost_Click();
+        break;
+    case kBase:
+        if (m_state == StateNew)
+            btnSave->setFocus();
+        else if (m_state == StateChange)
+            btnModify->setFocus();
+        else
+            MoveFocus(0);
+        break;
+    case kRegist:
+        if (m_state == StateChange)
+            btnModify->setFocus();
+        else if (btnSave->isEnabled())
+            btnSave->setFocus();
+        break;
+    default:
+        if (isPhone(index) && withoutDashes(txtInput[size_t(index)]->text()).trimmed().isEmpty())
+            txtInput[kPost]->setFocus();
+        else
+            MoveFocus(0);
+        break;
+    }
+    return true;
+}
+
+bool FrmClient::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto it = std::find(txtInput.begin(), txtInput.end(), watched);
+    const int index = it == txtInput.end() ? -1 : int(it - txtInput.begin());
+    if (event->type() == QEvent::FocusIn && index >= 0) inputFocusIn(index);
+    if (event->type() == QEvent::FocusOut && index >= 0) inputFocusOut(index);
+    if (event->type() == QEvent::FocusIn && watched == btnMove)
+        pnlFunction->setText(m_mode == 1 ? QStringLiteral("현재 구매소의 장소 이전 상태를 표시합니다.")
+                                         : QStringLiteral("고객이 이사간 경우를 표시합니다."));
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    switch (key) {
+    case Qt::Key_F1:
+        txtInput[kName]->setFocus();
+        return true;
+    case Qt::Key_F3:
+        txtInput[kName]->setFocus();
+        pnlFunction->setText(QStringLiteral("[번지,상호,전화번호 뒤4자리로 검색]"));
+        m_search = true;
+        return true;
+    case Qt::Key_Insert:
+        btnNew_Click();
+        return true;
+    case Qt::Key_Escape:
+        closeWindow();
+        return true;
+    default:
+        break;
+    }
+    if (index >= 0) return inputKey(index, key);
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == btnSave || watched == btnDel) {
+        if (enter)
+            static_cast<QPushButton*>(watched)->click();
+        else if (key == Qt::Key_Up)
+            MoveFocus(1);
+        else if (key == Qt::Key_Down)
+            MoveFocus(0);
+        else
+            return false;
+        return true;
+    }
+    if (watched == btnMove) {
+        if (key == Qt::Key_Up)
+            txtInput[kRegist]->setFocus();
+        else if (key == Qt::Key_Down)
+            (m_state == StateBrowse ? btnNew : btnSave)->setFocus();
+        else
+            return false;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,217 @@
+#include "customers/frmClientList.h"
+
+#include "core/Global.h"
+#include "core/TextHelpers.h"
+#include "platform/grid/Grid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Columns of the list; the query reads MapFile and Post too, which stay hidden.
+enum ListCol { ColName = 1, ColAddr = 2, ColTel = 3, ColCode = 4, ColMapFile = 5, ColPost = 6 };
+
+// Every search reads most of the table, which one pass over it does fastest: an index on the class
+// would add a row look-up for each of thousands of rows.
+const QString kSelect = QStringLiteral("SELECT iif(C_Name = '', U_Name, C_Name) AS CName, Addr1, Tel_Home, "
+                                       "Code, MapFile, Post FROM Customer NOT INDEXED WHERE ");
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 300;
+
+bool digitsOnly(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// A text without wildcards and without characters that have case (digits, Hangul, dashes, blanks):
+// for it the Jet patterns "*text*" and "*text" match exactly where a plain substring or ending does,
+// and the engine tests those natively, several times faster than like() over every customer.
+bool plainText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c == u'*' || c == u'?' || c == u'#' || c == u'[') return false;
+        if (c.toLower() != c || c.toUpper() != c || c.toCaseFolded() != c) return false;
+    }
+    return true;
+}
+
+QString containsTest(const QString& column, bool plain)
+{
+    return plain ? QStringLiteral("instr(%1, ?1) > 0").arg(column) : QStringLiteral("%1 LIKE ?2").arg(column);
+}
+
+QString endsWithTest(const QString& column, bool plain)
+{
+    // An empty number (most second to fourth numbers) is passed over before the ending is cut out.
+    return plain ? QStringLiteral("(%1 <> '' AND substr(%1, -length(?1)) = ?1)").arg(column)
+                 : QStringLiteral("%1 LIKE ?3").arg(column);
+}
+
+const QString kTelColumns[] = { QStringLiteral("Tel_Home"), QStringLiteral("Tel_Home2"),
+    QStringLiteral("Tel_Home3"), QStringLiteral("Tel_Home4") };
+
+} // namespace
+
+QString ClientClassCondition(int byMode, int byGubun)
+{
+    if (byMode == 0) return QStringLiteral("Section = 1");
+    if (byMode == 1) {
+        // Callers name no other class in customer mode; anything else is taken as the ordinary class.
+        if (byGubun == 2) return QStringLiteral("Section = 2");
+        if (byGubun == 3) return QStringLiteral("(Section = 0 OR Section = 2)");
+        return QStringLiteral("Section = 0");
+    }
+    return QStringLiteral("TRUE");
+}
+
+ClientQuery BuildClientQuery(const QString& sData, int byMode, int byGubun)
+{
+    ClientQuery q;
+    const QString condition = ClientClassCondition(byMode, byGubun);
+    if (sData.isEmpty() || sData == QLatin1String("*")) {
+        q.sql = kSelect + condition + QStringLiteral(" ORDER BY Code");
+        q.listAll = true;
+        return q;
+    }
+    // ?1 is the text itself, ?2 the pattern for a part, ?3 the pattern for an ending; the plain
+    // form of a test uses ?1 only, the pattern form the others.
+    QStringList tests;
+    QString text = sData;
+    const bool telephone = sData.size() > 4 && digitsOnly(sData);
+    // A telephone number is matched by its ending without the area code. A number the formatter
+    // leaves as it is (five digits) is its own local part.
+    if (telephone) q.formattedTel = FormatTelNo(sData, text);
+    const bool plain = plainText(text);
+    if (!telephone) tests << containsTest(QStringLiteral("C_Name"), plain);
+    for (const QString& column : kTelColumns)
+        tests << endsWithTest(column, plain);
+    if (!telephone) tests << containsTest(QStringLiteral("Addr2"), plain);
+    // The class first: the engine tests the cheap condition before the text tests.
+    q.sql = kSelect + condition + QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR "))
+        + QStringLiteral(") ORDER BY Code");
+    q.params = { text };
+    if (!plain)
+        q.params << QString(QLatin1Char('*') + text + QLatin1Char('*')) << QString(QLatin1Char('*') + text);
+    return q;
+}
+
+frmClientList::frmClientList(QWidget* parent)
+    : PickWindow(
+        parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , txtClient(new QLineEdit(this))
+    , spClient(new grid::Grid(this))
+    , PnlTitle_0(new QLabel(this))
+    , PnlTitle_1(new QLabel(QStringLiteral("*재검색란에 '*' 입력하면 모든 항목을 봅니다"), this))
+{
+    setWindowTitle(QStringLiteral("고객 검색"));
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    setFixedSize(kWidth, kHeight);
+
+    PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
+    PnlTitle_0->setFrameShape(QFrame::Panel);
+    PnlTitle_0->setFrameShadow(QFrame::Raised);
+    PnlTitle_0->setAlignment(Qt::AlignCenter);
+    PnlTitle_0->setGeometry(4, 4, 90, 24);
+
+    txtClient->setObjectName(QStringLiteral("txtClient"));
+    txtClient->setGeometry(98, 4, kWidth - 102, 24);
+
+    spClient->setObjectName(QStringLiteral("spClient"));
+    spClient->setGeometry(4, 32, kWidth - 8, kHeight - 64);
+    spClient->setMaxCols(ColPost);
+    spClient->setMaxRows(0);
+    spClient->setCellText(ColName, 0, QStringLiteral("상호/성명"));
+    spClient->setCellText(ColAddr, 0, QStringLiteral("주    소"));
+    spClient->setCellText(ColTel, 0, QStringLiteral("전화번호"));
+    spClient->setCellText(ColCode, 0, QStringLiteral("코드"));
+    spClient->setColWidth(ColName, 15.25);
+    spClient->setColWidth(ColAddr, 30.25);
+    spClient->setColWidth(ColTel, 12.12);
+    for (const int col : { ColCode, ColMapFile, ColPost }) {
+        spClient->setColWidth(col, 0);
+        spClient->setColHidden(col, true);
+    }
+
+    PnlTitle_1->setObjectName(QStringLiteral("PnlTitle_1"));
+    PnlTitle_1->setGeometry(4, kHeight - 28, kWidth - 8, 24);
+
+    attach(txtClient, spClient);
+    txtClient->setFocus();
+}
+
+void frmClientList::SetObject(const PickTarget& sCode)
+{
+    if (sCode.isSet()) setTarget(0, sCode);
+}
+
+PickAnswer frmClientList::InitForm(const QString& sData, int byMode, int byGubun, bool /*bSet*/)
+{
+    PnlTitle_0->setText(QStringLiteral("재 검 색"));
+    m_mode = byMode;
+    m_gubun = byGubun == 5 ? 0 : byGubun;
+    return search(sData);
+}
+
+PickAnswer frmClientList::search(const QString& sData)
+{
+    QString text = sData;
+    text.remove(QLatin1Char('\''));
+    const ClientQuery q = BuildClientQuery(text, m_mode, m_gubun);
+    if (!q.formattedTel.isEmpty()) txtClient->setText(q.formattedTel);
+
+    // OpenDB has shown the engine's refusal; the caller then sees a miss.
+    RsPtr rs = OpenDB(q.sql, true, q.params);
+    if (!rs) return PickNone;
+    const int found = rs->recordCount();
+
+    const auto fill = [&] {
+        spClient->loadRecordset(*rs);
+        if (found > 0) spClient->setActiveCell(ColName, 1);
+    };
+    if (q.listAll) {
+        fill();
+        return found > 0 ? PickList : PickNone;
+    }
+    if (found == 0) return PickNone;
+    if (found == 1) {
+        writeTarget(0, NullToStr(rs->value(QStringLiteral("Code"))));
+        if (ownSearch()) fill();
+        return PickOne;
+    }
+    fill();
+    return PickList;
+}
+
+void frmClientList::ownSearchEntered(const QString& text)
+{
+    search(text);
+}
+
+void frmClientList::emptyEnterOnEmptyRow()
+{
+    // The whole ordinary class, also when the window was opened for wholesale customers.
+    m_gubun = 0;
+    search(QString());
+    txtClient->setFocus();
+}
+
+bool frmClientList::rowHoldsRecord(int row) const
+{
+    return row >= 1 && !spClient->cellText(ColCode, row).trimmed().isEmpty();
+}
+
+void frmClientList::writeRow(int row)
+{
+    writeTarget(0, spClient->cellText(ColCode, row));
+}
+
+void frmClientList::listClicked(int row)
+{
+    txtClient->setText(rowHoldsRecord(row) ? spClient->cellText(ColName, row) : QString());
+}

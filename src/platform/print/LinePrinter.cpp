@@ -1,0 +1,401 @@
+#include "platform/print/LinePrinter.h"
+
+#include "platform/settings/Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+
+namespace print {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+// Metrics asked for outside a job come from a device of the resolution a PDF job has.
+constexpr double kReferenceDpi = 1200.0;
+// A position this close to a column counts as on it, so sums of widths never skip a line.
+constexpr double kColumnSlack = 1e-9;
+
+const QString kSettingsApp = QStringLiteral("Orvane");
+const QString kSettingsSection = QStringLiteral("환경설정");
+const QString kPdfFolderKey = QStringLiteral("PdfFolder");
+
+struct PrinterList
+{
+    std::optional<QStringList> names;
+    QString defaultName;
+};
+
+PrinterList& printerList()
+{
+    static PrinterList list;
+    return list;
+}
+
+QString& selectedPrinter()
+{
+    static QString name;
+    return name;
+}
+
+bool isBlank(QChar ch)
+{
+    return ch.isSpace();
+}
+
+} // namespace
+
+QStringList installedPrinters()
+{
+    if (printerList().names) return *printerList().names;
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString defaultPrinter()
+{
+    if (printerList().names) return printerList().defaultName;
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void setPrinterList(const std::optional<QStringList>& names, const QString& defaultName)
+{
+    printerList() = { names, names ? defaultName : QString() };
+}
+
+QString currentPrinter()
+{
+    const QStringList installed = installedPrinters();
+    if (installed.contains(selectedPrinter())) return selectedPrinter();
+    const QString fallback = defaultPrinter();
+    if (installed.contains(fallback)) return fallback;
+    return installed.value(0);
+}
+
+void setCurrentPrinter(const QString& name)
+{
+    selectedPrinter() = name;
+}
+
+QString pdfFolder()
+{
+    return settings::value(kSettingsApp, kSettingsSection, kPdfFolderKey).trimmed();
+}
+
+void setPdfFolder(const QString& folder)
+{
+    settings::setValue(kSettingsApp, kSettingsSection, kPdfFolderKey, folder);
+}
+
+QString claimPdfPath(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) return {};
+    // Time first, so the files of a folder sort in the order they were printed.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    for (int n = 1; n < 1000; ++n) {
+        const QString path
+            = dir.filePath(QStringLiteral("Orvane-%1-%2.pdf").arg(stamp).arg(n, 3, 10, QChar(u'0')));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (!file.exists()) return {}; // not a clash: the folder refuses new files
+    }
+    return {};
+}
+
+LinePrinter::LinePrinter()
+    : m_fontName(QStringLiteral("굴림체"))
+{
+}
+
+LinePrinter::~LinePrinter()
+{
+    endDoc();
+}
+
+void LinePrinter::setOutputFile(const QString& path)
+{
+    m_outputFile = path;
+}
+
+void LinePrinter::setUnit(Unit unit)
+{
+    m_unit = unit;
+}
+
+double LinePrinter::fromInches(double inches) const
+{
+    return m_unit == Unit::Twips ? inches * kTwipsPerInch : inches;
+}
+
+double LinePrinter::toInches(double length) const
+{
+    return m_unit == Unit::Twips ? length / kTwipsPerInch : length;
+}
+
+double LinePrinter::currentX() const
+{
+    return fromInches(m_x);
+}
+
+double LinePrinter::currentY() const
+{
+    return fromInches(m_y);
+}
+
+void LinePrinter::setCurrentX(double x)
+{
+    m_x = toInches(x);
+}
+
+void LinePrinter::setCurrentY(double y)
+{
+    m_y = toInches(y);
+}
+
+void LinePrinter::setFontName(const QString& family)
+{
+    m_fontName = family;
+    fontChanged();
+}
+
+void LinePrinter::setFontSize(double points)
+{
+    m_fontSize = points;
+    fontChanged();
+}
+
+void LinePrinter::setFontBold(bool bold)
+{
+    m_fontBold = bold;
+    fontChanged();
+}
+
+double LinePrinter::columnWidth() const
+{
+    return fromInches(metrics().averageCharWidth() / deviceDpi());
+}
+
+double LinePrinter::lineHeight() const
+{
+    return fromInches(metrics().lineSpacing() / deviceDpi());
+}
+
+double LinePrinter::textWidth(const QString& text) const
+{
+    return fromInches(metrics().horizontalAdvance(text) / deviceDpi());
+}
+
+void LinePrinter::tab(int column)
+{
+    const double target = std::max(column - 1, 0) * toInches(columnWidth());
+    if (m_x > target + kColumnSlack) endLine();
+    m_x = target;
+}
+
+void LinePrinter::print(const QString& text)
+{
+    if (text.isEmpty()) return;
+    const double dpi = deviceDpi();
+    const bool visible = std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return !isBlank(ch); });
+    if (!visible || !ensureJob()) {
+        m_x += metrics().horizontalAdvance(text) / dpi;
+        return;
+    }
+    while (m_pendingBreaks > 0) {
+        if (!m_device->newPage()) {
+            fail(QStringLiteral("프린터가 새 페이지를 시작하지 못했습니다."));
+            return;
+        }
+        --m_pendingBreaks;
+        ++m_page;
+    }
+    if (m_painter->pen().color() != m_color) m_painter->setPen(m_color);
+
+    // Each run of characters at its own place: a PDF does not keep the blanks of these fonts as
+    // blanks, and a run placed by its column reads back where it stands.
+    const QFontMetricsF& fm = metrics();
+    const double baseline = m_y * dpi + fm.ascent();
+    double x = m_x * dpi;
+    for (qsizetype start = 0; start < text.size();) {
+        const bool blank = isBlank(text[start]);
+        qsizetype end = start + 1;
+        while (end < text.size() && isBlank(text[end]) == blank)
+            ++end;
+        const QString run = text.mid(start, end - start);
+        if (!blank) m_painter->drawText(QPointF(x, baseline), run);
+        x += fm.horizontalAdvance(run);
+        start = end;
+    }
+    m_x = x / dpi;
+}
+
+void LinePrinter::endLine()
+{
+    m_y += toInches(lineHeight());
+    m_x = 0;
+}
+
+void LinePrinter::printLine(const QString& text)
+{
+    print(text);
+    endLine();
+}
+
+void LinePrinter::newPage()
+{
+    ++m_pendingBreaks;
+    m_x = 0;
+    m_y = 0;
+}
+
+bool LinePrinter::endDoc()
+{
+    bool ok = !m_blocked;
+    if (m_painter) {
+        if (m_painter->end()) {
+            m_lastFile = m_jobFile;
+        } else {
+            m_error = { ErrPrinter, QStringLiteral("인쇄를 끝내지 못했습니다.") };
+            ok = false;
+        }
+        dropJob(!ok);
+    }
+    m_blocked = false;
+    resetPosition();
+    return ok;
+}
+
+void LinePrinter::killDoc()
+{
+    if (m_painter && m_device->outputFormat() == QPrinter::NativeFormat) m_device->abort();
+    dropJob(true);
+    m_blocked = false;
+    resetPosition();
+}
+
+bool LinePrinter::ensureJob()
+{
+    if (m_painter) return true;
+    if (m_blocked) return false;
+    m_error = {};
+
+    QString file = m_outputFile;
+    if (file.isEmpty()) {
+        const QString folder = pdfFolder();
+        if (!folder.isEmpty()) {
+            file = claimPdfPath(folder);
+            if (file.isEmpty()) return fail(QStringLiteral("PDF 파일을 만들 수 없습니다: ") + folder);
+        }
+    }
+    QString printerName;
+    if (file.isEmpty()) {
+        printerName = currentPrinter();
+        if (printerName.isEmpty()) return fail(QStringLiteral("설치된 프린터가 없습니다."));
+    }
+
+    m_device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_device->setDocName(kSettingsApp);
+    m_jobFile = file;
+    if (!file.isEmpty()) {
+        m_device->setOutputFormat(QPrinter::PdfFormat);
+        m_device->setOutputFileName(file);
+        m_device->setPageSize(QPageSize(QPageSize::A4));
+        m_device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+        m_device->setFullPage(true);
+    } else {
+        m_device->setPrinterName(printerName);
+        // Qt turns a printer it cannot reach into PDF output without a file.
+        if (m_device->outputFormat() != QPrinter::NativeFormat || m_device->printerName() != printerName
+            || !m_device->isValid())
+            return fail(QStringLiteral("프린터를 사용할 수 없습니다: ") + printerName);
+    }
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_device.get())) {
+        return fail(file.isEmpty() ? QStringLiteral("프린터를 사용할 수 없습니다: ") + printerName
+                                   : QStringLiteral("PDF 파일을 만들 수 없습니다: ") + file);
+    }
+    m_metrics.reset();
+    m_painter->setFont(makeFont());
+    m_painter->setPen(m_color);
+    return true;
+}
+
+bool LinePrinter::fail(const QString& description)
+{
+    m_error = { ErrPrinter, description };
+    m_blocked = true;
+    dropJob(true);
+    return false;
+}
+
+void LinePrinter::dropJob(bool removeFile)
+{
+    if (m_painter && m_painter->isActive()) m_painter->end();
+    m_painter.reset();
+    m_device.reset();
+    m_metrics.reset();
+    if (removeFile && !m_jobFile.isEmpty()) QFile::remove(m_jobFile);
+    m_jobFile.clear();
+}
+
+void LinePrinter::resetPosition()
+{
+    m_x = 0;
+    m_y = 0;
+    m_page = 1;
+    m_pendingBreaks = 0;
+}
+
+QFont LinePrinter::makeFont() const
+{
+    QFont font(m_fontName);
+    font.setPointSizeF(m_fontSize);
+    font.setBold(m_fontBold);
+    return font;
+}
+
+double LinePrinter::deviceDpi() const
+{
+    return m_device ? m_device->resolution() : kReferenceDpi;
+}
+
+const QFontMetricsF& LinePrinter::metrics() const
+{
+    const double dpi = deviceDpi();
+    if (!m_metrics || m_metricsDpi != dpi) {
+        if (m_device) {
+            m_metrics = std::make_unique<QFontMetricsF>(makeFont(), m_device.get());
+        } else {
+            QImage reference(1, 1, QImage::Format_Mono);
+            const int dotsPerMeter = qRound(dpi / 0.0254);
+            reference.setDotsPerMeterX(dotsPerMeter);
+            reference.setDotsPerMeterY(dotsPerMeter);
+            m_metrics = std::make_unique<QFontMetricsF>(makeFont(), &reference);
+        }
+        m_metricsDpi = dpi;
+    }
+    return *m_metrics;
+}
+
+void LinePrinter::fontChanged()
+{
+    m_metrics.reset();
+    if (m_painter) m_painter->setFont(makeFont());
+}
+
+LinePrinter& printer()
+{
+    // Never destroyed: a printer object outliving the application must not touch fonts at exit.
+    static LinePrinter* programPrinter = new LinePrinter;
+    return *programPrinter;
+}
+
+} // namespace print

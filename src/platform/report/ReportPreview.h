@@ -1,0 +1,55 @@
+// The preview window of a report: one page at a time with zoom, paging, "인쇄" and "PDF 저장".
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace report {
+
+class ReportPageView;
+
+class ReportPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    // printerName: where "인쇄" sends the pages (empty: the system's default printer).
+    ReportPreview(std::shared_ptr<const ReportDocument> document, const QString& printerName,
+        QWidget* parent = nullptr);
+
+    const ReportDocument& document() const { return *m_document; }
+    int currentPage() const; // 0-based
+    double zoom() const;
+    ReportPageView* pageView() const { return m_view; }
+
+public slots:
+    void showPage(int page);
+    void nextPage();
+    void previousPage();
+    void setZoom(double zoom);
+    bool printReport();
+    bool savePdf();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showError(const QString& text);
+
+    std::shared_ptr<const ReportDocument> m_document;
+    QString m_printerName;
+    ReportPageView* m_view;
+    QScrollArea* m_scroll;
+    QPushButton* m_prev;
+    QPushButton* m_next;
+    QLabel* m_pageLabel;
+    QComboBox* m_zoom;
+};
+
+} // namespace report

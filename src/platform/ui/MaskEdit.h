@@ -1,0 +1,32 @@
+// A line edit with a fixed pattern of digit places and literals ("###-##-#####"): the literals show
+// while the box is empty, and a box holding nothing but literals and blanks counts as empty.
+#pragma once
+
+#include <QLineEdit>
+
+namespace ui {
+
+class MaskEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit MaskEdit(QWidget* parent = nullptr);
+    explicit MaskEdit(const QString& pattern, QWidget* parent = nullptr);
+
+    // "#" is a place for one digit; every other character is a literal shown in its place. An empty
+    // pattern makes a plain box. The typed characters are cleared.
+    void setPattern(const QString& pattern);
+    QString pattern() const { return m_pattern; }
+
+    // The digits typed, in order, without the literals and the blanks ("1234567890" for
+    // "123-45-67890"); the text of a plain box.
+    QString clipText() const;
+    // Nothing typed: the box shows only its literals and blanks.
+    bool isBlank() const { return clipText().trimmed().isEmpty(); }
+
+private:
+    QString m_pattern;
+};
+
+} // namespace ui

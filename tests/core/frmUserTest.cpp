@@ -1,0 +1,266 @@
+// The own business record window driven by keys over a real year file: the first save inserts the
+// row and later ones update it, the stored forms of the registration number and the postal code,
+// a row gone since opening, a refused save, and the message when it closes without saving.
+#include "core/frmUser.h"
+#include "core/CoreFixture.h"
+#include "core/Global.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "support/TestHarness.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Orvane");
+const QString kSaved = QStringLiteral("저장되었습니다!");
+const QString kNotSaved = QStringLiteral("저장하지 않고 종료합니다!");
+const QString kSaveFailed = QStringLiteral("데이터 저장 중 오류 발생");
+const QString kSelectRow = QStringLiteral("SELECT * FROM User");
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+QString focusName()
+{
+    return focused() ? focused()->objectName() : QString();
+}
+
+// The field moves are queued, as a key the operator types would be.
+void press(Qt::Key key)
+{
+    QTest::keyClick(focused(), key);
+    QCoreApplication::processEvents();
+}
+
+// Character by character, as an input method commits them (Hangul included).
+void type(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+class frmUserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        AppTitle = kTitle;
+        AppPath = app.path();
+        ASSERT_TRUE(app.copyTemplate());
+        yearPath = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2026.MDB"));
+        ASSERT_TRUE(QFile::copy(QDir(app.dbFolder()).filePath(QStringLiteral("OILBasic.MDB")), yearPath));
+        QFile::setPermissions(yearPath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(OpenYearDB(yearPath));
+        execOn(yearPath, { QStringLiteral("DELETE FROM User") });
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        resetSharedState();
+    }
+
+    void storeRow()
+    {
+        execOn(yearPath,
+            { QStringLiteral("DELETE FROM User"),
+                QStringLiteral("INSERT INTO User VALUES ('한빛주유소', '홍길동', '1234567890', '135080', "
+                               "'서울 강남구 개포동', '12-3', '도소매', '유류')") });
+    }
+
+    QStringList rows() const { return rowsOf(yearPath, kSelectRow); }
+
+    // Opens the window as the main window does and hands it to the test; the message strips shown
+    // meanwhile are collected (and closed at once).
+    void open(const std::function<void(frmUser*)>& act)
+    {
+        strips.clear();
+        bool shown = false;
+        ModalScript script([&](QDialog* dialog) {
+            if (dialog->objectName() == QStringLiteral("frmMsgBox")) {
+                strips << dialog->findChild<QLabel*>(QStringLiteral("pnlComment"))->text();
+                dialog->close();
+                return;
+            }
+            auto* form = qobject_cast<frmUser*>(dialog);
+            if (!form) {
+                ADD_FAILURE() << "unexpected window " << dialog->objectName().toStdString();
+                return;
+            }
+            shown = true;
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("사용자 등록"));
+            act(form);
+        });
+        ShowUser(nullptr);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(ui::Forms::isLoaded<frmUser>());
+    }
+
+    static QLineEdit* box(QWidget* form, int index)
+    {
+        auto* found = form->findChild<QLineEdit*>(QStringLiteral("txtInput_%1").arg(index));
+        EXPECT_NE(found, nullptr) << index;
+        return found;
+    }
+
+    // Empties a box from the keyboard and types the text into it.
+    static void retype(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        type(text);
+    }
+
+    TempAppFolder app;
+    QString yearPath;
+    QStringList strips;
+};
+
+// The first save inserts, the next opening shows the row in its display forms and updates it, and
+// an opening closed by its frame after all that still says nothing was saved.
+TEST_F(frmUserTest, FirstSaveInsertsLaterSavesUpdate)
+{
+    open([&](frmUser* form) {
+        for (int i = 0; i < frmUser::FieldCount; ++i) {
+            auto* masked = qobject_cast<ui::MaskEdit*>(box(form, i));
+            EXPECT_EQ(masked ? masked->isBlank() : box(form, i)->text().isEmpty(), true) << i;
+        }
+        EXPECT_EQ(box(form, 2)->displayText(), QStringLiteral("   -  -     ")) << "dashes show while empty";
+        EXPECT_FALSE(box(form, 4)->isEnabled()) << "the address comes from the postal lookup only";
+        EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnPost"))->isEnabled());
+
+        ASSERT_EQ(focusName(), QStringLiteral("txtInput_0"));
+        type(QStringLiteral("한빛주유소"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("홍길동"));
+        press(Qt::Key_Down);
+        ASSERT_EQ(focusName(), QStringLiteral("txtInput_2"));
+        type(QStringLiteral("123-45-67890"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focusName(), QStringLiteral("txtInput_3"));
+        type(QStringLiteral("135-080"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focusName(), QStringLiteral("txtInput_5")) << "past the address and the disabled button";
+        press(Qt::Key_Up);
+        ASSERT_EQ(focusName(), QStringLiteral("txtInput_3"));
+        press(Qt::Key_Down);
+        type(QStringLiteral("12-3"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("도소매"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("유류"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focusName(), QStringLiteral("btnSave"));
+        EXPECT_TRUE(strips.isEmpty());
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(strips, QStringList { kSaved });
+    EXPECT_EQ(
+        rows(), QStringList { QStringLiteral("한빛주유소|홍길동|1234567890|135080||12-3|도소매|유류") });
+
+    open([&](frmUser* form) {
+        EXPECT_EQ(box(form, 2)->text(), QStringLiteral("123-45-67890"));
+        EXPECT_EQ(box(form, 3)->text(), QStringLiteral("135-080"));
+        retype(box(form, 1), QStringLiteral("김철수"));
+        form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    });
+    EXPECT_EQ(strips, QStringList { kSaved });
+    EXPECT_EQ(
+        rows(), QStringList { QStringLiteral("한빛주유소|김철수|1234567890|135080||12-3|도소매|유류") });
+
+    open([&](frmUser* form) { form->close(); });
+    EXPECT_EQ(strips, QStringList { kNotSaved });
+    EXPECT_EQ(rows().size(), 1);
+}
+
+// The registration number is stored as its digits and the postal code as its digits without
+// blanks, whichever way they were typed, on an insert as well as on an update.
+TEST_F(frmUserTest, RegistrationNumberAndPostalCodeStoredAsDigits)
+{
+    struct Case
+    {
+        bool rowExists;
+        const char* regist;
+        const char* post;
+        const char* stored; // Regist|Post
+    };
+    const Case cases[] = {
+        { false, "1234567890", "135-080", "1234567890|135080" },
+        { true, "123-45-67890", " 135-080 ", "1234567890|135080" },
+        { true, "12", "135080", "12|135080" },
+        { false, "", "", "|" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.regist) + " / " + c.post);
+        if (c.rowExists) {
+            storeRow();
+        } else {
+            execOn(yearPath, { QStringLiteral("DELETE FROM User") });
+        }
+        open([&](frmUser* form) {
+            retype(box(form, 2), QString::fromLatin1(c.regist));
+            retype(box(form, 3), QString::fromLatin1(c.post));
+            form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        });
+        EXPECT_EQ(strips, QStringList { kSaved });
+        const QStringList saved = rowsOf(yearPath, QStringLiteral("SELECT Regist, Post FROM User"));
+        EXPECT_EQ(saved, QStringList { QString::fromLatin1(c.stored) });
+    }
+}
+
+TEST_F(frmUserTest, UpdateOfARowGoneSinceOpeningInsertsIt)
+{
+    storeRow();
+    open([&](frmUser* form) {
+        execOn(yearPath, { QStringLiteral("DELETE FROM User") });
+        retype(box(form, 7), QStringLiteral("경유"));
+        form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    });
+    EXPECT_EQ(strips, QStringList { kSaved });
+    EXPECT_EQ(rows(),
+        QStringList {
+            QStringLiteral("한빛주유소|홍길동|1234567890|135080|서울 강남구 개포동|12-3|도소매|경유") });
+}
+
+// A value the table refuses (a trade name over its 50 characters): the failure is said, nothing is
+// written, no confirmation shows and the window stays open until Esc closes it without saving.
+TEST_F(frmUserTest, RefusedSaveSaysSoAndStaysOpen)
+{
+    for (const bool rowExists : { true, false }) {
+        SCOPED_TRACE(rowExists ? "update" : "insert");
+        if (rowExists) {
+            storeRow();
+        } else {
+            execOn(yearPath, { QStringLiteral("DELETE FROM User") });
+        }
+        const QStringList before = rows();
+        ScriptedResponder messages;
+        messages.expect(kSaveFailed, kTitle);
+        open([&](frmUser* form) {
+            retype(box(form, 0), QString(51, QLatin1Char('A')));
+            form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            EXPECT_FALSE(messages.pending());
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_TRUE(strips.isEmpty());
+            EXPECT_EQ(box(form, 0)->text().size(), 51) << "the window keeps its values";
+            QTest::keyClick(box(form, 5), Qt::Key_Escape);
+        });
+        EXPECT_EQ(strips, QStringList { kNotSaved });
+        EXPECT_EQ(rows(), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The customer register and the quick-add driven as the operator drives them: keys from New to
+// Save with Hangul typed, the list and the record shown, and the quick-add handing back its Code.
+#include "customers/FrmClient.h"
+#include "customers/frmNewClient.h"
+
+#include "customers/CustomerFixture.h"
+#include "platform/grid/Grid.h"
+#include "platform/ui/Forms.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Keys go where the operator's keys go: to the widget with the focus, then queued moves settle.
+void press(Qt::Key key)
+{
+    QTest::keyClick(focused(), key);
+    QApplication::processEvents();
+}
+
+void typeText(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+class FrmClientTest : public CustomerFixture
+{
+protected:
+    FrmClient* open(quint8 mode)
+    {
+        FrmClient* w = ui::Forms::get<FrmClient>();
+        w->InitForm(mode);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QApplication::processEvents();
+        return w;
+    }
+};
+
+TEST_F(FrmClientTest, NewToSaveByKeysRegistersTheCustomerWithItsOpeningBalance)
+{
+    exec({ QStringLiteral(
+        "INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회'), (2, 1, '공급처')") });
+    FrmClient* w = open(0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 고객 등록"));
+    EXPECT_EQ(w->grdList->maxRows(), 21);
+    EXPECT_EQ(w->grdList->cellText(1, 1), QStringLiteral("가나상회"));
+    EXPECT_TRUE(w->grdList->cellText(1, 2).isEmpty()) << "only the class shown is listed";
+
+    press(Qt::Key_Insert);
+    EXPECT_EQ(w->state(), FrmClient::StateNew);
+    EXPECT_EQ(w->grdList->activeRow(), 2);
+    ASSERT_EQ(focused(), w->txtInput[0]);
+    EXPECT_EQ(w->pnlFunction->text(), QStringLiteral("상호명/성명을 입력하십시오."));
+    typeText(QStringLiteral("한빛상사"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[1]);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[6]);
+    QTest::keyClicks(focused(), QStringLiteral("0212345678"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(w->txtInput[6]->text(), QStringLiteral("021-234-5678")) << "ten digits take ###-###-####";
+    ASSERT_EQ(focused(), w->txtInput[10]);
+    press(Qt::Key_Return); // empty phone: on to the postal code
+    ASSERT_EQ(focused(), w->txtInput[3]);
+    press(Qt::Key_Return); // empty postal code: next
+    ASSERT_EQ(focused(), w->txtInput[4]);
+    typeText(QStringLiteral("역삼동 1번지"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[8]);
+    w->txtInput[8]->selectAll();
+    QTest::keyClicks(focused(), QStringLiteral("100000"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->btnSave);
+    press(Qt::Key_Return);
+
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT Code, Section, C_Name, Tel_Home, Addr1, Addr2, sa_number, BaseNoPay, TotNoPay "
+                  "FROM Customer WHERE Code = 3")),
+        QStringList { QStringLiteral("3|0|한빛상사|021-234-5678|역삼동 1번지|역삼동 1번지||100000|100000") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Section, SaleAll FROM Trade WHERE CuCode = 3")),
+        QStringList { QStringLiteral("4|100000") });
+    // The list holds the new record, and a new entry waits on the empty row under it.
+    EXPECT_EQ(w->grdList->cellText(1, 2), QStringLiteral("한빛상사"));
+    EXPECT_EQ(w->state(), FrmClient::StateNew);
+    EXPECT_EQ(w->grdList->activeRow(), 3);
+    EXPECT_TRUE(w->txtInput[0]->text().isEmpty());
+}
+
+TEST_F(FrmClientTest, ModifyAndDeleteActOnTheRecordShown)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
+                          "(1, 0, '가나상회', 100000, 100000), (2, 0, '다라상회', 0, 0)"),
+        QStringLiteral(
+            "INSERT INTO Trade (Code, Section, CuCode, SaleAll) VALUES (1, 4, 1, 100000), (2, 1, 1, 7)") });
+    FrmClient* w = open(0);
+    // Choose the first record in the list, then change its opening balance.
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(1, 2);
+    press(Qt::Key_Up);
+    ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->txtInput[8]->text(), QStringLiteral("100000"));
+    EXPECT_EQ(w->pnlTitle[11]->text(), QStringLiteral("총미수금"));
+    w->txtInput[8]->setFocus();
+    EXPECT_TRUE(w->btnModify->isEnabled());
+    w->txtInput[8]->setText(QStringLiteral("80000"));
+    w->btnModify->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),
+        QStringList { QStringLiteral("80000|80000") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT SaleAll FROM Trade WHERE Code = 1")),
+        QStringList { QStringLiteral("80000") });
+
+    // No to the question: the row goes white again and nothing is deleted; Yes deletes.
+    ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "), QStringLiteral("자료삭제확인"),
+            ui::Answer::No);
+        w->btnDel_Click();
+    }
+    EXPECT_EQ(w->grdList->cellBackColor(1, 1), QColor(255, 255, 255));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Customer")), QStringList { QStringLiteral("2") });
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "), QStringLiteral("자료삭제확인"),
+            ui::Answer::Yes);
+        w->btnDel_Click();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Customer")), QStringList { QStringLiteral("2") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Trade")), QStringList { QStringLiteral("2") });
+    EXPECT_EQ(w->grdList->cellText(1, 1), QStringLiteral("다라상회"));
+}
+
+TEST_F(FrmClientTest, SaveWithNothingToKnowTheCustomerByIsRefused)
+{
+    FrmClient* w = open(1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 구매소 등록"));
+    EXPECT_FALSE(w->btnGubun->isVisible());
+    w->btnNew_Click();
+    w->txtInput[9]->setText(QStringLiteral("메모만"));
+    {
+        ScriptedResponder responder;
+        responder.expect(
+            QStringLiteral("상호명이나 번지, 전화번호 중에 하나는 입력을 하셔야 합니다."), AppTitle);
+        w->btnSave_Click();
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Customer")).isEmpty());
+}
+
+// ---- quick-add
+
+class frmNewClientTest : public CustomerFixture
+{
+};
+
+TEST_F(frmNewClientTest, SaveWritesTheNewCodeIntoTheCallersFieldAndCancelLeavesIt)
+{
+    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuCode) VALUES (9, 1, 4)") });
+    QLineEdit callerField;
+    callerField.setText(QStringLiteral("old"));
+    // The strip after a save is let go at once.
+    ModalScript strips([](QDialog* d) { d->reject(); });
+
+    frmNewClient* w = ui::Forms::get<frmNewClient>();
+    w->SetObject(&callerField);
+    w->InitForm(QStringLiteral("새이웃"), 1, 2);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 고객 등록"));
+    EXPECT_EQ(w->btnGubun->text(), QStringLiteral("도매고객"));
+    EXPECT_EQ(w->txtInput[0]->text(), QStringLiteral("새이웃"));
+    w->txtInput[2]->setText(QStringLiteral("0311234567"));
+    w->txtInput[6]->setText(QStringLiteral("5000"));
+    w->cmdSave_Click();
+    EXPECT_EQ(callerField.text(), QStringLiteral("5"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Section, C_Name, BaseNoPay FROM Customer")),
+        QStringList { QStringLiteral("5|2|새이웃|5000") });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT Code, Section, CuCode, CuComp, SaleAll FROM Trade WHERE Section = 4")),
+        QStringList { QStringLiteral("10|4|5|새이웃|5000") });
+
+    // A new registration: a cancel confirmed with Yes writes nothing back.
+    w->SetObject(&callerField);
+    w->InitForm(QStringLiteral("취소할이름"), 0, 0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 구매소 등록"));
+    {
+        ScriptedResponder responder;
+        responder.expect(
+            QStringLiteral("자료 입력을 취소하시겠습니까?   "), QStringLiteral("입력 취소"), ui::Answer::Yes);
+        w->cmdCancel_Click();
+    }
+    EXPECT_EQ(callerField.text(), QStringLiteral("5"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Customer")), QStringList { QStringLiteral("1") });
+}
+
+TEST_F(frmNewClientTest, OnlyAnAddressIsRefusedAtTheThirdCheck)
+{
+    bool stripShown = false;
+    ModalScript strips([&stripShown](QDialog* d) {
+        stripShown = true;
+        d->reject();
+    });
+    frmNewClient* w = ui::Forms::get<frmNewClient>();
+    w->InitForm(QString(), 1, 0);
+    w->txtInput[4]->setText(QStringLiteral("부산 해운대구"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(stripShown);
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Customer")).isEmpty());
+}
+
+} // namespace
