@@ -39,18 +39,6 @@ bool plainText(const QString& text)
     return true;
 }
 
-QString containsTest(const QString& column, bool plain)
-{
-    return plain ? QStringLiteral("instr(%1, ?1) > 0").arg(column) : QStringLiteral("%1 LIKE ?2").arg(column);
-}
-
-QString endsWithTest(const QString& column, bool plain)
-{
-    // An empty number (most second to fourth numbers) is passed over before the ending is cut out.
-    return plain ? QStringLiteral("(%1 <> '' AND substr(%1, -length(?1)) = ?1)").arg(column)
-                 : QStringLiteral("%1 LIKE ?3").arg(column);
-}
-
 const QString kTelColumns[] = { QStringLiteral("Tel_Home"), QStringLiteral("Tel_Home2"),
     QStringLiteral("Tel_Home3"), QStringLiteral("Tel_Home4") };
 
@@ -79,17 +67,23 @@ ClientQuery BuildClientQuery(const QString& sData, int byMode, int byGubun)
     }
     // ?1 is the text itself, ?2 the pattern for a part, ?3 the pattern for an ending; the plain
     // form of a test uses ?1 only, the pattern form the others.
-    QStringList tests;
     QString text = sData;
     const bool telephone = sData.size() > 4 && digitsOnly(sData);
     // A telephone number is matched by its ending without the area code. A number the formatter
     // leaves as it is (five digits) is its own local part.
     if (telephone) q.formattedTel = FormatTelNo(sData, text);
     const bool plain = plainText(text);
-    if (!telephone) tests << containsTest(QStringLiteral("C_Name"), plain);
-    for (const QString& column : kTelColumns)
-        tests << endsWithTest(column, plain);
-    if (!telephone) tests << containsTest(QStringLiteral("Addr2"), plain);
+    QStringList tests;
+    if (plain) {
+        // Byte-wise tests in one call per row; for such a text they match as the patterns would.
+        if (!telephone) tests << QStringLiteral("contains_any(?1, C_Name, Addr2)");
+        tests << QStringLiteral("ends_any(?1, Tel_Home, Tel_Home2, Tel_Home3, Tel_Home4)");
+    } else {
+        if (!telephone) tests << QStringLiteral("C_Name LIKE ?2");
+        for (const QString& column : kTelColumns)
+            tests << QStringLiteral("%1 LIKE ?3").arg(column);
+        if (!telephone) tests << QStringLiteral("Addr2 LIKE ?2");
+    }
     // The class first: the engine tests the cheap condition before the text tests.
     q.sql = kSelect + condition + QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR "))
         + QStringLiteral(") ORDER BY Code");

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace dao {
 
 namespace {
@@ -119,6 +122,40 @@ void pickFinal(sqlite3_context* ctx)
     }
 }
 
+// contains_any(needle, text...) and ends_any(needle, text...): whether any of the texts holds the
+// needle, or ends in it, compared byte for byte. One call per row instead of one test per column
+// keeps a search over every customer within a single pass of the table.
+const unsigned char* bytesOf(sqlite3_value* v, int* length)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL) return nullptr;
+    const unsigned char* text = sqlite3_value_text(v);
+    *length = sqlite3_value_bytes(v);
+    return text;
+}
+
+template <bool atEnd> void anyMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    int needleLength = 0;
+    const unsigned char* needle = argc > 0 ? bytesOf(argv[0], &needleLength) : nullptr;
+    if (!needle) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    for (int i = 1; i < argc; ++i) {
+        int length = 0;
+        const unsigned char* text = bytesOf(argv[i], &length);
+        if (!text || length < needleLength) continue;
+        const bool hit = atEnd
+            ? std::memcmp(text + (length - needleLength), needle, size_t(needleLength)) == 0
+            : std::search(text, text + length, needle, needle + needleLength) != text + length;
+        if (hit) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
 } // namespace
 
 bool jetLike(const QString& pattern, const QString& text) { return likeAt(pattern, 0, text, 0); }
@@ -127,6 +164,8 @@ void registerJetFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "contains_any", -1, flags, nullptr, anyMatch<false>, nullptr, nullptr);
+    sqlite3_create_function(db, "ends_any", -1, flags, nullptr, anyMatch<true>, nullptr, nullptr);
     sqlite3_create_function(db, "first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, pickFinal);
     sqlite3_create_function(db, "last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep, pickFinal);
 }

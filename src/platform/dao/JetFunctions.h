@@ -1,5 +1,6 @@
 // SQL functions the old engine had and SQLite lacks, registered on every connection: LIKE with the
-// old wildcard rules, and the First/Last aggregates.
+// old wildcard rules, and the First/Last aggregates; and contains_any/ends_any, byte-wise tests of
+// one text against several columns in a single call, for searches over every row of a table.
 #pragma once
 
 #include <QString>

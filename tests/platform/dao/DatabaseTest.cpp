@@ -344,6 +344,21 @@ TEST_F(DaoTest, LikeFirstAndLastWorkInQueries)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT last(SaleAll) FROM (SELECT SaleAll FROM Trade ORDER BY Code)")).toInt(), 3);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE CuName = 'KIM'")).toInt(), 1)
         << "text compares without regard to case";
+
+    const struct {
+        const char* sql;
+        QVariantList params;
+        QVariant result;
+    } searches[] = {
+        { "SELECT contains_any(?, 'x', NULL, '서울 강남구')", { QStringLiteral("강남") }, 1 },
+        { "SELECT contains_any(?, 'x', NULL)", { QStringLiteral("강남") }, 0 },
+        { "SELECT ends_any(?, '02-555-1234', NULL)", { QStringLiteral("1234") }, 1 },
+        { "SELECT ends_any(?, '02-555-1234')", { QStringLiteral("555") }, 0 },
+        { "SELECT ends_any(?, '34')", { QStringLiteral("1234") }, 0 },
+        { "SELECT contains_any(NULL, 'x')", {}, QVariant() },
+    };
+    for (const auto& c : searches)
+        EXPECT_EQ(db->scalar(QString::fromUtf8(c.sql), c.params), c.result) << c.sql;
 }
 
 } // namespace
