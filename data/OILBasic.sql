@@ -50,6 +50,7 @@ CREATE TABLE "Trade" (
 CREATE INDEX "Trade_CuCode" ON "Trade" ("CuCode", "Section", "DealDate");
 CREATE INDEX "Trade_Section" ON "Trade" ("Section", "DealDate");
 CREATE INDEX "Trade_OCode" ON "Trade" ("OCode");
+CREATE INDEX "Trade_CCode" ON "Trade" ("CCode");
 
 -- Customers and suppliers.
 CREATE TABLE "Customer" (

@@ -8,10 +8,15 @@
 #include "core/frmPass.h"
 #include "core/frmUser.h"
 #include "customers/FrmClient.h"
+#include "customers/FrmReAddr.h"
 #include "documents/TaxDB.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "stock/FrmCharge.h"
+#include "stock/frmOil.h"
+#include "stock/frmOilStock.h"
+#include "stock/frmOiler.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,6 +82,26 @@ void SupplierRegister(frmMain& main)
 {
     main.OpenChild<FrmClient>(quint8(1));
 }
+void DispenserLedger(frmMain& main)
+{
+    main.OpenChild<frmOiler>();
+}
+void AddressCleanUp(frmMain& main)
+{
+    ShowReAddr(&main);
+}
+void StockReport(frmMain& main)
+{
+    main.OpenChild<frmOilStock>();
+}
+void ChargeRegister(frmMain& main)
+{
+    main.OpenChild<FrmCharge>(quint8(0));
+}
+void OilRegister(frmMain& main)
+{
+    main.OpenChild<frmOil>(quint8(0), qint32(0));
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -96,9 +121,9 @@ const MenuEntry kMenus[] = {
     { I, "mnu기초등록", "mnu고객등록", "신규 고객        등록(&C)", Gate::None, ClientRegister },
     { I, "mnu기초등록", "mnu구매소등록", "석유 구매소     등록(&T)", Gate::None, SupplierRegister },
     { S, "mnu기초등록", "mnuSP01", "-" },
-    { I, "mnu기초등록", "mnu석유등록", "판매 석유        등록(&O)" },
+    { I, "mnu기초등록", "mnu석유등록", "판매 석유        등록(&O)", Gate::None, OilRegister },
     { S, "mnu기초등록", "mnuSP02", "-" },
-    { I, "mnu기초등록", "mnu배달자등록", "판매 담당/차량 등록(&C)" },
+    { I, "mnu기초등록", "mnu배달자등록", "판매 담당/차량 등록(&C)", Gate::None, ChargeRegister },
     { S, "mnu기초등록", "mnuSP10", "-" },
     { I, "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", Gate::Always, OwnRecord },
     { I, "mnu기초등록", "mnu환경설정", "환경 설정(&E)", Gate::Always, ShopSettings },
@@ -108,7 +133,7 @@ const MenuEntry kMenus[] = {
     { I, "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)" },
     { I, "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)" },
     { S, "mnu판매관리", "mnuSP11", "-" },
-    { I, "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)" },
+    { I, "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", Gate::None, DispenserLedger },
     { S, "mnu판매관리", "mnuSP13", "-" },
     { I, "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)" },
     { I, "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)" },
@@ -132,7 +157,7 @@ const MenuEntry kMenus[] = {
     { S, "mnuSaleList", "mnuSP06", "-" },
     { I, "mnuSaleList", "mnu최종판매일", "최종 판매일 현황", Gate::Report },
     { S, "mnuSaleList", "mnuSP07", "-" },
-    { I, "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", Gate::StockReport },
+    { I, "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", Gate::StockReport, StockReport },
     { I, "mnuSaleList", "mnu지역별", "지역별(동) 집계" },
 
     { I, nullptr, "mnu현금출납장등록", "현금출납장(&C)", Gate::None, nullptr, Hidden },
@@ -144,7 +169,7 @@ const MenuEntry kMenus[] = {
     { S, "mnu도움말", "split1", "-" },
     { I, "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)" },
     { I, "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월" },
-    { I, "mnu도움말", "mnuAddr", "주소 정리(&A)" },
+    { I, "mnu도움말", "mnuAddr", "주소 정리(&A)", Gate::None, AddressCleanUp },
     { S, "mnu도움말", "mnuSP12", "-" },
     { I, "mnu도움말", "mnuDel", "전표일괄삭제(&D)", Gate::Always },
     { S, "mnu도움말", "mnuSP09", "-" },

@@ -3,13 +3,16 @@
 #include "core/Global.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "customers/frmPostCode.h"
 #include "platform/dao/Database.h"
+#include "platform/text/Cp949.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,9 +90,9 @@ frmUser::frmUser(QWidget* parent)
             btnPost->setObjectName(QStringLiteral("btnPost"));
             btnPost->setGeometry(kFieldLeft + 94, top, 60, kFieldHeight);
             btnPost->setAutoDefault(false);
-            // The lookup needs the postal pop-up; until it is part of the program the button is
-            // shown but cannot be used, and Enter in the postal box only moves on.
-            btnPost->setEnabled(false);
+            // Enter in the postal box runs the lookup; the keys pass from box to box over the button.
+            btnPost->setFocusPolicy(Qt::NoFocus);
+            connect(btnPost, &QPushButton::clicked, this, &frmUser::btnPost_Click);
         }
     }
     // Filled only by the postal lookup.
@@ -193,10 +196,35 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
     const bool inBox = std::find(txtInput.cbegin(), txtInput.cend(), watched) != txtInput.cend();
     if (inBox
         && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // Enter in the postal box looks the code up before it moves on.
+        if (watched == txtInput[RowPost] && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            btnPost_Click();
+            // The pop-up may just have closed, and a queued Tab would find no field to move from.
+            txtInput[RowAddr1 + 1]->setFocus();
+            return true;
+        }
         KeyToTab(key);
         return true;
     }
     return false;
+}
+
+void frmUser::btnPost_Click()
+{
+    QLineEdit* post = txtInput[RowPost];
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frmPostCode* pop = ui::Forms::get<frmPostCode>();
+    pop->SetObject(txtInput[RowAddr1], post);
+    const QString text = post->text().remove(QLatin1Char('-')).trimmed();
+    // By place name when the box is empty or begins with a Korean (double-byte) character.
+    const bool byPlace = text.isEmpty() || text::cp949Length(text.left(1)) == 2;
+    const PickAnswer answer = pop->InitForm(text, byPlace);
+    QApplication::restoreOverrideCursor();
+    if (answer != PickOne) {
+        pop->ShowUnder(post);
+        activateWindow(); // the pop-up took the activation with it when it closed
+    }
+    post->setFocus();
 }
 
 void ShowUser(QWidget* owner)

@@ -26,6 +26,7 @@ public:
 
 public slots:
     void btnSave_Click();
+    void btnPost_Click();
     // Esc and the window's frame: closes without saving, saying so unless a save came first.
     void reject() override;
 

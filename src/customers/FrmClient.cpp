@@ -4,6 +4,9 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/frmMain.h"
+#include "customers/BalanceCheck.h"
+#include "customers/frmAddressList.h"
 #include "customers/frmClientList.h"
 #include "customers/frmPostCode.h"
 #include "platform/grid/Grid.h"
@@ -161,9 +164,8 @@ void FrmClient::buildControls()
     btnMove = button("btnMove", QStringLiteral("정상고객"));
     btnMove->setCheckable(true);
     btnPost = button("btnPost", QStringLiteral("..."));
-    // The balance check, the printed lists, direct mail and the map sketch are not available here.
-    for (QPushButton* b : { btnPrnAddress, btnMap, btnCalcBaln, btnPrint })
-        b->setEnabled(false);
+    // The map sketch is not available here.
+    btnMap->setEnabled(false);
     for (QPushButton* b : { btnPost, btnModify, btnPrnAddress })
         b->setFocusPolicy(Qt::ClickFocus);
 
@@ -243,6 +245,18 @@ void FrmClient::buildControls()
     connect(btnGubun, &QPushButton::clicked, this, &FrmClient::btnGubun_Click);
     connect(btnMove, &QPushButton::clicked, this, &FrmClient::btnMove_Click);
     connect(btnPost, &QPushButton::clicked, this, &FrmClient::btnPost_Click);
+    // Direct mail opens beside the register, which stays open.
+    connect(btnPrnAddress, &QPushButton::clicked, this, [] {
+        if (auto* main = qobject_cast<frmMain*>(ui::Forms::find(ui::Forms::windowName<frmMain>()))) {
+            main->OpenChild<frmAddressList>();
+            return;
+        }
+        frmAddressList* window = ui::Forms::get<frmAddressList>();
+        window->InitForm();
+        ShowFormFront(window);
+    });
+    connect(btnCalcBaln, &QPushButton::clicked, this, &FrmClient::btnCalcBaln_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &FrmClient::btnPrint_Click);
     connect(btnExit, &QPushButton::clicked, this, &FrmClient::closeWindow);
     connect(grdList, &grid::Grid::cellClicked, this, [this](int, int row) {
         if (row > 0) ShowGridRow();
@@ -334,6 +348,7 @@ void FrmClient::LoadClientList()
     SpreadGoCell(grdList, 1, grdList->activeRow() > 0 ? grdList->activeRow() : 1);
     m_state = StateBrowse;
     setButtons(1, 0, 0, 0);
+    btnPrint->setEnabled(true);
     QApplication::restoreOverrideCursor();
 }
 
@@ -347,10 +362,12 @@ void FrmClient::ShowGridRow()
         m_list->move(row - 1);
         ShowClient(*m_list);
         btnDel->setEnabled(true);
+        btnPrint->setEnabled(true);
         pnlTitle[11]->setText(customer ? QStringLiteral("총미수금") : QStringLiteral("총미불금"));
     } else {
         ClearInputs();
         btnDel->setEnabled(false);
+        btnPrint->setEnabled(false);
         pnlTitle[11]->setText(customer ? QStringLiteral("초기미수") : QStringLiteral("초기미불"));
     }
     m_state = StateBrowse;
@@ -582,6 +599,56 @@ void FrmClient::btnPost_Click()
     txtAddr->setText(addr->text());
     addr->setText(addr->text() + QLatin1Char(' '));
     addr->end(false);
+}
+
+void FrmClient::btnCalcBaln_Click()
+{
+    RecalcBalances();
+}
+
+// Runs on the shared connection, so it corrects the year the sales entry has chosen.
+void FrmClient::RecalcBalances()
+{
+    const ui::Answer answer = ui::showMessage(
+        QStringLiteral("거래처의 최종잔액이 맞지 않는 경우 자동으로 맞춰주는 기능입니다.\r\n"
+                       "모든 거래처에 대해서 처리합니다.\r\n\r\n실행하시겠습니까?"),
+        AppTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
+    if (answer != ui::Answer::Yes) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BalanceCheckResult result = CheckBalances(ActiveDB);
+    QApplication::restoreOverrideCursor();
+    if (result.ok) ShowError(BalanceCheckMessage(result.corrections));
+}
+
+// The list always comes from the start-up year's file, like the register's own list.
+void FrmClient::btnPrint_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool supplier = m_mode == 1;
+    rptList.setDatabase(m_db);
+    if (supplier) {
+        rptList.setReportFileName(AppPath + QStringLiteral("\\Rpt\\PurchList.rpt"));
+        rptList.setFormula(0, QStringLiteral("sTitle1 = '미불금'"));
+        rptList.setSelectionFormula(QStringLiteral("{Customer.Section} = 1"));
+        rptList.setSortField(0, QString());
+    } else {
+        rptList.setReportFileName(AppPath + QStringLiteral("\\Rpt\\ClientList.rpt"));
+        rptList.setFormula(0, QStringLiteral("sTitle1 = '미수금'"));
+        rptList.setSelectionFormula(btnGubun->text() == QStringLiteral("도매고객")
+                ? QStringLiteral("{Customer.Section} = 2")
+                : QStringLiteral("{Customer.Section} = 0"));
+        // The question waits for the operator: the normal pointer while it is open.
+        QApplication::restoreOverrideCursor();
+        const ui::Answer byCode = ui::showMessage(
+            QStringLiteral("코드순으로 정렬할까요?\r\n\r\n[   예   ] - 코드순\r\n[아니오] - 상호순"),
+            AppTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        rptList.setSortField(0,
+            byCode == ui::Answer::Yes ? QStringLiteral("+{customer.code}")
+                                      : QStringLiteral("+{customer.c_name}"));
+    }
+    rptList.run();
+    QApplication::restoreOverrideCursor();
 }
 
 void FrmClient::SearchByName()

@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "customers/CustomerStore.h"
+#include "platform/report/Report.h"
 
 #include <QWidget>
 #include <array>
@@ -62,6 +63,8 @@ public:
     QPushButton* btnGubun = nullptr;
     QPushButton* btnMove = nullptr;
     QPushButton* btnPost = nullptr;
+    // The report control the printed lists run through.
+    report::Report rptList;
 
 public slots:
     void btnNew_Click();
@@ -71,6 +74,8 @@ public slots:
     void btnGubun_Click();
     void btnMove_Click();
     void btnPost_Click();
+    void btnCalcBaln_Click();
+    void btnPrint_Click();
     void LoadClientList();
     void closeWindow();
 
@@ -91,6 +96,7 @@ private:
     int rowOfCode(const QString& code) const;
     void setButtons(int newOn, int saveOn, int modifyOn, int delOn);
     void setMoveCaption();
+    void RecalcBalances();
 
     bool inputKey(int index, int key);
     void inputFocusIn(int index);

@@ -520,14 +520,14 @@ TEST_F(DataAccessTest, DelFieldIndexDropsEveryIndexThatUsesTheColumn)
         return names;
     };
     ASSERT_EQ(indexNames(),
-        QStringList({ QStringLiteral("Trade_CuCode"), QStringLiteral("Trade_OCode"),
-            QStringLiteral("Trade_Section") }));
+        QStringList({ QStringLiteral("Trade_CCode"), QStringLiteral("Trade_CuCode"),
+            QStringLiteral("Trade_OCode"), QStringLiteral("Trade_Section") }));
 
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("Trade"), QStringLiteral("Charge")));
-    EXPECT_EQ(indexNames().size(), 3) << "no index uses the column";
+    EXPECT_EQ(indexNames().size(), 4) << "no index uses the column";
 
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("trade"), QStringLiteral("SECTION")));
-    EXPECT_EQ(indexNames(), QStringList { QStringLiteral("Trade_OCode") });
+    EXPECT_EQ(indexNames(), (QStringList { QStringLiteral("Trade_CCode"), QStringLiteral("Trade_OCode") }));
 
     ScriptedResponder answers;
     answers.expect(QStringLiteral("오류번호 : 3265\r\n오류내용 : Item not found in this collection."));

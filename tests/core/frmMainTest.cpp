@@ -176,9 +176,9 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu기초등록", "mnu고객등록", "신규 고객        등록(&C)", On },
         { "mnu기초등록", "mnu구매소등록", "석유 구매소     등록(&T)", On },
         { "mnu기초등록", "mnuSP01", "-", Sep },
-        { "mnu기초등록", "mnu석유등록", "판매 석유        등록(&O)", Off },
+        { "mnu기초등록", "mnu석유등록", "판매 석유        등록(&O)", On },
         { "mnu기초등록", "mnuSP02", "-", Sep },
-        { "mnu기초등록", "mnu배달자등록", "판매 담당/차량 등록(&C)", Off },
+        { "mnu기초등록", "mnu배달자등록", "판매 담당/차량 등록(&C)", On },
         { "mnu기초등록", "mnuSP10", "-", Sep },
         { "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", On },
         { "mnu기초등록", "mnu환경설정", "환경 설정(&E)", On },
@@ -187,7 +187,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)", Off },
         { "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)", Off },
         { "mnu판매관리", "mnuSP11", "-", Sep },
-        { "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", Off },
+        { "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", On },
         { "mnu판매관리", "mnuSP13", "-", Sep },
         { "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)", Off },
         { "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)", Off },
@@ -209,7 +209,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnuSaleList", "mnuSP06", "-", Sep },
         { "mnuSaleList", "mnu최종판매일", "최종 판매일 현황", Off },
         { "mnuSaleList", "mnuSP07", "-", Sep },
-        { "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", Off },
+        { "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", On },
         { "mnuSaleList", "mnu지역별", "지역별(동) 집계", Off },
         { nullptr, "mnu현금출납장등록", "현금출납장(&C)", HiddenOff },
         { nullptr, "mnu도움말", "보조관리(&H)   ", On },
@@ -219,7 +219,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu도움말", "split1", "-", Sep },
         { "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)", Off },
         { "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월", Off },
-        { "mnu도움말", "mnuAddr", "주소 정리(&A)", Off },
+        { "mnu도움말", "mnuAddr", "주소 정리(&A)", On },
         { "mnu도움말", "mnuSP12", "-", Sep },
         { "mnu도움말", "mnuDel", "전표일괄삭제(&D)", Off },
         { "mnu도움말", "mnuSP09", "-", Sep },
@@ -284,7 +284,8 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         if (!captions[i]) continue;
         EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(buttons[i]->icon().isNull());
-        EXPECT_EQ(buttons[i]->isEnabled(), i + 1 == 1 || i + 1 == 15); // the customer register and the exit
+        // the customer register, the dispenser ledger and the exit
+        EXPECT_EQ(buttons[i]->isEnabled(), i + 1 == 1 || i + 1 == 5 || i + 1 == 15);
     }
 
     const auto itemsOf = [&](int position) {
@@ -373,7 +374,7 @@ TEST_F(frmMainTest, DisabledEntriesOpenNothingEvenWhenCalledDirectly)
         ADD_FAILURE() << "a window opened: " << dialog->objectName().toStdString();
         dialog->reject();
     });
-    for (const char* name : { "mnuDel", "mnu구매상호별", "mnu석유등록", "mnuSP01", "mnu없는메뉴" })
+    for (const char* name : { "mnuDel", "mnu구매상호별", "mnuSP01", "mnu없는메뉴" })
         main->MenuClick(QString::fromUtf8(name));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

@@ -94,6 +94,11 @@ protected:
                 dialog->close();
                 return;
             }
+            if (dialog->objectName() == QStringLiteral("frmPostCode")) {
+                lookups << dialog->findChild<QLineEdit*>(QStringLiteral("txtAddress"))->text();
+                dialog->reject();
+                return;
+            }
             auto* form = qobject_cast<frmUser*>(dialog);
             if (!form) {
                 ADD_FAILURE() << "unexpected window " << dialog->objectName().toStdString();
@@ -127,6 +132,7 @@ protected:
     TempAppFolder app;
     QString yearPath;
     QStringList strips;
+    QStringList lookups; // the postal pop-ups shown, by their search text
 };
 
 // The first save inserts, the next opening shows the row in its display forms and updates it, and
@@ -140,7 +146,7 @@ TEST_F(frmUserTest, FirstSaveInsertsLaterSavesUpdate)
         }
         EXPECT_EQ(box(form, 2)->displayText(), QStringLiteral("   -  -     ")) << "dashes show while empty";
         EXPECT_FALSE(box(form, 4)->isEnabled()) << "the address comes from the postal lookup only";
-        EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnPost"))->isEnabled());
+        EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("btnPost"))->isEnabled());
 
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_0"));
         type(QStringLiteral("한빛주유소"));
@@ -153,7 +159,8 @@ TEST_F(frmUserTest, FirstSaveInsertsLaterSavesUpdate)
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_3"));
         type(QStringLiteral("135-080"));
         press(Qt::Key_Return);
-        ASSERT_EQ(focusName(), QStringLiteral("txtInput_5")) << "past the address and the disabled button";
+        EXPECT_EQ(lookups.size(), 1) << "nothing found: the pop-up is shown for a new search";
+        ASSERT_EQ(focusName(), QStringLiteral("txtInput_5")) << "past the address and the lookup button";
         press(Qt::Key_Up);
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_3"));
         press(Qt::Key_Down);
@@ -184,6 +191,25 @@ TEST_F(frmUserTest, FirstSaveInsertsLaterSavesUpdate)
     open([&](frmUser* form) { form->close(); });
     EXPECT_EQ(strips, QStringList { kNotSaved });
     EXPECT_EQ(rows().size(), 1);
+}
+
+// Enter in the postal box looks the code up: one match fills the code and the address at once.
+TEST_F(frmUserTest, PostalLookupFillsCodeAndAddress)
+{
+    execOn(yearPath, { QStringLiteral("INSERT INTO PostCode VALUES ('135080', '서울 강남구', '역삼동', ' ')") });
+    open([&](frmUser* form) {
+        box(form, 3)->setFocus();
+        type(QStringLiteral("135-080"));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(lookups.isEmpty()) << "one match needs no list";
+        EXPECT_EQ(box(form, 3)->text(), QStringLiteral("135-080"));
+        EXPECT_TRUE(box(form, 4)->text().startsWith(QStringLiteral("서울 강남구 역삼동")))
+            << box(form, 4)->text().toStdString();
+        form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    });
+    const QStringList saved = rows();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].contains(QStringLiteral("|135080|서울 강남구 역삼동"))) << saved[0].toStdString();
 }
 
 // The registration number is stored as its digits and the postal code as its digits without

@@ -1,0 +1,85 @@
+#include "customers/BalanceCheck.h"
+
+#include "core/ModCommon.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+// Only the counterparts whose stored balance differs come back, so the check reads one row per
+// correction, not one per counterpart. Both sums come from one pass over the ledger; a row whose
+// summed columns hold a Null yields Null and Sum() skips it. The ledger is read in its own order
+// (NOT INDEXED): through the counterpart index every row would be a scattered visit.
+const char* const kDriftSql
+    = "SELECT Code, C_Name, TotNoPay, Balance FROM (SELECT c.rowid AS Id, c.Code, c.C_Name, c.TotNoPay, "
+      "ifnull(c.BaseNoPay, 0) + ifnull(t.Goods, 0) - ifnull(t.Paid, 0) AS Balance FROM Customer AS c "
+      "LEFT JOIN (SELECT CuCode, Sum(iif(Section < 2, SaleAll - Collect, NULL)) AS Goods, "
+      "Sum(iif(Section = 5, Collect + DC, NULL)) AS Paid FROM Trade NOT INDEXED "
+      "WHERE Section < 2 OR Section = 5 GROUP BY CuCode) AS t ON t.CuCode = c.Code) "
+      "WHERE ifnull(TotNoPay, 0) <> Balance ORDER BY Id";
+
+const char* const kUpdateSql = "UPDATE Customer SET TotNoPay = ? WHERE Code = ?";
+
+void showDbError(const DbPtr& db, const QString& statement)
+{
+    ShowError(db->lastError().description + QStringLiteral("\r") + statement, QStringLiteral("ERROR"));
+}
+
+QString money(qint64 value)
+{
+    return text::formatNumber(double(value), QStringLiteral("#,##0"));
+}
+
+} // namespace
+
+BalanceCheckResult CheckBalances(const DbPtr& db)
+{
+    BalanceCheckResult result;
+    RsPtr rs;
+    if (!OpenRecordsetChecked(db, rs, QString::fromLatin1(kDriftSql))) return result;
+
+    dao::Transaction tx(*db);
+    if (!tx.isActive()) {
+        showDbError(db, QStringLiteral("BEGIN"));
+        return result;
+    }
+    const QString update = QString::fromLatin1(kUpdateSql);
+    QList<BalanceCorrection> corrections;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        BalanceCorrection c;
+        c.code = rs->value(0).toInt();
+        c.name = rs->value(1).toString();
+        c.oldBalance = rs->value(2).toLongLong();
+        c.newBalance = rs->value(3).toLongLong();
+        const int changed = db->execute(update, { c.newBalance, c.code });
+        if (changed < 0) {
+            showDbError(db, update);
+            return result;
+        }
+        // A balance the column cannot hold is refused and changes nothing: not a correction.
+        if (changed > 0) corrections.append(c);
+    }
+    if (!tx.commit()) {
+        showDbError(db, QStringLiteral("COMMIT"));
+        return result;
+    }
+    result.ok = true;
+    result.corrections = std::move(corrections);
+    return result;
+}
+
+QString BalanceCorrectionReport(const QList<BalanceCorrection>& corrections)
+{
+    QString report;
+    for (const BalanceCorrection& c : corrections)
+        report += c.name + QLatin1Char('\t') + money(c.oldBalance) + QStringLiteral(" -> ")
+            + money(c.newBalance) + QStringLiteral("\r\n");
+    return report;
+}
+
+QString BalanceCheckMessage(const QList<BalanceCorrection>& corrections)
+{
+    if (corrections.isEmpty()) return QStringLiteral("모든 자료가 정상입니다.");
+    return QString::number(corrections.size())
+        + QStringLiteral("건의 자료에서 문제가 발견되었습니다.\r\n\r\n")
+        + BalanceCorrectionReport(corrections);
+}

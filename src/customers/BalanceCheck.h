@@ -1,0 +1,33 @@
+// The balance check behind the register's "잔액재정리": every counterpart's running balance recomputed
+// from its opening balance and the year's ledger, the ones that drifted corrected, and the list of them.
+#pragma once
+
+#include "core/Global.h"
+
+#include <QList>
+#include <QString>
+
+struct BalanceCorrection
+{
+    qint32 code = 0;
+    QString name;
+    qint64 oldBalance = 0; // a Null balance counts as 0
+    qint64 newBalance = 0;
+};
+
+struct BalanceCheckResult
+{
+    bool ok = false; // false: the failure has already been shown and nothing was written
+    QList<BalanceCorrection> corrections; // in the table's order
+};
+
+// The balance rule: BaseNoPay + Sum(SaleAll - Collect) of the goods lines (Section < 2, reservations
+// included) - Sum(Collect + DC) of the payments (Section 5); Nulls add nothing. Computed for every
+// counterpart in one statement and corrected in one transaction: all corrections are written or none.
+BalanceCheckResult CheckBalances(const DbPtr& db);
+
+// One line per correction: name, TAB, old "#,##0", " -> ", new "#,##0", CR LF.
+QString BalanceCorrectionReport(const QList<BalanceCorrection>& corrections);
+
+// The closing message: "모든 자료가 정상입니다." or the count, the text and the report.
+QString BalanceCheckMessage(const QList<BalanceCorrection>& corrections);

@@ -1,0 +1,147 @@
+#include "stock/ChargeStore.h"
+
+#include <limits>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// JoinD as the company code it names, or Null: the same rule as JoinDCode, so the list and the entry
+// panel always agree on a row's company.
+const char* const kJoinDCode
+    = "(CASE WHEN trim(ch.JoinD, ' ' || char(9, 10, 11, 12, 13)) <> '' "
+      "AND trim(ch.JoinD, ' ' || char(9, 10, 11, 12, 13)) NOT GLOB '*[^0-9]*' "
+      "AND length(ltrim(trim(ch.JoinD, ' ' || char(9, 10, 11, 12, 13)), '0')) <= 10 "
+      "AND CAST(trim(ch.JoinD, ' ' || char(9, 10, 11, 12, 13)) AS INTEGER) <= 2147483647 "
+      "THEN CAST(trim(ch.JoinD, ' ' || char(9, 10, 11, 12, 13)) AS INTEGER) END)";
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// A statement refused by a rule of the table changes 0 rows like one that matched none; only the
+// error tells them apart.
+bool refused(const dao::Database& db, int changed)
+{
+    return changed < 0 || (changed == 0 && db.lastError().isSet());
+}
+
+} // namespace
+
+ChargeStore::ChargeStore(DbPtr db)
+    : m_db(std::move(db))
+{
+}
+
+std::optional<qint32> ChargeStore::JoinDCode(const QString& joinD)
+{
+    qsizetype from = 0;
+    qsizetype to = joinD.size();
+    while (from < to && isBlank(joinD.at(from)))
+        ++from;
+    while (to > from && isBlank(joinD.at(to - 1)))
+        --to;
+    if (from == to) return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = joinD.at(i);
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > std::numeric_limits<qint32>::max()) return std::nullopt;
+    }
+    return qint32(value);
+}
+
+QString ChargeStore::ListSql()
+{
+    return QStringLiteral(
+               "SELECT ch.Name, ifnull(c.C_Name, '') AS Company, ch.Tel_Home, ch.HPhone, ch.Addr1, "
+               "ch.BNote, ch.Code FROM Charge AS ch LEFT JOIN Customer AS c ON c.Code = ")
+        + QString::fromLatin1(kJoinDCode) + QStringLiteral(" ORDER BY ch.JoinD, ch.Name, ch.Code");
+}
+
+RsPtr ChargeStore::OpenList() const
+{
+    return OpenDBOn(ListSql(), m_db);
+}
+
+QString ChargeStore::CompanyNameOf(const QString& joinD) const
+{
+    const std::optional<qint32> code = JoinDCode(joinD);
+    if (!code || !m_db) return {};
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT C_Name FROM Customer WHERE Code = ?"), m_db, { *code });
+    if (!rs || rs->recordCount() == 0) return {};
+    return rs->value(0).toString();
+}
+
+std::optional<qint32> ChargeStore::NextChargeCode() const
+{
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT max(ifnull((SELECT Max(Code) FROM Charge), 0), "
+                                       "ifnull((SELECT Max(CCode) FROM Trade), 0)) AS Max_ID"),
+        m_db);
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    const qint64 next = rs->value(0).toLongLong() + 1;
+    if (next > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return qint32(next);
+}
+
+StoreResult ChargeStore::failure(const QString& step) const
+{
+    StoreResult result;
+    result.error = step + QStringLiteral(" 중 오류가 발생했습니다.");
+    if (m_db && m_db->lastError().isSet()) result.error += kCrLf + m_db->lastError().description;
+    return result;
+}
+
+StoreResult ChargeStore::Insert(const ChargeRow& row)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    // The code and the row belong together: nothing else may take the code in between.
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
+    const std::optional<qint32> code = NextChargeCode();
+    if (!code) return failure(QStringLiteral("담당 코드 읽기"));
+    const int added = m_db->execute(
+        QStringLiteral(
+            "INSERT INTO Charge (Code, Name, Certificate, Post, Addr1, DDD, Tel_Home, HPhone, JoinD, "
+            "BNote) VALUES (?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
+        { *code, row.name, row.certificate, row.post, row.addr1, row.telHome, row.hPhone, row.joinD,
+            row.bNote });
+    if (added != 1) return failure(QStringLiteral("담당/차량 자료 저장"));
+    if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+    return { true, *code, {} };
+}
+
+StoreResult ChargeStore::Update(qint32 code, const ChargeRow& row)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    const int changed = m_db->execute(
+        QStringLiteral("UPDATE Charge SET Certificate = ?, Name = ?, Post = ?, Addr1 = ?, DDD = '', "
+                       "Tel_Home = ?, HPhone = ?, JoinD = ?, BNote = ? WHERE Code = ?"),
+        { row.certificate, row.name, row.post, row.addr1, row.telHome, row.hPhone, row.joinD, row.bNote,
+            code });
+    if (changed == 0 && !m_db->lastError().isSet())
+        return { false, 0, QStringLiteral("수정할 자료가 없습니다. 목록을 다시 확인하십시오.") };
+    if (changed != 1) return failure(QStringLiteral("담당/차량 자료 수정"));
+    return { true, code, {} };
+}
+
+StoreResult ChargeStore::Delete(qint32 code)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    const int deleted = m_db->execute(QStringLiteral("DELETE FROM Charge WHERE Code = ?"), { code });
+    if (refused(*m_db, deleted)) return failure(QStringLiteral("담당/차량 자료 삭제"));
+    return { true, deleted == 0 ? 0 : code, {} };
+}
+
+QString ChargeStore::WithoutDashes(QString text)
+{
+    return text.remove(QLatin1Char('-'));
+}
+
+QString ChargeStore::PhoneValue(const QString& boxText, bool trim)
+{
+    if (WithoutDashes(boxText).trimmed().isEmpty()) return {};
+    return trim ? boxText.trimmed() : boxText;
+}

@@ -1,0 +1,64 @@
+// The reads and writes of delivery staff and vehicles (Charge) without a window: the list with its
+// company names, a row's company, the next code, and the insert, change and delete the register and
+// the quick-add make.
+#pragma once
+
+#include "core/Global.h"
+#include "customers/CustomerStore.h"
+
+#include <QString>
+#include <optional>
+
+// A Charge row as it is written; the windows apply their box rules before filling it.
+struct ChargeRow
+{
+    QString name;
+    QString certificate;
+    QString post;
+    QString addr1;
+    QString telHome;
+    QString hPhone;
+    QString joinD; // the company's Customer.Code as text, "" = no company
+    QString bNote;
+};
+
+class ChargeStore
+{
+public:
+    explicit ChargeStore(DbPtr db);
+
+    const DbPtr& db() const { return m_db; }
+
+    // The company code a JoinD text names: digits (blanks around them allowed) within the range of a
+    // code. Empty, anything else, or a number too large is no company.
+    static std::optional<qint32> JoinDCode(const QString& joinD);
+
+    // The register's list: Name, company name ("" when none), Tel_Home, HPhone, Addr1, BNote, Code,
+    // ordered by JoinD as text (no company first), then by name. One query over both tables.
+    static QString ListSql();
+    RsPtr OpenList() const;
+
+    // The company's C_Name, or "" when the code names no company or no customer.
+    QString CompanyNameOf(const QString& joinD) const;
+
+    // One above the highest code in Charge and in Trade.CCode, so ledger lines of a deleted person
+    // never pass to a new one; 1 in an empty file. nullopt when it cannot be read or is out of range.
+    std::optional<qint32> NextChargeCode() const;
+
+    // A new row under the next code; ok carries the code.
+    StoreResult Insert(const ChargeRow& row);
+    // The row `code`; fails when no row was changed (the row is gone).
+    StoreResult Update(qint32 code, const ChargeRow& row);
+    // The row `code`; ok with code 0 when there was no such row (nothing deleted).
+    StoreResult Delete(qint32 code);
+
+    // A masked telephone or mobile box: "" when it holds nothing but "-" and blanks, else its text,
+    // trimmed of blanks when asked.
+    static QString PhoneValue(const QString& boxText, bool trim);
+    static QString WithoutDashes(QString text);
+
+private:
+    StoreResult failure(const QString& step) const;
+
+    DbPtr m_db;
+};

@@ -1,0 +1,279 @@
+#include "stock/OilStore.h"
+
+#include "ledger/LedgerQueries.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Prices beyond this are typing mistakes, not prices; the bound keeps every figure exact in a double.
+constexpr double kMaxPrice = 1e12;
+
+QString today()
+{
+    return text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<qint32> toCode(qint64 value)
+{
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(value);
+}
+
+StoreResult refusal(const QString& message)
+{
+    return { false, 0, message };
+}
+
+} // namespace
+
+qint32 PrevInitStock(const QString& sCode)
+{
+    bool isCode = false;
+    const qlonglong code = sCode.trimmed().toLongLong(&isCode);
+    if (!isCode || !ActiveDB || !ActiveDB->isOpen()) return 0;
+    // Read quietly: the quick-add asks this in the middle of a save and words failures itself.
+    RsPtr rs = ActiveDB->openSnapshot(
+        QStringLiteral("SELECT Quantity FROM Trade WHERE Section = ? AND OCode = ? ORDER BY rowid"),
+        { int(SectionInitStock), code });
+    if (!rs || rs->recordCount() == 0) return 0;
+    const QVariant quantity = rs->value(0);
+    if (quantity.isNull()) return 0;
+    const qint64 whole = text::roundHalfEven(quantity.toDouble());
+    return qint32(
+        std::clamp<qint64>(whole, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+DbPtr OilRegisterConnection()
+{
+    const QString path = dao::resolvePathNoCase(YearDBPath);
+    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
+    if (path.isEmpty()) return ActiveDB;
+    return dao::Database::open(path);
+}
+
+OilStore::OilStore(DbPtr db)
+    : m_db(std::move(db))
+{
+}
+
+std::optional<double> OilStore::parsePrice(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0.0;
+    const std::optional<double> value = text::parseNumber(text);
+    if (!value || !std::isfinite(*value) || std::abs(*value) > kMaxPrice) return std::nullopt;
+    return text::roundHalfEven(*value, 2);
+}
+
+std::optional<qint32> OilStore::parseWhole(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0;
+    const std::optional<double> value = text::parseNumber(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return toCode(text::roundHalfEven(*value));
+}
+
+QString OilStore::numberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+std::optional<OilStore::Figures> OilStore::parse(const OilInput& in, QString* error) const
+{
+    Figures f;
+    f.name = in.name.trimmed();
+    if (f.name.isEmpty()) {
+        *error = QStringLiteral("석유명을 입력하여 주십시요.");
+        return std::nullopt;
+    }
+    const std::optional<double> cost = parsePrice(in.cost);
+    const std::optional<double> sale = parsePrice(in.sale);
+    const std::optional<qint32> stock = parseWhole(in.stock);
+    const std::optional<qint32> initQty = parseWhole(in.initQty);
+    if (!cost)
+        *error = QStringLiteral("구입가를 확인하십시오.");
+    else if (!sale)
+        *error = QStringLiteral("판매가를 확인하십시오.");
+    else if (!initQty)
+        *error = QStringLiteral("기초유량을 확인하십시오.");
+    else if (!stock)
+        *error = QStringLiteral("현재고량을 확인하십시오.");
+    else {
+        f.cost = *cost;
+        f.sale = *sale;
+        f.stock = *stock;
+        f.initQty = *initQty;
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint32> OilStore::NextOilCode()
+{
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT max(ifnull((SELECT Max(Code) FROM Oil), 0), "
+                                       "ifnull((SELECT Max(OCode) FROM Trade), 0))"),
+        m_db);
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    return toCode(rs->value(0).toLongLong() + 1);
+}
+
+std::optional<qint32> OilStore::LastSeq()
+{
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT ifnull(Max(Code), 0) FROM Trade"), m_db);
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    return toCode(rs->value(0).toLongLong());
+}
+
+std::optional<qint32> OilStore::FindByName(const QString& name)
+{
+    RsPtr rs = OpenDBOn(
+        QStringLiteral(
+            "SELECT Code FROM Oil WHERE trim(Name) = ? COLLATE NOCASE ORDER BY rowid DESC LIMIT 1"),
+        m_db, { name.trimmed() });
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    return toCode(rs->value(0).toLongLong());
+}
+
+StoreResult OilStore::failure(const QString& step) const
+{
+    StoreResult result;
+    result.error = step + QStringLiteral(" 중 오류가 발생했습니다.");
+    if (m_db && m_db->lastError().isSet()) result.error += kCrLf + m_db->lastError().description;
+    return result;
+}
+
+bool OilStore::writeOpeningRow(qint32 code, const Figures& f)
+{
+    const std::optional<qint32> last = LastSeq();
+    if (!last || *last == std::numeric_limits<qint32>::max()) return false;
+    return m_db->execute(
+               QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, "
+                              "Quantity, DealDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               { *last + 1, int(SectionInitStock), int(CuNone), NoCode, code, f.name, f.initQty, today() })
+        == 1;
+}
+
+template <class StockOf> StoreResult OilStore::saveByName(const Figures& f, StockOf stockOf)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
+
+    const std::optional<qint32> found = FindByName(f.name);
+    if (!found) {
+        const std::optional<qint32> code = NextOilCode();
+        if (!code) return failure(QStringLiteral("석유 코드 읽기"));
+        if (m_db->execute(QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) "
+                                         "VALUES (?, ?, ?, ?, ?, 1, 1)"),
+                { *code, f.name, f.cost, f.sale, f.stock })
+            != 1)
+            return failure(QStringLiteral("석유 자료 저장"));
+        if (!writeOpeningRow(*code, f)) return failure(QStringLiteral("기초유량 저장"));
+        if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+        return { true, *code, {} };
+    }
+
+    const double stock = stockOf(*found);
+    if (m_db->execute(QStringLiteral("UPDATE Oil SET Name = ?, Cost = ?, Sale = ?, Stock = ?, Used = 1, "
+                                     "Disp = 1 WHERE Code = ?"),
+            { f.name, f.cost, f.sale, stock, *found })
+        != 1)
+        return failure(QStringLiteral("석유 자료 저장"));
+    const int opening = m_db->execute(
+        QStringLiteral(
+            "UPDATE Trade SET OilName = ?, Quantity = ?, DealDate = ? WHERE Section = ? AND OCode = ?"),
+        { f.name, f.initQty, today(), int(SectionInitStock), *found });
+    if (opening < 0 || (opening == 0 && m_db->lastError().isSet()))
+        return failure(QStringLiteral("기초유량 저장"));
+    // An oil without its opening-stock row would stay missing from the register's list.
+    if (opening == 0 && !writeOpeningRow(*found, f)) return failure(QStringLiteral("기초유량 저장"));
+    if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+    return { true, *found, {} };
+}
+
+StoreResult OilStore::SaveNew(const OilInput& input)
+{
+    QString error;
+    const std::optional<Figures> f = parse(input, &error);
+    if (!f) return refusal(error);
+    return saveByName(*f, [&f](qint32) { return double(f->stock); });
+}
+
+StoreResult OilStore::QuickAdd(const OilInput& input)
+{
+    OilInput in = input;
+    in.stock = in.initQty;
+    QString error;
+    const std::optional<Figures> f = parse(in, &error);
+    if (!f) return refusal(error);
+    return saveByName(*f, [&f](qint32 code) {
+        const QString sCode = QString::number(code);
+        return double(f->initQty) + double(OilStock(sCode)) - double(PrevInitStock(sCode));
+    });
+}
+
+StoreResult OilStore::Modify(qint32 code, qint32 initStockCode, const OilInput& input)
+{
+    QString error;
+    const std::optional<Figures> f = parse(input, &error);
+    if (!f) return refusal(error);
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("수정 준비"));
+    const int changed = m_db->execute(
+        QStringLiteral("UPDATE Oil SET Name = ?, Cost = ?, Sale = ?, Stock = ? WHERE Code = ?"),
+        { f->name, f->cost, f->sale, f->stock, code });
+    if (changed == 0 && !m_db->lastError().isSet())
+        return refusal(QStringLiteral("수정할 자료가 없습니다. 목록을 다시 확인하십시오."));
+    if (changed != 1) return failure(QStringLiteral("석유 자료 수정"));
+    if (m_db->execute(QStringLiteral("UPDATE Trade SET OilName = ?, Quantity = ?, DealDate = ? "
+                                     "WHERE Code = ? AND Section = ?"),
+            { f->name, f->initQty, today(), initStockCode, int(SectionInitStock) })
+        != 1)
+        return failure(QStringLiteral("기초유량 수정"));
+    if (!tx.commit()) return failure(QStringLiteral("수정 완료"));
+    return { true, code, {} };
+}
+
+StoreResult OilStore::Remove(qint32 code, bool keepShown)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    if (m_db->execute(
+            QStringLiteral("UPDATE Oil SET Used = 0, Disp = ? WHERE Code = ?"), { keepShown ? 1 : 0, code })
+        != 1)
+        return refusal(QStringLiteral("자료를 삭제하는 중 오류가 발생했습니다."));
+    return { true, code, {} };
+}
+
+StoreResult OilStore::Restore(qint32 code)
+{
+    if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    if (m_db->execute(QStringLiteral("UPDATE Oil SET Used = 1, Disp = 1 WHERE Code = ?"), { code }) != 1)
+        return refusal(QStringLiteral("데이터 갱신 중 오류 발생"));
+    return { true, code, {} };
+}
+
+StoreResult OilStore::DeleteForGood(qint32 code)
+{
+    const QString message = QStringLiteral("선택하신 석유를 삭제하는 동안 오류가 발생했습니다.");
+    if (!m_db || !m_db->isOpen()) return refusal(message);
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return refusal(message);
+    if (m_db->execute(QStringLiteral("DELETE FROM Oil WHERE Code = ?"), { code }) != 1)
+        return refusal(message);
+    // The code is never given again (NextOilCode), so the row would only stand in the stock figures.
+    const int opening = m_db->execute(
+        QStringLiteral("DELETE FROM Trade WHERE Section = ? AND OCode = ?"), { int(SectionInitStock), code });
+    if (opening < 0 || (opening == 0 && m_db->lastError().isSet())) return refusal(message);
+    if (!tx.commit()) return refusal(message);
+    return { true, code, {} };
+}

@@ -1,0 +1,85 @@
+// The writes of the oil register, the oil quick-add and the removed-oils window, without a window: a
+// new oil with its opening-stock row, a revival by name, a change, a removal, a restore and a
+// deletion for good, each with the rows it changed checked.
+#pragma once
+
+#include "core/Global.h"
+#include "customers/CustomerStore.h"
+
+#include <QString>
+#include <optional>
+
+// What the entry fields hold, as typed; the store parses and checks the numbers itself.
+struct OilInput
+{
+    QString name;
+    QString cost; // purchase price, two decimals
+    QString sale; // sale price, two decimals
+    QString stock; // current stock, a whole number
+    QString initQty; // opening quantity, a whole number
+};
+
+// The opening quantity of the oil (its opening-stock row's Quantity, halves to even), read through
+// ActiveDB; 0 when there is no such row, its quantity is empty or the code is not a number.
+qint32 PrevInitStock(const QString& sCode);
+
+// The connection the oil register works on: the start-up year's file, whatever year the sales entry
+// has chosen since.
+DbPtr OilRegisterConnection();
+
+class OilStore
+{
+public:
+    explicit OilStore(DbPtr db);
+
+    const DbPtr& db() const { return m_db; }
+
+    // One above the highest code in Oil and in Trade.OCode, so an oil deleted for good never lends
+    // its ledger lines to a new one; 1 in an empty file. nullopt when it cannot be read.
+    std::optional<qint32> NextOilCode();
+    // The highest Trade.Code (0 in an empty ledger); nullopt when the query fails.
+    std::optional<qint32> LastSeq();
+    // The oil whose name, blanks around it removed, equals the name so trimmed (active or removed;
+    // the last one when there are several); nullopt when there is none.
+    std::optional<qint32> FindByName(const QString& name);
+
+    // The register's new entry: a new oil with its opening-stock row, or, under an existing name,
+    // that oil revived with the typed figures. Both rows or neither.
+    StoreResult SaveNew(const OilInput& input);
+    // The quick-add: as SaveNew, with one quantity for both figures; a revived oil's stock moves by
+    // the change of its opening quantity. Reads the figures through ActiveDB, so it runs on ActiveDB.
+    StoreResult QuickAdd(const OilInput& input);
+    // The listed oil and its opening-stock row overwritten with the typed figures.
+    StoreResult Modify(qint32 code, qint32 initStockCode, const OilInput& input);
+
+    // Takes the oil out of use; keepShown is the answer whether the stock views go on showing it.
+    // Fails with the register's own message when no row changed.
+    StoreResult Remove(qint32 code, bool keepShown);
+    // Puts a removed oil back into use.
+    StoreResult Restore(qint32 code);
+    // Deletes the oil with its opening-stock row; its ledger lines stay.
+    StoreResult DeleteForGood(qint32 code);
+
+    // "" is 0; thousands separators allowed. nullopt for anything that is not a number.
+    static std::optional<double> parsePrice(const QString& text);
+    static std::optional<qint32> parseWhole(const QString& text);
+    // A price or quantity as a caller's field shows it: no separators, no trailing zeros.
+    static QString numberText(double value);
+
+private:
+    struct Figures
+    {
+        QString name;
+        double cost = 0;
+        double sale = 0;
+        qint32 stock = 0;
+        qint32 initQty = 0;
+    };
+    std::optional<Figures> parse(const OilInput& input, QString* error) const;
+    // A new oil, or the found one revived, with stockOf giving the stock to write for a found code.
+    template <class StockOf> StoreResult saveByName(const Figures& figures, StockOf stockOf);
+    bool writeOpeningRow(qint32 code, const Figures& figures);
+    StoreResult failure(const QString& step) const;
+
+    DbPtr m_db;
+};

@@ -1,0 +1,149 @@
+#include "stock/frmChargeList.h"
+
+#include "core/Global.h"
+#include "core/TextHelpers.h"
+#include "platform/grid/Grid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+enum ListCol { ColCode = 1, ColName = 2, ColTel = 3, ColCall = 4 };
+
+constexpr int kMinRows = 9;
+constexpr int kWidth = 440;
+constexpr int kHeight = 280;
+
+} // namespace
+
+ChargeQuery BuildChargeQuery(const QString& sData, qint32 CuCode)
+{
+    ChargeQuery q;
+    // An empty masked telephone was stored as its dash; the list shows it empty.
+    q.sql = QStringLiteral("SELECT Code, Name, CASE WHEN trim(replace(Tel_Home, '-', '')) = '' THEN '' "
+                           "ELSE Tel_Home END AS Tel_Home, HPhone FROM Charge");
+    QStringList conditions;
+    if (CuCode != 0) {
+        conditions << QStringLiteral("(JoinD = ? OR JoinD = '' OR JoinD IS NULL)");
+        q.params << QString::number(CuCode);
+    }
+    if (!sData.isEmpty()) {
+        // The operator's own "*" and "?" keep their meaning inside the pattern.
+        conditions << QStringLiteral("Name LIKE ?");
+        q.params << QString(QLatin1Char('*') + sData + QLatin1Char('*'));
+    }
+    if (!conditions.isEmpty()) q.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    q.sql += QStringLiteral(" ORDER BY Code;");
+    return q;
+}
+
+frmChargeList::frmChargeList(QWidget* parent)
+    : PickWindow(
+        parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , txtChargeName(new QLineEdit(this))
+    , spCharge(new grid::Grid(this))
+    , lblTitle(new QLabel(QStringLiteral("재 검 색"), this))
+    , lblHelp(new QLabel(QStringLiteral("전체 판매차량 검색 : '*' 입력 후 엔터"), this))
+{
+    setWindowTitle(QStringLiteral("판매 담당/차량 검색"));
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    setFixedSize(kWidth, kHeight);
+
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setFrameShape(QFrame::Panel);
+    lblTitle->setFrameShadow(QFrame::Raised);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setGeometry(4, 4, 80, 24);
+
+    txtChargeName->setObjectName(QStringLiteral("txtChargeName"));
+    txtChargeName->setGeometry(88, 4, kWidth - 92, 24);
+
+    spCharge->setObjectName(QStringLiteral("spCharge"));
+    spCharge->setGeometry(4, 32, kWidth - 8, kHeight - 64);
+    spCharge->setMaxCols(ColCall);
+    spCharge->setMaxRows(kMinRows);
+    spCharge->setCellText(ColCode, 0, QStringLiteral("코드"));
+    spCharge->setCellText(ColName, 0, QStringLiteral("담당/차번호"));
+    spCharge->setCellText(ColTel, 0, QStringLiteral("전화번호"));
+    spCharge->setCellText(ColCall, 0, QStringLiteral("휴대폰"));
+    spCharge->setColWidth(ColCode, 0);
+    spCharge->setColHidden(ColCode, true);
+    spCharge->setColWidth(ColName, 10.62);
+    spCharge->setColWidth(ColTel, 9.12);
+    spCharge->setColWidth(ColCall, 12.25);
+
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setGeometry(4, kHeight - 28, kWidth - 8, 24);
+
+    attach(txtChargeName, spCharge);
+    txtChargeName->setFocus();
+}
+
+bool frmChargeList::SetObject(const PickTarget& scCode, const PickTarget& scName, const PickTarget& scCall)
+{
+    // Each request names its own targets; none carries over from an earlier one.
+    forgetTargets();
+    setTarget(0, scCode);
+    setTarget(1, scName);
+    setTarget(2, scCall);
+    return true;
+}
+
+PickAnswer frmChargeList::InitForm(const QString& sData, qint32 CuCode)
+{
+    return search(sData, CuCode);
+}
+
+PickAnswer frmChargeList::search(const QString& sData, qint32 CuCode)
+{
+    QString text = sData;
+    text.remove(QLatin1Char('\''));
+    const ChargeQuery q = BuildChargeQuery(text, CuCode);
+    // OpenDB has shown the engine's refusal; the caller then sees a miss.
+    RsPtr rs = OpenDB(q.sql, true, q.params);
+    if (!rs) return PickNone;
+    const int found = rs->recordCount();
+    if (found == 0) return PickNone;
+
+    const auto fill = [&] {
+        spCharge->loadRecordset(*rs, kMinRows);
+        spCharge->setColHidden(ColCode, true);
+        spCharge->setActiveCell(ColName, 1);
+    };
+    if (found == 1 && !text.isEmpty()) {
+        writeTarget(0, NullToStr(rs->value(QStringLiteral("Code"))));
+        writeTarget(1, NullToStr(rs->value(QStringLiteral("Name"))));
+        writeTarget(2, NullToStr(rs->value(QStringLiteral("HPhone"))));
+        if (ownSearch()) fill();
+        return PickOne;
+    }
+    fill();
+    return PickList;
+}
+
+void frmChargeList::ownSearchEntered(const QString& text)
+{
+    search(text, 0);
+}
+
+void frmChargeList::emptyEnterOnEmptyRow()
+{
+    search(QString(), 0);
+    txtChargeName->clear();
+    txtChargeName->setFocus();
+}
+
+bool frmChargeList::rowHoldsRecord(int row) const
+{
+    return row >= 1 && !spCharge->cellText(ColCode, row).trimmed().isEmpty();
+}
+
+void frmChargeList::writeRow(int row)
+{
+    writeTarget(0, spCharge->cellText(ColCode, row));
+    writeTarget(1, spCharge->cellText(ColName, row));
+    writeTarget(2, spCharge->cellText(ColCall, row));
+}

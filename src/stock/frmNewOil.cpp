@@ -1,0 +1,214 @@
+#include "stock/frmNewOil.h"
+
+#include "core/Global.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/ui/MessageService.h"
+#include "stock/OilStore.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kName = 0, kInitQty = 1, kCost = 2, kSale = 3;
+enum Target { TargetCode = 0, TargetName = 1, TargetCost = 2 };
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmNewOil::frmNewOil(QWidget* parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    QFont font(QStringLiteral("굴림"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    move(2775 / 15, 2700 / 15);
+
+    frmeInput = new QFrame(this);
+    frmeInput->setObjectName(QStringLiteral("frmeInput"));
+    frmeInput->setFrameShape(QFrame::Box);
+    const char* const titles[] = { "석 유 명", "기초유량", "구 입 가", "판 매 가" };
+    for (int i = 0; i < int(txtInput.size()); ++i) {
+        auto* box = new QLineEdit(frmeInput);
+        box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
+        txtInput[size_t(i)] = box;
+        auto* title = new QLabel(QString::fromUtf8(titles[i]), frmeInput);
+        title->setObjectName(QStringLiteral("pnlTitle_%1").arg(i));
+        title->setFrameShape(QFrame::Panel);
+        title->setFrameShadow(QFrame::Raised);
+        title->setAlignment(Qt::AlignCenter);
+        pnlTitle[size_t(i)] = title;
+    }
+    txtInput[kName]->setMaxLength(50);
+    const QRegularExpression price(QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?"));
+    for (const int i : { kCost, kSale })
+        txtInput[size_t(i)]->setValidator(new QRegularExpressionValidator(price, txtInput[size_t(i)]));
+    txtInput[kInitQty]->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kInitQty]));
+    for (const int i : { kInitQty, kCost, kSale })
+        txtInput[size_t(i)]->setAlignment(Qt::AlignRight);
+
+    auto* fields = new QGridLayout(frmeInput);
+    fields->addWidget(pnlTitle[kName], 0, 0);
+    fields->addWidget(txtInput[kName], 0, 1);
+    fields->addWidget(pnlTitle[kCost], 1, 0);
+    fields->addWidget(txtInput[kCost], 1, 1);
+    fields->addWidget(pnlTitle[kSale], 0, 2);
+    fields->addWidget(txtInput[kSale], 0, 3);
+    fields->addWidget(pnlTitle[kInitQty], 1, 2);
+    fields->addWidget(txtInput[kInitQty], 1, 3);
+
+    pnlComment = new QLabel(this);
+    pnlComment->setObjectName(QStringLiteral("pnlComment"));
+    pnlComment->setFrameShape(QFrame::Panel);
+    pnlComment->setFrameShadow(QFrame::Sunken);
+    btnSave = new QPushButton(QStringLiteral("저  장(&S)"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnCancel = new QPushButton(QStringLiteral("취  소(&C)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : { btnSave, btnCancel })
+        b->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(pnlComment, 1);
+    bottom->addWidget(btnSave);
+    bottom->addWidget(btnCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(frmeInput);
+    main->addLayout(bottom);
+
+    const QList<QWidget*> order { txtInput[kName], txtInput[kCost], txtInput[kSale], txtInput[kInitQty],
+        btnSave, btnCancel };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    for (QLineEdit* box : txtInput) {
+        connect(box, &QLineEdit::textEdited, this, [this] {
+            btnSave->setEnabled(true);
+            btnCancel->setEnabled(true);
+        });
+    }
+    connect(btnSave, &QPushButton::clicked, this, &frmNewOil::btnSave_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    reset();
+}
+
+void frmNewOil::reset()
+{
+    m_targets.fill(PickTarget {});
+    m_mode = 0;
+    setWindowTitle(QStringLiteral("판매 석유 등록"));
+    txtInput[kName]->clear();
+    txtInput[kInitQty]->setText(QStringLiteral("0"));
+    txtInput[kCost]->setText(QStringLiteral("0.00"));
+    txtInput[kSale]->setText(QStringLiteral("0.00"));
+    pnlComment->clear();
+    btnSave->setEnabled(true);
+    btnCancel->setEnabled(true);
+    txtInput[kName]->setFocus();
+}
+
+bool frmNewOil::SetObject(const PickTarget& scCode, const PickTarget& scName, const PickTarget& scCost)
+{
+    if (scCode.isSet()) m_targets[TargetCode] = scCode;
+    if (scName.isSet()) m_targets[TargetName] = scName;
+    if (scCost.isSet()) m_targets[TargetCost] = scCost;
+    return true;
+}
+
+void frmNewOil::InitForm(const QString& sData, quint8 byMode)
+{
+    txtInput[kName]->setText(sData);
+    m_mode = byMode;
+    setWindowTitle(QStringLiteral("석유명 등록"));
+    btnSave->setVisible(true);
+    btnCancel->setVisible(true);
+    pnlComment->clear();
+}
+
+void frmNewOil::btnSave_Click()
+{
+    if (txtInput[kName]->text().trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("석유명을 입력하여 주십시요."), AppTitle);
+        txtInput[kName]->setFocus();
+        return;
+    }
+    OilInput in;
+    in.name = txtInput[kName]->text();
+    in.initQty = txtInput[kInitQty]->text();
+    in.cost = txtInput[kCost]->text();
+    in.sale = txtInput[kSale]->text();
+    OilStore store(ActiveDB);
+    const StoreResult result = store.QuickAdd(in);
+    if (!result.ok) {
+        ShowError(result.error);
+        return;
+    }
+    ShowTimedMessage(QStringLiteral("자료가 등록되었습니다!"), 200);
+    const double price = OilStore::parsePrice(m_mode == 0 ? in.cost : in.sale).value_or(0.0);
+    m_targets[TargetCode].setText(QString::number(result.code));
+    m_targets[TargetName].setText(in.name.trimmed());
+    m_targets[TargetCost].setText(OilStore::numberText(price));
+    accept();
+}
+
+void frmNewOil::done(int result)
+{
+    QDialog::done(result);
+    reset();
+}
+
+bool frmNewOil::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto it = std::find(txtInput.begin(), txtInput.end(), watched);
+    const int index = it == txtInput.end() ? -1 : int(it - txtInput.begin());
+    if (event->type() == QEvent::FocusIn && index >= 0) {
+        static const char* const hints[] = { "등록할 석유 이름을 입력 하십시오.", "기초 석유량입니다.",
+            "석유 구매가를 입력 하십시오.", "석유 판매가를 입력 하십시오." };
+        pnlComment->setText(QString::fromUtf8(hints[index]));
+    }
+    if (event->type() == QEvent::FocusOut && index == kName)
+        btnSave->setEnabled(!txtInput[kName]->text().isEmpty());
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (index >= 0) {
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            MoveFocus(key == Qt::Key_Down ? 0 : 1);
+            return true;
+        }
+        if (!isEnter(key)) return false;
+        if (!txtInput[size_t(index)]->text().trimmed().isEmpty()) {
+            if (index == kInitQty) {
+                btnSave->setEnabled(true);
+                btnSave->setFocus();
+            } else {
+                MoveFocus(0);
+            }
+        }
+        return true;
+    }
+    if (isEnter(key) && (watched == btnSave || watched == btnCancel)) {
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,530 @@
+#include "stock/frmOil.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/TextHelpers.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "stock/frmDelOil.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kName = 0, kStock = 1, kCost = 2, kSale = 3, kInitQty = 4;
+enum ListCol {
+    ColName = 1,
+    ColCost = 2,
+    ColSale = 3,
+    ColInitQty = 4,
+    ColStock = 5,
+    ColCode = 6,
+    ColTCode = 7
+};
+
+const QColor kDeleteRow(255, 192, 192);
+const QColor kWhite(255, 255, 255);
+
+const QString kStatus = QStringLiteral("[신규등록 : INSERT]      [삭제된 석유 리스트 출력:F5]");
+
+// Each oil's opening-stock row names it; an oil without one is not listed, one with two twice.
+const char* const kListSql
+    = "SELECT O.Name AS OName, O.Cost AS OCost, O.Sale AS OSale, T.Quantity AS TQuantity, "
+      "O.Stock AS OStock, O.Code AS OCode, T.Code AS TCode "
+      "FROM Trade AS T LEFT JOIN Oil AS O ON O.Code = T.OCode "
+      "WHERE T.Section = 2 AND O.Used <> 0 AND O.Disp <> 0 ORDER BY O.Code, T.Code";
+
+QString priceText(const QVariant& value)
+{
+    return QString::number(value.isNull() ? 0.0 : value.toDouble(), 'f', 2);
+}
+
+QString wholeText(const QVariant& value)
+{
+    return QString::number(value.isNull() ? 0 : text::roundHalfEven(value.toDouble()));
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmOil::frmOil()
+{
+    setWindowTitle(QStringLiteral("판매 석유 등록"));
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    buildControls();
+    setFixedSize(7380 / 15, 6270 / 15);
+    ClearOilInputs();
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+frmOil::~frmOil() = default;
+
+void frmOil::buildControls()
+{
+    frmeInput = new QFrame(this);
+    frmeInput->setObjectName(QStringLiteral("frmeInput"));
+    frmeInput->setFrameShape(QFrame::Box);
+    const char* const titles[] = { "석유명(&F1)", "현재고량", "구 입 가", "판 매 가", "기초유량" };
+    for (int i = 0; i < int(txtInput.size()); ++i) {
+        auto* box = new QLineEdit(frmeInput);
+        box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
+        txtInput[size_t(i)] = box;
+        auto* title = new QLabel(QString::fromUtf8(titles[i]), frmeInput);
+        title->setObjectName(QStringLiteral("pnlTitle_%1").arg(i));
+        title->setFrameShape(QFrame::Panel);
+        title->setFrameShadow(QFrame::Raised);
+        title->setAlignment(Qt::AlignCenter);
+        title->setBuddy(box);
+        pnlTitle[size_t(i)] = title;
+    }
+    txtInput[kName]->setMaxLength(50);
+    const QRegularExpression price(QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?"));
+    const QRegularExpression whole(QStringLiteral("-?[0-9,]{0,13}"));
+    for (const int i : { kCost, kSale })
+        txtInput[size_t(i)]->setValidator(new QRegularExpressionValidator(price, txtInput[size_t(i)]));
+    for (const int i : { kStock, kInitQty })
+        txtInput[size_t(i)]->setValidator(new QRegularExpressionValidator(whole, txtInput[size_t(i)]));
+    for (const int i : { kStock, kCost, kSale, kInitQty })
+        txtInput[size_t(i)]->setAlignment(Qt::AlignRight);
+
+    auto* fields = new QGridLayout(frmeInput);
+    const int left[] = { kName, kCost, kSale };
+    for (int r = 0; r < 3; ++r) {
+        fields->addWidget(pnlTitle[size_t(left[r])], r, 0);
+        fields->addWidget(txtInput[size_t(left[r])], r, 1);
+    }
+    const int right[] = { kInitQty, kStock };
+    for (int r = 0; r < 2; ++r) {
+        fields->addWidget(pnlTitle[size_t(right[r])], r, 2);
+        fields->addWidget(txtInput[size_t(right[r])], r, 3);
+    }
+
+    pnlComment = new QLabel(this);
+    pnlComment->setObjectName(QStringLiteral("pnlComment"));
+    pnlComment->setFrameShape(QFrame::Panel);
+    pnlComment->setFrameShadow(QFrame::Sunken);
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnNew = button("btnNew", QStringLiteral("신규(&N)"));
+    btnSave = button("btnSave", QStringLiteral("저장(&S)"));
+    btnDel = button("btnDel", QStringLiteral("삭제(&D)"));
+    btnCancel = button("btnCancel", QStringLiteral("취소(&C)"));
+    btnExit = button("btnExit", QStringLiteral("닫기(&X)"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : { btnNew, btnSave, btnDel, btnCancel, btnExit })
+        buttons->addWidget(b);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setEditable(false);
+    grdList->setMaxCols(ColTCode);
+    grdList->setMaxRows(1);
+    const char* const headers[]
+        = { "석  유  명", "구 입 가", "판 매 가", "기초유량", "현재고량", "코드", "기초유량코드" };
+    for (int c = ColName; c <= ColTCode; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    for (const int c : { ColCost, ColSale })
+        grdList->setNumberFormat(c, grid::NumberFormat { 2, true });
+    for (const int c : { ColInitQty, ColStock })
+        grdList->setNumberFormat(c, grid::NumberFormat { 0, true });
+    grdList->setColWidth(ColName, 15.75);
+    for (int c = ColCost; c <= ColStock; ++c)
+        grdList->setColWidth(c, 10.6);
+    grdList->setColHidden(ColCode, true);
+    grdList->setColHidden(ColTCode, true);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(frmeInput);
+    main->addWidget(pnlComment);
+    main->addLayout(buttons);
+    main->addWidget(grdList, 1);
+
+    const QList<QWidget*> order { txtInput[kName], txtInput[kCost], txtInput[kSale], txtInput[kInitQty],
+        txtInput[kStock], btnSave, btnDel, btnCancel, btnExit, grdList, btnNew };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    for (QLineEdit* box : txtInput)
+        connect(box, &QLineEdit::textChanged, this, &frmOil::inputChanged);
+    connect(btnNew, &QPushButton::clicked, this, &frmOil::btnNew_Click);
+    connect(btnSave, &QPushButton::clicked, this, &frmOil::btnSave_Click);
+    connect(btnDel, &QPushButton::clicked, this, &frmOil::btnDel_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &frmOil::btnCancel_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmOil::closeWindow);
+    connect(grdList, &grid::Grid::cellClicked, this, [this](int, int row) {
+        if (row > 0) ShowOilRow(grdList->activeRow());
+    });
+    connect(grdList, &grid::Grid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            ShowOilRow(grdList->activeRow());
+    });
+    connect(grdList, &grid::Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool* consume) {
+        if (key == Qt::Key_Delete) {
+            *consume = true;
+            btnDel_Click();
+        }
+    });
+    connect(grdList, &grid::Grid::focusEntered, this, [this] { pnlComment->clear(); });
+}
+
+void frmOil::InitForm(quint8 nMode, qint32 /*lWnd*/)
+{
+    m_mode = nMode;
+    if (!m_db) {
+        m_db = OilRegisterConnection();
+        m_store = std::make_unique<OilStore>(m_db);
+    }
+    m_state = ModeBrowse;
+    m_reselectRow = -1;
+    setWindowTitle(QStringLiteral("석유명 등록"));
+    LoadOilList();
+}
+
+void frmOil::setButtons(bool save, bool cancel)
+{
+    btnSave->setEnabled(save);
+    btnCancel->setEnabled(cancel);
+}
+
+void frmOil::LoadOilList()
+{
+    m_filling = true;
+    m_list = OpenDBOn(QString::fromLatin1(kListSql), m_db);
+    m_listCount = m_list ? m_list->recordCount() : 0;
+    if (m_list) {
+        grdList->loadRecordset(*m_list, m_listCount + 1);
+    } else {
+        grdList->clearSheet();
+        grdList->setMaxRows(1);
+    }
+    if (m_reselectRow > 0) {
+        ShowOilRow(m_reselectRow);
+        m_filling = true;
+        m_state = ModeBrowse;
+    } else {
+        SpreadGoCell(grdList, ColName, m_listCount + 1);
+        ClearOilInputs();
+        m_state = ModeNew;
+    }
+    SpreadGoCell(grdList, ColName, grdList->activeRow());
+    btnNew->setEnabled(true);
+    btnDel->setEnabled(false);
+    setButtons(false, false);
+    SetStatus(kStatus);
+    m_filling = false;
+}
+
+void frmOil::ShowOilRow(int row)
+{
+    if (row <= 0) return;
+    m_filling = true;
+    SpreadGoCell(grdList, ColName, row);
+    const int active = grdList->activeRow();
+    if (!GetCellText(grdList, ColName, active).isEmpty() && m_list && active <= m_listCount) {
+        m_list->move(active - 1);
+        ShowOil(*m_list);
+        btnDel->setEnabled(true);
+    } else {
+        ClearOilInputs();
+        btnDel->setEnabled(false);
+    }
+    m_state = ModeBrowse;
+    btnNew->setEnabled(true);
+    setButtons(false, false);
+    m_filling = false;
+}
+
+void frmOil::ShowOil(const dao::Recordset& rs)
+{
+    txtInput[kName]->setText(NullToStr(rs.value(QStringLiteral("OName"))));
+    txtInput[kStock]->setText(wholeText(rs.value(QStringLiteral("OStock"))));
+    txtInput[kInitQty]->setText(wholeText(rs.value(QStringLiteral("TQuantity"))));
+    txtInput[kCost]->setText(priceText(rs.value(QStringLiteral("OCost"))));
+    txtInput[kSale]->setText(priceText(rs.value(QStringLiteral("OSale"))));
+}
+
+void frmOil::ClearOilInputs()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    txtInput[kName]->clear();
+    txtInput[kCost]->setText(QStringLiteral("0.00"));
+    txtInput[kSale]->setText(QStringLiteral("0.00"));
+    txtInput[kInitQty]->setText(QStringLiteral("0"));
+    txtInput[kStock]->setText(QStringLiteral("0"));
+    m_filling = filling;
+}
+
+void frmOil::inputChanged()
+{
+    if (m_filling || m_listCount == 0) return;
+    const int row = grdList->activeRow();
+    m_reselectRow = row;
+    if (!GetCellText(grdList, ColStock, row).trimmed().isEmpty()) {
+        m_state = ModeEdit;
+        setButtons(true, true);
+    } else if (!txtInput[kName]->text().isEmpty()) {
+        m_state = ModeNew;
+        setButtons(true, true);
+    } else {
+        m_state = ModeBrowse;
+        setButtons(false, false);
+    }
+}
+
+void frmOil::btnNew_Click()
+{
+    SpreadGoCell(grdList, ColName, m_listCount + 1);
+    ClearOilInputs();
+    btnNew->setEnabled(true);
+    btnDel->setEnabled(false);
+    setButtons(false, false);
+    m_state = ModeNew;
+    txtInput[kName]->setFocus();
+}
+
+OilInput frmOil::inputs() const
+{
+    OilInput in;
+    in.name = txtInput[kName]->text();
+    in.cost = txtInput[kCost]->text();
+    in.sale = txtInput[kSale]->text();
+    in.stock = txtInput[kStock]->text();
+    in.initQty = txtInput[kInitQty]->text();
+    return in;
+}
+
+void frmOil::btnSave_Click()
+{
+    if (m_state == ModeBrowse || !m_store) return;
+    // An oil without a name could never be found or revived by its name.
+    if (txtInput[kName]->text().trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("석유명을 입력하여 주십시요."), AppTitle);
+        txtInput[kName]->setFocus();
+        return;
+    }
+    const ui::Answer answer = ui::showMessage(QStringLiteral("자료를 저장하시겠습니까?   "),
+        QStringLiteral("자료 저장"), ui::Buttons::YesNo, ui::Icon::Question);
+    if (answer != ui::Answer::Yes) return;
+
+    if (m_state == ModeNew) {
+        const StoreResult result = m_store->SaveNew(inputs());
+        if (!result.ok) {
+            ShowError(result.error);
+            return;
+        }
+        ShowTimedMessage(QStringLiteral("자료가 등록되었습니다!"), 200);
+        m_reselectRow = -1;
+    } else {
+        const int row = grdList->activeRow();
+        bool codeOk = false;
+        bool tradeOk = false;
+        const qint32 code = GetCellText(grdList, ColCode, row).toInt(&codeOk);
+        const qint32 tradeCode = GetCellText(grdList, ColTCode, row).toInt(&tradeOk);
+        if (!codeOk || !tradeOk) return;
+        const StoreResult result = m_store->Modify(code, tradeCode, inputs());
+        if (!result.ok) {
+            ShowError(result.error);
+            return;
+        }
+        ShowTimedMessage(QStringLiteral("자료가 수정되었습니다!"), 200);
+    }
+    LoadOilList();
+    m_state = ModeBrowse;
+    txtInput[kName]->setFocus();
+}
+
+void frmOil::btnDel_Click()
+{
+    const int row = grdList->activeRow();
+    bool isCode = false;
+    const qint32 code = GetCellText(grdList, ColCode, row).toInt(&isCode);
+    if (!isCode || !m_store) return;
+    const int cols = grdList->maxCols();
+    SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
+    if (ui::showMessage(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "), QStringLiteral("자료삭제확인"),
+            ui::Buttons::YesNo, ui::Icon::Critical)
+        != ui::Answer::Yes) {
+        SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+        grdList->setFocus();
+        return;
+    }
+    const bool keepShown
+        = ui::showMessage(QStringLiteral("삭제후 재고현황을 계속보시겠습니까?   "),
+              QStringLiteral("석유 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
+        == ui::Answer::Yes;
+    SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    const StoreResult result = m_store->Remove(code, keepShown);
+    if (!result.ok) {
+        ui::showMessage(result.error, AppTitle);
+        return;
+    }
+    ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
+    m_reselectRow = -1;
+    LoadOilList();
+    m_filling = true;
+    if (m_listCount > 0) SpreadGoCell(grdList, ColName, m_listCount);
+    ClearOilInputs();
+    m_filling = false;
+    txtInput[kName]->setFocus();
+}
+
+void frmOil::btnCancel_Click()
+{
+    if (ui::showMessage(QStringLiteral("자료 등록을 취소하시겠습니까?   "), QStringLiteral("입력 취소"),
+            ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
+        != ui::Answer::Yes)
+        return;
+    if (m_listCount > 0) {
+        ShowOilRow(m_listCount + 1);
+    } else {
+        ClearOilInputs();
+    }
+    txtInput[kName]->setFocus();
+    ShowTimedMessage(QStringLiteral("자료 입력을 취소하였습니다!   "), 200);
+}
+
+void frmOil::escape()
+{
+    if (m_state == ModeBrowse) {
+        closeWindow();
+        return;
+    }
+    if (ui::showMessage(QStringLiteral("작업을 취소하시겠습니까?   "), QStringLiteral("석유 등록"),
+            ui::Buttons::YesNo, ui::Icon::Question)
+        == ui::Answer::Yes)
+        ShowOilRow(m_listCount + 1);
+}
+
+void frmOil::ShowDeletedOils()
+{
+    frmDelOil* removed = ui::Forms::get<frmDelOil>();
+    ui::runModal(removed);
+    ui::Forms::unload<frmDelOil>();
+    LoadOilList();
+}
+
+void frmOil::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    SetStatus(kStatus);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || m_placed) return;
+    m_placed = true;
+    if (QMdiArea* area = frame->mdiArea()) {
+        frame->move(std::max(0, (area->viewport()->width() - frame->width()) / 2), 720 / 15);
+        // The key help belongs to whichever child window is active.
+        connect(area, &QMdiArea::subWindowActivated, this, [frame](QMdiSubWindow* active) {
+            if (active == frame) SetStatus(kStatus);
+        });
+    }
+}
+
+void frmOil::closeWindow()
+{
+    // A child of the main window closes through its sub-window, so the frame goes with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void frmOil::closeEvent(QCloseEvent* event)
+{
+    SetStatus(QString());
+    m_list.reset();
+    event->accept();
+}
+
+void frmOil::inputFocusIn(int index)
+{
+    if ((m_state == ModeNew || m_state == ModeEdit) && !btnSave->isEnabled()) btnSave->setEnabled(true);
+    static const char* const hints[] = { "등록할 석유 이름을 입력하세요.", "현재 재고량을 입력하세요.",
+        "석유 구매가를 입력하세요.", "석유 판매가를 입력하세요.", "기초 재고량을 입력하세요." };
+    pnlComment->setText(QString::fromUtf8(hints[index]));
+}
+
+bool frmOil::inputKey(int index, int key)
+{
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        MoveFocus(key == Qt::Key_Down ? 0 : 1);
+        return true;
+    }
+    if (!isEnter(key)) return false;
+    if (index == kStock && (m_state == ModeNew || m_state == ModeEdit)) {
+        btnSave->setEnabled(true);
+        btnSave->setFocus();
+    } else {
+        MoveFocus(0);
+    }
+    return true;
+}
+
+bool frmOil::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto it = std::find(txtInput.begin(), txtInput.end(), watched);
+    const int index = it == txtInput.end() ? -1 : int(it - txtInput.begin());
+    if (event->type() == QEvent::FocusIn && index >= 0) inputFocusIn(index);
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    switch (key) {
+    case Qt::Key_Escape:
+        escape();
+        return true;
+    case Qt::Key_F5:
+        ShowDeletedOils();
+        return true;
+    case Qt::Key_F1:
+        txtInput[kName]->setFocus();
+        return true;
+    case Qt::Key_Insert:
+        if (index >= 0 || watched == grdList) {
+            btnNew_Click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (index >= 0) return inputKey(index, key);
+    if (auto* b = qobject_cast<QPushButton*>(watched)) {
+        if (isEnter(key)) {
+            if (b->isEnabled()) b->click();
+            return true;
+        }
+        if (b == btnNew && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            MoveFocus(key == Qt::Key_Down ? 0 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,138 @@
+#include "stock/frmOilList.h"
+
+#include "core/Global.h"
+#include "core/TextHelpers.h"
+#include "platform/grid/Grid.h"
+#include "stock/OilStore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+enum ListCol { ColCode = 1, ColName = 2, ColCost = 3, ColSale = 4 };
+
+constexpr int kWidth = 4380 / 15;
+constexpr int kHeight = 2640 / 15;
+
+// The price column by mode: 0 the purchase price, anything else the sale price.
+int priceCol(quint8 mode)
+{
+    return mode == 0 ? ColCost : ColSale;
+}
+
+} // namespace
+
+frmOilList::frmOilList(QWidget* parent)
+    : PickWindow(
+        parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , txtOilName(new QLineEdit(this))
+    , spOil(new grid::Grid(this))
+    , PnlTitle_0(new QLabel(QStringLiteral("재 검 색"), this))
+    , PnlTitle_1(new QLabel(QStringLiteral("*재검색란에 '*' 입력하면 모든 항목을 봅니다"), this))
+{
+    setWindowTitle(QStringLiteral("석유 검색"));
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    setFixedSize(kWidth, kHeight);
+
+    PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
+    PnlTitle_0->setFrameShape(QFrame::Panel);
+    PnlTitle_0->setFrameShadow(QFrame::Raised);
+    PnlTitle_0->setAlignment(Qt::AlignCenter);
+    PnlTitle_0->setGeometry(4, 4, 70, 22);
+
+    txtOilName->setObjectName(QStringLiteral("txtOilName"));
+    txtOilName->setGeometry(78, 4, kWidth - 82, 22);
+
+    spOil->setObjectName(QStringLiteral("spOil"));
+    spOil->setGeometry(4, 30, kWidth - 8, kHeight - 58);
+    spOil->setMaxCols(ColSale);
+    spOil->setMaxRows(0);
+    const char* const headers[] = { "코드", "석유명", "구입가", "판매가" };
+    for (int c = ColCode; c <= ColSale; ++c)
+        spOil->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    spOil->setColWidth(ColCode, 0);
+    spOil->setColHidden(ColCode, true);
+    spOil->setColWidth(ColName, 11.62);
+    spOil->setColWidth(ColCost, 11);
+    spOil->setColWidth(ColSale, 11.12);
+    spOil->setNumberFormat(ColCost, grid::NumberFormat { 2, true });
+    spOil->setNumberFormat(ColSale, grid::NumberFormat { 2, true });
+
+    PnlTitle_1->setObjectName(QStringLiteral("PnlTitle_1"));
+    PnlTitle_1->setGeometry(4, kHeight - 24, kWidth - 8, 20);
+
+    attach(txtOilName, spOil);
+    txtOilName->setFocus();
+}
+
+bool frmOilList::SetObject(const PickTarget& scCode, const PickTarget& scName, const PickTarget& scCost)
+{
+    if (scCode.isSet()) setTarget(0, scCode);
+    if (scName.isSet()) setTarget(1, scName);
+    if (scCost.isSet()) setTarget(2, scCost);
+    return true;
+}
+
+PickAnswer frmOilList::InitForm(const QString& sData, quint8 byMode)
+{
+    m_mode = byMode;
+    return search(sData);
+}
+
+PickAnswer frmOilList::search(const QString& sData)
+{
+    QString text = sData;
+    text.remove(QLatin1Char('\''));
+    // The operator's wildcards keep their meaning inside the pattern.
+    RsPtr rs = OpenDB(QStringLiteral("SELECT Code, Name, Cost, Sale FROM Oil WHERE Used <> 0 AND Disp <> 0 "
+                                     "AND Name LIKE ? ORDER BY Code"),
+        true, { QString(QLatin1Char('*') + text + QLatin1Char('*')) });
+    if (!rs) return PickNone;
+    const int found = rs->recordCount();
+    const auto fill = [&] {
+        spOil->loadRecordset(*rs);
+        if (found > 0) spOil->setActiveCell(ColName, 1);
+    };
+
+    PickAnswer answer = PickList;
+    if (found == 0) {
+        answer = PickNone;
+    } else if (found == 1 && !text.isEmpty()) {
+        rs->moveFirst();
+        writeTarget(0, NullToStr(rs->value(QStringLiteral("Code"))));
+        writeTarget(1, NullToStr(rs->value(QStringLiteral("Name"))));
+        writeTarget(2,
+            OilStore::numberText(
+                rs->value(m_mode == 0 ? QStringLiteral("Cost") : QStringLiteral("Sale")).toDouble()));
+        answer = PickOne;
+    }
+    if (answer == PickList || ownSearch()) fill();
+    return answer;
+}
+
+void frmOilList::ownSearchEntered(const QString& text)
+{
+    search(text);
+}
+
+void frmOilList::emptyEnterOnEmptyRow()
+{
+    search(QString());
+    txtOilName->clear();
+    txtOilName->setFocus();
+}
+
+bool frmOilList::rowHoldsRecord(int row) const
+{
+    return row >= 1 && !spOil->cellText(ColCode, row).trimmed().isEmpty();
+}
+
+void frmOilList::writeRow(int row)
+{
+    writeTarget(0, spOil->cellText(ColCode, row));
+    writeTarget(1, spOil->cellText(ColName, row));
+    writeTarget(2, OilStore::numberText(spOil->cellValue(priceCol(m_mode), row).value_or(0.0)));
+}

@@ -1,0 +1,303 @@
+#include "stock/frmOilStock.h"
+
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/report/Report.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWorkTable = QStringLiteral("OilJeago");
+constexpr int kNameSize = 20;
+
+// 10800 by 8610 twips at 15 twips a pixel, less the frame and the title bar.
+constexpr int kWidth = 712;
+constexpr int kHeight = 544;
+constexpr int kMinRows = 20;
+
+constexpr int kCodeCol = 1, kNameCol = 2, kOpeningCol = 3, kBoughtCol = 4, kSoldCol = 5, kRemainCol = 6;
+
+const char* const kOilSql = "SELECT Code, Name FROM Oil WHERE Used = 1 AND Disp = 1 ORDER BY Code";
+// The first opening-stock row of an oil is the one written first.
+const char* const kOpeningSql = "SELECT OCode, Quantity FROM Trade WHERE Section = ? ORDER BY Code";
+// One pass over the ledger's purchase and sale lines, added up here by oil: a grouping query sorts
+// most of the ledger first, which costs more than the scan itself. Summing by oil alone gives each
+// oil all its lines, whatever names they carry. Purchases and sales are most of the ledger, so
+// reading the table straight through beats looking each row up from the Section index.
+const char* const kMovementSql
+    = "SELECT OCode, Section, Quantity FROM Trade NOT INDEXED WHERE Section IN (?, ?) AND OCode > 0";
+
+// Pending delivery reservations are sale lines with Reserve set: they count as sales.
+struct Movement
+{
+    double bought = 0;
+    double sold = 0;
+};
+
+double numberOf(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// The busy pointer for the whole of a step, however it ends.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QString totalText(double value)
+{
+    return text::formatQuantity(value);
+}
+
+} // namespace
+
+std::optional<OilStockSheet> ReadOilStock(const DbPtr& db)
+{
+    RsPtr oils = OpenDBOn(QString::fromLatin1(kOilSql), db);
+    if (!oils) return std::nullopt;
+    RsPtr openings = OpenDBOn(QString::fromLatin1(kOpeningSql), db, { SectionInitStock });
+    if (!openings) return std::nullopt;
+    RsPtr movements = OpenDBOn(QString::fromLatin1(kMovementSql), db, { SectionPurchase, SectionSale });
+    if (!movements) return std::nullopt;
+
+    QHash<qint64, double> opening;
+    for (openings->moveFirst(); !openings->eof(); openings->moveNext()) {
+        const qint64 code = openings->value(0).toLongLong();
+        if (!opening.contains(code)) opening.insert(code, numberOf(openings->value(1)));
+    }
+    QHash<qint64, Movement> movement;
+    for (movements->moveFirst(); !movements->eof(); movements->moveNext()) {
+        Movement& m = movement[movements->value(0).toLongLong()];
+        (movements->value(1).toInt() == SectionPurchase ? m.bought : m.sold) += numberOf(movements->value(2));
+    }
+
+    OilStockSheet sheet;
+    sheet.lines.reserve(oils->recordCount());
+    for (oils->moveFirst(); !oils->eof(); oils->moveNext()) {
+        OilStockLine line;
+        line.code = oils->value(0).toInt();
+        line.name = oils->value(1).toString();
+        line.opening = text::roundHalfEven(opening.value(line.code, 0.0));
+        const Movement m = movement.value(line.code);
+        line.bought = m.bought;
+        line.sold = m.sold;
+        line.remaining = text::roundHalfEven(line.bought) + line.opening - text::roundHalfEven(line.sold);
+        sheet.openingTotal += line.opening;
+        sheet.boughtTotal += line.bought;
+        sheet.soldTotal += line.sold;
+        sheet.remainingTotal += line.remaining;
+        sheet.lines << line;
+    }
+    return sheet;
+}
+
+bool CreateStockWorkTable(const DbPtr& db)
+{
+    if (!db || !db->isOpen()) return false;
+    if (db->findTable(kWorkTable) && !db->dropTable(kWorkTable)) return false;
+    const auto longField = [](const char* name) {
+        return dao::FieldDef { QString::fromLatin1(name), dao::TypeLong, 0, true, false, {} };
+    };
+    return db->createTable(kWorkTable,
+        { longField("Code"),
+            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kNameSize, true, false, {} },
+            longField("JunPass"), longField("YearCost"), longField("YearSale"), longField("CurJeago") });
+}
+
+StockTableWrite WriteStockWorkTable(const DbPtr& db, const OilStockSheet& sheet)
+{
+    if (!db || !db->isOpen()) return StockTableWrite::WriteFailed;
+    dao::Transaction transaction(*db);
+    if (!transaction.isActive()) return StockTableWrite::WriteFailed;
+
+    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM OilJeago"));
+    if (held.isNull()) return StockTableWrite::WriteFailed;
+    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM OilJeago")) <= 0)
+        return StockTableWrite::DeleteFailed;
+
+    const QString insert = QStringLiteral("INSERT INTO OilJeago (Code, OName, JunPass, YearCost, YearSale, "
+                                          "CurJeago) VALUES (?, ?, ?, ?, ?, ?)");
+    qint64 position = 0;
+    for (const OilStockLine& line : sheet.lines) {
+        ++position;
+        const QVariantList row { position, line.name.left(kNameSize), line.opening,
+            text::roundHalfEven(line.bought), text::roundHalfEven(line.sold), line.remaining };
+        if (db->execute(insert, row) != 1) return StockTableWrite::WriteFailed;
+    }
+    if (db->execute(insert, { position + 1, QString(), 0, 0, 0, 0 }) != 1)
+        return StockTableWrite::WriteFailed;
+    return transaction.commit() ? StockTableWrite::Written : StockTableWrite::WriteFailed;
+}
+
+frmOilStock::frmOilStock()
+{
+    setWindowTitle(QStringLiteral("석유 재고 현황"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(kWidth, kHeight);
+    buildControls();
+    // Loading the window starts the work table afresh; the rows of the last print stay until then.
+    m_db = ActiveDB;
+    CreateStockWorkTable(m_db);
+}
+
+frmOilStock::~frmOilStock() = default;
+
+void frmOilStock::buildControls()
+{
+    btnPrint = new QPushButton(QStringLiteral("인쇄(&P)"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnExit = new QPushButton(QStringLiteral("종료(&X)"), this);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    for (QPushButton* b : { btnPrint, btnExit })
+        b->setAutoDefault(false);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setEditable(false);
+    grdList->setMaxCols(kRemainCol);
+    grdList->setMaxRows(kMinRows);
+    const char* const headers[]
+        = { "코드", "석  유  명", "전년이월", "금년구매량", "금년판매량", "차 감 량" };
+    for (int c = kCodeCol; c <= kRemainCol; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    grdList->setColHidden(kCodeCol, true);
+    // The sums keep their fractions on the sheet; the opening and the remainder are whole numbers.
+    for (int c = kOpeningCol; c <= kRemainCol; ++c) {
+        grid::NumberFormat format;
+        format.decimals = (c == kBoughtCol || c == kSoldCol) ? 2 : 0;
+        grdList->setNumberFormat(c, format);
+    }
+    grdList->setColWidth(kNameCol, 23.75);
+    const double widths[] = { 15.12, 15.5, 15.62, 16.12 };
+    for (int c = kOpeningCol; c <= kRemainCol; ++c)
+        grdList->setColWidth(c, widths[c - kOpeningCol]);
+
+    pnlTitle_1 = new QLabel(QStringLiteral("합   계 :"), this);
+    pnlTitle_1->setObjectName(QStringLiteral("pnlTitle_1"));
+    pnlTitle_1->setFrameShape(QFrame::Panel);
+    for (int i = 0; i < int(txtSum.size()); ++i) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtSum_%1").arg(i));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        txtSum[size_t(i)] = box;
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnExit);
+    auto* sums = new QHBoxLayout;
+    sums->addWidget(pnlTitle_1, 0);
+    for (QLineEdit* box : txtSum)
+        sums->addWidget(box, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(buttons);
+    main->addWidget(grdList, 1);
+    main->addLayout(sums);
+
+    connect(btnPrint, &QPushButton::clicked, this, &frmOilStock::btnPrint_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmOilStock::closeWindow);
+}
+
+void frmOilStock::InitForm()
+{
+    setWindowTitle(QStringLiteral("석유 구매/판매량 현황"));
+    // The sales entry may have switched the shared connection to another year since the window was
+    // loaded: read, write and print through the one it now names, with its own work table.
+    if (ActiveDB != m_db) {
+        m_db = ActiveDB;
+        if (m_db && m_db->isOpen() && !m_db->findTable(kWorkTable)) CreateStockWorkTable(m_db);
+    }
+    FillStockSheet();
+}
+
+void frmOilStock::FillStockSheet()
+{
+    grdList->clearSheet();
+    m_sheet = ReadOilStock(m_db).value_or(OilStockSheet {});
+    const int n = int(m_sheet.lines.size());
+    if (grdList->maxRows() < n) grdList->setMaxRows(n);
+    for (int i = 1; i <= n; ++i) {
+        const OilStockLine& line = m_sheet.lines[i - 1];
+        grdList->setCellText(kCodeCol, i, QString::number(line.code));
+        grdList->setCellText(kNameCol, i, line.name);
+        grdList->setCellValue(kOpeningCol, i, double(line.opening));
+        grdList->setCellValue(kBoughtCol, i, line.bought);
+        grdList->setCellValue(kSoldCol, i, line.sold);
+        grdList->setCellValue(kRemainCol, i, double(line.remaining));
+    }
+    txtSum[0]->setText(totalText(double(m_sheet.openingTotal)));
+    txtSum[1]->setText(totalText(m_sheet.boughtTotal));
+    txtSum[2]->setText(totalText(m_sheet.soldTotal));
+    txtSum[3]->setText(totalText(double(m_sheet.remainingTotal)));
+}
+
+void frmOilStock::btnPrint_Click()
+{
+    BusyCursor busy;
+    switch (WriteStockWorkTable(m_db, m_sheet)) {
+    case StockTableWrite::Written:
+        break;
+    case StockTableWrite::DeleteFailed:
+        ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+        return;
+    case StockTableWrite::WriteFailed:
+        ShowError(m_db ? m_db->lastError().description : QString());
+        return;
+    }
+    QCoreApplication::processEvents();
+    // The report reads the work table through the connection that filled it, whatever year that is.
+    report::Report report;
+    report.setDatabase(m_db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\OilJeago.Rpt"));
+    report.setFormula(0, QStringLiteral("title = '석유 구매/판매량 현황'"));
+    report.run();
+}
+
+void frmOilStock::closeWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void frmOilStock::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || m_placed) return;
+    m_placed = true;
+    // Placed once, at the top of the client area and centred across it; a fixed frame.
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    frame->adjustSize();
+    frame->setFixedSize(frame->size());
+    if (QMdiArea* area = frame->mdiArea())
+        frame->move(std::max(0, (area->viewport()->width() - frame->width()) / 2), 0);
+    frame->show();
+    connect(
+        frame, &QMdiSubWindow::windowStateChanged, this, [](Qt::WindowStates before, Qt::WindowStates now) {
+            if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) SetStatus(QString());
+        });
+    SetStatus(QString());
+}

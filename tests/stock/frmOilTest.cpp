@@ -1,0 +1,324 @@
+// The oil register driven as the operator drives it on a real year file: the first oil typed into an
+// empty file, a change and a removal of a listed oil, Esc while browsing and while entering, and F5
+// to the removed oils and back.
+#include "stock/frmOil.h"
+
+#include "core/frmMain.h"
+#include "customers/CustomerFixture.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "stock/frmDelOil.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+void press(Qt::Key key)
+{
+    ASSERT_NE(focused(), nullptr) << "no widget has the focus";
+    QTest::keyClick(focused(), key);
+    QApplication::processEvents();
+}
+
+// Replaces the focused field's text as typed keys would, Hangul included.
+void typeText(const QString& text)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(focused())) box->selectAll();
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+class frmOilTest : public CustomerFixture
+{
+protected:
+    void SetUp() override
+    {
+        CustomerFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 5));
+    }
+
+    frmOil* open()
+    {
+        frmOil* w = ui::Forms::get<frmOil>();
+        w->InitForm(0, 0);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QApplication::processEvents();
+        return w;
+    }
+
+    // The message strip after a save takes the activation with it when it closes offscreen.
+    static void reactivate(QWidget* w)
+    {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    void twoOils()
+    {
+        exec({ QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES "
+                              "(1, '등유', 1000, 1100, 300, 1, 1), (2, '경유', 1200, 1300, 500, 1, 1), "
+                              "(3, '폐유', 0, 0, 0, 0, 1)"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, OCode, OilName, Quantity) VALUES "
+                           "(10, 2, 1, '등유', 100), (11, 2, 2, '경유', 200), (12, 2, 3, '폐유', 0), "
+                           "(13, 1, 1, '등유', 5)") });
+    }
+};
+
+TEST_F(frmOilTest, FirstOilTypedIntoAnEmptyFile)
+{
+    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuCode) VALUES (7, 4, 1)") });
+    frmOil* w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록"));
+    EXPECT_EQ(w->listCount(), 0);
+    EXPECT_EQ(w->grdList->activeRow(), 1);
+    EXPECT_EQ(w->state(), ModeNew);
+
+    w->txtInput[0]->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->btnSave->isEnabled()) << "a field's focus enables Save while entering";
+    EXPECT_EQ(w->pnlComment->text(), QStringLiteral("등록할 석유 이름을 입력하세요."));
+    typeText(QStringLiteral("실내등유"));
+    EXPECT_EQ(w->state(), ModeNew) << "changes on an empty list leave the state";
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[2]);
+    typeText(QStringLiteral("1,050.5"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[3]);
+    typeText(QStringLiteral("1150"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[4]);
+    EXPECT_EQ(w->pnlComment->text(), QStringLiteral("기초 재고량을 입력하세요."));
+    typeText(QStringLiteral("800"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[1]);
+    typeText(QStringLiteral("750"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->btnSave);
+    {
+        ScriptedResponder responder;
+        responder.expect(
+            QStringLiteral("자료를 저장하시겠습니까?   "), QStringLiteral("자료 저장"), ui::Answer::Yes);
+        press(Qt::Key_Return);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Name, Cost, Sale, Stock, Used, Disp FROM Oil")),
+        QStringList { QStringLiteral("1|실내등유|1050.5|1150|750|1|1") });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate "
+                            "FROM Trade WHERE Section = 2")),
+        QStringList { QStringLiteral("8|2|9|-1|1|실내등유|800|2026-03-05") });
+    EXPECT_EQ(w->listCount(), 1);
+    EXPECT_EQ(w->grdList->cellText(1, 1), QStringLiteral("실내등유"));
+    EXPECT_EQ(w->grdList->cellValue(2, 1), 1050.5);
+    EXPECT_EQ(w->grdList->activeRow(), 2) << "ready for the next oil";
+    EXPECT_EQ(w->state(), ModeBrowse);
+    EXPECT_EQ(focused(), w->txtInput[0]);
+    EXPECT_TRUE(w->txtInput[0]->text().isEmpty());
+}
+
+TEST_F(frmOilTest, EmptyNameIsRefused)
+{
+    frmOil* w = open();
+    w->txtInput[0]->setFocus();
+    w->txtInput[0]->setText(QStringLiteral("   "));
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("석유명을 입력하여 주십시요."), AppTitle);
+        w->btnSave->click();
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Oil")).isEmpty());
+}
+
+TEST_F(frmOilTest, ListedOilChangedThenRemoved)
+{
+    twoOils();
+    frmOil* w = open();
+    ASSERT_EQ(w->listCount(), 2) << "a removed oil is not listed";
+    EXPECT_EQ(w->grdList->cellText(1, 2), QStringLiteral("경유"));
+    EXPECT_EQ(w->grdList->activeRow(), 3);
+
+    // The cursor onto the first oil shows it.
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(1, 2);
+    press(Qt::Key_Up);
+    ASSERT_EQ(w->grdList->activeRow(), 1);
+    EXPECT_EQ(w->txtInput[0]->text(), QStringLiteral("등유"));
+    EXPECT_EQ(w->txtInput[2]->text(), QStringLiteral("1000.00"));
+    EXPECT_EQ(w->txtInput[4]->text(), QStringLiteral("100"));
+    EXPECT_EQ(w->txtInput[1]->text(), QStringLiteral("300"));
+    EXPECT_EQ(w->state(), ModeBrowse);
+    EXPECT_TRUE(w->btnDel->isEnabled());
+
+    // A change: both figures are written as typed.
+    w->txtInput[1]->setFocus();
+    typeText(QStringLiteral("280"));
+    EXPECT_EQ(w->state(), ModeEdit);
+    w->txtInput[4]->setFocus();
+    typeText(QStringLiteral("90"));
+    {
+        ScriptedResponder responder;
+        responder.expect(
+            QStringLiteral("자료를 저장하시겠습니까?   "), QStringLiteral("자료 저장"), ui::Answer::Yes);
+        w->btnSave->click();
+    }
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT Stock FROM Oil WHERE Code = 1")), QStringList { QStringLiteral("280") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Quantity FROM Trade WHERE Code = 10")),
+        QStringList { QStringLiteral("90") });
+    EXPECT_EQ(w->grdList->activeRow(), 1) << "the edited row is shown again";
+    EXPECT_EQ(w->txtInput[1]->text(), QStringLiteral("280"));
+
+    // Delete in the list: No to the first question changes nothing and the row turns white again.
+    reactivate(w);
+    w->grdList->setFocus();
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "), QStringLiteral("자료삭제확인"),
+            ui::Answer::No);
+        press(Qt::Key_Delete);
+    }
+    EXPECT_EQ(w->grdList->cellBackColor(1, 1), QColor(255, 255, 255));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT Used FROM Oil WHERE Code = 1")), QStringList { QStringLiteral("1") });
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "), QStringLiteral("자료삭제확인"),
+            ui::Answer::Yes);
+        responder.expect(QStringLiteral("삭제후 재고현황을 계속보시겠습니까?   "),
+            QStringLiteral("석유 삭제"), ui::Answer::No);
+        press(Qt::Key_Delete);
+        ASSERT_EQ(responder.requests().size(), 2);
+        EXPECT_EQ(responder.requests()[1].defaultAnswer, ui::Answer::No);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Used, Disp FROM Oil WHERE Code = 1")),
+        QStringList { QStringLiteral("0|0") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Trade WHERE OCode = 1")),
+        QStringList { QStringLiteral("2") })
+        << "its opening row and ledger line stay";
+    EXPECT_EQ(w->listCount(), 1);
+    EXPECT_EQ(w->grdList->cellText(1, 1), QStringLiteral("경유"));
+    EXPECT_EQ(focused(), w->txtInput[0]);
+}
+
+TEST_F(frmOilTest, NewEntryUnderARemovedOilsNameRevivesIt)
+{
+    twoOils();
+    frmOil* w = open();
+    w->txtInput[0]->setFocus();
+    press(Qt::Key_Insert);
+    EXPECT_EQ(w->state(), ModeNew);
+    typeText(QStringLiteral(" 폐유"));
+    w->txtInput[1]->setFocus();
+    typeText(QStringLiteral("40"));
+    {
+        ScriptedResponder responder;
+        responder.expect(
+            QStringLiteral("자료를 저장하시겠습니까?   "), QStringLiteral("자료 저장"), ui::Answer::Yes);
+        w->btnSave->click();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Name, Stock, Used, Disp FROM Oil WHERE Name LIKE '*폐유*'")),
+        QStringList { QStringLiteral("3|폐유|40|1|1") });
+    EXPECT_EQ(w->listCount(), 3);
+    EXPECT_EQ(w->grdList->cellText(1, 3), QStringLiteral("폐유"));
+}
+
+TEST_F(frmOilTest, EscClosesWhileBrowsingAndAsksWhileEntering)
+{
+    twoOils();
+    frmOil* w = open();
+    w->txtInput[0]->setFocus();
+    typeText(QStringLiteral("새석유"));
+    ASSERT_EQ(w->state(), ModeNew);
+    {
+        ScriptedResponder responder;
+        responder.expect(
+            QStringLiteral("작업을 취소하시겠습니까?   "), QStringLiteral("석유 등록"), ui::Answer::No);
+        press(Qt::Key_Escape);
+    }
+    EXPECT_EQ(w->txtInput[0]->text(), QStringLiteral("새석유"));
+    {
+        ScriptedResponder responder;
+        responder.expect(
+            QStringLiteral("작업을 취소하시겠습니까?   "), QStringLiteral("석유 등록"), ui::Answer::Yes);
+        press(Qt::Key_Escape);
+    }
+    EXPECT_EQ(w->state(), ModeBrowse);
+    EXPECT_TRUE(w->txtInput[0]->text().isEmpty());
+    EXPECT_EQ(w->grdList->activeRow(), 3);
+
+    // Enter in the current-stock field while browsing moves on, not to Save.
+    w->txtInput[1]->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_NE(focused(), w->btnSave);
+
+    w->txtInput[0]->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(ui::Forms::isLoaded<frmOil>());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Oil WHERE Name = '새석유'")).isEmpty());
+}
+
+TEST_F(frmOilTest, F5RestoresAnOilThatTheListThenShows)
+{
+    twoOils();
+    frmOil* w = open();
+    w->txtInput[0]->setFocus();
+    bool shown = false;
+    ModalScript script([&](QDialog* dialog) {
+        auto* removed = qobject_cast<frmDelOil*>(dialog);
+        if (!removed) {
+            dialog->reject(); // the message strip
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(removed->windowTitle(), QStringLiteral("삭제된 석유 리스트"));
+        EXPECT_EQ(removed->listCount(), 1);
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("현재 선택하신 '폐유' 제품을 다시 사용하시겠습니까?   "),
+            QStringLiteral("석유 재사용"), ui::Answer::Yes);
+        removed->btnReverse->click();
+        EXPECT_EQ(removed->listCount(), 0);
+        QTest::keyClick(removed->grdList, Qt::Key_Escape);
+    });
+    press(Qt::Key_F5);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(ui::Forms::isLoaded<frmDelOil>()) << "made afresh for each F5";
+    EXPECT_EQ(w->listCount(), 3);
+    EXPECT_EQ(w->grdList->cellText(1, 3), QStringLiteral("폐유"));
+}
+
+TEST_F(frmOilTest, MenuOpensTheRegisterAsAChildWithItsKeyHelp)
+{
+    frmMain* main = ui::Forms::get<frmMain>();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    main->MenuClick(QStringLiteral("mnu석유등록"));
+    auto* w = qobject_cast<frmOil*>(ui::Forms::find(QStringLiteral("frmOil")));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(main->mdiArea()->subWindowList().first()->widget(), w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록"));
+    auto* status = main->findChild<QLabel*>(QStringLiteral("spStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("[신규등록 : INSERT]      [삭제된 석유 리스트 출력:F5]"));
+    w->btnExit->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(ui::Forms::isLoaded<frmOil>());
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
+} // namespace
