@@ -202,6 +202,9 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     }
     sqlite3_busy_timeout(db->m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db->m_db, 1);
+    // The searches read whole registers again and again: a page cache that holds them and reads
+    // through a memory map keep each pass from copying the file anew.
+    sqlite3_exec(db->m_db, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr);
 
     // Reading the schema is what tells a database from any other file.
     rc = sqlite3_exec(db->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
