@@ -308,7 +308,8 @@ void frmMain::buildMenus()
             menus.insert(name, menu);
             action = menu->menuAction();
         } else {
-            action = new QAction(caption, this);
+            // A separator's "-" caption only marks it in the table; drawn, it would stand beside the line.
+            action = new QAction(entry.kind == Kind::Separator ? QString() : caption, this);
             action->setSeparator(entry.kind == Kind::Separator);
             action->setCheckable((entry.flags & Checkable) != 0);
             if (entry.kind == Kind::Item) {
