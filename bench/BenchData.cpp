@@ -1,15 +1,21 @@
 #include "BenchData.h"
 
+#include "core/Global.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace bench {
 
@@ -71,6 +77,61 @@ void AppFolder::copyIn(const QString& source, const QString& name) const
         std::exit(1);
     }
     QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+}
+
+bool openBigYear(const AppFolder& app)
+{
+    const QString name = QStringLiteral("OIL%1.MDB").arg(kYear);
+    app.copyIn(bigYearFile(), name);
+    YearDBPath = QDir(app.dbFolder()).filePath(name);
+    return OpenYearDB(YearDBPath);
+}
+
+bool openBigYear(const AppFolder& app, benchmark::State& state)
+{
+    if (openBigYear(app)) return true;
+    state.SkipWithError("the year file does not open");
+    return false;
+}
+
+void openBigYearOrExit(const AppFolder& app)
+{
+    if (openBigYear(app)) return;
+    std::fprintf(stderr, "cannot open %s\n", qPrintable(YearDBPath));
+    std::exit(1);
+}
+
+void copyInBigDealer(const AppFolder& app)
+{
+    app.copyIn(bigYearFile(), QStringLiteral("OIL%1.MDB").arg(kYear));
+    app.copyIn(templateFile(), QStringLiteral("OILBasic.MDB"));
+    app.copyIn(bigPostSource(), QStringLiteral("dbPost.mdb"));
+    settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),
+        QStringLiteral("ok"));
+}
+
+void showExposed(QWidget* window)
+{
+    window->show();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+int runAll(int argc, char** argv, AppKind kind)
+{
+    if (kind != AppKind::Core && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application keeps a reference to argc, which lives until the runs are over.
+    std::unique_ptr<QCoreApplication> app;
+    if (kind == AppKind::Core)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    if (kind == AppKind::WidgetsWithFonts) ui::installFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

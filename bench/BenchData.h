@@ -1,10 +1,14 @@
 // The big dealer's files the benchmarks run on, made once by the data generator and kept in the
-// build folder, and a throw-away application folder laid out like an installed one.
+// build folder, a throw-away application folder laid out like an installed one, and the set-up and
+// main() every benchmark program shares.
 #pragma once
 
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+class QWidget;
 
 namespace bench {
 
@@ -29,5 +33,28 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The big year file copied into the folder and opened as the shared connection (YearDBPath names
+// it); false when it does not open.
+bool openBigYear(const AppFolder& app);
+// The same inside a benchmark: one whose year file does not open is skipped with an error.
+bool openBigYear(const AppFolder& app, benchmark::State& state);
+// The same for data made once for the whole run: a year file that does not open ends the program.
+void openBigYearOrExit(const AppFolder& app);
+
+// The big year file, the template and the postal source in RDB/, with the postal rebuild marked as
+// done: a folder StartUp opens as an ordinary installed one.
+void copyInBigDealer(const AppFolder& app);
+
+// Shows the window and waits until the platform has exposed it, so a measured run paints for real.
+void showExposed(QWidget* window);
+
+// What a benchmark program runs in: a core application, or widgets (offscreen unless the caller chose
+// a platform), with the font substitutions the printed pages use when asked.
+enum class AppKind { Core, Widgets, WidgetsWithFonts };
+
+// The whole of a benchmark program's main(): the application, then every benchmark the command line
+// selects.
+int runAll(int argc, char** argv, AppKind kind = AppKind::Widgets);
 
 } // namespace bench

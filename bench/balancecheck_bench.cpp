@@ -7,8 +7,6 @@
 #include "customers/BalanceCheck.h"
 #include "customers/FrmReAddr.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -22,20 +20,10 @@ const char* const kAllBalances
       "= 5 "
       "GROUP BY CuCode) AS t ON t.CuCode = c.Code";
 
-bool openBigYear(bench::AppFolder& app, benchmark::State& state)
-{
-    const QString name = QStringLiteral("OIL%1.MDB").arg(bench::kYear);
-    app.copyIn(bench::bigYearFile(), name);
-    YearDBPath = QDir(app.dbFolder()).filePath(name);
-    if (OpenYearDB(YearDBPath)) return true;
-    state.SkipWithError("the year file does not open");
-    return false;
-}
-
 void BM_BalanceCheck(benchmark::State& state)
 {
     bench::AppFolder app;
-    if (!openBigYear(app, state)) return;
+    if (!bench::openBigYear(app, state)) return;
     double checkMs = 0;
     double referenceMs = 0;
     qsizetype corrected = 0;
@@ -75,7 +63,7 @@ BENCHMARK(BM_BalanceCheck)
 void BM_AddressCleanUp(benchmark::State& state)
 {
     bench::AppFolder app;
-    if (!openBigYear(app, state)) return;
+    if (!bench::openBigYear(app, state)) return;
     int cleaned = 0;
     for (auto _ : state) {
         const AddressCleanup result = CleanUpAddresses(ActiveDB);
@@ -98,10 +86,5 @@ BENCHMARK(BM_AddressCleanUp)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

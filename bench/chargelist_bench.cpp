@@ -3,14 +3,12 @@
 // is the figure to hold against 100 ms.
 #include "BenchData.h"
 
-#include "core/Global.h"
 #include "platform/grid/Grid.h"
 #include "stock/FrmCharge.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -18,15 +16,7 @@ struct ListData
 {
     bench::AppFolder folder;
 
-    ListData()
-    {
-        folder.copyIn(bench::bigYearFile(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
-        YearDBPath = folder.dbFolder() + QStringLiteral("/OIL%1.MDB").arg(bench::kYear);
-        if (!OpenYearDB(YearDBPath)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(YearDBPath));
-            std::exit(1);
-        }
-    }
+    ListData() { bench::openBigYearOrExit(folder); }
 
     static ListData& get()
     {
@@ -65,10 +55,5 @@ BENCHMARK(BM_StaffListWithCompanies)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

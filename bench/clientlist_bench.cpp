@@ -7,11 +7,10 @@
 #include "customers/frmClientList.h"
 #include "platform/grid/Grid.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -28,12 +27,7 @@ struct SearchData
 
     SearchData()
     {
-        folder.copyIn(bench::bigYearFile(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
-        YearDBPath = folder.dbFolder() + QStringLiteral("/OIL%1.MDB").arg(bench::kYear);
-        if (!OpenYearDB(YearDBPath)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(YearDBPath));
-            std::exit(1);
-        }
+        bench::openBigYearOrExit(folder);
         RsPtr rs = ActiveDB->openSnapshot(
             QStringLiteral("SELECT C_Name, Tel_Home, Addr2 FROM Customer WHERE Section = 0 AND Code >= 50000 "
                            "AND C_Name <> '' AND Addr2 NOT LIKE '*아파트*' ORDER BY Code LIMIT 1"));
@@ -103,10 +97,5 @@ CLIENT_SEARCH(BM_SearchStreetNumber);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

@@ -1,5 +1,7 @@
 // A grid filled from a snapshot of 100,000 customer-like rows of 8 columns and drawn once, as a list
 // window shows its rows; the median of the repetitions is the figure to hold against 0.3 s.
+#include "BenchData.h"
+
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 
@@ -122,10 +124,5 @@ BENCHMARK(BM_GridRefillFromSnapshot)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

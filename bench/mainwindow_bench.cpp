@@ -5,14 +5,12 @@
 #include "core/Global.h"
 #include "core/Startup.h"
 #include "core/frmMain.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/Forms.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QWindow>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -33,19 +31,13 @@ void putBackgroundPicture(const QString& appPath)
 void BM_MainWindowShownAfterLogIn(benchmark::State& state)
 {
     bench::AppFolder app;
-    app.copyIn(bench::bigYearFile(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
-    app.copyIn(bench::templateFile(), QStringLiteral("OILBasic.MDB"));
-    app.copyIn(bench::bigPostSource(), QStringLiteral("dbPost.mdb"));
-    settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),
-        QStringLiteral("ok"));
+    bench::copyInBigDealer(app);
     putBackgroundPicture(app.path());
     StartUp(app.path());
 
     for (auto _ : state) {
         frmMain* main = ui::Forms::get<frmMain>();
-        main->show();
-        while (!main->windowHandle() || !main->windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        bench::showExposed(main);
         QCoreApplication::processEvents();
 
         state.PauseTiming();
@@ -64,10 +56,5 @@ BENCHMARK(BM_MainWindowShownAfterLogIn)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

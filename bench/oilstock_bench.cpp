@@ -6,9 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "stock/frmOilStock.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QWindow>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,18 +14,10 @@ namespace {
 void BM_StockReportSheet(benchmark::State& state)
 {
     bench::AppFolder app;
-    const QString name = QStringLiteral("OIL%1.MDB").arg(bench::kYear);
-    app.copyIn(bench::bigYearFile(), name);
-    YearDBPath = QDir(app.dbFolder()).filePath(name);
-    if (!OpenYearDB(YearDBPath)) {
-        state.SkipWithError("the year file does not open");
-        return;
-    }
+    if (!bench::openBigYear(app, state)) return;
     frmOilStock* window = ui::Forms::get<frmOilStock>();
     window->InitForm();
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    bench::showExposed(window);
 
     for (auto _ : state) {
         window->FillStockSheet();
@@ -48,10 +38,5 @@ BENCHMARK(BM_StockReportSheet)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

@@ -1,10 +1,10 @@
 // A 100-page document of text lines printed to a PDF file the way the documents print: page set-up,
 // each line placed with PrintAtLine, its items at their columns, Hangul and amounts mixed. Budget 3 s.
+#include "BenchData.h"
+
 #include "core/PrintOptions.h"
 #include "platform/print/LinePrinter.h"
-#include "platform/ui/Fonts.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -77,11 +77,5 @@ BENCHMARK(BM_Print100PagesToPdf)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    ui::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv, bench::AppKind::WidgetsWithFonts);
 }

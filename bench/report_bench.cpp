@@ -1,10 +1,11 @@
 // A report over a 10,000-row work table: laid out and written to PDF (to hold against 3 s), and run
 // to the preview until its first page is drawn (to hold against 0.5 s). Medians of the repetitions.
+#include "BenchData.h"
+
 #include "platform/dao/Database.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -176,11 +177,5 @@ BENCHMARK(BM_FirstPreviewPage)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv, bench::AppKind::WidgetsWithFonts);
 }

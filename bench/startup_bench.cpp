@@ -7,7 +7,6 @@
 #include "core/Startup.h"
 #include "platform/settings/Settings.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -15,11 +14,7 @@ namespace {
 void BM_StartUpToLogIn(benchmark::State& state)
 {
     bench::AppFolder app;
-    app.copyIn(bench::bigYearFile(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
-    app.copyIn(bench::templateFile(), QStringLiteral("OILBasic.MDB"));
-    app.copyIn(bench::bigPostSource(), QStringLiteral("dbPost.mdb"));
-    settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),
-                       QStringLiteral("ok"));
+    bench::copyInBigDealer(app);
     StartUp(app.path()); // the first start makes dbTax.mdb; the runs measured are ordinary starts
     ActiveDB.reset();
     for (auto _ : state) {
@@ -51,10 +46,5 @@ BENCHMARK(BM_PostalRebuild50000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

@@ -167,6 +167,15 @@ void ShowFormFront(QWidget* form)
     frame->window()->activateWindow();
 }
 
+void CloseChildWindow(QWidget* window)
+{
+    if (!window) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}
+
 void UnloadFormsExcept(const QString& formName)
 {
     // The latest loaded first: windows opened from another go before it.

@@ -1,7 +1,7 @@
 // The helpers that give every window the same keyboard behaviour and feedback: Enter and arrows
 // moving between fields, whole-text selection on entry, Hangul input for name fields, the timed
 // message strip, key help in the status bar, pop-ups placed under their field, and windows brought
-// forward, unloaded in bulk, or (outside programs) closed by their title.
+// forward, closed with their frame, unloaded in bulk, or (outside programs) closed by their title.
 #pragma once
 
 #include <QString>
@@ -39,6 +39,10 @@ void PlaceUnder(QWidget* popup, const QWidget* field);
 
 // Shows the window (restored when minimised), brings it forward and gives it the focus.
 void ShowFormFront(QWidget* form);
+
+// Closes the window; a child of the main window closes through its sub-window, so the frame goes
+// with it.
+void CloseChildWindow(QWidget* window);
 
 // Unloads every loaded window except the one of that name (compared without regard to case).
 void UnloadFormsExcept(const QString& formName);

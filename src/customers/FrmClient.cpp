@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -327,7 +326,8 @@ void FrmClient::LoadClientList()
     m_list = OpenDBOn(QString::fromLatin1(kListSql), m_db, { m_section });
     m_listCount = m_list ? m_list->recordCount() : 0;
     if (m_list) {
-        grdList->loadRecordset(*m_list, std::max(kMinRows, m_listCount + 1));
+        // The grid shows the list up to the hidden code; the rest of a row is read from the set.
+        grdList->loadRecordset(*m_list, std::max(kMinRows, m_listCount + 1), kCodeCol);
     } else {
         grdList->clearSheet();
         grdList->setMaxRows(kMinRows);
@@ -723,11 +723,7 @@ void FrmClient::showEvent(QShowEvent* event)
 
 void FrmClient::closeWindow()
 {
-    // A child of the main window closes through its sub-window, so the frame goes with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void FrmClient::closeEvent(QCloseEvent* event)

@@ -538,11 +538,7 @@ void frmAddressList::btnMargin_Click()
 
 void frmAddressList::closeWindow()
 {
-    // A child of the main window closes through its sub-window, so the frame goes with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void frmAddressList::showEvent(QShowEvent* event)

@@ -4,15 +4,13 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
-#include "customers/frmClientList.h"
-#include "customers/frmNewClient.h"
 #include "customers/frmPostCode.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ModalRunner.h"
+#include "stock/CompanyPick.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -473,32 +471,7 @@ void FrmCharge::escape()
 
 void FrmCharge::FindCompany()
 {
-    QLineEdit* company = txtInput[InCompany];
-    const QString text = company->text();
-    frmClientList* pop = ui::Forms::get<frmClientList>();
-    pop->SetObject(txt2);
-    const PickAnswer answer = pop->InitForm(text, 1, 5);
-    if (answer == PickNone) {
-        ui::Forms::unload<frmClientList>();
-        const QString question = (text.isEmpty() ? QStringLiteral("등록된 ") : QStringLiteral("검색된 "))
-            + QStringLiteral("소속회사") + QStringLiteral("이 없습니다.") + QStringLiteral("\r\n")
-            + QStringLiteral("소속회사") + QStringLiteral("을 등록하시겠습니까?");
-        if (ui::showMessage(question, QStringLiteral("소속회사") + QStringLiteral(" 검색"),
-                ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
-            == ui::Answer::Yes) {
-            frmNewClient* add = ui::Forms::get<frmNewClient>();
-            add->SetObject(txt2);
-            add->InitForm(text, 1, 0);
-            PlaceUnder(add, company);
-            ui::runModal(add);
-        }
-    } else if (answer == PickOne) {
-        ui::Forms::unload<frmClientList>();
-    } else {
-        pop->txtClient->setFocus();
-        ui::runModal(pop);
-    }
-    if (!txt2->text().isEmpty()) company->setText(CompanyNameOf(txt2->text()));
+    FindChargeCompany(txtInput[InCompany], txt2, [this](const QString& code) { return CompanyNameOf(code); });
 }
 
 void FrmCharge::btnPost_Click()
@@ -531,11 +504,7 @@ void FrmCharge::btnPost_Click()
 
 void FrmCharge::closeWindow()
 {
-    // A child of the main window closes through its sub-window, so the frame goes with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void FrmCharge::closeEvent(QCloseEvent* event)

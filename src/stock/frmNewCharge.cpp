@@ -3,15 +3,13 @@
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
-#include "customers/frmClientList.h"
-#include "customers/frmNewClient.h"
 #include "customers/frmPostCode.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ModalRunner.h"
 #include "stock/ChargeStore.h"
+#include "stock/CompanyPick.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -218,32 +216,8 @@ void frmNewCharge::done(int result)
 
 void frmNewCharge::FindCompany()
 {
-    QLineEdit* company = txtInput[InCompany];
-    const QString text = company->text();
-    frmClientList* pop = ui::Forms::get<frmClientList>();
-    pop->SetObject(txt2);
-    const PickAnswer answer = pop->InitForm(text, 1, 5);
-    if (answer == PickNone) {
-        ui::Forms::unload<frmClientList>();
-        const QString question = (text.isEmpty() ? QStringLiteral("등록된 ") : QStringLiteral("검색된 "))
-            + QStringLiteral("소속회사") + QStringLiteral("이 없습니다.") + QStringLiteral("\r\n")
-            + QStringLiteral("소속회사") + QStringLiteral("을 등록하시겠습니까?");
-        if (ui::showMessage(question, QStringLiteral("소속회사") + QStringLiteral(" 검색"),
-                ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
-            == ui::Answer::Yes) {
-            frmNewClient* add = ui::Forms::get<frmNewClient>();
-            add->SetObject(txt2);
-            add->InitForm(text, 1, 0);
-            PlaceUnder(add, company);
-            ui::runModal(add);
-        }
-    } else if (answer == PickOne) {
-        ui::Forms::unload<frmClientList>();
-    } else {
-        pop->txtClient->setFocus();
-        ui::runModal(pop);
-    }
-    if (!txt2->text().isEmpty()) company->setText(ChargeStore(ActiveDB).CompanyNameOf(txt2->text()));
+    FindChargeCompany(txtInput[InCompany], txt2,
+        [](const QString& code) { return ChargeStore(ActiveDB).CompanyNameOf(code); });
 }
 
 void frmNewCharge::btnPost_Click()

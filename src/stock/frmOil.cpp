@@ -450,11 +450,7 @@ void frmOil::showEvent(QShowEvent* event)
 
 void frmOil::closeWindow()
 {
-    // A child of the main window closes through its sub-window, so the frame goes with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void frmOil::closeEvent(QCloseEvent* event)

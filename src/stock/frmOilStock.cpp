@@ -275,10 +275,7 @@ void frmOilStock::btnPrint_Click()
 
 void frmOilStock::closeWindow()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void frmOilStock::showEvent(QShowEvent* event)

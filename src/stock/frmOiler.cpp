@@ -405,11 +405,7 @@ void frmOiler::DeleteDispenser()
 
 void frmOiler::closeWindow()
 {
-    // A child of the main window closes through its sub-window, so the frame goes with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void frmOiler::moveListCell(int key)

@@ -1,5 +1,6 @@
 #include "stock/frmStock.h"
 
+#include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
 
@@ -300,8 +301,5 @@ void frmStock::keyPressEvent(QKeyEvent* event)
 
 void frmStock::closeWindow()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }

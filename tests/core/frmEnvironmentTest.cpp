@@ -12,6 +12,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "support/TestHarness.h"
+#include "support/WindowDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -40,15 +40,8 @@ QString folderRefused(const QString& folder)
     return QStringLiteral("PDF 저장 폴더가 없거나 파일을 저장할 수 없습니다.\n") + folder;
 }
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-QString focusName()
-{
-    return focused() ? focused()->objectName() : QString();
-}
+using drive::focused;
+using drive::focusName;
 
 void press(Qt::Key key)
 {
@@ -64,10 +57,8 @@ protected:
         AppTitle = kTitle;
         AppPath = app.path();
         DBFolder = app.dbFolder();
-        ASSERT_TRUE(app.copyTemplate());
-        yearPath = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2026.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(app.dbFolder()).filePath(QStringLiteral("OILBasic.MDB")), yearPath));
-        QFile::setPermissions(yearPath, QFile::ReadOwner | QFile::WriteOwner);
+        yearPath = app.copyYearFile();
+        ASSERT_FALSE(yearPath.isEmpty());
         ASSERT_TRUE(OpenYearDB(yearPath));
         // The folder dialog answers with whatever the test put in `chosen`.
         frmEnvironment::setFolderChooser([this](QWidget*, const QString& start) {
@@ -105,11 +96,7 @@ protected:
         strips.clear();
         bool shown = false;
         ModalScript script([&](QDialog* dialog) {
-            if (dialog->objectName() == QStringLiteral("frmMsgBox")) {
-                strips << dialog->findChild<QLabel*>(QStringLiteral("pnlComment"))->text();
-                dialog->close();
-                return;
-            }
+            if (drive::takeStrip(dialog, strips)) return;
             auto* form = qobject_cast<frmEnvironment*>(dialog);
             if (!form) {
                 ADD_FAILURE() << "unexpected window " << dialog->objectName().toStdString();

@@ -9,7 +9,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -35,10 +34,8 @@ protected:
         AppTitle = kTitle;
         AppPath = app.path();
         CompanyName = QStringLiteral("한빛주유소");
-        ASSERT_TRUE(app.copyTemplate());
-        yearPath = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2026.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(app.dbFolder()).filePath(QStringLiteral("OILBasic.MDB")), yearPath));
-        QFile::setPermissions(yearPath, QFile::ReadOwner | QFile::WriteOwner);
+        yearPath = app.copyYearFile();
+        ASSERT_FALSE(yearPath.isEmpty());
         ASSERT_TRUE(OpenYearDB(yearPath));
     }
     void TearDown() override { resetSharedState(); }

@@ -7,12 +7,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "support/TestHarness.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,29 +25,10 @@ const QString kNotSaved = QStringLiteral("저장하지 않고 종료합니다!")
 const QString kSaveFailed = QStringLiteral("데이터 저장 중 오류 발생");
 const QString kSelectRow = QStringLiteral("SELECT * FROM User");
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-QString focusName()
-{
-    return focused() ? focused()->objectName() : QString();
-}
-
-// The field moves are queued, as a key the operator types would be.
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
-    QCoreApplication::processEvents();
-}
-
-// Character by character, as an input method commits them (Hangul included).
-void type(const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
+using drive::focused;
+using drive::focusName;
+using drive::press;
+using drive::typeText;
 
 class frmUserTest : public ::testing::Test
 {
@@ -59,10 +38,8 @@ protected:
         resetSharedState();
         AppTitle = kTitle;
         AppPath = app.path();
-        ASSERT_TRUE(app.copyTemplate());
-        yearPath = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2026.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(app.dbFolder()).filePath(QStringLiteral("OILBasic.MDB")), yearPath));
-        QFile::setPermissions(yearPath, QFile::ReadOwner | QFile::WriteOwner);
+        yearPath = app.copyYearFile();
+        ASSERT_FALSE(yearPath.isEmpty());
         ASSERT_TRUE(OpenYearDB(yearPath));
         execOn(yearPath, { QStringLiteral("DELETE FROM User") });
     }
@@ -89,11 +66,7 @@ protected:
         strips.clear();
         bool shown = false;
         ModalScript script([&](QDialog* dialog) {
-            if (dialog->objectName() == QStringLiteral("frmMsgBox")) {
-                strips << dialog->findChild<QLabel*>(QStringLiteral("pnlComment"))->text();
-                dialog->close();
-                return;
-            }
+            if (drive::takeStrip(dialog, strips)) return;
             if (dialog->objectName() == QStringLiteral("frmPostCode")) {
                 lookups << dialog->findChild<QLineEdit*>(QStringLiteral("txtAddress"))->text();
                 dialog->reject();
@@ -126,7 +99,7 @@ protected:
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        type(text);
+        typeText(text);
     }
 
     TempAppFolder app;
@@ -149,26 +122,26 @@ TEST_F(frmUserTest, FirstSaveInsertsLaterSavesUpdate)
         EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("btnPost"))->isEnabled());
 
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_0"));
-        type(QStringLiteral("한빛주유소"));
+        typeText(QStringLiteral("한빛주유소"));
         press(Qt::Key_Return);
-        type(QStringLiteral("홍길동"));
+        typeText(QStringLiteral("홍길동"));
         press(Qt::Key_Down);
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_2"));
-        type(QStringLiteral("123-45-67890"));
+        typeText(QStringLiteral("123-45-67890"));
         press(Qt::Key_Return);
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_3"));
-        type(QStringLiteral("135-080"));
+        typeText(QStringLiteral("135-080"));
         press(Qt::Key_Return);
         EXPECT_EQ(lookups.size(), 1) << "nothing found: the pop-up is shown for a new search";
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_5")) << "past the address and the lookup button";
         press(Qt::Key_Up);
         ASSERT_EQ(focusName(), QStringLiteral("txtInput_3"));
         press(Qt::Key_Down);
-        type(QStringLiteral("12-3"));
+        typeText(QStringLiteral("12-3"));
         press(Qt::Key_Return);
-        type(QStringLiteral("도소매"));
+        typeText(QStringLiteral("도소매"));
         press(Qt::Key_Return);
-        type(QStringLiteral("유류"));
+        typeText(QStringLiteral("유류"));
         press(Qt::Key_Return);
         ASSERT_EQ(focusName(), QStringLiteral("btnSave"));
         EXPECT_TRUE(strips.isEmpty());
@@ -199,7 +172,7 @@ TEST_F(frmUserTest, PostalLookupFillsCodeAndAddress)
     execOn(yearPath, { QStringLiteral("INSERT INTO PostCode VALUES ('135080', '서울 강남구', '역삼동', ' ')") });
     open([&](frmUser* form) {
         box(form, 3)->setFocus();
-        type(QStringLiteral("135-080"));
+        typeText(QStringLiteral("135-080"));
         press(Qt::Key_Return);
         EXPECT_TRUE(lookups.isEmpty()) << "one match needs no list";
         EXPECT_EQ(box(form, 3)->text(), QStringLiteral("135-080"));

@@ -17,10 +17,8 @@ protected:
     {
         resetSharedState();
         AppTitle = QStringLiteral("Orvane");
-        ASSERT_TRUE(app.copyTemplate());
-        yearPath = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2026.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(app.dbFolder()).filePath(QStringLiteral("OILBasic.MDB")), yearPath));
-        QFile::setPermissions(yearPath, QFile::ReadOwner | QFile::WriteOwner);
+        yearPath = app.copyYearFile();
+        ASSERT_FALSE(yearPath.isEmpty());
         YearDBPath = yearPath;
         DBFolder = app.dbFolder();
         AppPath = app.path();

@@ -6,6 +6,7 @@
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,23 +17,9 @@
 
 namespace {
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-// Keys go where the operator's keys go: to the widget with the focus, then queued moves settle.
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
-    QApplication::processEvents();
-}
-
-void typeText(const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
+using drive::focused;
+using drive::press;
+using drive::typeText;
 
 class FrmClientTest : public CustomerFixture
 {
@@ -41,10 +28,7 @@ protected:
     {
         FrmClient* w = ui::Forms::get<FrmClient>();
         w->InitForm(mode);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        QApplication::processEvents();
+        drive::showActive(w);
         return w;
     }
 };

@@ -12,6 +12,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,11 +42,7 @@ void typeText(QWidget* box, const QString& text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
-void press(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-    QApplication::processEvents();
-}
+using drive::press;
 
 class frmAddressListTest : public CustomerFixture
 {
@@ -79,10 +76,7 @@ protected:
     {
         frmAddressList* w = ui::Forms::get<frmAddressList>();
         w->InitForm();
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        QApplication::processEvents();
+        drive::showActive(w);
         return w;
     }
 
@@ -101,11 +95,7 @@ protected:
         strips.clear();
         bool asked = false;
         ModalScript script([&](QDialog* dialog) {
-            if (dialog->objectName() == QStringLiteral("frmMsgBox")) {
-                strips << dialog->findChild<QLabel*>(QStringLiteral("pnlComment"))->text();
-                dialog->close();
-                return;
-            }
+            if (drive::takeStrip(dialog, strips)) return;
             asked = true;
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("DM출력"));
             QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(choice)), Qt::LeftButton);

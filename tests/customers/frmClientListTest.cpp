@@ -7,8 +7,6 @@
 #include "platform/ui/Forms.h"
 #include "support/TestHarness.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -24,11 +22,8 @@ protected:
     {
         resetSharedState();
         AppTitle = QStringLiteral("Orvane");
-        ASSERT_TRUE(app.copyTemplate());
-        const QString dir = app.dbFolder();
-        yearPath = QDir(dir).filePath(QStringLiteral("OIL2026.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(dir).filePath(QStringLiteral("OILBasic.MDB")), yearPath));
-        QFile::setPermissions(yearPath, QFile::ReadOwner | QFile::WriteOwner);
+        yearPath = app.copyYearFile();
+        ASSERT_FALSE(yearPath.isEmpty());
         YearDBPath = yearPath;
         // Section 0 ordinary, 1 supplier, 2 wholesale.
         execOn(yearPath,

@@ -7,8 +7,6 @@
 #include "platform/ui/Forms.h"
 #include "support/TestHarness.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -23,11 +21,8 @@ protected:
     {
         resetSharedState();
         AppTitle = QStringLiteral("Orvane");
-        ASSERT_TRUE(app.copyTemplate());
-        const QString dir = app.dbFolder();
-        yearPath = QDir(dir).filePath(QStringLiteral("OIL2026.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(dir).filePath(QStringLiteral("OILBasic.MDB")), yearPath));
-        QFile::setPermissions(yearPath, QFile::ReadOwner | QFile::WriteOwner);
+        yearPath = app.copyYearFile();
+        ASSERT_FALSE(yearPath.isEmpty());
         execOn(yearPath,
             { QStringLiteral("INSERT INTO PostCode VALUES "
                              "('100011', '서울 중구', '명동', '1-10'),"

@@ -10,6 +10,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,23 +20,9 @@
 
 namespace {
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
-    QApplication::processEvents();
-}
-
-// Hangul cannot go through keyClicks; each character is its own key event.
-void typeText(const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
+using drive::focused;
+using drive::press;
+using drive::typeText;
 
 class FrmChargeTest : public CustomerFixture
 {
@@ -63,10 +50,7 @@ protected:
     {
         FrmCharge* w = ui::Forms::get<FrmCharge>();
         w->InitForm(0);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        QApplication::processEvents();
+        drive::showActive(w);
         return w;
     }
 

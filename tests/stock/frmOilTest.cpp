@@ -9,6 +9,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "stock/frmDelOil.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDate>
@@ -22,10 +23,7 @@
 
 namespace {
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
+using drive::focused;
 
 void press(Qt::Key key)
 {
@@ -55,10 +53,7 @@ protected:
     {
         frmOil* w = ui::Forms::get<frmOil>();
         w->InitForm(0, 0);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        QApplication::processEvents();
+        drive::showActive(w);
         return w;
     }
 

@@ -7,6 +7,7 @@
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,28 +31,15 @@ const QString kStockOutOfRange = QStringLiteral("재고량이 허용 범위를 �
 const QString kResetQuestion = QStringLiteral("선택하신 주유기의 재고량과 미터량을 초기화 하시겠습니까?   ");
 const QString kDeleteQuestion = QStringLiteral("선택하신 주유기를 삭제하시겠습니까?");
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
-    QApplication::processEvents();
-}
+using drive::focused;
+using drive::press;
+using drive::typeText;
 
 // A click, then what it queued (the window active again after a strip) settles.
 void click(QPushButton* button)
 {
     button->click();
     QApplication::processEvents();
-}
-
-void typeText(const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 bool isEditDate(const QString& text)
@@ -68,10 +56,7 @@ protected:
     {
         frmOiler* w = ui::Forms::get<frmOiler>();
         w->InitForm();
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        QApplication::processEvents();
+        drive::showActive(w);
         return w;
     }
 

@@ -169,6 +169,15 @@ bool TempAppFolder::copyTemplate() const
     return copied;
 }
 
+QString TempAppFolder::copyYearFile(const QString& name) const
+{
+    if (!copyTemplate()) return {};
+    const QString path = QDir(dbFolder()).filePath(name);
+    if (!QFile::copy(QDir(dbFolder()).filePath(QStringLiteral("OILBasic.MDB")), path)) return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
 // ---- Between tests
 
 namespace {

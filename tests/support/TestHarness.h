@@ -104,6 +104,9 @@ public:
     // Copies the built template OILBasic.MDB and the postal source dbPost.mdb into RDB/; false when
     // either is missing or cannot be copied.
     bool copyTemplate() const;
+    // The template copied in as copyTemplate does, and a writable year file made from it under that
+    // name in RDB/: its path, or "" when a copy fails.
+    QString copyYearFile(const QString& name = QStringLiteral("OIL2026.MDB")) const;
 
 private:
     QTemporaryDir m_dir;

@@ -153,10 +153,10 @@ void Grid::moveBlock(int col, int row, int col2, int row2, int destCol, int dest
     refreshEditor();
 }
 
-void Grid::loadRecordset(dao::Recordset& rs, int minRows)
+void Grid::loadRecordset(dao::Recordset& rs, int minRows, int fields)
 {
     endEdit(true);
-    m_model->loadRecordset(rs, minRows);
+    m_model->loadRecordset(rs, minRows, fields);
 }
 
 void Grid::ensureActiveCell()

@@ -51,7 +51,7 @@ public:
     void moveBlock(int col, int row, int col2, int row2, int destCol, int destRow);
     // Replaces the rows by a result set's (see GridModel::loadRecordset). A cell being edited ends its
     // edit first, with what was typed, as when the operator leaves it.
-    void loadRecordset(dao::Recordset& rs, int minRows = 0);
+    void loadRecordset(dao::Recordset& rs, int minRows = 0, int fields = -1);
 
     // Column formats (see GridModel).
     void setColumnType(int col, CellType type) { m_model->setColumnType(col, type); }

@@ -502,9 +502,9 @@ bool GridModel::isCellEditable(int col, int row) const
     return m_editable && isDataCell(col, row) && !m_cols[size_t(col - 1)].locked;
 }
 
-void GridModel::loadRecordset(dao::Recordset& rs, int minRows)
+void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
 {
-    const int fields = rs.fieldCount();
+    const int fields = fieldLimit >= 0 ? std::min(fieldLimit, rs.fieldCount()) : rs.fieldCount();
     const int records = rs.recordCount();
     if (fields > maxCols()) setMaxCols(fields);
     setMaxRows(std::max(records, minRows));

@@ -100,7 +100,8 @@ public:
     // grows to the field count when smaller), record n to row n; the row count becomes the record
     // count, or minRows when that is larger. Headers, column formats and colours of remaining rows
     // stay. The set's position is kept.
-    void loadRecordset(dao::Recordset& rs, int minRows = 0);
+    // Only the first `fields` fields are loaded when given (the rest of a row is read from the set).
+    void loadRecordset(dao::Recordset& rs, int minRows = 0, int fields = -1);
 
     QModelIndex cellIndex(int col, int row) const { return index(row - 1, col - 1); }
 

@@ -293,6 +293,15 @@ TEST_F(GridFill, SnapshotFillsColumnsInFieldOrderAndKeepsHeadersFormatsAndPositi
     EXPECT_EQ(g.maxCols(), 6);
     EXPECT_EQ(g.cellText(1, 1), QStringLiteral("경유"));
     EXPECT_EQ(g.cellText(2, 1), QString());
+
+    // A field limit loads the first fields only; the columns after them are emptied.
+    g.setCellText(4, 1, QStringLiteral("stale"));
+    rs->moveFirst();
+    g.loadRecordset(*rs, 0, 2);
+    EXPECT_EQ(g.maxRows(), rs->recordCount());
+    EXPECT_EQ(g.cellText(2, 1), QStringLiteral("보일러등유"));
+    EXPECT_EQ(g.cellText(3, 1), QString());
+    EXPECT_EQ(g.cellText(4, 1), QString());
 }
 
 TEST_F(GridWidget, ActiveCellIsClampedIntoTheSheet)
