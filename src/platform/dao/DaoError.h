@@ -18,6 +18,7 @@ enum JetError : int {
     ErrFileReadOnly = 3051,      // no permission to write the file or its folder
     ErrTooFewParameters = 3061,  // a column the statement names does not exist
     ErrSyntax = 3075,
+    ErrCharactersAfterEnd = 3142, // a second statement after the first
     ErrFieldExists = 3191,       // a column of that name is already there
     ErrWriteConflict = 3197,     // the row changed or vanished since it was read
     ErrFieldTooSmall = 3163,     // text longer than the column allows

@@ -287,7 +287,15 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), stmt, nullptr);
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), stmt, &tail);
+    // One statement per call: a second one after the first would otherwise be dropped unseen.
+    if (rc == SQLITE_OK && tail && !QByteArray(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        setError(ErrCharactersAfterEnd, QStringLiteral("Characters found after end of SQL statement."), true);
+        return false;
+    }
     if (rc != SQLITE_OK) {
         setError(rc);
         sqlite3_finalize(*stmt);

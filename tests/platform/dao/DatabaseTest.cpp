@@ -106,6 +106,7 @@ TEST_F(DaoTest, ExecuteCountsRowsAndMapsRefusalsToTheOldNumbers)
         { "SELEKT 1", {}, -1, ErrSyntax },
         { "", {}, -1, ErrSyntax },
         { "SELECT ?", {}, -1, ErrTooFewParameters },
+        { "DELETE FROM Trade; DROP TABLE Trade", {}, -1, ErrCharactersAfterEnd },
     };
     for (const auto& r : refusals) {
         EXPECT_EQ(db->execute(QString::fromUtf8(r.sql), r.params), r.rows) << r.sql;
