@@ -6,6 +6,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/print/LinePrinter.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -119,9 +120,7 @@ frmEnvironment::frmEnvironment(QWidget* parent)
     , btnSave(new QPushButton(QStringLiteral("저  장(&S)"), this))
 {
     setWindowTitle(QStringLiteral("환경 설정"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setFixedSize(kWidth, kHeight);
 
     captionPanel(this, 0, QStringLiteral("재고관리"));

@@ -1,5 +1,6 @@
 #include "core/frmMsgBox.h"
 
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Placement.h"
 
 #include <QApplication>
@@ -24,9 +25,7 @@ frmMsgBox::frmMsgBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMsgBox"));
     setFixedSize(kWidth, kHeight);
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/Password.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
@@ -29,9 +30,7 @@ frmPass::frmPass(QWidget* parent)
     LoginOK = false;
 
     setWindowTitle(QStringLiteral("암호확인"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setFixedSize(kWidth, kHeight);
 
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));

@@ -6,6 +6,7 @@
 #include "customers/frmPostCode.h"
 #include "platform/dao/Database.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -63,9 +64,7 @@ frmUser::frmUser(QWidget* parent)
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("사용자 등록"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setFixedSize(kWidth, kHeight);
 
     // Created row by row, so the focus order is the rows' order (the button beside the postal box

@@ -8,6 +8,7 @@
 #include "core/frmPrinter.h"
 #include "platform/grid/Grid.h"
 #include "platform/print/LinePrinter.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -159,9 +160,7 @@ frmAddressList::~frmAddressList() = default;
 
 void frmAddressList::buildControls()
 {
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
 
     const QString options[]
         = { QStringLiteral("우편번호별 검색"), QStringLiteral("동별 검색"), QStringLiteral("생일별 검색") };

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/Fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -102,9 +103,7 @@ frmClientList::frmClientList(QWidget* parent)
     , PnlTitle_1(new QLabel(QStringLiteral("*재검색란에 '*' 입력하면 모든 항목을 봅니다"), this))
 {
     setWindowTitle(QStringLiteral("고객 검색"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setFixedSize(kWidth, kHeight);
 
     PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/Fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,9 +59,7 @@ frmPostCode::frmPostCode(QWidget* parent)
     , spAddress(new grid::Grid(this))
     , lblTitle(new QLabel(QStringLiteral("동/면/읍"), this))
 {
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setFixedSize(kWidth, kHeight);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));

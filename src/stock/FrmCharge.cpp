@@ -7,6 +7,7 @@
 #include "customers/frmPostCode.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -117,9 +118,7 @@ FrmCharge::~FrmCharge() = default;
 
 void FrmCharge::buildControls()
 {
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
 
     struct Box
     {

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/Fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,9 +48,7 @@ frmChargeList::frmChargeList(QWidget* parent)
     , lblHelp(new QLabel(QStringLiteral("전체 판매차량 검색 : '*' 입력 후 엔터"), this))
 {
     setWindowTitle(QStringLiteral("판매 담당/차량 검색"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setFixedSize(kWidth, kHeight);
 
     lblTitle->setObjectName(QStringLiteral("lblTitle"));

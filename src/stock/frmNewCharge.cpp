@@ -5,6 +5,7 @@
 #include "core/WindowHelpers.h"
 #include "customers/frmPostCode.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -37,9 +38,7 @@ frmNewCharge::frmNewCharge(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setWindowTitle(QStringLiteral("판매 담당/차량 등록"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
 
     const char* const titles[]
         = { "담당/차번", "전화번호", "우편번호", "주    소", "핸 드 폰", "주민번호", "소속회사", "메    모" };

@@ -6,6 +6,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
@@ -70,9 +71,7 @@ bool isEnter(int key)
 frmOil::frmOil()
 {
     setWindowTitle(QStringLiteral("판매 석유 등록"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     buildControls();
     setFixedSize(7380 / 15, 6270 / 15);
     ClearOilInputs();

@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "stock/OilStore.h"
+#include "platform/ui/Fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +33,7 @@ frmOilList::frmOilList(QWidget* parent)
     , PnlTitle_1(new QLabel(QStringLiteral("*재검색란에 '*' 입력하면 모든 항목을 봅니다"), this))
 {
     setWindowTitle(QStringLiteral("석유 검색"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     setFixedSize(kWidth, kHeight);
 
     PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));

@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -89,9 +90,7 @@ QString OilerEditDate(const QDateTime& when)
 frmOiler::frmOiler()
 {
     setWindowTitle(QStringLiteral("주유기별 재고관리"));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(ui::formFont());
     buildControls();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);

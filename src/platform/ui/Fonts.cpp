@@ -13,4 +13,11 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("돋움"), QStringList { QStringLiteral("NanumGothic") });
 }
 
+QFont formFont(const QString& family, double points)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    return font;
+}
+
 } // namespace ui

@@ -2,8 +2,14 @@
 // installed here (NanumGothicCoding keeps CP949 bytes equal to character columns).
 #pragma once
 
+#include <QFont>
+#include <QString>
+
 namespace ui {
 
 void installFontSubstitutions();
+
+// The font the working windows are laid out in: "굴림체" 9.75 pt unless a window says otherwise.
+QFont formFont(const QString& family = QStringLiteral("굴림체"), double points = 9.75);
 
 } // namespace ui
