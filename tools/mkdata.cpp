@@ -6,6 +6,8 @@
 //
 // The file is built under a temporary name and renamed at the end, so a failed build never leaves a
 // half-made file where the program (or the next build step) would take it for a good one.
+#include "SqliteTool.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -21,78 +23,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Failure
-{
-    std::string message;
-};
-
-class Connection
-{
-public:
-    explicit Connection(const std::string& path)
-    {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK) {
-            const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            throw Failure { "cannot create " + path + ": " + why };
-        }
-    }
-    ~Connection() { sqlite3_close(m_db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    sqlite3* handle() const { return m_db; }
-
-    void exec(const std::string& sql)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string why = error ? error : sqlite3_errmsg(m_db);
-            sqlite3_free(error);
-            throw Failure { why };
-        }
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-class Statement
-{
-public:
-    Statement(sqlite3* db, const std::string& sql)
-        : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw Failure { sqlite3_errmsg(db) };
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // An empty value is bound as Null: in the source lists an empty field means "none".
-    void bindOrNull(int index, std::string_view value)
-    {
-        if (value.empty())
-            sqlite3_bind_null(m_stmt, index);
-        else
-            sqlite3_bind_text(m_stmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    }
-
-    void run()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        if (rc != SQLITE_DONE) throw Failure { sqlite3_errmsg(m_db) };
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
+using tools::Connection;
+using tools::Failure;
+using tools::removeQuietly;
+using tools::Statement;
 
 std::string readFile(const std::string& path)
 {
@@ -103,11 +37,6 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-void removeQuietly(const fs::path& path)
-{
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
 
 // Builds `out` through `fill` on a fresh database under a temporary name; the finished file replaces
 // `out` in one rename, and a failure removes everything the attempt wrote.
@@ -120,7 +49,7 @@ void buildFile(const std::string& out, const std::function<void(Connection&)>& f
     removeQuietly(journal);
     try {
         {
-            Connection db(temp.string());
+            Connection db(temp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             db.exec("BEGIN");
             fill(db);
             db.exec("COMMIT");
@@ -177,7 +106,7 @@ void buildPost(const std::string& listPath, const std::string& out)
     "dong" TEXT(60) COLLATE NOCASE CONSTRAINT "size" CHECK (length("dong") <= 60),
     "bunji" TEXT(60) COLLATE NOCASE CONSTRAINT "size" CHECK (length("bunji") <= 60)
 ))");
-        Statement insert(db.handle(), R"(INSERT INTO "post" VALUES (?, ?, ?, ?, ?))");
+        Statement insert(db, R"(INSERT INTO "post" VALUES (?, ?, ?, ?, ?))");
 
         std::string_view rest(text);
         if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
@@ -198,8 +127,13 @@ void buildPost(const std::string& listPath, const std::string& out)
                     + std::to_string(fields.size()) };
             if (!isZipCode(fields[0]))
                 throw Failure { where() + "postal code \"" + std::string(fields[0]) + "\" is not ddd-ddd" };
-            for (size_t i = 0; i < 5; ++i)
-                insert.bindOrNull(int(i) + 1, i < fields.size() ? fields[i] : std::string_view());
+            // An empty field means "none": it is stored as Null.
+            for (size_t i = 0; i < 5; ++i) {
+                if (i < fields.size() && !fields[i].empty())
+                    insert << fields[i];
+                else
+                    insert.bindNull();
+            }
             try {
                 insert.run();
             } catch (const Failure& f) {
