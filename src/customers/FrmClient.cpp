@@ -462,11 +462,13 @@ void FrmClient::btnMove_Click()
     if (!code.isEmpty()) {
         m_state = StateChange;
         setButtons(1, 1, 1, 0);
+        btnPrint->setEnabled(false);
     } else {
         // A record not yet saved is never marked moved away.
         btnMove->setChecked(false);
         m_state = StateBrowse;
         setButtons(1, 0, 0, 1);
+        btnPrint->setEnabled(true);
     }
     setMoveCaption();
 }
@@ -877,6 +879,7 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
     const int index = it == txtInput.end() ? -1 : int(it - txtInput.begin());
     if (event->type() == QEvent::FocusIn && index >= 0) inputFocusIn(index);
     if (event->type() == QEvent::FocusOut && index >= 0) inputFocusOut(index);
+    if (event->type() == QEvent::MouseButtonPress && index == kAddr) pnlFunction->clear();
     if (event->type() == QEvent::FocusIn && watched == btnMove)
         pnlFunction->setText(m_mode == 1 ? QStringLiteral("현재 구매소의 장소 이전 상태를 표시합니다.")
                                          : QStringLiteral("고객이 이사간 경우를 표시합니다."));

@@ -135,7 +135,8 @@ frmNewClient::frmNewClient(QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 
     for (QLineEdit* box : txtInput) {
-        connect(box, &QLineEdit::textEdited, this, [this] {
+        // Any change enables them, a lookup's or a formatting's as well as a keystroke.
+        connect(box, &QLineEdit::textChanged, this, [this] {
             cmdSave->setEnabled(true);
             cmdCancel->setEnabled(true);
         });
@@ -166,6 +167,14 @@ void frmNewClient::InitForm(const QString& sName, quint8 nMode, quint8 nGubun)
     m_supplier = nMode == 0;
     m_class = nGubun == CuWhole ? CuWhole : CuGeneral;
     m_confirmed = false;
+    // The window outlives a registration: each one starts from empty boxes, as a newly loaded window.
+    for (const int box : { kCard, kTel, kPost, kAddr, kNote })
+        txtInput[box]->clear();
+    txtInput[kBase]->setText(QStringLiteral("0"));
+    txtInput[kBirth]->clear();
+    txtInput[kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));
+    btnMove->setChecked(false);
+    txtAddr->clear();
     setWindowTitle(m_supplier ? QStringLiteral("신규 구매소 등록") : QStringLiteral("신규 고객 등록"));
     lblTitle[kBase]->setText(m_supplier ? QStringLiteral("초기미불") : QStringLiteral("초기미수"));
     lblTitle[kBirth]->setVisible(!m_supplier);

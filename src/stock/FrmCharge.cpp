@@ -236,7 +236,9 @@ void FrmCharge::buildControls()
         if (row > 0) ShowRow(row);
     });
     connect(grdList, &grid::Grid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        // Every key that moves the list's row refills the fields, so a save never lands on another row.
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+            || key == Qt::Key_Home || key == Qt::Key_End)
             ShowRow(grdList->activeRow());
     });
     connect(grdList, &grid::Grid::focusEntered, this, [this] { pnlComment->clear(); });

@@ -182,7 +182,9 @@ void frmOil::buildControls()
         if (row > 0) ShowOilRow(grdList->activeRow());
     });
     connect(grdList, &grid::Grid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        // Every key that moves the list's row refills the fields, so a save never lands on another row.
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+            || key == Qt::Key_Home || key == Qt::Key_End)
             ShowOilRow(grdList->activeRow());
     });
     connect(grdList, &grid::Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool* consume) {

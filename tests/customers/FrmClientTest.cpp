@@ -178,6 +178,8 @@ TEST_F(frmNewClientTest, SaveWritesTheNewCodeIntoTheCallersFieldAndCancelLeavesI
     w->SetObject(&callerField);
     w->InitForm(QStringLiteral("취소할이름"), 0, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 구매소 등록"));
+    EXPECT_EQ(w->txtInput[2]->text(), QString()) << "each registration starts from empty boxes";
+    EXPECT_EQ(w->txtInput[6]->text(), QStringLiteral("0"));
     {
         ScriptedResponder responder;
         responder.expect(
@@ -201,6 +203,8 @@ TEST_F(frmNewClientTest, OnlyAnAddressIsRefusedAtTheThirdCheck)
     w->cmdSave_Click();
     EXPECT_TRUE(stripShown);
     EXPECT_FALSE(w->cmdSave->isEnabled());
+    w->txtInput[3]->setText(QStringLiteral("612-020"));
+    EXPECT_TRUE(w->cmdSave->isEnabled()) << "a change that is not typed enables it again";
     EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Customer")).isEmpty());
 }
 

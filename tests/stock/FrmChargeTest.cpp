@@ -213,6 +213,28 @@ TEST_F(FrmChargeTest, ChangeWritesTheRowUnderTheCursorAndLeavesTheLedgerAlone)
         QStringList { QStringLiteral("|야간") });
 }
 
+// Every key that moves the list's row refills the fields: a save after Ctrl+Home changes the row
+// under the cursor and never writes the row shown before over it.
+TEST_F(FrmChargeTest, HomeAndEndRefillTheFieldsFromTheRowUnderTheCursor)
+{
+    exec({ QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (1, '가기사'), (2, '나기사')") });
+    FrmCharge* w = open();
+    ASSERT_EQ(listNames(w, 2), QStringList({ "가기사|", "나기사|" }));
+    clickRow(w, 2);
+    ASSERT_EQ(w->txtInput[FrmCharge::InName]->text(), QStringLiteral("나기사"));
+
+    QTest::keyClick(w->grdList, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->grdList->activeRow(), 1);
+    EXPECT_EQ(w->txtInput[FrmCharge::InName]->text(), QStringLiteral("가기사"));
+
+    w->txtInput[FrmCharge::InNote]->setFocus();
+    typeText(QStringLiteral("x"));
+    w->btnSave_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Name, ifnull(BNote, '') FROM Charge ORDER BY Code")),
+        QStringList({ QStringLiteral("1|가기사|x"), QStringLiteral("2|나기사|") }));
+}
+
 TEST_F(FrmChargeTest, DeletingTheLastRowShowsTheNewLastRow)
 {
     exec({ QStringLiteral(
