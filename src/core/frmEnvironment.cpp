@@ -12,6 +12,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -67,9 +68,7 @@ QLabel* captionPanel(QWidget* parent, int row, const QString& text)
 {
     auto* panel = new QLabel(text, parent);
     panel->setObjectName(QStringLiteral("pnlCaption_%1").arg(row));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    panel->setAlignment(Qt::AlignCenter);
+    ui::raisePanel(panel);
     panel->setGeometry(kCaptionLeft, kTop + row * kRowHeight, kCaptionWidth, kFieldHeight);
     return panel;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -34,9 +35,7 @@ frmPass::frmPass(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    pnlTitle->setFrameShape(QFrame::Panel);
-    pnlTitle->setFrameShadow(QFrame::Raised);
-    pnlTitle->setAlignment(Qt::AlignCenter);
+    ui::raisePanel(pnlTitle);
     pnlTitle->setGeometry(4, 4, kWidth - 8, 26);
 
     txtPass->setObjectName(QStringLiteral("txtPass"));

@@ -3,6 +3,7 @@
 #include "core/PrintOptions.h"
 #include "platform/print/LinePrinter.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/Widgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -33,9 +34,7 @@ frmPrinter::frmPrinter(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     auto* defaultTitle = new QLabel(QStringLiteral("기본프린터"), this);
-    defaultTitle->setFrameShape(QFrame::Panel);
-    defaultTitle->setFrameShadow(QFrame::Raised);
-    defaultTitle->setAlignment(Qt::AlignCenter);
+    ui::raisePanel(defaultTitle);
     defaultTitle->setGeometry(8, 8, 80, 24);
 
     Spn기본프린터->setObjectName(QStringLiteral("Spn기본프린터"));

@@ -12,6 +12,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -73,9 +74,7 @@ frmUser::frmUser(QWidget* parent)
         const int top = kTop + row * kRowHeight;
         auto* caption = new QLabel(QString::fromUtf8(kCaptions[row]), this);
         caption->setObjectName(QStringLiteral("pnlCaption_%1").arg(row));
-        caption->setFrameShape(QFrame::Panel);
-        caption->setFrameShadow(QFrame::Raised);
-        caption->setAlignment(Qt::AlignCenter);
+        ui::raisePanel(caption);
         caption->setGeometry(8, top, kCaptionWidth, kFieldHeight);
 
         QLineEdit* box

@@ -16,6 +16,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,26 +144,19 @@ void FrmClient::buildControls()
     txtCusCode = hidden("txtCusCode");
     txtOldBase = hidden("txtOldBase");
     txtAddr = hidden("txtAddr");
-
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnNew = button("btnNew", QStringLiteral("신규(&N)"));
-    btnPrnAddress = button("btnPrnAddress", QStringLiteral("DM출력(&A)"));
-    btnMap = button("btnMap", QStringLiteral("약도없음"));
-    btnCalcBaln = button("btnCalcBaln", QStringLiteral("잔액재정리"));
-    btnSave = button("btnSave", QStringLiteral("저장(&S)"));
-    btnModify = button("btnModify", QStringLiteral("수정(&M)"));
-    btnDel = button("btnDel", QStringLiteral("삭제(&D)"));
-    btnPrint = button("btnPrint", QStringLiteral("인쇄(&P)"));
-    btnExit = button("btnExit", QStringLiteral("닫기(&X)"));
-    btnGubun = button("btnGubun", QStringLiteral("일반고객"));
-    btnMove = button("btnMove", QStringLiteral("정상고객"));
+    btnNew = ui::makeButton(this, "btnNew", QStringLiteral("신규(&N)"));
+    btnPrnAddress = ui::makeButton(this, "btnPrnAddress", QStringLiteral("DM출력(&A)"));
+    btnMap = ui::makeButton(this, "btnMap", QStringLiteral("약도없음"));
+    btnCalcBaln = ui::makeButton(this, "btnCalcBaln", QStringLiteral("잔액재정리"));
+    btnSave = ui::makeButton(this, "btnSave", QStringLiteral("저장(&S)"));
+    btnModify = ui::makeButton(this, "btnModify", QStringLiteral("수정(&M)"));
+    btnDel = ui::makeButton(this, "btnDel", QStringLiteral("삭제(&D)"));
+    btnPrint = ui::makeButton(this, "btnPrint", QStringLiteral("인쇄(&P)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
+    btnGubun = ui::makeButton(this, "btnGubun", QStringLiteral("일반고객"));
+    btnMove = ui::makeButton(this, "btnMove", QStringLiteral("정상고객"));
     btnMove->setCheckable(true);
-    btnPost = button("btnPost", QStringLiteral("..."));
+    btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
     // The map sketch is not available here.
     btnMap->setEnabled(false);
     for (QPushButton* b : { btnPost, btnModify, btnPrnAddress })

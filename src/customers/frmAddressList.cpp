@@ -13,6 +13,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -187,18 +188,11 @@ void frmAddressList::buildControls()
     }
     pnlTitle[1]->hide();
     txtInput[1]->hide();
-
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnSearch = button("btnSearch", QStringLiteral("검색(&S)"));
-    btnPrint = button("btnPrint", QStringLiteral("인쇄(&P)"));
-    btnSetting = button("btnSetting", QStringLiteral("설정(&T)"));
-    btnMargin = button("btnMargin", QStringLiteral("여백설정(&M)"));
-    btnExit = button("btnExit", QStringLiteral("닫기(&X)"));
+    btnSearch = ui::makeButton(this, "btnSearch", QStringLiteral("검색(&S)"));
+    btnPrint = ui::makeButton(this, "btnPrint", QStringLiteral("인쇄(&P)"));
+    btnSetting = ui::makeButton(this, "btnSetting", QStringLiteral("설정(&T)"));
+    btnMargin = ui::makeButton(this, "btnMargin", QStringLiteral("여백설정(&M)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : { btnSearch, btnPrint, btnSetting, btnMargin, btnExit })
         buttons->addWidget(b);

@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -107,9 +108,7 @@ frmClientList::frmClientList(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
-    PnlTitle_0->setFrameShape(QFrame::Panel);
-    PnlTitle_0->setFrameShadow(QFrame::Raised);
-    PnlTitle_0->setAlignment(Qt::AlignCenter);
+    ui::raisePanel(PnlTitle_0);
     PnlTitle_0->setGeometry(4, 4, 90, 24);
 
     txtClient->setObjectName(QStringLiteral("txtClient"));

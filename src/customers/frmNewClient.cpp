@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -80,20 +81,13 @@ frmNewClient::frmNewClient(QWidget* parent)
     txtAddr = new QLineEdit(this);
     txtAddr->setObjectName(QStringLiteral("txtAddr"));
     txtAddr->hide();
-
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnGubun = button("btnGubun", QStringLiteral("일반고객"));
-    btnMove = button("btnMove", QStringLiteral("정상고객"));
+    btnGubun = ui::makeButton(this, "btnGubun", QStringLiteral("일반고객"));
+    btnMove = ui::makeButton(this, "btnMove", QStringLiteral("정상고객"));
     btnMove->setCheckable(true);
-    btnPost = button("btnPost", QStringLiteral("..."));
+    btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
     btnPost->setFocusPolicy(Qt::ClickFocus);
-    cmdSave = button("cmdSave", QStringLiteral("저  장(&S)"));
-    cmdCancel = button("cmdCancel", QStringLiteral("취  소(&C)"));
+    cmdSave = ui::makeButton(this, "cmdSave", QStringLiteral("저  장(&S)"));
+    cmdCancel = ui::makeButton(this, "cmdCancel", QStringLiteral("취  소(&C)"));
     pnlFunction = new QLabel(this);
     pnlFunction->setObjectName(QStringLiteral("pnlFunction"));
     pnlFunction->setFrameShape(QFrame::Panel);

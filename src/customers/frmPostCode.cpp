@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -67,9 +68,7 @@ frmPostCode::frmPostCode(QWidget* parent)
     setAutoFillBackground(true);
 
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFrameShape(QFrame::Panel);
-    lblTitle->setFrameShadow(QFrame::Raised);
-    lblTitle->setAlignment(Qt::AlignCenter);
+    ui::raisePanel(lblTitle);
     lblTitle->setGeometry(4, 4, 80, 24);
 
     txtAddress->setObjectName(QStringLiteral("txtAddress"));

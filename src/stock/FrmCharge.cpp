@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 #include "stock/CompanyPick.h"
 
 #include <QApplication>
@@ -136,9 +137,7 @@ void FrmCharge::buildControls()
         txtInput[size_t(b.index)] = box;
         auto* title = new QLabel(QString::fromUtf8(b.caption), this);
         title->setObjectName(QStringLiteral("pnlTitle_%1").arg(b.index));
-        title->setFrameShape(QFrame::Panel);
-        title->setFrameShadow(QFrame::Raised);
-        title->setAlignment(Qt::AlignCenter);
+        ui::raisePanel(title);
         pnlTitle[size_t(b.index)] = title;
     }
     txtInput[InName]->setMaxLength(50);
@@ -147,20 +146,13 @@ void FrmCharge::buildControls()
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();
-
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnNew = button("btnNew", QStringLiteral("신규(&N)"));
-    btnPost = button("btnPost", QStringLiteral("..."));
+    btnNew = ui::makeButton(this, "btnNew", QStringLiteral("신규(&N)"));
+    btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
     btnPost->setFocusPolicy(Qt::ClickFocus);
-    btnSave = button("btnSave", QStringLiteral("저장(&S)"));
-    btnDel = button("btnDel", QStringLiteral("삭제(&D)"));
-    btnCancel = button("btnCancel", QStringLiteral("취소(&C)"));
-    btnExit = button("btnExit", QStringLiteral("닫기(&X)"));
+    btnSave = ui::makeButton(this, "btnSave", QStringLiteral("저장(&S)"));
+    btnDel = ui::makeButton(this, "btnDel", QStringLiteral("삭제(&D)"));
+    btnCancel = ui::makeButton(this, "btnCancel", QStringLiteral("취소(&C)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
 
     auto* frame = new QGroupBox(QStringLiteral("인적 사항"), this);
     frame->setObjectName(QStringLiteral("fraInput"));

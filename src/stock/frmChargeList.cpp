@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,9 +53,7 @@ frmChargeList::frmChargeList(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFrameShape(QFrame::Panel);
-    lblTitle->setFrameShadow(QFrame::Raised);
-    lblTitle->setAlignment(Qt::AlignCenter);
+    ui::raisePanel(lblTitle);
     lblTitle->setGeometry(4, 4, 80, 24);
 
     txtChargeName->setObjectName(QStringLiteral("txtChargeName"));

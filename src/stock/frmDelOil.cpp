@@ -5,6 +5,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -53,16 +54,9 @@ frmDelOil::frmDelOil(QWidget* parent)
     grdList->setColumnAlignment(ColCost, Qt::AlignRight | Qt::AlignVCenter);
     grdList->setColumnAlignment(ColSale, Qt::AlignRight | Qt::AlignVCenter);
     grdList->setColHidden(ColCode, true);
-
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnReverse = button("btnReverse", QStringLiteral("재사용(&R)"));
-    btnDel = button("btnDel", QStringLiteral("삭제(&D)"));
-    btnExit = button("btnExit", QStringLiteral("닫기(&X)"));
+    btnReverse = ui::makeButton(this, "btnReverse", QStringLiteral("재사용(&R)"));
+    btnDel = ui::makeButton(this, "btnDel", QStringLiteral("삭제(&D)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnReverse);
     buttons->addWidget(btnDel);

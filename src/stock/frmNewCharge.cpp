@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 #include "stock/ChargeStore.h"
 #include "stock/CompanyPick.h"
 
@@ -56,9 +57,7 @@ frmNewCharge::frmNewCharge(QWidget* parent)
         txtInput[size_t(i)] = box;
         auto* title = new QLabel(QString::fromUtf8(titles[i]), this);
         title->setObjectName(QStringLiteral("pnlTitle_%1").arg(i));
-        title->setFrameShape(QFrame::Panel);
-        title->setFrameShadow(QFrame::Raised);
-        title->setAlignment(Qt::AlignCenter);
+        ui::raisePanel(title);
         pnlTitle[size_t(i)] = title;
     }
     txtInput[InName]->setMaxLength(50);
@@ -67,17 +66,10 @@ frmNewCharge::frmNewCharge(QWidget* parent)
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();
-
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnPost = button("btnPost", QStringLiteral("..."));
+    btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
     btnPost->setFocusPolicy(Qt::ClickFocus);
-    btnSave = button("btnSave", QStringLiteral("저  장(&S)"));
-    btnCancel = button("btnCancel", QStringLiteral("취  소(&C)"));
+    btnSave = ui::makeButton(this, "btnSave", QStringLiteral("저  장(&S)"));
+    btnCancel = ui::makeButton(this, "btnCancel", QStringLiteral("취  소(&C)"));
     pnlComment = new QLabel(this);
     pnlComment->setObjectName(QStringLiteral("pnlComment"));
     pnlComment->setFrameShape(QFrame::Panel);

@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 #include "stock/OilStore.h"
 
 #include <QGridLayout>
@@ -47,9 +48,7 @@ frmNewOil::frmNewOil(QWidget* parent)
         txtInput[size_t(i)] = box;
         auto* title = new QLabel(QString::fromUtf8(titles[i]), frmeInput);
         title->setObjectName(QStringLiteral("pnlTitle_%1").arg(i));
-        title->setFrameShape(QFrame::Panel);
-        title->setFrameShadow(QFrame::Raised);
-        title->setAlignment(Qt::AlignCenter);
+        ui::raisePanel(title);
         pnlTitle[size_t(i)] = title;
     }
     txtInput[kName]->setMaxLength(50);

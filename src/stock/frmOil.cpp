@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
 #include "stock/frmDelOil.h"
 
 #include <QApplication>
@@ -93,9 +94,7 @@ void frmOil::buildControls()
         txtInput[size_t(i)] = box;
         auto* title = new QLabel(QString::fromUtf8(titles[i]), frmeInput);
         title->setObjectName(QStringLiteral("pnlTitle_%1").arg(i));
-        title->setFrameShape(QFrame::Panel);
-        title->setFrameShadow(QFrame::Raised);
-        title->setAlignment(Qt::AlignCenter);
+        ui::raisePanel(title);
         title->setBuddy(box);
         pnlTitle[size_t(i)] = title;
     }
@@ -125,18 +124,11 @@ void frmOil::buildControls()
     pnlComment->setObjectName(QStringLiteral("pnlComment"));
     pnlComment->setFrameShape(QFrame::Panel);
     pnlComment->setFrameShadow(QFrame::Sunken);
-
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnNew = button("btnNew", QStringLiteral("신규(&N)"));
-    btnSave = button("btnSave", QStringLiteral("저장(&S)"));
-    btnDel = button("btnDel", QStringLiteral("삭제(&D)"));
-    btnCancel = button("btnCancel", QStringLiteral("취소(&C)"));
-    btnExit = button("btnExit", QStringLiteral("닫기(&X)"));
+    btnNew = ui::makeButton(this, "btnNew", QStringLiteral("신규(&N)"));
+    btnSave = ui::makeButton(this, "btnSave", QStringLiteral("저장(&S)"));
+    btnDel = ui::makeButton(this, "btnDel", QStringLiteral("삭제(&D)"));
+    btnCancel = ui::makeButton(this, "btnCancel", QStringLiteral("취소(&C)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : { btnNew, btnSave, btnDel, btnCancel, btnExit })
         buttons->addWidget(b);

@@ -5,6 +5,7 @@
 #include "platform/grid/Grid.h"
 #include "stock/OilStore.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,9 +38,7 @@ frmOilList::frmOilList(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
-    PnlTitle_0->setFrameShape(QFrame::Panel);
-    PnlTitle_0->setFrameShadow(QFrame::Raised);
-    PnlTitle_0->setAlignment(Qt::AlignCenter);
+    ui::raisePanel(PnlTitle_0);
     PnlTitle_0->setGeometry(4, 4, 70, 22);
 
     txtOilName->setObjectName(QStringLiteral("txtOilName"));

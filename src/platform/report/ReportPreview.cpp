@@ -5,6 +5,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,13 +26,6 @@ namespace {
 
 constexpr int kZooms[] = { 50, 75, 100, 125, 150, 200 };
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -45,8 +39,8 @@ ReportPreview::ReportPreview(
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("미리보기 - %1").arg(m_document->name));
 
-    m_prev = button("btnPrev", QStringLiteral("◀ 이전"), this);
-    m_next = button("btnNext", QStringLiteral("다음 ▶"), this);
+    m_prev = ui::makeButton(this, "btnPrev", QStringLiteral("◀ 이전"));
+    m_next = ui::makeButton(this, "btnNext", QStringLiteral("다음 ▶"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
     m_pageLabel->setAlignment(Qt::AlignCenter);
@@ -56,9 +50,9 @@ ReportPreview::ReportPreview(
     for (int z : kZooms)
         m_zoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
     m_zoom->setCurrentIndex(2);
-    QPushButton* print = button("btnPrint", QStringLiteral("인쇄"), this);
-    QPushButton* pdf = button("btnSavePdf", QStringLiteral("PDF 저장"), this);
-    QPushButton* close = button("btnClose", QStringLiteral("닫기"), this);
+    QPushButton* print = ui::makeButton(this, "btnPrint", QStringLiteral("인쇄"));
+    QPushButton* pdf = ui::makeButton(this, "btnSavePdf", QStringLiteral("PDF 저장"));
+    QPushButton* close = ui::makeButton(this, "btnClose", QStringLiteral("닫기"));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_prev);
