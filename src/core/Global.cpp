@@ -5,7 +5,9 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Terminator.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QVersionNumber>
 
 namespace {
 
@@ -105,4 +107,14 @@ void EndProgram()
 {
     SetDateFormat(1);
     ui::terminateProgram(0);
+}
+
+QString VersionText()
+{
+    QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    if (version.isNull()) version = QVersionNumber(1, 0, 0);
+    return QStringLiteral("%1.%2.%3")
+        .arg(version.majorVersion())
+        .arg(version.minorVersion())
+        .arg(version.microVersion());
 }

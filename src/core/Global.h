@@ -43,6 +43,9 @@ RsPtr OpenDBOn(const QString& query, const DbPtr& db, const QVariantList& params
 void DropTable(const QString& tableName);
 bool OpenDatabaseChecked(DbPtr& db, const QString& fileName, bool exclusive);
 
+// Major, minor and revision of the program's version; 1.0.0 while the build sets none.
+QString VersionText();
+
 // The end of the program: the operator's short-date format back, then the process ends at once.
 [[noreturn]] void EndProgram();
 QString GetShortDateFormat();

@@ -1,5 +1,6 @@
 #include "core/frmAbout.h"
 
+#include "core/Global.h"
 #include "core/OutsidePages.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
@@ -37,16 +38,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
     return shown;
 }
 
-// Major, minor and revision of the program's version; 1.0.0 while the build sets none.
-QString versionText()
-{
-    QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    if (version.isNull()) version = QVersionNumber(1, 0, 0);
-    return QStringLiteral("%1.%2.%3")
-        .arg(version.majorVersion())
-        .arg(version.minorVersion())
-        .arg(version.microVersion());
-}
 
 } // namespace
 
@@ -72,7 +63,7 @@ frmAbout::frmAbout(QWidget* parent)
     lblTitle->setPalette(green);
 
     lblVersion = label(
-        this, QStringLiteral("lblVersion"), QStringLiteral("버전 ") + versionText(), QRect(156, 46, 248, 24));
+        this, QStringLiteral("lblVersion"), QStringLiteral("버전 ") + VersionText(), QRect(156, 46, 248, 24));
     lblVersion->setFont(gulim(12, true));
 
     lblDescription = label(this, QStringLiteral("lblDescription"),

@@ -246,17 +246,6 @@ constexpr int kNormalHeight = 600;
 constexpr int kToolbarHeight = 41;
 constexpr int kStatusHeight = 23;
 
-// Major, minor and revision of the program's version, as the about box shows it; 1.0.0 while the
-// build sets none.
-QString versionText()
-{
-    QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    if (version.isNull()) version = QVersionNumber(1, 0, 0);
-    return QStringLiteral("%1.%2.%3")
-        .arg(version.majorVersion())
-        .arg(version.minorVersion())
-        .arg(version.microVersion());
-}
 
 // The number and text the box gives for a file that holds no picture.
 constexpr int kErrInvalidPicture = 481;
@@ -288,7 +277,7 @@ frmMain::frmMain()
     setWindowState(Qt::WindowMaximized);
     if (!QFileInfo::exists(dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")))))
         CreateTaxDB();
-    setWindowTitle(QStringLiteral("Orvane Ver.") + versionText());
+    setWindowTitle(QStringLiteral("Orvane Ver.") + VersionText());
 }
 
 frmMain::~frmMain() = default;
