@@ -3,8 +3,8 @@
 #include "BenchData.h"
 
 #include "core/Global.h"
-#include "core/Startup.h"
-#include "core/frmMain.h"
+#include "app/Startup.h"
+#include "app/frmMain.h"
 #include "platform/ui/Forms.h"
 
 #include <QCoreApplication>

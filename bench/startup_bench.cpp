@@ -4,7 +4,7 @@
 
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "platform/settings/Settings.h"
 
 #include <benchmark/benchmark.h>

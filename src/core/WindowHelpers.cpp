@@ -167,6 +167,28 @@ void ShowFormFront(QWidget* form)
     frame->window()->activateWindow();
 }
 
+void ShowChild(QWidget* window)
+{
+    if (!window) return;
+    QWidget* mainWindow = ui::Forms::find(kMainWindow);
+    auto* area = mainWindow ? mainWindow->findChild<QMdiArea*>(QStringLiteral("mdiArea")) : nullptr;
+    if (!area) {
+        ShowFormFront(window);
+        return;
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub) {
+        sub = area->addSubWindow(window);
+        // The window itself leaves the registry when it closes; its frame goes with it.
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (sub->isMinimized()) sub->showNormal();
+    window->show();
+    sub->show();
+    area->setActiveSubWindow(sub);
+    window->setFocus();
+}
+
 void CloseChildWindow(QWidget* window)
 {
     if (!window) return;

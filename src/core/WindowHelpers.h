@@ -40,6 +40,11 @@ void PlaceUnder(QWidget* popup, const QWidget* field);
 // Shows the window (restored when minimised), brings it forward and gives it the focus.
 void ShowFormFront(QWidget* form);
 
+// Shows a window as a child of the main window's client area (wrapped in a sub-window the first
+// time), restores it when minimised, brings it to the front and gives it the focus. Without a main
+// window (a window tried on its own) it is shown as a window of its own.
+void ShowChild(QWidget* window);
+
 // Closes the window; a child of the main window closes through its sub-window, so the frame goes
 // with it.
 void CloseChildWindow(QWidget* window);

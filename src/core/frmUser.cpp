@@ -3,7 +3,7 @@
 #include "core/Global.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
-#include "customers/frmPostCode.h"
+#include "core/frmPostCode.h"
 #include "platform/dao/Database.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Fonts.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "core/StoreResult.h"
 
 #include <QString>
 #include <array>
@@ -42,13 +43,6 @@ struct QuickAddInput
     QString birthDate; // "####-##-##"
     QString regist; // "####-##-##"
     bool status = false;
-};
-
-struct StoreResult
-{
-    bool ok = false;
-    qint32 code = 0; // the counterpart written (Save, QuickAdd) or changed
-    QString error; // the operator's message when !ok: names the step that failed
 };
 
 class CustomerStore

@@ -4,11 +4,10 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
-#include "core/frmMain.h"
+#include "core/frmPostCode.h"
 #include "customers/BalanceCheck.h"
 #include "customers/frmAddressList.h"
 #include "customers/frmClientList.h"
-#include "customers/frmPostCode.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp949.h"
@@ -240,13 +239,9 @@ void FrmClient::buildControls()
     connect(btnPost, &QPushButton::clicked, this, &FrmClient::btnPost_Click);
     // Direct mail opens beside the register, which stays open.
     connect(btnPrnAddress, &QPushButton::clicked, this, [] {
-        if (auto* main = qobject_cast<frmMain*>(ui::Forms::find(ui::Forms::windowName<frmMain>()))) {
-            main->OpenChild<frmAddressList>();
-            return;
-        }
         frmAddressList* window = ui::Forms::get<frmAddressList>();
         window->InitForm();
-        ShowFormFront(window);
+        ShowChild(window);
     });
     connect(btnCalcBaln, &QPushButton::clicked, this, &FrmClient::btnCalcBaln_Click);
     connect(btnPrint, &QPushButton::clicked, this, &FrmClient::btnPrint_Click);

@@ -2,7 +2,7 @@
 // into one counterpart's Code in the caller's field, or a list to choose from.
 #pragma once
 
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include <QString>
 #include <QVariantList>

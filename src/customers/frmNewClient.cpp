@@ -4,7 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "customers/CustomerStore.h"
-#include "customers/frmPostCode.h"
+#include "core/frmPostCode.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"

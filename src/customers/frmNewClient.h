@@ -2,7 +2,7 @@
 // balance while another window waits, and hands the new Code back to that window's field.
 #pragma once
 
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include <QDialog>
 #include <array>

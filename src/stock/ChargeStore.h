@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Global.h"
-#include "customers/CustomerStore.h"
+#include "core/StoreResult.h"
 
 #include <QString>
 #include <optional>

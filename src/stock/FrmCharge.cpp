@@ -4,7 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
-#include "customers/frmPostCode.h"
+#include "core/frmPostCode.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Fonts.h"

@@ -3,7 +3,7 @@
 // number into the caller's fields.
 #pragma once
 
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include <QString>
 #include <QVariantList>

@@ -2,7 +2,7 @@
 // waits, and hands the new Code (and, when asked, the name and mobile number) back to its fields.
 #pragma once
 
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include <QDialog>
 #include <array>

@@ -2,7 +2,7 @@
 // hands its code, name and price back to that window's fields.
 #pragma once
 
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include <QDialog>
 #include <array>

@@ -2,7 +2,7 @@
 // into the caller's fields, or a list to choose from.
 #pragma once
 
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "core/CoreFixture.h"
 #include "core/Global.h"
 #include "core/Password.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmSplash.h"
 #include "platform/print/LinePrinter.h"
 #include "platform/ui/Forms.h"

@@ -3,7 +3,7 @@
 // and a failure that leaves every address as it was.
 #include "customers/FrmReAddr.h"
 
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "customers/CustomerFixture.h"
 #include "platform/ui/Forms.h"
 

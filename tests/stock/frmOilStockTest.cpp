@@ -2,7 +2,7 @@
 // prints through (replaced on each print, refused deletes reported), and its menu entry.
 #include "stock/frmOilStock.h"
 
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"

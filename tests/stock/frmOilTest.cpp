@@ -3,7 +3,7 @@
 // to the removed oils and back.
 #include "stock/frmOil.h"
 
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"

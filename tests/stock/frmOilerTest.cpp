@@ -3,7 +3,7 @@
 #include "stock/frmOiler.h"
 
 #include "core/WindowHelpers.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"

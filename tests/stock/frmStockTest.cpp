@@ -2,7 +2,7 @@
 // draws from the oils' stock or, while the stock is not linked, from its sample bars.
 #include "stock/frmStock.h"
 
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"

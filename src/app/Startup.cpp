@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include "core/Global.h"
 #include "core/ModCommon.h"
@@ -6,7 +6,7 @@
 #include "core/PrintOptions.h"
 #include "core/SchemaUpgrade.h"
 #include "core/FrmInitMsg.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/TextHelpers.h"
 #include "core/modDao.h"

@@ -1,7 +1,7 @@
 // Start-up up to the log-in on real files in a temporary application folder: the year file made from
 // the template, files that cannot be opened, the shop options, the tax-invoice register, the layout
 // upgrades of older files, the short-date format, and the one-time postal-code rebuild.
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "core/CoreFixture.h"
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"

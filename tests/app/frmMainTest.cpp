@@ -1,6 +1,6 @@
 // The main window: its menus, toolbar and status bar as the operator sees them, the password gate,
 // child windows, the tiled background, the tax-invoice register at load, and the exit sequence.
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include "core/CoreFixture.h"
 #include "core/Global.h"

@@ -1,6 +1,6 @@
 // The postal-code pop-up on a real year file: the shop's postal range, the answers by village and by
 // code, and the keys of the shown window.
-#include "customers/frmPostCode.h"
+#include "core/frmPostCode.h"
 #include "core/CoreFixture.h"
 #include "core/Global.h"
 #include "platform/grid/Grid.h"

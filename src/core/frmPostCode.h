@@ -2,7 +2,7 @@
 // box ("###-###") and address prefix (city and district, a blank, village), within the shop's range.
 #pragma once
 
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include <QString>
 #include <QVariantList>

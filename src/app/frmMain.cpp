@@ -1,4 +1,4 @@
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include "core/Global.h"
 #include "core/OutsidePages.h"
@@ -414,17 +414,7 @@ bool frmMain::PassGate(Gate gate)
 
 void frmMain::ShowChild(QWidget* window)
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub) {
-        sub = m_mdiArea->addSubWindow(window);
-        // The window itself leaves the registry when it closes; its frame goes with it.
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    if (sub->isMinimized()) sub->showNormal();
-    window->show();
-    sub->show();
-    m_mdiArea->setActiveSubWindow(sub);
-    window->setFocus();
+    ::ShowChild(window);
 }
 
 void frmMain::LoadMainBG()

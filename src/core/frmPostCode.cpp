@@ -1,4 +1,4 @@
-#include "customers/frmPostCode.h"
+#include "core/frmPostCode.h"
 
 #include "core/Global.h"
 #include "core/TextHelpers.h"

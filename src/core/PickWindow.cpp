@@ -1,4 +1,4 @@
-#include "customers/PickWindow.h"
+#include "core/PickWindow.h"
 
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
