@@ -1,7 +1,9 @@
 // The program takes no arguments: everything it needs is found beside it.
 #include "core/Global.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Translations.h"
 
 #include <QApplication>
 
@@ -10,6 +12,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     ui::installFontSubstitutions();
+    ui::installKoreanTranslations(app);
+    ui::installDesktopKeys(app);
     Main();
     return app.exec();
 }

@@ -28,6 +28,16 @@ void postTab(bool back)
     QCoreApplication::postEvent(target, key);
 }
 
+// The first control in the window's tab order that takes the focus by keyboard.
+QWidget* firstField(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
 // A masked field shows its literals ("    -  -  ") even when nothing has been typed into it.
 bool isEmptyMasked(const QLineEdit* edit)
 {
@@ -176,6 +186,8 @@ void ShowChild(QWidget* window)
         ShowFormFront(window);
         return;
     }
+    // The field the window chose while it was loaded (hidden) or that the operator left it in.
+    const QPointer<QWidget> chosen = window->focusWidget();
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) {
         sub = area->addSubWindow(window);
@@ -186,7 +198,12 @@ void ShowChild(QWidget* window)
     window->show();
     sub->show();
     area->setActiveSubWindow(sub);
-    window->setFocus();
+    // Typing must reach a field at once, and the field's own focus handling shows its hint.
+    QWidget* target = chosen && chosen != window && window->isAncestorOf(chosen) && chosen->isVisible()
+            && chosen->isEnabled()
+        ? chosen.data()
+        : firstField(window);
+    (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
 void CloseChildWindow(QWidget* window)

@@ -1,6 +1,8 @@
 // Test runner: widgets are real, so a QApplication must exist; without a display the tests use
 // the offscreen platform (test discovery at build time runs without the test environment).
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Translations.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::installFontSubstitutions();
+    ui::installKoreanTranslations(app);
+    ui::installDesktopKeys(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

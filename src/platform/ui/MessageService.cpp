@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <utility>
 
 namespace ui {
@@ -58,6 +59,22 @@ QMessageBox::StandardButton standardButton(Answer answer)
     return QMessageBox::Ok;
 }
 
+// The operators read Korean: the buttons say so whether or not Qt's own translations are installed.
+QString buttonText(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok:
+        return QStringLiteral("확인");
+    case Answer::Cancel:
+        return QStringLiteral("취소");
+    case Answer::Yes:
+        return QStringLiteral("예");
+    case Answer::No:
+        return QStringLiteral("아니오");
+    }
+    return {};
+}
+
 QMessageBox::Icon messageIcon(Icon icon)
 {
     switch (icon) {
@@ -86,7 +103,7 @@ Answer showBox(const MessageRequest& request)
     QMessageBox box(messageIcon(request.icon), request.title, shown, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     for (const Answer answer : answersOf(request.buttons))
-        box.addButton(standardButton(answer));
+        box.addButton(standardButton(answer))->setText(buttonText(answer));
     box.setDefaultButton(standardButton(request.defaultAnswer));
     box.setEscapeButton(box.button(standardButton(escapeAnswer(request.buttons))));
     runModal(&box);

@@ -1,0 +1,233 @@
+// The keyboard as the operator meets it in the main window with a register open: the register's own
+// Alt+letter wins over the main menu's, the menu still answers the letters the register lacks, Enter
+// presses the focused button, a register opened from the menu takes typing at once, and message
+// boxes speak Korean.
+#include "app/frmMain.h"
+
+#include "core/Global.h"
+#include "customers/CustomerFixture.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class DesktopKeysTest : public CustomerFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        ui::Forms::destroyAll();
+        CustomerFixture::TearDown();
+    }
+
+    frmMain* openFromMenu(const QString& menu)
+    {
+        frmMain* main = ui::Forms::get<frmMain>();
+        drive::showActive(main);
+        main->MenuClick(menu);
+        QApplication::processEvents();
+        return main;
+    }
+
+    static QWidget* activeChild(frmMain* main)
+    {
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+
+    static void altKey(Qt::Key key)
+    {
+        ASSERT_NE(drive::focused(), nullptr) << "no widget has the focus";
+        QTest::keyClick(drive::focused(), key, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+};
+
+struct RegisterCase
+{
+    const char* menu;
+    const char* window;
+};
+
+const RegisterCase kRegisters[] = {
+    { "mnu고객등록", "FrmClient" },
+    { "mnu구매소등록", "FrmClient" },
+    { "mnu석유등록", "frmOil" },
+    { "mnu배달자등록", "FrmCharge" },
+    { "mnu주유기", "frmOiler" },
+};
+
+// The register's "닫기(&X)" against the main menu's "종료(&X)": the register closes, the program goes on.
+TEST_F(DesktopKeysTest, AltXClosesTheRegisterAndNotTheProgram)
+{
+    for (const RegisterCase& c : kRegisters) {
+        SCOPED_TRACE(c.menu);
+        TerminateCatcher catcher;
+        frmMain* main = openFromMenu(QString::fromUtf8(c.menu));
+        ASSERT_TRUE((ui::Forms::find(QString::fromUtf8(c.window)) != nullptr));
+        try {
+            altKey(Qt::Key_X);
+        } catch (const ui::ProgramTerminated&) {
+            ADD_FAILURE() << "Alt+X ended the program";
+        }
+        EXPECT_TRUE(catcher.codes().isEmpty());
+        EXPECT_FALSE((ui::Forms::find(QString::fromUtf8(c.window)) != nullptr));
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
+// "저장(&S)" lies under the main menu "판매 현황(&S)": in an empty register Alt+S presses the save
+// button, whose refusal of the empty entry shows, and no main menu opens.
+TEST_F(DesktopKeysTest, AltSPressesTheRegistersSaveAndNotTheMainMenu)
+{
+    const struct
+    {
+        const char* menu;
+        const char* refusal;
+    } cases[] = {
+        { "mnu석유등록", "석유명을 입력하여 주십시요." },
+        { "mnu고객등록", "상호명이나 번지, 전화번호 중에 하나는 입력을 하셔야 합니다." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        frmMain* main = openFromMenu(QString::fromUtf8(c.menu));
+        QWidget* child = activeChild(main);
+        ASSERT_NE(child, nullptr);
+        {
+            ScriptedResponder responder;
+            responder.expect(QString::fromUtf8(c.refusal));
+            altKey(Qt::Key_S);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a main menu opened";
+        EXPECT_EQ(activeChild(main), child);
+        ui::Forms::destroyAll();
+    }
+}
+
+// A register's button that cannot be pressed now still keeps its letter from the main menu.
+TEST_F(DesktopKeysTest, ADisabledButtonsLetterOpensNoMainMenu)
+{
+    frmMain* main = openFromMenu(QStringLiteral("mnu고객등록"));
+    QWidget* child = activeChild(main);
+    ASSERT_NE(child, nullptr);
+    auto* print = child->findChild<QPushButton*>(QStringLiteral("btnPrint"));
+    ASSERT_NE(print, nullptr);
+    print->setEnabled(false);
+    altKey(Qt::Key_P);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu 구매 현황 opened";
+    EXPECT_EQ(activeChild(main), child);
+}
+
+TEST_F(DesktopKeysTest, TheMainMenuKeepsTheLettersTheRegisterLacks)
+{
+    frmMain* main = openFromMenu(QStringLiteral("mnu석유등록"));
+    ASSERT_NE(activeChild(main), nullptr);
+    altKey(Qt::Key_B);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << "Alt+B opened no menu";
+    EXPECT_EQ(popup->objectName(), QStringLiteral("mnu기초등록"));
+}
+
+TEST_F(DesktopKeysTest, AltLetterPressesTheRegistersEnabledButton)
+{
+    frmMain* main = openFromMenu(QStringLiteral("mnu고객등록"));
+    QWidget* child = activeChild(main);
+    ASSERT_NE(child, nullptr);
+    auto* btnNew = child->findChild<QPushButton*>(QStringLiteral("btnNew"));
+    ASSERT_NE(btnNew, nullptr);
+    ASSERT_TRUE(btnNew->isEnabled());
+    int clicks = 0;
+    QObject::connect(btnNew, &QPushButton::clicked, [&clicks] { ++clicks; });
+    altKey(Qt::Key_N);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopKeysTest, EnterPressesTheFocusedButton)
+{
+    for (const RegisterCase& c : kRegisters) {
+        SCOPED_TRACE(c.menu);
+        frmMain* main = openFromMenu(QString::fromUtf8(c.menu));
+        QWidget* child = activeChild(main);
+        ASSERT_NE(child, nullptr);
+        auto* exit = child->findChild<QPushButton*>(QStringLiteral("btnExit"));
+        ASSERT_NE(exit, nullptr);
+        exit->setFocus();
+        ASSERT_TRUE(exit->hasFocus());
+        drive::press(Qt::Key_Return);
+        EXPECT_FALSE((ui::Forms::find(QString::fromUtf8(c.window)) != nullptr));
+    }
+}
+
+// Right after the menu opens a register, typed text lands in its first field and the hint shows.
+TEST_F(DesktopKeysTest, ARegisterOpenedFromTheMenuTakesTypingAtOnce)
+{
+    const struct
+    {
+        const char* menu;
+        const char* field;
+    } cases[] = {
+        { "mnu고객등록", "txtInput_0" },
+        { "mnu석유등록", "txtInput_0" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        frmMain* main = openFromMenu(QString::fromUtf8(c.menu));
+        QWidget* child = activeChild(main);
+        ASSERT_NE(child, nullptr);
+        auto* field = child->findChild<QLineEdit*>(QString::fromUtf8(c.field));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(drive::focusName(), QString::fromUtf8(c.field));
+        drive::typeText(QStringLiteral("가나"));
+        EXPECT_EQ(field->text(), QStringLiteral("가나"));
+        auto* status = main->findChild<QLabel*>(QStringLiteral("spStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_FALSE(status->text().isEmpty()) << "no key help shown";
+        ui::Forms::destroyAll();
+    }
+}
+
+TEST(MessageBoxTexts, TheButtonsSpeakKorean)
+{
+    const struct
+    {
+        ui::Buttons buttons;
+        QStringList texts;
+    } cases[] = {
+        { ui::Buttons::Ok, { QStringLiteral("확인") } },
+        { ui::Buttons::OkCancel, { QStringLiteral("확인"), QStringLiteral("취소") } },
+        { ui::Buttons::YesNo, { QStringLiteral("예"), QStringLiteral("아니오") } },
+        { ui::Buttons::YesNoCancel, { QStringLiteral("예"), QStringLiteral("아니오"), QStringLiteral("취소") } },
+    };
+    const ui::Responder scripted = ui::setResponder({});
+    for (const auto& c : cases) {
+        QStringList seen;
+        QTimer::singleShot(10, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* button : box->buttons())
+                seen << button->text();
+            box->reject();
+        });
+        ui::showMessage(QStringLiteral("자료를 저장하시겠습니까?"), QStringLiteral("Orvane"), c.buttons);
+        seen.sort();
+        QStringList expected = c.texts;
+        expected.sort();
+        EXPECT_EQ(seen, expected);
+    }
+    ui::setResponder(scripted);
+}
+
+} // namespace
