@@ -381,12 +381,10 @@ void frmOil::btnDel_Click()
         return;
     }
     ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
+    // The reload leaves the cursor on the empty row after the list with the fields emptied, ready
+    // for a new oil: emptied fields over a listed oil would let the next name typed overwrite it.
     m_reselectRow = -1;
     LoadOilList();
-    m_filling = true;
-    if (m_listCount > 0) SpreadGoCell(grdList, ColName, m_listCount);
-    ClearOilInputs();
-    m_filling = false;
     txtInput[kName]->setFocus();
 }
 

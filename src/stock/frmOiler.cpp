@@ -269,11 +269,16 @@ void frmOiler::ClosePanel()
     btnExit->setEnabled(true);
 }
 
-bool frmOiler::readNumbers(qint32* first, qint32* second)
+bool frmOiler::readNumbers(qint32* first, qint32* second, bool emptyFirstIsZero)
 {
     qint32* values[] = { first, second };
     for (int i = 0; i < 2; ++i) {
-        const WholeNumberCheck check = ParseWholeNumber(txtInput[size_t(i)]->text(), values[i]);
+        const QString text = txtInput[size_t(i)]->text();
+        if (i == 0 && emptyFirstIsZero && text.trimmed().isEmpty()) {
+            *first = 0;
+            continue;
+        }
+        const WholeNumberCheck check = ParseWholeNumber(text, values[i]);
         if (check == WholeNumberCheck::Ok) continue;
         ShowTimedMessage(check == WholeNumberCheck::NotANumber ? kNotANumber : kNumberOutOfRange, kStripTime);
         txtInput[size_t(i)]->setFocus();
@@ -298,7 +303,8 @@ int frmOiler::SaveReading(bool* refused)
 {
     qint32 purchase = 0;
     qint32 newMeter = 0;
-    if (!readNumbers(&purchase, &newMeter)) {
+    // Most readings come without a delivery, so the delivery box, which opens empty, may stay so.
+    if (!readNumbers(&purchase, &newMeter, true)) {
         *refused = true;
         return 0;
     }

@@ -83,8 +83,9 @@ private:
     void buildControls();
     QString currentCode() const;
     void ClosePanel();
-    // Checks both whole-number fields; a refused one gets the focus and the strip says why.
-    bool readNumbers(qint32* first, qint32* second);
+    // Checks both whole-number fields; a refused one gets the focus and the strip says why. With
+    // emptyFirstIsZero an empty first field counts as 0.
+    bool readNumbers(qint32* first, qint32* second, bool emptyFirstIsZero = false);
     int SaveRegister();
     int SaveReading(bool* refused);
     int SaveReset(bool* refused);

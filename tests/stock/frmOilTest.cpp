@@ -210,6 +210,68 @@ TEST_F(frmOilTest, ListedOilChangedThenRemoved)
     EXPECT_EQ(focused(), w->txtInput[0]);
 }
 
+// After a removal the fields stand empty with the name field ready, so what is typed there is a new
+// oil, whichever oil was removed and whichever is left beside it.
+TEST_F(frmOilTest, NameTypedAfterARemovalAddsANewOil)
+{
+    struct Case
+    {
+        const char* label;
+        int removedRow;
+        int removedCode;
+    };
+    const Case cases[]
+        = { { "the first listed oil removed", 1, 1 }, { "the last listed oil removed", 2, 2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec({ QStringLiteral("DELETE FROM Oil"), QStringLiteral("DELETE FROM Trade") });
+        twoOils();
+        frmOil* w = open();
+        ASSERT_EQ(w->listCount(), 2);
+        w->grdList->setFocus();
+        w->grdList->setActiveCell(1, c.removedRow + 1);
+        press(Qt::Key_Up);
+        ASSERT_EQ(w->grdList->activeRow(), c.removedRow);
+        {
+            ScriptedResponder responder;
+            responder.expect(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "),
+                QStringLiteral("자료삭제확인"), ui::Answer::Yes);
+            responder.expect(QStringLiteral("삭제후 재고현황을 계속보시겠습니까?   "),
+                QStringLiteral("석유 삭제"), ui::Answer::No);
+            press(Qt::Key_Delete);
+        }
+        ASSERT_EQ(w->listCount(), 1);
+        EXPECT_EQ(w->grdList->activeRow(), 2) << "the empty row after the list";
+        EXPECT_EQ(w->state(), ModeNew);
+        ASSERT_EQ(focused(), w->txtInput[0]);
+        EXPECT_TRUE(w->txtInput[0]->text().isEmpty());
+
+        typeText(QStringLiteral("휘발유"));
+        EXPECT_EQ(w->state(), ModeNew);
+        {
+            ScriptedResponder responder;
+            responder.expect(
+                QStringLiteral("자료를 저장하시겠습니까?   "), QStringLiteral("자료 저장"), ui::Answer::Yes);
+            w->btnSave->click();
+        }
+        QStringList oils { QStringLiteral("1|등유|1000|1100|300|1|1"),
+            QStringLiteral("2|경유|1200|1300|500|1|1"), QStringLiteral("3|폐유|0|0|0|0|1"),
+            QStringLiteral("4|휘발유|0|0|0|1|1") };
+        oils[c.removedCode - 1].replace(QStringLiteral("|1|1"), QStringLiteral("|0|0"));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT Code, Name, Cost, Sale, Stock, Used, Disp FROM Oil ORDER BY Code")),
+            oils);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT Code, OCode, OilName, Quantity, ifnull(DealDate, '') FROM Trade "
+                                "WHERE Section = 2 ORDER BY Code")),
+            (QStringList { QStringLiteral("10|1|등유|100|"), QStringLiteral("11|2|경유|200|"),
+                QStringLiteral("12|3|폐유|0|"), QStringLiteral("14|4|휘발유|0|2026-03-05") }));
+        EXPECT_EQ(w->listCount(), 2);
+        w->closeWindow();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(frmOilTest, NewEntryUnderARemovedOilsNameRevivesIt)
 {
     twoOils();

@@ -241,6 +241,9 @@ TEST_F(frmOilerTest, ReadingRules)
             "90|530", kSaved },
         { "an unchanged meter without delivery", "24-01-05 13:45:10", 100, 500, "0", "500", "100|500",
             kSaved },
+        { "a plain reading: the empty delivery box counts 0", "24-01-05 13:45:10", 100, 500, "", "530",
+            "70|530", kSaved },
+        { "a first plain reading: no stock yet", nullptr, 0, 0, "", "1234", "0|1234", kSaved },
         { "a meter below the stored one", "24-01-05 13:45:10", 100, 500, "0", "499", "100|500", kMeterBelow },
         { "stock above the range", "24-01-05 13:45:10", 2147483600, 500, "100", "500", "2147483600|500",
             kStockOutOfRange },
@@ -400,7 +403,7 @@ TEST_F(frmOilerTest, NonNumbersAreRefusedAndNothingIsWritten)
         QString strip;
     };
     const Case cases[] = {
-        { frmOiler::PanelReading, 0, "", kNotANumber },
+        { frmOiler::PanelReading, 1, "", kNotANumber }, // only the delivery box may stay empty
         { frmOiler::PanelReading, 0, "12a", kNotANumber },
         { frmOiler::PanelReading, 1, "-", kNotANumber },
         { frmOiler::PanelReading, 1, "99999999999", kNumberOutOfRange },
