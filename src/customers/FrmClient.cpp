@@ -328,13 +328,12 @@ void FrmClient::LoadClientList()
         + QString::number(m_listCount));
     if (m_listCount == 0) {
         ClearInputs();
+        SpreadGoCell(grdList, 1, 1);
     } else if (m_state == StateNew) {
         btnNew_Click();
     } else {
-        m_list->moveFirst();
-        ShowClient(*m_list);
+        ShowListRow(1);
     }
-    SpreadGoCell(grdList, 1, grdList->activeRow() > 0 ? grdList->activeRow() : 1);
     m_state = StateBrowse;
     setButtons(1, 0, 0, 0);
     btnPrint->setEnabled(true);
@@ -348,11 +347,9 @@ void FrmClient::ShowGridRow()
     const QString code = GetCellText(grdList, kCodeCol, row);
     const bool customer = m_mode == 0;
     if (!code.isEmpty() && m_list && row <= m_listCount) {
-        m_list->move(row - 1);
-        ShowClient(*m_list);
+        ShowListRow(row);
         btnDel->setEnabled(true);
         btnPrint->setEnabled(true);
-        pnlTitle[11]->setText(customer ? QStringLiteral("총미수금") : QStringLiteral("총미불금"));
     } else {
         ClearInputs();
         btnDel->setEnabled(false);
@@ -399,8 +396,25 @@ void FrmClient::ShowClient(const dao::Recordset& rs)
     btnMap->setText(mapExists ? QStringLiteral("약도있음") : QStringLiteral("약도없음"));
 }
 
+// The highlight, the fields and the balance caption always name the same record: Delete, Modify and
+// the arrow keys start from the row the operator sees highlighted.
+void FrmClient::ShowListRow(int row)
+{
+    SpreadGoCell(grdList, 1, row);
+    m_list->move(row - 1);
+    ShowClient(*m_list);
+    pnlTitle[11]->setText(m_mode == 0 ? QStringLiteral("총미수금") : QStringLiteral("총미불금"));
+}
+
+// A record found by a search becomes the list's current record. One the list does not hold yet
+// (added elsewhere since it was loaded) is still shown, read from the file.
 bool FrmClient::ShowClientByCode(const QString& code)
 {
+    const int row = rowOfCode(code);
+    if (row > 0 && m_list) {
+        ShowListRow(row);
+        return true;
+    }
     bool isCode = false;
     const qlonglong value = code.toLongLong(&isCode);
     if (!isCode) return false;
@@ -666,7 +680,7 @@ void FrmClient::SearchByName()
         return;
     }
     if (rs->recordCount() == 1) {
-        ShowClient(*rs);
+        ShowClientByCode(NullToStr(rs->value(QStringLiteral("Code"))));
     } else {
         frmClientList* pop = ui::Forms::get<frmClientList>();
         pop->SetObject(txtCusCode);

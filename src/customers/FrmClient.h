@@ -88,6 +88,7 @@ private:
     void buildControls();
     void ShowGridRow();
     void ShowClient(const dao::Recordset& rs);
+    void ShowListRow(int row);
     bool ShowClientByCode(const QString& code);
     void ClearInputs();
     void SearchByName();

@@ -29,10 +29,13 @@ protected:
         for (const char* file : { "ClientList.rpt", "PurchList.rpt" })
             ASSERT_TRUE(QFile::copy(installed.filePath(QLatin1String(file)),
                 QDir(app.path()).filePath(QStringLiteral("Rpt/") + QLatin1String(file))));
-        exec({ QStringLiteral(
-            "INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES "
-            "(1, 0, '다온상사', 1000), (2, 0, '가나보일러', 2000), (3, 2, '라온도매', 3000), "
-            "(4, 2, '가람도매', 4000), (5, 1, '한빛정유', 5000)") });
+        // Addresses as the register stores them: Addr1 whole, Addr2 the part typed after the postal prefix.
+        exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Addr1, Addr2, TotNoPay) VALUES "
+                              "(1, 0, '다온상사', '서울 강남구 역삼동 123-4', ' 123-4', 1000), "
+                              "(2, 0, '가나보일러', '서울 중구 명동 7', ' 7', 2000), "
+                              "(3, 2, '라온도매', '부산 해운대구 우동 88', ' 88', 3000), "
+                              "(4, 2, '가람도매', '부산 해운대구 중동 1004', ' 1004', 4000), "
+                              "(5, 1, '한빛정유', '울산 남구 신정동 55', ' 55', 5000)") });
     }
 };
 
@@ -81,6 +84,51 @@ TEST_F(ClientListPrintTest, ClassAndSortAnswerChooseTheRowsAndTheirOrder)
         EXPECT_EQ(names, c.names);
         EXPECT_TRUE(texts.contains(c.heading));
         delete preview;
+    }
+}
+
+// A counterpart registered with a postal lookup keeps the street part in Addr2 as well; the printed
+// line shows the address once, as the register's list does.
+TEST_F(ClientListPrintTest, TheListOnPaperShowsEachAddressOnce)
+{
+    CustomerStore store(ActiveDB);
+    const struct
+    {
+        quint8 mode;
+        int section;
+        QString name;
+        QString prefix;
+        QString street;
+    } cases[] = {
+        { 0, CuGeneral, "새봄난방", "경기 수원시 영통구 매탄동", "416-27" },
+        { 1, CuSupplier, "동해석유", "강원 강릉시 교동", "1750-3" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        CustomerInput in;
+        in.section = c.section;
+        in.cName = c.name;
+        in.addrPrefix = c.prefix;
+        in.addr = c.prefix + QLatin1Char(' ') + c.street; // the blank the lookup appends, then the number
+        ASSERT_TRUE(store.Save(in).ok);
+        ASSERT_EQ(rows(QStringLiteral("SELECT Addr2 FROM Customer WHERE C_Name = '%1'").arg(c.name)),
+            QStringList { QLatin1Char(' ') + c.street });
+
+        ui::Forms::destroyAll();
+        FrmClient* w = ui::Forms::get<FrmClient>();
+        w->InitForm(c.mode);
+        const QString pdf = QDir(app.path()).filePath(c.name + QStringLiteral(".pdf"));
+        w->rptList.setDestination(report::Destination::Pdf);
+        w->rptList.setPdfPath(pdf);
+        {
+            ScriptedResponder responder;
+            if (c.mode == 0) responder.expect(kSortQuestion, AppTitle, ui::Answer::Yes);
+            w->btnPrint->click();
+        }
+        const QString text = reporttest::pdfText(pdf);
+        ASSERT_TRUE(text.contains(c.name)) << text.toStdString();
+        EXPECT_TRUE(text.contains(in.addr)) << text.toStdString();
+        EXPECT_EQ(text.count(c.street), 1) << text.toStdString();
     }
 }
 

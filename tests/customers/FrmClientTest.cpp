@@ -1,6 +1,7 @@
 // The customer register and the quick-add driven as the operator drives them: keys from New to
 // Save with Hangul typed, the list and the record shown, and the quick-add handing back its Code.
 #include "customers/FrmClient.h"
+#include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
 
 #include "customers/CustomerFixture.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -126,6 +128,80 @@ TEST_F(FrmClientTest, ModifyAndDeleteActOnTheRecordShown)
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Customer")), QStringList { QStringLiteral("2") });
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Trade")), QStringList { QStringLiteral("2") });
     EXPECT_EQ(w->grdList->cellText(1, 1), QStringLiteral("다라상회"));
+}
+
+// After a change, a search or a pick, the grid's highlight and the balance caption follow the record
+// the fields show, so Delete and the arrow keys start from the record the operator sees.
+TEST_F(FrmClientTest, TheHighlightedRowIsTheRecordShownAfterModifyAndSearch)
+{
+    // Listed by name: 가나상회 (3), 다라상회 (1), 마바상회 (2); the supplier 한빛정유 (4) alone.
+    exec({ QStringLiteral(
+        "INSERT INTO Customer (Code, Section, C_Name, Addr1, Addr2, BaseNoPay, TotNoPay) VALUES "
+        "(1, 0, '다라상회', '서울 중구 명동 7', ' 7', 0, 0), "
+        "(2, 0, '마바상회', '서울 중구 명동 9', ' 9', 0, 0), "
+        "(3, 0, '가나상회', '서울 강남구 역삼동 123-4', ' 123-4', 100000, 100000), "
+        "(4, 1, '한빛정유', '울산 남구 신정동 55', ' 55', 0, 0)") });
+    ModalScript strips([](QDialog* d) { d->reject(); }); // the timed strip after a change
+
+    const auto search = [](const QString& text) {
+        press(Qt::Key_F3);
+        typeText(text);
+        press(Qt::Key_Return);
+    };
+    const struct
+    {
+        const char* what;
+        quint8 mode;
+        std::function<void(FrmClient*)> act;
+        QString shownCode;
+        QString caption;
+    } cases[] = {
+        { "수정 on the last record shows the list's first", 0,
+            [](FrmClient* w) {
+                w->grdList->setFocus();
+                w->grdList->setActiveCell(1, 2);
+                press(Qt::Key_Down);
+                ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("2"));
+                w->txtInput[9]->setFocus();
+                typeText(QStringLiteral("단골"));
+                QTest::mouseClick(w->btnModify, Qt::LeftButton);
+            },
+            "3", "총미수금" },
+        { "F3, one name found", 0, [&](FrmClient*) { search(QStringLiteral("마바")); }, "2", "총미수금" },
+        { "F3, one street number found", 0, [&](FrmClient*) { search(QStringLiteral("123-4")); }, "3",
+            "총미수금" },
+        { "F3, several found and the second picked", 0,
+            [&](FrmClient*) {
+                ModalScript pick([](QDialog* d) {
+                    auto* list = static_cast<frmClientList*>(d);
+                    list->spClient->setFocus();
+                    QTest::keyClick(list->spClient, Qt::Key_Down);
+                    QTest::keyClick(list->spClient, Qt::Key_Return);
+                });
+                search(QStringLiteral("상회"));
+            },
+            "2", "총미수금" },
+        { "F12, one name found", 0,
+            [](FrmClient*) {
+                typeText(QStringLiteral("다라"));
+                press(Qt::Key_F12);
+            },
+            "1", "총미수금" },
+        { "F3 in the supplier window", 1, [&](FrmClient*) { search(QStringLiteral("한빛")); }, "4",
+            "총미불금" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Forms::destroyAll();
+        FrmClient* w = open(c.mode);
+        ASSERT_EQ(focused(), w->txtInput[0]);
+        c.act(w);
+        QApplication::processEvents();
+        EXPECT_EQ(w->txtCusCode->text().toStdString(), c.shownCode.toStdString());
+        EXPECT_EQ(w->grdList->cellText(6, w->grdList->activeRow()).toStdString(), c.shownCode.toStdString())
+            << "the highlighted row";
+        EXPECT_EQ(w->pnlTitle[11]->text().toStdString(), c.caption.toStdString());
+    }
 }
 
 TEST_F(FrmClientTest, SaveWithNothingToKnowTheCustomerByIsRefused)

@@ -49,15 +49,18 @@ protected:
     }
     void TearDown() override { shell::setToday({}); }
 
+    // The address as the register stores it: Addr1 whole, Addr2 the street part typed after the
+    // postal prefix (with the blank the lookup appended).
     void addCustomer(int code, int section, const QString& name, const QString& person, int balance)
     {
         ASSERT_EQ(db->execute(
                       QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Tel_Home, Addr1, "
-                                     "Addr2, TotNoPay) VALUES (?, ?, ?, ?, '031-123-4567', '경기도 수원시', "
-                                     "'매탄동 1', ?)"),
-                      { code, section, name, person, balance }),
+                                     "Addr2, TotNoPay) VALUES (?, ?, ?, ?, '031-123-4567', ?, ?, ?)"),
+                      { code, section, name, person, kAddress, QLatin1Char(' ') + kStreet, balance }),
             1);
     }
+    const QString kStreet = QStringLiteral("416-27");
+    const QString kAddress = QStringLiteral("경기 수원시 영통구 매탄동 ") + kStreet;
 
     // The path as the windows build it: the application folder, then "\Rpt\" and the file.
     report::Report shippedReport(const QString& file)
@@ -154,6 +157,8 @@ TEST_F(ShippedReportsTest, TheCustomerAndSupplierListsPrintTheRegistersSelection
             if (kNames.contains(t)) names << t;
         EXPECT_EQ(names, c.names);
         EXPECT_TRUE(all.contains(c.total));
+        EXPECT_EQ(all.filter(kStreet).size(), c.names.size()) << "one address on each line";
+        EXPECT_EQ(all.count(kAddress), c.names.size());
         const qsizetype summary = all.indexOf(QStringLiteral("합계"));
         ASSERT_GE(summary, 0);
         EXPECT_EQ(all.mid(summary, 4), QStringList({ "합계", c.count, "곳", c.total }));
