@@ -109,6 +109,7 @@ TEST_F(InstallTest, InstallingAgainReplacesTheProgramsFilesAndKeepsTheDealers)
 // Pictures left in Image/ before installs kept a record are taken for the dealer's.
 TEST_F(InstallTest, APictureFoundWithoutARecordIsKept)
 {
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Image")));
     writeFile(installed(QStringLiteral("Image/SoftwareInfoMsg.jpg")), "a notice from somewhere");
     install();
     EXPECT_EQ(fileBytes(installed(QStringLiteral("Image/SoftwareInfoMsg.jpg"))), "a notice from somewhere");
