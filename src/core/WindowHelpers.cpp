@@ -6,6 +6,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
 
 namespace {
 
@@ -28,12 +30,27 @@ void postTab(bool back)
     QCoreApplication::postEvent(target, key);
 }
 
+// Tab into a group of option buttons lands on the chosen one, wherever it stands in the group.
+QWidget* chosenOption(QWidget* w)
+{
+    auto* option = qobject_cast<QRadioButton*>(w);
+    if (!option || option->isChecked()) return w;
+    if (const QButtonGroup* group = option->group())
+        return group->exclusive() && group->checkedButton() ? group->checkedButton() : w;
+    if (!option->autoExclusive() || !option->parentWidget()) return w;
+    const auto siblings
+        = option->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QRadioButton* other : siblings)
+        if (other->autoExclusive() && other->isChecked() && other->isVisible() && other->isEnabled()) return other;
+    return w;
+}
+
 // The first control in the window's tab order that takes the focus by keyboard.
 QWidget* firstField(QWidget* window)
 {
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
         if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
-            return w;
+            return chosenOption(w);
     }
     return nullptr;
 }

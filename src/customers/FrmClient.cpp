@@ -608,7 +608,12 @@ void FrmClient::RecalcBalances()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const BalanceCheckResult result = CheckBalances(ActiveDB);
     QApplication::restoreOverrideCursor();
-    if (result.ok) ShowError(BalanceCheckMessage(result.corrections));
+    if (!result.ok) return;
+    // Only corrections are worth the alarm of an error box; a clean ledger is simply reported.
+    if (result.corrections.isEmpty())
+        ui::showMessage(BalanceCheckMessage(result.corrections), AppTitle, ui::Buttons::Ok, ui::Icon::Information);
+    else
+        ShowError(BalanceCheckMessage(result.corrections));
 }
 
 // The list always comes from the start-up year's file, like the register's own list.
