@@ -30,6 +30,24 @@ void postTab(bool back)
     QCoreApplication::postEvent(target, key);
 }
 
+const char* const kFixedSize = "orvaneFixedSize";
+
+// A window of its own is given its size when it is first shown, from what it holds then; from then
+// on it keeps that size. A child of the main window is left alone: its frame keeps the size.
+class FixSizeWhenShown : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow()) window->setFixedSize(window->size());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Tab into a group of option buttons lands on the chosen one, wherever it stands in the group.
 QWidget* chosenOption(QWidget* w)
 {
@@ -206,10 +224,20 @@ void ShowChild(QWidget* window)
     // The field the window chose while it was loaded (hidden) or that the operator left it in.
     const QPointer<QWidget> chosen = window->focusWidget();
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    const bool fixed = window->property(kFixedSize).toBool() || window->minimumSize() == window->maximumSize();
     if (!sub) {
-        sub = area->addSubWindow(window);
+        // A sub-window without button hints gets every button, minimise and maximise included.
+        sub = area->addSubWindow(window,
+            fixed ? Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  : Qt::WindowFlags {});
         // The window itself leaves the registry when it closes; its frame goes with it.
         sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // Sized on every opening, for what the window holds now: a window opened again in another mode
+    // may ask for another size.
+    if (fixed) {
+        window->ensurePolished();
+        sub->setFixedSize(sub->sizeHint());
     }
     if (sub->isMinimized()) sub->showNormal();
     window->show();
@@ -221,6 +249,13 @@ void ShowChild(QWidget* window)
         ? chosen.data()
         : firstField(window);
     (target ? target : window)->setFocus(Qt::OtherFocusReason);
+}
+
+void KeepFixedSize(QWidget* window)
+{
+    if (!window) return;
+    window->setProperty(kFixedSize, true);
+    window->installEventFilter(new FixSizeWhenShown(window));
 }
 
 void CloseChildWindow(QWidget* window)

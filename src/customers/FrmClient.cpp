@@ -105,6 +105,7 @@ FrmClient::FrmClient()
     // Every control's keys come here first, as the window previews them.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    KeepFixedSize(this);
 }
 
 FrmClient::~FrmClient() = default;

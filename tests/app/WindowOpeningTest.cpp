@@ -315,6 +315,39 @@ protected:
         ADD_FAILURE() << "no way to open " << opener.toStdString();
     }
 
+    // Opens the window and hands it to the test while it is open (a modal one from inside its modal
+    // run); afterwards every window is put away.
+    void withOpenWindow(const char* opener, const char* window, const std::function<void(QWidget*, frmMain*)>& act)
+    {
+        frmMain* main = ui::Forms::get<frmMain>();
+        drive::showActive(main);
+        SetStatus(QString());
+        bool acted = false;
+        QStringList strips;
+        ModalScript script([&](QDialog* shown) {
+            if (drive::takeStrip(shown, strips)) return;
+            QPointer<QDialog> dialog = shown; // Esc may have deleted it
+            if (!acted && QString::fromUtf8(shown->metaObject()->className()) == QString::fromUtf8(window)) {
+                acted = true;
+                act(shown, main);
+            }
+            if (!dialog || !dialog->isVisible()) return;
+            // Put away without the questions a window may ask before it drops what was typed.
+            const ui::Responder asked
+                = ui::setResponder([](const ui::MessageRequest&) { return ui::Answer::Yes; });
+            dialog->reject();
+            ui::setResponder(asked);
+        });
+        open(QString::fromUtf8(opener), main);
+        if (!acted) {
+            QWidget* form = ui::Forms::find(QString::fromUtf8(window));
+            EXPECT_NE(form, nullptr) << "the window did not open";
+            if (form) act(form, main);
+        }
+        ui::Forms::destroyAll();
+        QApplication::processEvents();
+    }
+
     // The caller's fields the sales entry's pop-ups write into.
     QLineEdit code;
     QLineEdit name;
@@ -357,32 +390,51 @@ TEST_F(WindowOpeningTest, EveryWindowTakesTheFirstKeysWhereItPutsTheFocus)
 {
     for (const OpeningCase& c : kCases) {
         SCOPED_TRACE(std::string(c.opener) + " " + c.window + " " + c.keys);
-        frmMain* main = ui::Forms::get<frmMain>();
-        drive::showActive(main);
-        SetStatus(QString());
-        bool checked = false;
-        QStringList strips;
-        ModalScript script([&](QDialog* shown) {
-            if (drive::takeStrip(shown, strips)) return;
-            QPointer<QDialog> dialog = shown; // Esc may have deleted it
-            if (!checked && QString::fromUtf8(shown->metaObject()->className()) == QString::fromUtf8(c.window)) {
-                checked = true;
-                checkCase(c, shown, main);
-            }
-            if (!dialog || !dialog->isVisible()) return;
-            // Put away without the questions a window may ask before it drops what was typed.
-            const ui::Responder asked = ui::setResponder([](const ui::MessageRequest&) { return ui::Answer::Yes; });
-            dialog->reject();
-            ui::setResponder(asked);
+        withOpenWindow(c.opener, c.window, [&c](QWidget* window, frmMain* main) { checkCase(c, window, main); });
+    }
+}
+
+// A window of fixed size has a frame the operator can neither resize nor minimise or maximise; a
+// child of the main window included, whose frame is the sub-window around it.
+TEST_F(WindowOpeningTest, FixedSizeWindowsHaveNoMinimiseOrMaximiseButton)
+{
+    const struct
+    {
+        const char* opener;
+        const char* window;
+    } cases[] = {
+        { "고객등록", "FrmClient" },
+        { "구매소등록", "FrmClient" },
+        { "석유등록", "frmOil" },
+        { "주유기", "frmOiler" },
+        { "재고현황", "frmOilStock" },
+        { "재고그림", "frmStock" },
+        { "주소정리", "FrmReAddr" },
+        { "사용자등록", "frmUser" },
+        { "환경설정", "frmEnvironment" },
+        { "정보", "frmAbout" },
+        { "고객검색", "frmClientList" },
+        { "삭제석유", "frmDelOil" },
+        { "인쇄방법", "FrmMsg" },
+        { "여백", "FrmMargin" },
+        { "프린터", "frmPrinter" },
+        { "석유검색", "frmOilList" },
+        { "신규석유", "frmNewOil" },
+        { "담당검색", "frmChargeList" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.opener) + " " + c.window);
+        withOpenWindow(c.opener, c.window, [](QWidget* window, frmMain*) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            QWidget* frame = sub ? sub : window;
+            const Qt::WindowFlags flags = frame->windowFlags();
+            // Without any button hint a frame gets every button.
+            EXPECT_TRUE(flags & Qt::WindowTitleHint) << "the frame keeps its default buttons";
+            EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << "a minimise button";
+            EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << "a maximise button";
+            EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "the operator can resize it";
+            EXPECT_EQ(frame->size(), frame->minimumSize());
         });
-        open(QString::fromUtf8(c.opener), main);
-        if (!checked) {
-            QWidget* window = ui::Forms::find(QString::fromUtf8(c.window));
-            ASSERT_NE(window, nullptr) << "the window did not open";
-            checkCase(c, window, main);
-        }
-        ui::Forms::destroyAll();
-        QApplication::processEvents();
     }
 }
 
