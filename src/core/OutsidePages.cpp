@@ -32,8 +32,8 @@ void openAfterQuestion(const QString& question, const QString& address)
     // A desktop without a web browser would otherwise leave the operator waiting for a page that
     // never comes. Whether a browser that did start shows the page is not the program's to report.
     if (!shell::openWebPage(url))
-        ui::showMessage(QStringLiteral("웹 브라우저를 찾을 수 없습니다."), AppTitle, ui::Buttons::Ok,
-            ui::Icon::Warning);
+        ui::showMessage(
+            QStringLiteral("웹 브라우저를 찾을 수 없습니다."), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 } // namespace

@@ -43,7 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && window && window->isWindow()) window->setFixedSize(window->size());
+        if (event->type() == QEvent::Show && window && window->isWindow())
+            window->setFixedSize(window->size());
         return QObject::eventFilter(watched, event);
     }
 };
@@ -59,7 +60,8 @@ QWidget* chosenOption(QWidget* w)
     const auto siblings
         = option->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
     for (QRadioButton* other : siblings)
-        if (other->autoExclusive() && other->isChecked() && other->isVisible() && other->isEnabled()) return other;
+        if (other->autoExclusive() && other->isChecked() && other->isVisible() && other->isEnabled())
+            return other;
     return w;
 }
 
@@ -224,7 +226,8 @@ void ShowChild(QWidget* window)
     // The field the window chose while it was loaded (hidden) or that the operator left it in.
     const QPointer<QWidget> chosen = window->focusWidget();
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    const bool fixed = window->property(kFixedSize).toBool() || window->minimumSize() == window->maximumSize();
+    const bool fixed
+        = window->property(kFixedSize).toBool() || window->minimumSize() == window->maximumSize();
     if (!sub) {
         // A sub-window without button hints gets every button, minimise and maximise included.
         sub = area->addSubWindow(window,

@@ -612,7 +612,8 @@ void FrmClient::RecalcBalances()
     if (!result.ok) return;
     // Only corrections are worth the alarm of an error box; a clean ledger is simply reported.
     if (result.corrections.isEmpty())
-        ui::showMessage(BalanceCheckMessage(result.corrections), AppTitle, ui::Buttons::Ok, ui::Icon::Information);
+        ui::showMessage(
+            BalanceCheckMessage(result.corrections), AppTitle, ui::Buttons::Ok, ui::Icon::Information);
     else
         ShowError(BalanceCheckMessage(result.corrections));
 }

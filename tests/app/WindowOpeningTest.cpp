@@ -58,7 +58,8 @@ const char* const kSupplierStatus
 const char* const kOilStatus = "[신규등록 : INSERT]      [삭제된 석유 리스트 출력:F5]";
 const char* const kChargeStatus
     = " [판매 담당/차량검색: 글자앞에 '*' 입력]     [신규등록: INSERT]     [항목, 내역 이동:↑,↓]";
-const char* const kOilerHelp = "    [F2:주유기 등록]     [F3:매입,미터량등록] \r\n    [F4:주유기 삭제]     [F5:초기화]";
+const char* const kOilerHelp
+    = "    [F2:주유기 등록]     [F3:매입,미터량등록] \r\n    [F4:주유기 삭제]     [F5:초기화]";
 const char* const kDmStatus = "[항목선택:SPACE]    [선택취소:SPACE]    [항목 이동:↑.↓]";
 
 // clang-format off
@@ -131,7 +132,7 @@ const OpeningCase kCases[] = {
     { "프린터", "frmPrinter", "List1", nullptr, nullptr, nullptr,
         "<Esc>", nullptr, nullptr, nullptr, false },
     // The sales entry's pop-ups and chart, opened as it opens them.
-    { "석유검색", "frmOilList", "txtOilName", nullptr, nullptr, nullptr,
+    { "석유검색", "frmOilList", "txtOilName", nullptr, "PnlTitle_1", "*재검색란에 '*' 입력하면 모든 항목을 봅니다",
         "경", nullptr, "txtOilName", "경", true },
     { "석유검색", "frmOilList", "txtOilName", nullptr, nullptr, nullptr,
         "<Esc>", nullptr, nullptr, nullptr, false },
@@ -139,7 +140,7 @@ const OpeningCase kCases[] = {
         "휘발유", nullptr, "txtInput_0", "휘발유", true },
     { "신규석유", "frmNewOil", "txtInput_0", nullptr, "pnlComment", "등록할 석유 이름을 입력 하십시오.",
         "<Esc>", nullptr, nullptr, nullptr, false },
-    { "담당검색", "frmChargeList", "txtChargeName", nullptr, nullptr, nullptr,
+    { "담당검색", "frmChargeList", "txtChargeName", nullptr, "lblHelp", "전체 판매차량 검색 : '*' 입력 후 엔터",
         "김", nullptr, "txtChargeName", "김", true },
     { "담당검색", "frmChargeList", "txtChargeName", nullptr, nullptr, nullptr,
         "<Esc>", nullptr, nullptr, nullptr, false },
@@ -192,10 +193,11 @@ protected:
     {
         CustomerFixture::SetUp();
         exec({
-            QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Tel_Home, Post, Addr1, Addr2) VALUES "
-                           "(1, 0, '가나상회', '김가나', '02-111-2222', '135080', '서울 강남구 개포동 12', '12'), "
-                           "(2, 0, '다라상사', '이다라', '02-333-4444', '135080', '서울 강남구 개포동 34', '34'), "
-                           "(3, 1, '한빛정유', '박한빛', '02-555-6666', '135080', '서울 강남구 개포동 56', '56')"),
+            QStringLiteral(
+                "INSERT INTO Customer (Code, Section, C_Name, U_Name, Tel_Home, Post, Addr1, Addr2) VALUES "
+                "(1, 0, '가나상회', '김가나', '02-111-2222', '135080', '서울 강남구 개포동 12', '12'), "
+                "(2, 0, '다라상사', '이다라', '02-333-4444', '135080', '서울 강남구 개포동 34', '34'), "
+                "(3, 1, '한빛정유', '박한빛', '02-555-6666', '135080', '서울 강남구 개포동 56', '56')"),
             QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES "
                            "(1, '등유', 900, 1000, 100, 1, 1), (2, '경유', 1100, 1200, 50, 1, 1), "
                            "(3, '정제유', 800, 900, 0, 0, 0)"),
@@ -273,9 +275,9 @@ protected:
             menu("mnu고객등록");
             click("FrmClient", "btnPrnAddress");
             return click("frmAddressList",
-                opener == QStringLiteral("인쇄방법") ? "btnPrint"
+                opener == QStringLiteral("인쇄방법")   ? "btnPrint"
                     : opener == QStringLiteral("여백") ? "btnMargin"
-                                                      : "btnSetting");
+                                                       : "btnSetting");
         }
         if (opener == QStringLiteral("석유검색")) {
             frmOilList* pop = ui::Forms::get<frmOilList>();
@@ -317,7 +319,8 @@ protected:
 
     // Opens the window and hands it to the test while it is open (a modal one from inside its modal
     // run); afterwards every window is put away.
-    void withOpenWindow(const char* opener, const char* window, const std::function<void(QWidget*, frmMain*)>& act)
+    void withOpenWindow(
+        const char* opener, const char* window, const std::function<void(QWidget*, frmMain*)>& act)
     {
         frmMain* main = ui::Forms::get<frmMain>();
         drive::showActive(main);
@@ -359,7 +362,8 @@ void checkCase(const OpeningCase& c, QWidget* window, frmMain* main)
     QPointer<QWidget> form = window;
     QWidget* focus = drive::focused();
     EXPECT_EQ(drive::focusName(), QString::fromUtf8(c.focus)) << "where the focus stands at opening";
-    EXPECT_TRUE(focus && (focus == window || window->isAncestorOf(focus))) << "the focus is not in the window";
+    EXPECT_TRUE(focus && (focus == window || window->isAncestorOf(focus)))
+        << "the focus is not in the window";
     if (c.status) {
         EXPECT_EQ(textOf(main->findChild<QLabel*>(QStringLiteral("spStatus"))), QString::fromUtf8(c.status))
             << "the status bar";
@@ -380,7 +384,8 @@ void checkCase(const OpeningCase& c, QWidget* window, frmMain* main)
         EXPECT_EQ(textOf(drive::focused()), QString::fromUtf8(c.landedText));
     }
     if (c.hintAfter) {
-        EXPECT_EQ(textOf(window->findChild<QWidget*>(QString::fromUtf8(c.panel))), QString::fromUtf8(c.hintAfter))
+        EXPECT_EQ(
+            textOf(window->findChild<QWidget*>(QString::fromUtf8(c.panel))), QString::fromUtf8(c.hintAfter))
             << "the hint line after the keys";
     }
     EXPECT_EQ(form && form->isVisible(), c.staysOpen) << "the window after the keys";
@@ -390,7 +395,8 @@ TEST_F(WindowOpeningTest, EveryWindowTakesTheFirstKeysWhereItPutsTheFocus)
 {
     for (const OpeningCase& c : kCases) {
         SCOPED_TRACE(std::string(c.opener) + " " + c.window + " " + c.keys);
-        withOpenWindow(c.opener, c.window, [&c](QWidget* window, frmMain* main) { checkCase(c, window, main); });
+        withOpenWindow(
+            c.opener, c.window, [&c](QWidget* window, frmMain* main) { checkCase(c, window, main); });
     }
 }
 
