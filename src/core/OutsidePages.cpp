@@ -29,8 +29,11 @@ void openAfterQuestion(const QString& question, const QString& address)
             ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    // Whether the browser came up is not the program's to report.
-    shell::openWebPage(url);
+    // A desktop without a web browser would otherwise leave the operator waiting for a page that
+    // never comes. Whether a browser that did start shows the page is not the program's to report.
+    if (!shell::openWebPage(url))
+        ui::showMessage(
+            QStringLiteral("웹 브라우저를 찾을 수 없습니다."), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 } // namespace

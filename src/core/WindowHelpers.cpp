@@ -6,6 +6,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
 
 namespace {
 
@@ -28,12 +30,47 @@ void postTab(bool back)
     QCoreApplication::postEvent(target, key);
 }
 
+const char* const kFixedSize = "orvaneFixedSize";
+
+// A window of its own is given its size when it is first shown, from what it holds then; from then
+// on it keeps that size. A child of the main window is left alone: its frame keeps the size.
+class FixSizeWhenShown : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow())
+            window->setFixedSize(window->size());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Tab into a group of option buttons lands on the chosen one, wherever it stands in the group.
+QWidget* chosenOption(QWidget* w)
+{
+    auto* option = qobject_cast<QRadioButton*>(w);
+    if (!option || option->isChecked()) return w;
+    if (const QButtonGroup* group = option->group())
+        return group->exclusive() && group->checkedButton() ? group->checkedButton() : w;
+    if (!option->autoExclusive() || !option->parentWidget()) return w;
+    const auto siblings
+        = option->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QRadioButton* other : siblings)
+        if (other->autoExclusive() && other->isChecked() && other->isVisible() && other->isEnabled())
+            return other;
+    return w;
+}
+
 // The first control in the window's tab order that takes the focus by keyboard.
 QWidget* firstField(QWidget* window)
 {
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
         if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
-            return w;
+            return chosenOption(w);
     }
     return nullptr;
 }
@@ -189,10 +226,21 @@ void ShowChild(QWidget* window)
     // The field the window chose while it was loaded (hidden) or that the operator left it in.
     const QPointer<QWidget> chosen = window->focusWidget();
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    const bool fixed
+        = window->property(kFixedSize).toBool() || window->minimumSize() == window->maximumSize();
     if (!sub) {
-        sub = area->addSubWindow(window);
+        // A sub-window without button hints gets every button, minimise and maximise included.
+        sub = area->addSubWindow(window,
+            fixed ? Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  : Qt::WindowFlags {});
         // The window itself leaves the registry when it closes; its frame goes with it.
         sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // Sized on every opening, for what the window holds now: a window opened again in another mode
+    // may ask for another size.
+    if (fixed) {
+        window->ensurePolished();
+        sub->setFixedSize(sub->sizeHint());
     }
     if (sub->isMinimized()) sub->showNormal();
     window->show();
@@ -204,6 +252,13 @@ void ShowChild(QWidget* window)
         ? chosen.data()
         : firstField(window);
     (target ? target : window)->setFocus(Qt::OtherFocusReason);
+}
+
+void KeepFixedSize(QWidget* window)
+{
+    if (!window) return;
+    window->setProperty(kFixedSize, true);
+    window->installEventFilter(new FixSizeWhenShown(window));
 }
 
 void CloseChildWindow(QWidget* window)

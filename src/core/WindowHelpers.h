@@ -42,8 +42,14 @@ void ShowFormFront(QWidget* form);
 
 // Shows a window as a child of the main window's client area (wrapped in a sub-window the first
 // time), restores it when minimised, brings it to the front and gives it the focus. Without a main
-// window (a window tried on its own) it is shown as a window of its own.
+// window (a window tried on its own) it is shown as a window of its own. A window of fixed size
+// (KeepFixedSize, or a fixed size of its own) gets a frame of that size without minimise and
+// maximise buttons.
 void ShowChild(QWidget* window);
+
+// A window whose size the operator cannot change: it keeps the size its contents ask for, also when
+// they change (a window laid out by a layout), or the size it has now.
+void KeepFixedSize(QWidget* window);
 
 // Closes the window; a child of the main window closes through its sub-window, so the frame goes
 // with it.

@@ -105,6 +105,7 @@ FrmClient::FrmClient()
     // Every control's keys come here first, as the window previews them.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    KeepFixedSize(this);
 }
 
 FrmClient::~FrmClient() = default;
@@ -622,7 +623,13 @@ void FrmClient::RecalcBalances()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const BalanceCheckResult result = CheckBalances(ActiveDB);
     QApplication::restoreOverrideCursor();
-    if (result.ok) ShowError(BalanceCheckMessage(result.corrections));
+    if (!result.ok) return;
+    // Only corrections are worth the alarm of an error box; a clean ledger is simply reported.
+    if (result.corrections.isEmpty())
+        ui::showMessage(
+            BalanceCheckMessage(result.corrections), AppTitle, ui::Buttons::Ok, ui::Icon::Information);
+    else
+        ShowError(BalanceCheckMessage(result.corrections));
 }
 
 // The list always comes from the start-up year's file, like the register's own list.

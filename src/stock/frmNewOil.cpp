@@ -103,6 +103,7 @@ frmNewOil::frmNewOil(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    KeepFixedSize(this);
     reset();
 }
 

@@ -65,6 +65,26 @@ TEST_F(OutsidePages, EachPageOpensItsAddressAfterYes)
             QUrl(QStringLiteral("https://remote.example.com/start?id=7")) }));
 }
 
+// No web browser on the desktop: the operator is told so instead of waiting for a page.
+TEST_F(OutsidePages, ADesktopWithoutABrowserSaysSo)
+{
+    shell::setUrlOpener([this](const QUrl& url) {
+        opened << url;
+        return false;
+    });
+    const QString kNoBrowser = QStringLiteral("웹 브라우저를 찾을 수 없습니다.");
+    ScriptedResponder answers;
+    answers.expect(kHomeQuestion, ui::Answer::Yes);
+    answers.expect(kNoBrowser, QStringLiteral("Orvane"));
+    answers.expect(kRemoteQuestion, ui::Answer::Yes);
+    answers.expect(kNoBrowser, QStringLiteral("Orvane"));
+    GoHomePage();
+    GoRemoteSupport();
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(answers.requests().size(), 4);
+    EXPECT_EQ(answers.requests()[1].icon, ui::Icon::Warning);
+}
+
 TEST_F(OutsidePages, NoOpensNothing)
 {
     ScriptedResponder answers;

@@ -104,6 +104,14 @@ TEST_F(BalanceCheckTest, RegisterAsksFirstAndCorrectsTheYearTheSalesEntryChose)
     EXPECT_EQ(ui::beepCount(), beeps + 1);
     EXPECT_EQ(rowsOf(otherYear, QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")),
         QStringList { "20500" });
+    // A second run finds nothing wrong: good news, not an error.
+    {
+        ScriptedResponder responder;
+        responder.expect(kQuestion, AppTitle, ui::Answer::Yes);
+        responder.expect(QStringLiteral("모든 자료가 정상입니다."), AppTitle);
+        w->btnCalcBaln->click();
+        EXPECT_EQ(responder.requests().value(1).icon, ui::Icon::Information);
+    }
     EXPECT_EQ(
         rowsOf(yearPath, QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code IN (1, 5) ORDER BY Code")),
         (QStringList { "1000", "0" }))

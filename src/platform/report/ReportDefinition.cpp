@@ -256,7 +256,7 @@ void readPage(const QJsonObject& root, ReportDefinition& def)
 ReportDefinition read(const QJsonObject& root)
 {
     checkKeys(root, QString(),
-        { "table", "orderBy", "closingRow", "formulas", "page", "font", "reportHeader", "pageHeader",
+        { "title", "table", "orderBy", "closingRow", "formulas", "page", "font", "reportHeader", "pageHeader",
             "detail", "group", "pageFooter", "reportFooter" });
     ReportDefinition def;
     def.table = stringAt(root, QString(), "table", true).trimmed();
@@ -292,6 +292,17 @@ ReportDefinition read(const QJsonObject& root)
                     QStringLiteral("%1: 문자열이 필요합니다.").arg(at(QStringLiteral("formulas"), it.key())));
             def.formulas.insert(it.key(), it.value().toString());
         }
+    }
+
+    if (root.contains(QLatin1String("title"))) {
+        QString error;
+        auto compiled = compileText(stringAt(root, QString(), "title", true), &error);
+        if (!compiled) fail(QStringLiteral("title: %1").arg(error));
+        for (const TextPart& part : *compiled) {
+            if (part.kind == TextPart::Kind::Formula && !def.formulas.contains(part.text))
+                fail(QStringLiteral("title: 선언되지 않은 수식 \"%1\"입니다.").arg(part.text));
+        }
+        def.title = *compiled;
     }
 
     readPage(root, def);
@@ -380,6 +391,8 @@ std::optional<TextTemplate> compileText(const QString& text, QString* error)
 QStringList ReportDefinition::formulasUsed() const
 {
     QStringList names;
+    for (const TextPart& p : title)
+        if (p.kind == TextPart::Kind::Formula && !names.contains(p.text)) names << p.text;
     for (const ReportBand* b :
         { &reportHeader, &pageHeader, &detail, &groupHeader, &groupFooter, &pageFooter, &reportFooter }) {
         for (const ReportItem& it : b->items) {

@@ -45,6 +45,8 @@ struct ReportBand
 
 struct ReportDefinition
 {
+    // What the report is called where the operator sees it (the preview's caption); may hold formulas.
+    TextTemplate title;
     QString table;
     QStringList orderBy; // the rows' own order; caller sort fields come first
     // Work tables end (or begin) with a blank closing row that is not part of the report.

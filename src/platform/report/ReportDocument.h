@@ -32,6 +32,7 @@ struct ReportPage
 struct ReportDocument
 {
     QString name; // the report file's name without folder and suffix
+    QString title; // the definition's title with its formulas filled in; "" when it has none
     QPageSize pageSize { QPageSize::A4 };
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::vector<ReportPage> pages;

@@ -92,6 +92,7 @@ public:
     {
         paginate();
         ReportDocument doc;
+        doc.title = resolve(m_def.title, 0).trimmed();
         doc.pageSize = m_def.pageSize;
         doc.orientation = m_def.orientation;
         doc.pages.resize(size_t(m_pageCount));

@@ -37,7 +37,9 @@ ReportPreview::ReportPreview(
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("미리보기 - %1").arg(m_document->name));
+    // The operator knows a report by its title; the file name is only the fallback of a report without one.
+    setWindowTitle(QStringLiteral("미리보기 - %1")
+                       .arg(m_document->title.isEmpty() ? m_document->name : m_document->title));
 
     m_prev = ui::makeButton(this, "btnPrev", QStringLiteral("◀ 이전"));
     m_next = ui::makeButton(this, "btnNext", QStringLiteral("다음 ▶"));

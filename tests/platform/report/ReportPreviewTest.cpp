@@ -104,6 +104,36 @@ TEST_F(ReportPreviewTest, ThePreviewPagesAndZoomsThroughItsControls)
     EXPECT_FALSE(list.preview());
 }
 
+// The caption names the report as the operator knows it, its formulas filled in as the window set
+// them; only a definition without a title falls back to the file's name.
+TEST_F(ReportPreviewTest, ThePreviewsCaptionIsTheReportsTitle)
+{
+    QByteArray titled = kList;
+    titled.replace("\"table\"", "\"title\": \"{@title} 목록\", \"table\"");
+    const struct
+    {
+        const char* file;
+        QByteArray definition;
+        const char* formula;
+        const char* caption;
+    } cases[] = {
+        { "Titled.Rpt", titled, "title = '구매 현황'", "미리보기 - 구매 현황 목록" },
+        { "Plain.Rpt", kList, nullptr, "미리보기 - Plain" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        report::Report r;
+        r.setDatabase(db);
+        r.setReportFileName(writeDefinition(QString::fromUtf8(c.file), c.definition));
+        if (c.formula) r.setFormula(0, QString::fromUtf8(c.formula));
+        r.setDestination(report::Destination::Preview);
+        ASSERT_TRUE(r.run());
+        ASSERT_TRUE(r.preview());
+        EXPECT_EQ(r.preview()->windowTitle(), QString::fromUtf8(c.caption));
+        delete r.preview();
+    }
+}
+
 TEST_F(ReportPreviewTest, ThePreviewsButtonsPrintAndSaveTheSamePages)
 {
     list.setDestination(report::Destination::Preview);

@@ -151,6 +151,7 @@ TEST_F(ShippedReportsTest, TheCustomerAndSupplierListsPrintTheRegistersSelection
         ASSERT_EQ(doc->pageCount(), 1);
         const QStringList all = texts(*doc);
         EXPECT_EQ(all.first(), c.title);
+        EXPECT_EQ(doc->title, c.title) << "the preview's caption";
         EXPECT_TRUE(all.contains(c.formula.section(QLatin1Char('\''), 1, 1))) << "the balance heading";
         QStringList names;
         for (const QString& t : all)
@@ -179,6 +180,7 @@ TEST_F(ShippedReportsTest, TheStockReportPrintsItsWorkTableWithoutTheClosingRowI
     r.setFormula(0, QStringLiteral("title = '석유 구매/판매량 현황'"));
     const auto doc = r.prepare();
     ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->title, QStringLiteral("석유 구매/판매량 현황")) << "the preview's caption";
     const QStringList all = texts(*doc);
     const qsizetype first = all.indexOf(QStringLiteral("보일러등유"));
     ASSERT_GE(first, 0);
