@@ -3,6 +3,8 @@
 #include "platform/dao/Database.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cstring>
 
 namespace dao {
 
@@ -29,13 +31,53 @@ void Recordset::appendReal(double v)
     m_cells.push_back(c);
 }
 
+void Recordset::CellStore::erase(size_t first, size_t count)
+{
+    for (size_t i = first; i + count < m_size; ++i) (*this)[i] = (*this)[i + count];
+    m_size -= std::min(count, m_size - first);
+    m_blocks.resize((m_size + kBlockCells - 1) / kBlockCells);
+}
+
+void Recordset::CellStore::clear()
+{
+    m_blocks.clear();
+    m_size = 0;
+}
+
+const char* Recordset::ByteStore::store(const char* data, size_t length)
+{
+    if (length == 0) return ""; // an empty text stays a text, never a Null
+    if (length > m_left) {
+        if (length > kBlockBytes / 4) {
+            // A long value gets a block of its own, so the current block's free end is not lost.
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(length));
+            std::memcpy(m_blocks.back().get(), data, length);
+            return m_blocks.back().get();
+        }
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        m_free = m_blocks.back().get();
+        m_left = kBlockBytes;
+    }
+    char* at = m_free;
+    std::memcpy(at, data, length);
+    m_free += length;
+    m_left -= length;
+    return at;
+}
+
+void Recordset::ByteStore::clear()
+{
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
+}
+
 void Recordset::appendBytes(Cell::Kind kind, const char* data, int length)
 {
     Cell c;
     c.kind = kind;
     c.length = quint32(length);
-    c.offset = m_bytes.size();
-    m_bytes.append(data, size_t(length));
+    c.bytes = m_bytes.store(data, size_t(length));
     m_cells.push_back(c);
 }
 
@@ -65,8 +107,7 @@ Recordset::Cell Recordset::encode(const QVariant& v)
         const QByteArray b = v.toByteArray();
         c.kind = Cell::Blob;
         c.length = quint32(b.size());
-        c.offset = m_bytes.size();
-        m_bytes.append(b.constData(), size_t(b.size()));
+        c.bytes = m_bytes.store(b.constData(), size_t(b.size()));
         return c;
     }
     default: {
@@ -74,8 +115,7 @@ Recordset::Cell Recordset::encode(const QVariant& v)
                                                              : v.toString().toUtf8();
         c.kind = Cell::Text;
         c.length = quint32(b.size());
-        c.offset = m_bytes.size();
-        m_bytes.append(b.constData(), size_t(b.size()));
+        c.bytes = m_bytes.store(b.constData(), size_t(b.size()));
         return c;
     }
     }
@@ -97,9 +137,9 @@ QVariant Recordset::decode(const Cell& c) const
     case Cell::Real:
         return QVariant(c.real);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(m_bytes.data() + c.offset, qsizetype(c.length)));
+        return QVariant(QString::fromUtf8(c.bytes, qsizetype(c.length)));
     case Cell::Blob:
-        return QVariant(QByteArray(m_bytes.data() + c.offset, qsizetype(c.length)));
+        return QVariant(QByteArray(c.bytes, qsizetype(c.length)));
     default:
         return QVariant();
     }
@@ -277,7 +317,7 @@ bool Recordset::deleteCurrent()
                       QStringLiteral("DAO.Recordset") };
         return false;
     }
-    m_cells.erase(m_cells.begin() + qsizetype(base), m_cells.begin() + qsizetype(base + size_t(n)));
+    m_cells.erase(base, size_t(n));
     --m_rowCount;
     return true;
 }

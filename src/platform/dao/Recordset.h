@@ -68,14 +68,48 @@ private:
     // then costs little more than stepping through the query.
     struct Cell {
         enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
-        quint32 length = 0; // bytes in m_bytes for Text and Blob
+        quint32 length = 0; // bytes at `bytes` for Text and Blob
         union {
             qint64 integer = 0;
             double real;
-            quint64 offset;
+            const char* bytes; // inside m_bytes, which never moves what it holds
         };
     };
-    void appendNull() { m_cells.emplace_back(); }
+
+    // Both stores grow a block at a time and never move what they hold: a big snapshot then costs
+    // no reallocation copies, and touches each fresh page once.
+    class CellStore {
+    public:
+        static constexpr size_t kBlockCells = 4096; // 64 KiB, kept in the heap rather than mapped apart
+        size_t size() const { return m_size; }
+        Cell& operator[](size_t i) { return m_blocks[i / kBlockCells][i % kBlockCells]; }
+        const Cell& operator[](size_t i) const { return m_blocks[i / kBlockCells][i % kBlockCells]; }
+        void push_back(const Cell& c)
+        {
+            if (m_size == m_blocks.size() * kBlockCells) m_blocks.push_back(std::make_unique<Cell[]>(kBlockCells));
+            m_blocks[m_size / kBlockCells][m_size % kBlockCells] = c;
+            ++m_size;
+        }
+        void erase(size_t first, size_t count); // the cells after the range move up
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<Cell[]>> m_blocks;
+        size_t m_size = 0;
+    };
+    class ByteStore {
+    public:
+        static constexpr size_t kBlockBytes = 64 * 1024;
+        const char* store(const char* data, size_t length);
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        char* m_free = nullptr; // the unused end of the newest ordinary block
+        size_t m_left = 0;
+    };
+
+    void appendNull() { m_cells.push_back(Cell()); }
     void appendInteger(qint64 v);
     void appendReal(double v);
     void appendBytes(Cell::Kind kind, const char* data, int length);
@@ -86,8 +120,8 @@ private:
 
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column
-    std::vector<Cell> m_cells; // row-major
-    std::string m_bytes;
+    CellStore m_cells; // row-major
+    ByteStore m_bytes;
     int m_rowCount = 0;
     int m_pos = 0;
     bool m_open = true;
