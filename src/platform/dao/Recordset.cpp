@@ -5,6 +5,7 @@
 #include <QDate>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace dao {
 
@@ -31,6 +32,56 @@ void Recordset::appendReal(double v)
     m_cells.push_back(c);
 }
 
+namespace {
+
+// Blocks given back are kept for the next set, up to a big dealer's whole customer list; what a
+// bigger set leaves beyond that goes back to the system.
+class BlockPool {
+public:
+    static constexpr size_t kKeep = 1024; // 64 MiB
+
+    char* take(size_t size)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                char* block = m_free.back();
+                m_free.pop_back();
+                return block;
+            }
+        }
+        return static_cast<char*>(::operator new(size));
+    }
+    void give(char* block)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_free.size() < kKeep) {
+                m_free.push_back(block);
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<char*> m_free;
+};
+
+// Never destroyed, so a set that outlives every other static object can still give its blocks back.
+BlockPool& pool()
+{
+    static BlockPool* const p = new BlockPool;
+    return *p;
+}
+
+} // namespace
+
+void Recordset::ReturnBlock::operator()(char* block) const { pool().give(block); }
+
+Recordset::Block Recordset::takeBlock() { return Block(pool().take(kBlockBytes)); }
+
 void Recordset::CellStore::erase(size_t first, size_t count)
 {
     for (size_t i = first; i + count < m_size; ++i) (*this)[i] = (*this)[i + count];
@@ -49,12 +100,12 @@ const char* Recordset::ByteStore::store(const char* data, size_t length)
     if (length == 0) return ""; // an empty text stays a text, never a Null
     if (length > m_left) {
         if (length > kBlockBytes / 4) {
-            // A long value gets a block of its own, so the current block's free end is not lost.
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(length));
-            std::memcpy(m_blocks.back().get(), data, length);
-            return m_blocks.back().get();
+            // A long value gets memory of its own, so the current block's free end is not lost.
+            m_long.push_back(std::make_unique_for_overwrite<char[]>(length));
+            std::memcpy(m_long.back().get(), data, length);
+            return m_long.back().get();
         }
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        m_blocks.push_back(takeBlock());
         m_free = m_blocks.back().get();
         m_left = kBlockBytes;
     }
@@ -68,6 +119,7 @@ const char* Recordset::ByteStore::store(const char* data, size_t length)
 void Recordset::ByteStore::clear()
 {
     m_blocks.clear();
+    m_long.clear();
     m_free = nullptr;
     m_left = 0;
 }

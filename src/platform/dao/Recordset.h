@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace dao {
@@ -76,36 +77,46 @@ private:
         };
     };
 
-    // Both stores grow a block at a time and never move what they hold: a big snapshot then costs
-    // no reallocation copies, and touches each fresh page once.
+    // Both stores grow a block at a time and never move what they hold, so a big snapshot costs no
+    // reallocation copies. The blocks come from a pool every set of the program shares and go back
+    // to it: a list reloaded or a report run again reuses memory already touched instead of asking
+    // the system for fresh pages, which is what a big snapshot would cost most.
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    struct ReturnBlock {
+        void operator()(char* block) const;
+    };
+    using Block = std::unique_ptr<char, ReturnBlock>;
+    static Block takeBlock();
+
     class CellStore {
     public:
-        static constexpr size_t kBlockCells = 4096; // 64 KiB, kept in the heap rather than mapped apart
+        static constexpr size_t kBlockCells = kBlockBytes / sizeof(Cell);
         size_t size() const { return m_size; }
-        Cell& operator[](size_t i) { return m_blocks[i / kBlockCells][i % kBlockCells]; }
-        const Cell& operator[](size_t i) const { return m_blocks[i / kBlockCells][i % kBlockCells]; }
+        Cell& operator[](size_t i) { return cells(i / kBlockCells)[i % kBlockCells]; }
+        const Cell& operator[](size_t i) const { return cells(i / kBlockCells)[i % kBlockCells]; }
         void push_back(const Cell& c)
         {
-            if (m_size == m_blocks.size() * kBlockCells) m_blocks.push_back(std::make_unique<Cell[]>(kBlockCells));
-            m_blocks[m_size / kBlockCells][m_size % kBlockCells] = c;
+            if (m_size == m_blocks.size() * kBlockCells) m_blocks.push_back(takeBlock());
+            new (&cells(m_size / kBlockCells)[m_size % kBlockCells]) Cell(c);
             ++m_size;
         }
         void erase(size_t first, size_t count); // the cells after the range move up
         void clear();
 
     private:
-        std::vector<std::unique_ptr<Cell[]>> m_blocks;
+        Cell* cells(size_t block) const { return reinterpret_cast<Cell*>(m_blocks[block].get()); }
+        std::vector<Block> m_blocks;
         size_t m_size = 0;
     };
     class ByteStore {
     public:
-        static constexpr size_t kBlockBytes = 64 * 1024;
         const char* store(const char* data, size_t length);
         void clear();
 
     private:
-        std::vector<std::unique_ptr<char[]>> m_blocks;
-        char* m_free = nullptr; // the unused end of the newest ordinary block
+        std::vector<Block> m_blocks;
+        std::vector<std::unique_ptr<char[]>> m_long; // values too long to share a block
+        char* m_free = nullptr; // the unused end of the newest block
         size_t m_left = 0;
     };
 
