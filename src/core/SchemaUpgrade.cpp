@@ -167,22 +167,18 @@ bool RecomputeOpeningBalance(const DbPtr& db)
     }
 
     QStringList named;
-    dao::Error failure;
-    {
-        dao::Transaction tx(*db);
-        RsPtr rs;
-        if (!OpenRecordsetChecked(db, rs, tooLarge)) return false;
-        for (; !rs->eof(); rs->moveNext())
-            named << QStringLiteral("%1  %2").arg(rs->value(0).toString(), NullToStr(rs->value(1)));
-        DAO_CloseObj(rs);
-        if (db->execute(update) < 0 || db->lastError().isSet() || !tx.commit()) failure = db->lastError();
-    } // a failure is rolled back here, before the operator is told
-    if (failure.isSet()) {
-        ShowError(failure.description + QStringLiteral("\r") + update, QStringLiteral("ERROR"));
+    RsPtr rs;
+    if (!OpenRecordsetChecked(db, rs, tooLarge)) return false;
+    for (; !rs->eof(); rs->moveNext())
+        named << QStringLiteral("%1  %2").arg(rs->value(0).toString(), NullToStr(rs->value(1)));
+    DAO_CloseObj(rs);
+    // One statement: every other customer gets its balance, or none does.
+    if (db->execute(update) < 0 || db->lastError().isSet()) {
+        ShowError(db->lastError().description + QStringLiteral("\r") + update, QStringLiteral("ERROR"));
         return false;
     }
     if (!named.isEmpty())
-        ui::showMessage(QStringLiteral("아래 고객은 계산한 기초잔액이 너무 커서 0으로 두었습니다.\r\n"
+        ui::showMessage(QStringLiteral("아래 고객은 계산한 기초잔액이 범위를 넘어 0으로 두었습니다.\r\n"
                                        "고객 등록에서 확인해 주십시오.\r\n\r\n")
                             + named.join(QStringLiteral("\r\n")),
                         AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
