@@ -31,7 +31,8 @@ double startUpMs(const bench::AppFolder& app)
 {
     const auto start = std::chrono::steady_clock::now();
     StartUp(app.path());
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ActiveDB.reset();
     return ms;
 }

@@ -541,15 +541,16 @@ TEST_F(OlderYearFileTest, AnOpeningBalanceTooLargeForItsColumnIsNamedAndTheRestA
     postalRebuildDone();
     {
         ScriptedResponder answers;
-        answers.expect(kBalanceTooLarge + QStringLiteral("5  큰손상회\r\n6  빚진상회"), QStringLiteral("Orvane"));
+        answers.expect(
+            kBalanceTooLarge + QStringLiteral("5  큰손상회\r\n6  빚진상회"), QStringLiteral("Orvane"));
         ASSERT_TRUE(startUp());
         EXPECT_FALSE(answers.pending());
     }
     EXPECT_TRUE(columnsOf(yearPath(), QStringLiteral("Customer")).contains(QStringLiteral("BaseNoPay")));
-    const QStringList balances
-        = { QStringLiteral("1|10000"), QStringLiteral("2|30000"), QStringLiteral("3|0"),
-              QStringLiteral("4|-5000"), QStringLiteral("5|0"), QStringLiteral("6|0") };
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), balances);
+    const QStringList balances = { QStringLiteral("1|10000"), QStringLiteral("2|30000"),
+        QStringLiteral("3|0"), QStringLiteral("4|-5000"), QStringLiteral("5|0"), QStringLiteral("6|0") };
+    EXPECT_EQ(
+        rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), balances);
 
     // The register reads the new column: it opens without a message and lists every customer.
     const auto registerOpens = [] {
@@ -568,7 +569,8 @@ TEST_F(OlderYearFileTest, AnOpeningBalanceTooLargeForItsColumnIsNamedAndTheRestA
     const QByteArray before = fileBytes(yearPath());
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(fileBytes(yearPath()) == before);
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), balances);
+    EXPECT_EQ(
+        rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), balances);
     EXPECT_EQ(registerOpens(), 6);
 }
 
