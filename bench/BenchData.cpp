@@ -60,6 +60,14 @@ QString bigYearFile()
                       QStringLiteral("--post"), bigPostSource(), templateFile() });
 }
 
+QString smallYearFile()
+{
+    return dataFile(QStringLiteral("OIL%1-small.MDB").arg(kYear),
+                    { QStringLiteral("year"), QStringLiteral("--year"), QString::number(kYear),
+                      QStringLiteral("--customers"), QStringLiteral("10000"), QStringLiteral("--trades"),
+                      QStringLiteral("100000"), QStringLiteral("--post"), bigPostSource(), templateFile() });
+}
+
 AppFolder::AppFolder()
 {
     for (const char* sub : { "RDB", "Rpt", "Image", "Maps", "settings" }) QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
@@ -101,9 +109,11 @@ void openBigYearOrExit(const AppFolder& app)
     std::exit(1);
 }
 
-void copyInBigDealer(const AppFolder& app)
+void copyInBigDealer(const AppFolder& app) { copyInDealer(app, bigYearFile()); }
+
+void copyInDealer(const AppFolder& app, const QString& yearFile)
 {
-    app.copyIn(bigYearFile(), QStringLiteral("OIL%1.MDB").arg(kYear));
+    app.copyIn(yearFile, QStringLiteral("OIL%1.MDB").arg(kYear));
     app.copyIn(templateFile(), QStringLiteral("OILBasic.MDB"));
     app.copyIn(bigPostSource(), QStringLiteral("dbPost.mdb"));
     settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),

@@ -17,6 +17,8 @@ inline QDate benchToday() { return QDate(kYear, 6, 15); }
 
 // 100,000 customers, 1,000,000 ledger rows, 500 oils, 2,000 staff, postal rows: made on first use.
 QString bigYearFile();
+// The same dealer a tenth the size: 10,000 customers and 100,000 ledger rows.
+QString smallYearFile();
 // A postal source of 50,000 rows: made on first use.
 QString bigPostSource();
 // The template as the build makes it.
@@ -45,6 +47,8 @@ void openBigYearOrExit(const AppFolder& app);
 // The big year file, the template and the postal source in RDB/, with the postal rebuild marked as
 // done: a folder StartUp opens as an ordinary installed one.
 void copyInBigDealer(const AppFolder& app);
+// The same with the given year file.
+void copyInDealer(const AppFolder& app, const QString& yearFile);
 
 // Shows the window and waits until the platform has exposed it, so a measured run paints for real.
 void showExposed(QWidget* window);

@@ -48,11 +48,14 @@ double layerSnapshot(dao::Database& db)
 void BM_SnapshotVsRawStep(benchmark::State& state)
 {
     auto db = dao::Database::open(bench::bigYearFile());
-    double raw = 0, layer = 0;
+    double raw = 0, layer = 0, firstRatio = 0;
     rawLoop(db->handle()); // warm the page cache
     for (auto _ : state) {
         const double r = rawLoop(db->handle());
         const double l = layerSnapshot(*db);
+        // The program's first big snapshot gets all its memory fresh from the system; later ones
+        // reuse what an earlier set gave back.
+        if (raw == 0) firstRatio = l / r;
         raw += r;
         layer += l;
         state.SetIterationTime((r + l) / 1000.0);
@@ -61,6 +64,7 @@ void BM_SnapshotVsRawStep(benchmark::State& state)
     state.counters["raw_ms"] = raw / n;
     state.counters["layer_ms"] = layer / n;
     state.counters["ratio"] = layer / raw;
+    state.counters["first_ratio"] = firstRatio;
 }
 BENCHMARK(BM_SnapshotVsRawStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -8,6 +8,7 @@
 #include "platform/settings/Settings.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -25,6 +26,41 @@ void BM_StartUpToLogIn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartUpToLogIn)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double startUpMs(const bench::AppFolder& app)
+{
+    const auto start = std::chrono::steady_clock::now();
+    StartUp(app.path());
+    const double ms
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ActiveDB.reset();
+    return ms;
+}
+
+// A dealer ten times the size (100,000 customers and 1,000,000 ledger rows against 10,000 and
+// 100,000) must not start any slower: both in each iteration, so the ratio comes from the same
+// conditions; it stays near 1 when nothing at start-up reads the rows.
+void BM_StartUpBigVsSmallDealer(benchmark::State& state)
+{
+    bench::AppFolder big, small;
+    bench::copyInDealer(big, bench::bigYearFile());
+    bench::copyInDealer(small, bench::smallYearFile());
+    startUpMs(big); // the first start of each makes its dbTax.mdb
+    startUpMs(small);
+    double bigMs = 0, smallMs = 0;
+    for (auto _ : state) {
+        const double s = startUpMs(small);
+        const double b = startUpMs(big);
+        smallMs += s;
+        bigMs += b;
+        state.SetIterationTime((s + b) / 1000.0);
+    }
+    const double n = double(state.iterations());
+    state.counters["small_ms"] = smallMs / n;
+    state.counters["big_ms"] = bigMs / n;
+    state.counters["ratio"] = bigMs / smallMs;
+}
+BENCHMARK(BM_StartUpBigVsSmallDealer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PostalRebuild50000(benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 #include "core/SchemaUpgrade.h"
 
 #include "core/ModCommon.h"
+#include "core/TextHelpers.h"
 #include "core/modDao.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/MessageService.h"
 
 namespace {
 
@@ -16,10 +18,13 @@ dao::FieldDef textField(const QString& name, int size, bool allowZeroLength = tr
     return f;
 }
 
-int columnCount(const QString& query)
+// From the table's definition: reading its rows to count them would make every start pay for the
+// dealer's whole customer list and ledger.
+int columnCount(const QString& table)
 {
-    RsPtr rs = OpenDB(query, true);
-    return rs ? rs->fieldCount() : -1;
+    if (!ActiveDB || !ActiveDB->isOpen()) return -1;
+    const auto fields = ActiveDB->fields(table);
+    return fields ? int(fields->size()) : -1;
 }
 
 // Runs a layout change as one: a step that fails leaves the file exactly as it was.
@@ -56,7 +61,7 @@ bool hasColumn(const DbPtr& db, const QString& table, const QString& column, boo
 
 bool UpgradeCustomerLayout()
 {
-    if (columnCount(QStringLiteral("SELECT * FROM customer")) != 16) return true;
+    if (columnCount(QStringLiteral("customer")) != 16) return true;
     // The business condition and item are dropped and made anew, empty, at their new width.
     return runAll(ActiveDB,
                   { QStringLiteral("ALTER TABLE customer DROP COLUMN birthday"),
@@ -69,7 +74,7 @@ bool UpgradeCustomerLayout()
 
 bool UpgradeChargeLayout()
 {
-    if (columnCount(QStringLiteral("SELECT * FROM charge")) != 11) return true;
+    if (columnCount(QStringLiteral("charge")) != 11) return true;
     // The old company links cannot be read in the new form, so every ledger row loses its staff link.
     return runAll(ActiveDB,
                   { QStringLiteral("UPDATE trade SET CCode = -1, Charge = ''"),
@@ -130,13 +135,17 @@ void UpgradeCustomerBalance()
 {
     DAO_EditField(ActiveDB, QStringLiteral("customer"), QStringLiteral("bnote"), 200, true, false, -1);
 
-    // Adding the column and computing the opening balances go together: were the computation to stop
-    // half-way, the column would already exist and the rest would never be computed.
-    dao::Transaction tx(*ActiveDB);
-    if (!DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), dao::TypeLong, 0, false,
-                      QStringLiteral("UPDATE Customer SET BaseNoPay = 0")))
-        return;
-    if (RecomputeOpeningBalance(ActiveDB)) tx.commit();
+    // The column is committed before the balances are computed: every window that reads customers
+    // needs it, and a computation that cannot finish must not take it away again. Once the column
+    // exists the computation never runs again, whatever became of it.
+    bool added;
+    {
+        dao::Transaction tx(*ActiveDB);
+        added = DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), dao::TypeLong, 0,
+                             false, QStringLiteral("UPDATE Customer SET BaseNoPay = 0"));
+        tx.commit();
+    }
+    if (added) RecomputeOpeningBalance(ActiveDB);
 }
 
 bool RecomputeOpeningBalance(const DbPtr& db)
@@ -147,14 +156,31 @@ bool RecomputeOpeningBalance(const DbPtr& db)
         "(ifnull(TotNoPay, 0)"
         " - ifnull((SELECT Sum(t.SaleAll - t.Collect) FROM Trade t WHERE t.Section < 2 AND t.CuCode = Customer.Code), 0)"
         " + ifnull((SELECT Sum(t.Collect) FROM Trade t WHERE t.Section = 5 AND t.CuCode = Customer.Code), 0))");
-    const QString sql = QStringLiteral("UPDATE Customer SET BaseNoPay = %1 WHERE %1 <> 0").arg(balance);
+    const QString fits = QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(balance);
+    // A balance the column cannot hold would refuse the whole statement; such customers keep 0 and
+    // are named, so the operator can enter theirs by hand.
+    const QString tooLarge = QStringLiteral("SELECT Code, C_Name FROM Customer WHERE NOT (%1) ORDER BY Code").arg(fits);
+    const QString update = QStringLiteral("UPDATE Customer SET BaseNoPay = %1 WHERE %1 <> 0 AND %2").arg(balance, fits);
     if (!db || !db->isOpen()) {
-        ShowError(QStringLiteral("Data Base MDB가 선언되지 않았습니다.\r") + sql, QStringLiteral("MDB 오류"));
+        ShowError(QStringLiteral("Data Base MDB가 선언되지 않았습니다.\r") + update, QStringLiteral("MDB 오류"));
         return false;
     }
-    if (db->execute(sql) < 0 || db->lastError().isSet()) {
-        ShowError(db->lastError().description + QStringLiteral("\r") + sql, QStringLiteral("ERROR"));
+
+    QStringList named;
+    RsPtr rs;
+    if (!OpenRecordsetChecked(db, rs, tooLarge)) return false;
+    for (; !rs->eof(); rs->moveNext())
+        named << QStringLiteral("%1  %2").arg(rs->value(0).toString(), NullToStr(rs->value(1)));
+    DAO_CloseObj(rs);
+    // One statement: every other customer gets its balance, or none does.
+    if (db->execute(update) < 0 || db->lastError().isSet()) {
+        ShowError(db->lastError().description + QStringLiteral("\r") + update, QStringLiteral("ERROR"));
         return false;
     }
+    if (!named.isEmpty())
+        ui::showMessage(QStringLiteral("아래 고객은 계산한 기초잔액이 범위를 넘어 0으로 두었습니다.\r\n"
+                                       "고객 등록에서 확인해 주십시오.\r\n\r\n")
+                            + named.join(QStringLiteral("\r\n")),
+                        AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
     return true;
 }

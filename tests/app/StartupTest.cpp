@@ -5,9 +5,12 @@
 #include "core/CoreFixture.h"
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
+#include "customers/FrmClient.h"
+#include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/DateFormat.h"
+#include "platform/ui/Forms.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -25,6 +28,8 @@ const QString kYearFileGone = QStringLiteral("데이터베이스가 삭제되었
 const QString kPostalNotice
     = QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오.");
 const QString kPostalTitle = QStringLiteral("우편번호 업그레이드");
+const QString kBalanceTooLarge = QStringLiteral(
+    "아래 고객은 계산한 기초잔액이 범위를 넘어 0으로 두었습니다.\r\n고객 등록에서 확인해 주십시오.\r\n\r\n");
 
 class StartupTest : public ::testing::Test
 {
@@ -522,6 +527,51 @@ TEST_F(OlderYearFileTest, ASecondStartChangesNothing)
     EXPECT_TRUE(snapshot(app.settingsFolder()) == stored);
     EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")),
         QStringList { QStringLiteral("10000") });
+}
+
+TEST_F(OlderYearFileTest, AnOpeningBalanceTooLargeForItsColumnIsNamedAndTheRestAreComputed)
+{
+    // Customer 5's running balance and payments together pass the largest long integer; customer
+    // 6's running balance less its sales passes the smallest.
+    execOn(yearPath(),
+        { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES "
+                         "(5, 0, '큰손상회', 2000000000), (6, 0, '빚진상회', -2000000000)"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll, Collect) VALUES "
+                           "(8, 5, 5, 2000000000, 2000000000), (9, 1, 6, 2000000000, 0)") });
+    postalRebuildDone();
+    {
+        ScriptedResponder answers;
+        answers.expect(
+            kBalanceTooLarge + QStringLiteral("5  큰손상회\r\n6  빚진상회"), QStringLiteral("Orvane"));
+        ASSERT_TRUE(startUp());
+        EXPECT_FALSE(answers.pending());
+    }
+    EXPECT_TRUE(columnsOf(yearPath(), QStringLiteral("Customer")).contains(QStringLiteral("BaseNoPay")));
+    const QStringList balances = { QStringLiteral("1|10000"), QStringLiteral("2|30000"),
+        QStringLiteral("3|0"), QStringLiteral("4|-5000"), QStringLiteral("5|0"), QStringLiteral("6|0") };
+    EXPECT_EQ(
+        rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), balances);
+
+    // The register reads the new column: it opens without a message and lists every customer.
+    const auto registerOpens = [] {
+        FrmClient* w = ui::Forms::get<FrmClient>();
+        w->InitForm(0);
+        QStringList listed;
+        for (int row = 1; row <= w->grdList->maxRows(); ++row)
+            if (!w->grdList->cellText(1, row).isEmpty()) listed << w->grdList->cellText(1, row);
+        ui::Forms::unload<FrmClient>();
+        return listed.size();
+    };
+    EXPECT_EQ(registerOpens(), 6);
+
+    // The step is done: a second start neither asks again nor changes the file.
+    restart();
+    const QByteArray before = fileBytes(yearPath());
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(fileBytes(yearPath()) == before);
+    EXPECT_EQ(
+        rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), balances);
+    EXPECT_EQ(registerOpens(), 6);
 }
 
 // ---- The short-date format

@@ -3,6 +3,9 @@
 #include "platform/dao/Database.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cstring>
+#include <mutex>
 
 namespace dao {
 
@@ -29,13 +32,104 @@ void Recordset::appendReal(double v)
     m_cells.push_back(c);
 }
 
+namespace {
+
+// Blocks given back are kept for the next set, up to a big dealer's whole customer list; what a
+// bigger set leaves beyond that goes back to the system.
+class BlockPool {
+public:
+    static constexpr size_t kKeep = 1024; // 64 MiB
+
+    char* take(size_t size)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                char* block = m_free.back();
+                m_free.pop_back();
+                return block;
+            }
+        }
+        return static_cast<char*>(::operator new(size));
+    }
+    void give(char* block)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_free.size() < kKeep) {
+                m_free.push_back(block);
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<char*> m_free;
+};
+
+// Never destroyed, so a set that outlives every other static object can still give its blocks back.
+BlockPool& pool()
+{
+    static BlockPool* const p = new BlockPool;
+    return *p;
+}
+
+} // namespace
+
+void Recordset::ReturnBlock::operator()(char* block) const { pool().give(block); }
+
+Recordset::Block Recordset::takeBlock() { return Block(pool().take(kBlockBytes)); }
+
+void Recordset::CellStore::erase(size_t first, size_t count)
+{
+    for (size_t i = first; i + count < m_size; ++i) (*this)[i] = (*this)[i + count];
+    m_size -= std::min(count, m_size - first);
+    m_blocks.resize((m_size + kBlockCells - 1) / kBlockCells);
+}
+
+void Recordset::CellStore::clear()
+{
+    m_blocks.clear();
+    m_size = 0;
+}
+
+const char* Recordset::ByteStore::store(const char* data, size_t length)
+{
+    if (length == 0) return ""; // an empty text stays a text, never a Null
+    if (length > m_left) {
+        if (length > kBlockBytes / 4) {
+            // A long value gets memory of its own, so the current block's free end is not lost.
+            m_long.push_back(std::make_unique_for_overwrite<char[]>(length));
+            std::memcpy(m_long.back().get(), data, length);
+            return m_long.back().get();
+        }
+        m_blocks.push_back(takeBlock());
+        m_free = m_blocks.back().get();
+        m_left = kBlockBytes;
+    }
+    char* at = m_free;
+    std::memcpy(at, data, length);
+    m_free += length;
+    m_left -= length;
+    return at;
+}
+
+void Recordset::ByteStore::clear()
+{
+    m_blocks.clear();
+    m_long.clear();
+    m_free = nullptr;
+    m_left = 0;
+}
+
 void Recordset::appendBytes(Cell::Kind kind, const char* data, int length)
 {
     Cell c;
     c.kind = kind;
     c.length = quint32(length);
-    c.offset = m_bytes.size();
-    m_bytes.append(data, size_t(length));
+    c.bytes = m_bytes.store(data, size_t(length));
     m_cells.push_back(c);
 }
 
@@ -65,8 +159,7 @@ Recordset::Cell Recordset::encode(const QVariant& v)
         const QByteArray b = v.toByteArray();
         c.kind = Cell::Blob;
         c.length = quint32(b.size());
-        c.offset = m_bytes.size();
-        m_bytes.append(b.constData(), size_t(b.size()));
+        c.bytes = m_bytes.store(b.constData(), size_t(b.size()));
         return c;
     }
     default: {
@@ -74,8 +167,7 @@ Recordset::Cell Recordset::encode(const QVariant& v)
                                                              : v.toString().toUtf8();
         c.kind = Cell::Text;
         c.length = quint32(b.size());
-        c.offset = m_bytes.size();
-        m_bytes.append(b.constData(), size_t(b.size()));
+        c.bytes = m_bytes.store(b.constData(), size_t(b.size()));
         return c;
     }
     }
@@ -97,9 +189,9 @@ QVariant Recordset::decode(const Cell& c) const
     case Cell::Real:
         return QVariant(c.real);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(m_bytes.data() + c.offset, qsizetype(c.length)));
+        return QVariant(QString::fromUtf8(c.bytes, qsizetype(c.length)));
     case Cell::Blob:
-        return QVariant(QByteArray(m_bytes.data() + c.offset, qsizetype(c.length)));
+        return QVariant(QByteArray(c.bytes, qsizetype(c.length)));
     default:
         return QVariant();
     }
@@ -277,7 +369,7 @@ bool Recordset::deleteCurrent()
                       QStringLiteral("DAO.Recordset") };
         return false;
     }
-    m_cells.erase(m_cells.begin() + qsizetype(base), m_cells.begin() + qsizetype(base + size_t(n)));
+    m_cells.erase(base, size_t(n));
     --m_rowCount;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace dao {
@@ -68,14 +69,58 @@ private:
     // then costs little more than stepping through the query.
     struct Cell {
         enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
-        quint32 length = 0; // bytes in m_bytes for Text and Blob
+        quint32 length = 0; // bytes at `bytes` for Text and Blob
         union {
             qint64 integer = 0;
             double real;
-            quint64 offset;
+            const char* bytes; // inside m_bytes, which never moves what it holds
         };
     };
-    void appendNull() { m_cells.emplace_back(); }
+
+    // Both stores grow a block at a time and never move what they hold, so a big snapshot costs no
+    // reallocation copies. The blocks come from a pool every set of the program shares and go back
+    // to it: a list reloaded or a report run again reuses memory already touched instead of asking
+    // the system for fresh pages, which is what a big snapshot would cost most.
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    struct ReturnBlock {
+        void operator()(char* block) const;
+    };
+    using Block = std::unique_ptr<char, ReturnBlock>;
+    static Block takeBlock();
+
+    class CellStore {
+    public:
+        static constexpr size_t kBlockCells = kBlockBytes / sizeof(Cell);
+        size_t size() const { return m_size; }
+        Cell& operator[](size_t i) { return cells(i / kBlockCells)[i % kBlockCells]; }
+        const Cell& operator[](size_t i) const { return cells(i / kBlockCells)[i % kBlockCells]; }
+        void push_back(const Cell& c)
+        {
+            if (m_size == m_blocks.size() * kBlockCells) m_blocks.push_back(takeBlock());
+            new (&cells(m_size / kBlockCells)[m_size % kBlockCells]) Cell(c);
+            ++m_size;
+        }
+        void erase(size_t first, size_t count); // the cells after the range move up
+        void clear();
+
+    private:
+        Cell* cells(size_t block) const { return reinterpret_cast<Cell*>(m_blocks[block].get()); }
+        std::vector<Block> m_blocks;
+        size_t m_size = 0;
+    };
+    class ByteStore {
+    public:
+        const char* store(const char* data, size_t length);
+        void clear();
+
+    private:
+        std::vector<Block> m_blocks;
+        std::vector<std::unique_ptr<char[]>> m_long; // values too long to share a block
+        char* m_free = nullptr; // the unused end of the newest block
+        size_t m_left = 0;
+    };
+
+    void appendNull() { m_cells.push_back(Cell()); }
     void appendInteger(qint64 v);
     void appendReal(double v);
     void appendBytes(Cell::Kind kind, const char* data, int length);
@@ -86,8 +131,8 @@ private:
 
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column
-    std::vector<Cell> m_cells; // row-major
-    std::string m_bytes;
+    CellStore m_cells; // row-major
+    ByteStore m_bytes;
     int m_rowCount = 0;
     int m_pos = 0;
     bool m_open = true;

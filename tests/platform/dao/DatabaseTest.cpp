@@ -191,6 +191,73 @@ TEST_F(DaoTest, UpdatableSetAddsEditsAndDeletesRows)
     EXPECT_EQ(db->lastError().number, ErrNotUpdatable);
 }
 
+// Many rows and values of every size, so the set's storage fills many blocks: every value reads back
+// as stored (Null and empty text apart, a text longer than a block whole), also after a row in the
+// middle is deleted and another edited.
+TEST_F(DaoTest, BigSetsReadBackEveryValueAcrossTheirStorage)
+{
+    auto db = makeDb(QStringLiteral("big.mdb"),
+                     { QStringLiteral("CREATE TABLE Big (Code INTEGER PRIMARY KEY, Name TEXT, Data BLOB, Amount DOUBLE)"),
+                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                                      "INSERT INTO Big SELECT i, CASE i % 7 WHEN 0 THEN NULL WHEN 1 THEN '' "
+                                      "ELSE printf('%.*c', i % 300 + 1, '가') || i END, "
+                                      "CASE WHEN i % 5 = 0 THEN zeroblob(i % 50) END, i / 4.0 FROM n"),
+                       QStringLiteral("UPDATE Big SET Name = printf('%.*c', 200000, 'z') WHERE Code = 6000") });
+    const auto expectedName = [](int i) -> QVariant {
+        if (i == 6000) return QString(200000, u'z');
+        if (i % 7 == 0) return QVariant();
+        if (i % 7 == 1) return QString(QLatin1String(""));
+        return QString(i % 300 + 1, u'가') + QString::number(i);
+    };
+    const auto check = [&](Recordset& rs, int i) {
+        const QVariant name = rs.value(1);
+        const QVariant expected = expectedName(i);
+        if (name.isNull() != expected.isNull() || name.toString() != expected.toString()) {
+            ADD_FAILURE() << "Name of row " << i;
+            return false;
+        }
+        const QVariant data = rs.value(2);
+        if (rs.value(0).toInt() != i || (i % 5 == 0) == data.isNull() || (i % 5 == 0 && data.toByteArray() != QByteArray(i % 50, '\0'))
+            || rs.value(3).toDouble() != i / 4.0) {
+            ADD_FAILURE() << "row " << i;
+            return false;
+        }
+        return true;
+    };
+
+    auto snapshot = db->openSnapshot(QStringLiteral("SELECT * FROM Big ORDER BY Code"));
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->recordCount(), 12000);
+    for (int i = 1; !snapshot->eof(); snapshot->moveNext(), ++i)
+        if (!check(*snapshot, i)) break;
+
+    snapshot.reset(); // its memory goes to the next set
+    auto set = db->openDynaset(QStringLiteral("SELECT * FROM Big ORDER BY Code"));
+    ASSERT_TRUE(set);
+    set->move(5000);
+    ASSERT_TRUE(set->deleteCurrent());
+    EXPECT_EQ(set->recordCount(), 11999);
+    set->move(5999); // Code 6001, after the long text
+    set->edit();
+    set->setValue(QStringLiteral("Name"), QStringLiteral("바뀐 이름"));
+    ASSERT_TRUE(set->update());
+    EXPECT_EQ(set->value(1).toString(), QStringLiteral("바뀐 이름"));
+    set->moveFirst();
+    for (int i = 1; !set->eof(); set->moveNext(), ++i) {
+        if (i == 5001) ++i; // deleted
+        if (i == 6001) continue; // edited
+        if (!check(*set, i)) break;
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Big")).toInt(), 11999);
+
+    // A set taken while another lives leaves the other's values alone.
+    auto other = db->openSnapshot(QStringLiteral("SELECT * FROM Big WHERE Code > 6000 ORDER BY Code"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->value(1).toString(), QStringLiteral("바뀐 이름"));
+    set->move(6000);
+    check(*set, 6002);
+}
+
 TEST_F(DaoTest, ColumnDefinitionsKeepTypeSizeAndZeroLength)
 {
     auto db = makeLedger();
