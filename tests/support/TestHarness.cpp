@@ -29,13 +29,22 @@ ScriptedResponder::ScriptedResponder()
 {
 }
 
+namespace {
+
+// " titled "<title>"" for a message's title, nothing when any title would do.
+std::string titledAs(const QString& title)
+{
+    return title.isEmpty() ? std::string() : QStringLiteral(" titled \"%1\"").arg(title).toStdString();
+}
+
+} // namespace
+
 ScriptedResponder::~ScriptedResponder()
 {
     ui::setResponder(std::move(m_previous));
     for (const Expectation& expected : m_expected) {
         ADD_FAILURE() << "Expected message was not shown: \"" << expected.text.toStdString() << "\""
-                      << (expected.title.isEmpty() ? std::string()
-                                                   : " titled \"" + expected.title.toStdString() + "\"");
+                      << titledAs(expected.title);
     }
 }
 
@@ -74,8 +83,7 @@ bool ScriptedResponder::matches(const Expectation& expected, const ui::MessageRe
 ui::Answer ScriptedResponder::respond(const ui::MessageRequest& request)
 {
     m_requests.append(request);
-    const std::string shownBox
-        = "\"" + request.text.toStdString() + "\" titled \"" + request.title.toStdString() + "\"";
+    const std::string shownBox = QStringLiteral("\"%1\" titled \"%2\"").arg(request.text, request.title).toStdString();
     if (m_expected.empty()) {
         ADD_FAILURE() << "Unexpected message " << shownBox;
         return request.defaultAnswer;
@@ -87,7 +95,7 @@ ui::Answer ScriptedResponder::respond(const ui::MessageRequest& request)
         ADD_FAILURE() << "Message " << shownBox << " where the test expected "
                       << (expected.fragment ? "one containing " : "") << "\"" << expected.text.toStdString()
                       << "\""
-                      << (expected.title.isEmpty() ? "" : " titled \"" + expected.title.toStdString() + "\"");
+                      << titledAs(expected.title);
         return request.defaultAnswer;
     }
     if (!ui::offers(request.buttons, expected.answer)) {
