@@ -187,8 +187,9 @@ void Grid::setColWidth(int col, double chars)
 void Grid::fitColWidth(int col, const QString& widest)
 {
     if (col < 1 || col > maxCols()) return;
-    // The item delegate keeps a margin each side of the text, and a shown grid line takes a pixel.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // The item delegate keeps a margin each side of the text, a shown grid line takes a pixel, and
+    // the style's item layout one more.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     const int cell = fontMetrics().horizontalAdvance(widest) + margin + (showGrid() ? 1 : 0);
     const QString caption = cellText(col, 0);
     const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
