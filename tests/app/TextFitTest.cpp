@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "stock/FrmCharge.h"
+#include "stock/frmOil.h"
 #include "stock/frmOilStock.h"
 
 #include <QHeaderView>
@@ -131,6 +132,8 @@ TEST_F(TextFitTest, ListColumnsShowTheirWidestRealisticValuesWhole)
     FrmCharge* charge = open<FrmCharge>();
     auto clientList = [client] { return client->grdList; };
     auto chargeList = [charge] { return charge->grdList; };
+    frmOil* oil = open<frmOil>();
+    auto oilList = [oil] { return oil->grdList; };
     const QString address = QStringLiteral("경기 고양시 일산동구 식사동 1234-56");
     const ColumnCase cases[] = {
         { "customer register: name", clientList, 1, QStringLiteral("한빛에너지주식회사") },
@@ -141,6 +144,11 @@ TEST_F(TextFitTest, ListColumnsShowTheirWidestRealisticValuesWhole)
         { "staff register: telephone", chargeList, FrmCharge::ColTel, QStringLiteral("031-9876-5432") },
         { "staff register: mobile", chargeList, FrmCharge::ColCall, QStringLiteral("010-5555-6666") },
         { "staff register: address", chargeList, FrmCharge::ColAddr, address },
+        { "oil register: name", oilList, 1, QStringLiteral("실내등유(보일러용)") },
+        { "oil register: cost", oilList, 2, QStringLiteral("12,345.67") },
+        { "oil register: sale", oilList, 3, QStringLiteral("12,345.67") },
+        { "oil register: opening stock", oilList, 4, QStringLiteral("-1,234,567") },
+        { "oil register: stock", oilList, 5, QStringLiteral("-1,234,567") },
     };
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.list);
