@@ -48,3 +48,42 @@ QColor SelectedRowColor()
 {
     return QColor(224, 255, 224);
 }
+
+namespace widest {
+
+QString phone()
+{
+    return QStringLiteral("010-8888-8888");
+}
+
+QString address()
+{
+    return QStringLiteral("경기 고양시 일산동구 식사동 1234-56");
+}
+
+QString firmName()
+{
+    return QStringLiteral("한빛에너지주식회사");
+}
+
+QString vehicle()
+{
+    return QStringLiteral("경기12가3456");
+}
+
+QString oilName()
+{
+    return QStringLiteral("실내등유(보일러용)");
+}
+
+QString price()
+{
+    return QStringLiteral("99,999.99");
+}
+
+QString quantity()
+{
+    return QStringLiteral("-9,999,999");
+}
+
+} // namespace widest

@@ -31,3 +31,17 @@ void SpreadGoCell(grid::Grid* grid, int col, int row);
 
 // The background of rows the operator has ticked in a list: RGB(224, 255, 224).
 QColor SelectedRowColor();
+
+// The widest values the lists must show whole, for the kinds of column many windows share: a
+// telephone number with its longest mask, an address as the registers build it (the longest prefix
+// the postal table gives and a street number), a firm's name, a vehicle number, an oil's name, a
+// unit price and a quantity of litres.
+namespace widest {
+QString phone();
+QString address();
+QString firmName();
+QString vehicle();
+QString oilName();
+QString price();
+QString quantity();
+} // namespace widest

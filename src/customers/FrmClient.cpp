@@ -123,8 +123,12 @@ void FrmClient::buildControls()
         QLineEdit* box = nullptr;
         if (i == kSaNumber)
             box = new ui::MaskEdit(QStringLiteral("###-##-#####"), this);
-        else if (isPhone(i))
-            box = new ui::MaskEdit(this);
+        else if (isPhone(i)) {
+            auto* phone = new ui::MaskEdit(this);
+            // A phone box takes its mask from the number's length: room for the longest.
+            phone->setWidestText(ui::MaskEdit::filledPattern(phonePattern(11), phone->fontMetrics()));
+            box = phone;
+        }
         else
             box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
@@ -215,6 +219,10 @@ void FrmClient::buildControls()
     for (int c = 1; c <= kCodeCol; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     grdList->setColHidden(kCodeCol, true);
+    grdList->fitColWidth(1, widest::firmName());
+    grdList->fitColWidth(3, widest::phone());
+    grdList->fitColWidth(4, widest::address());
+    grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(left, 3);

@@ -140,6 +140,12 @@ void FrmCharge::buildControls()
         ui::raisePanel(title);
         pnlTitle[size_t(b.index)] = title;
     }
+    // The telephone box shows a number with its area code unmasked; the others hold what the lists
+    // call their widest.
+    static_cast<ui::MaskEdit*>(txtInput[InTel])->setWidestText(widest::phone());
+    ui::fitLineEditTo(txtInput[InName], widest::vehicle());
+    ui::fitLineEditTo(txtInput[InPost], QStringLiteral("000-000"));
+    ui::fitLineEditTo(txtInput[InCompany], widest::firmName());
     txtInput[InName]->setMaxLength(50);
     txtInput[InAddr]->setMaxLength(100);
     txtInput[InNote]->setMaxLength(200);
@@ -149,6 +155,8 @@ void FrmCharge::buildControls()
     btnNew = ui::makeButton(this, "btnNew", QStringLiteral("신규(&N)"));
     btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
     btnPost->setFocusPolicy(Qt::ClickFocus);
+    // A button for three dots: the width goes to the boxes beside it.
+    btnPost->setFixedWidth(btnPost->fontMetrics().horizontalAdvance(btnPost->text()) + 16);
     btnSave = ui::makeButton(this, "btnSave", QStringLiteral("저장(&S)"));
     btnDel = ui::makeButton(this, "btnDel", QStringLiteral("삭제(&D)"));
     btnCancel = ui::makeButton(this, "btnCancel", QStringLiteral("취소(&C)"));
@@ -157,6 +165,8 @@ void FrmCharge::buildControls()
     auto* frame = new QGroupBox(QStringLiteral("인적 사항"), this);
     frame->setObjectName(QStringLiteral("fraInput"));
     auto* g = new QGridLayout(frame);
+    // Tight spacing: with boxes wide enough for their numbers the register still fits 800 pixels.
+    g->setHorizontalSpacing(4);
     auto place = [g](QWidget* title, QWidget* box, int row, int col, int span = 1) {
         g->addWidget(title, row, col);
         g->addWidget(box, row, col + 1, 1, span);
@@ -171,7 +181,8 @@ void FrmCharge::buildControls()
     g->addWidget(pnlTitle[InPost], 1, 2);
     g->addLayout(post, 1, 3);
     place(pnlTitle[InCertificate], txtInput[InCertificate], 1, 4);
-    place(pnlTitle[InCompany], txtInput[InCompany], 1, 6);
+    // The company stands on the first row, where there is room for a firm's name.
+    place(pnlTitle[InCompany], txtInput[InCompany], 0, 5);
     place(pnlTitle[InAddr], txtInput[InAddr], 2, 0, 3);
     place(pnlTitle[InNote], txtInput[InNote], 2, 4, 3);
 
@@ -195,14 +206,23 @@ void FrmCharge::buildControls()
     grdList->setMaxRows(kMinRows);
     const char* const headers[]
         = { "담당/차번호", "소속회사", "전화번호", "휴 대 폰", "주    소", "메   모", "코드" };
-    const double widths[] = { 11, 13.75, 12.38, 12.37, 22.25, 22.37, 0 };
+    // The memo column gives up width to the others so the register fits a small screen; the memo box
+    // above shows the whole text of the row chosen.
+    const double widths[] = { 11, 13.75, 12.38, 12.37, 22.25, 10, 0 };
     for (int c = ColName; c <= ColCode; ++c) {
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
         grdList->setColWidth(c, widths[c - 1]);
     }
     grdList->setColHidden(ColCode, true);
+    grdList->fitColWidth(ColName, widest::vehicle());
+    grdList->fitColWidth(ColCompany, widest::firmName());
+    grdList->fitColWidth(ColTel, widest::phone());
+    grdList->fitColWidth(ColCall, widest::phone());
+    grdList->fitColWidth(ColAddr, widest::address());
+    grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
     main->addLayout(top);
     main->addWidget(pnlComment);
     main->addWidget(grdList, 1);

@@ -74,7 +74,7 @@ frmOil::frmOil()
     setWindowTitle(QStringLiteral("판매 석유 등록"));
     setFont(ui::formFont());
     buildControls();
-    setFixedSize(7380 / 15, 6270 / 15);
+    setFixedSize(std::max(7380 / 15, minimumSizeHint().width()), 6270 / 15);
     ClearOilInputs();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -151,6 +151,12 @@ void frmOil::buildControls()
         grdList->setColWidth(c, 10.6);
     grdList->setColHidden(ColCode, true);
     grdList->setColHidden(ColTCode, true);
+    grdList->fitColWidth(ColName, widest::oilName());
+    for (const int c : { ColCost, ColSale })
+        grdList->fitColWidth(c, widest::price());
+    for (const int c : { ColInitQty, ColStock })
+        grdList->fitColWidth(c, widest::quantity());
+    grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(frmeInput);

@@ -2,10 +2,13 @@
 
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/GridHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
 #include "platform/report/Report.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -151,8 +154,8 @@ frmOilStock::frmOilStock()
 {
     setWindowTitle(QStringLiteral("석유 재고 현황"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(kWidth, kHeight);
     buildControls();
+    setFixedSize(std::max(kWidth, minimumSizeHint().width()), kHeight);
     // Loading the window starts the work table afresh; the rows of the last print stay until then.
     m_db = ActiveDB;
     CreateStockWorkTable(m_db);
@@ -200,19 +203,28 @@ void frmOilStock::buildControls()
         box->setAlignment(Qt::AlignRight);
         txtSum[size_t(i)] = box;
     }
+    // A column holds a line's figure and, in the box under it, the year's total of them.
+    grdList->fitColWidth(kNameCol, widest::oilName());
+    const QString widestTotal = totalText(-99999999.99);
+    for (int c = kOpeningCol; c <= kRemainCol; ++c) {
+        grdList->fitColWidth(c, widestTotal);
+        grdList->fitColPixels(c, ui::lineEditWidthFor(txtSum[size_t(c - kOpeningCol)], widestTotal));
+    }
+    grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnExit);
-    auto* sums = new QHBoxLayout;
-    sums->addWidget(pnlTitle_1, 0);
-    for (QLineEdit* box : txtSum)
-        sums->addWidget(box, 1);
+    auto* sums = new grid::GridFooter(grdList, this);
+    sums->setObjectName(QStringLiteral("sums"));
+    sums->place(pnlTitle_1, 0, kNameCol);
+    for (int i = 0; i < int(txtSum.size()); ++i)
+        sums->place(txtSum[size_t(i)], kOpeningCol + i, kOpeningCol + i);
     auto* main = new QVBoxLayout(this);
     main->addLayout(buttons);
     main->addWidget(grdList, 1);
-    main->addLayout(sums);
+    main->addWidget(sums);
 
     connect(btnPrint, &QPushButton::clicked, this, &frmOilStock::btnPrint_Click);
     connect(btnExit, &QPushButton::clicked, this, &frmOilStock::closeWindow);
@@ -288,9 +300,14 @@ void frmOilStock::showEvent(QShowEvent* event)
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     frame->adjustSize();
+    QMdiArea* area = frame->mdiArea();
+    // On a small screen the list gives up rows so that the totals under it stay in sight.
+    if (area && frame->height() > area->viewport()->height()) {
+        setFixedHeight(std::max(height() - (frame->height() - area->viewport()->height()), minimumSizeHint().height()));
+        frame->adjustSize();
+    }
     frame->setFixedSize(frame->size());
-    if (QMdiArea* area = frame->mdiArea())
-        frame->move(std::max(0, (area->viewport()->width() - frame->width()) / 2), 0);
+    if (area) frame->move(std::max(0, (area->viewport()->width() - frame->width()) / 2), 0);
     frame->show();
     connect(
         frame, &QMdiSubWindow::windowStateChanged, this, [](Qt::WindowStates before, Qt::WindowStates now) {

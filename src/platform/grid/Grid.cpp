@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -181,6 +182,42 @@ void Grid::setColWidth(int col, double chars)
     if (col < 0 || col > maxCols()) return;
     m_widths[size_t(col)] = std::max(chars, 0.0);
     applyColumnWidth(col);
+}
+
+void Grid::fitColWidth(int col, const QString& widest)
+{
+    if (col < 1 || col > maxCols()) return;
+    // The item delegate keeps a margin each side of the text, a shown grid line takes a pixel, and
+    // the style's item layout one more.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const int cell = fontMetrics().horizontalAdvance(widest) + margin + (showGrid() ? 1 : 0);
+    const QString caption = cellText(col, 0);
+    const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    const int header = horizontalHeader()->fontMetrics().horizontalAdvance(caption) + headerMargin;
+    fitColPixels(col, std::max(cell, header));
+}
+
+void Grid::fitColPixels(int col, int pixels)
+{
+    if (col < 1 || col > maxCols()) return;
+    const double zero = fontMetrics().horizontalAdvance(u'0');
+    const double chars = std::ceil(double(pixels - kCellPadding) / zero * 100.0) / 100.0;
+    if (chars > colWidth(col)) setColWidth(col, chars);
+}
+
+int Grid::widthForColumns() const
+{
+    int width = 2 * frameWidth();
+    if (!isColHidden(0)) {
+        const QFontMetrics metrics = verticalHeader()->fontMetrics();
+        const int digits = metrics.horizontalAdvance(QStringLiteral("9999"))
+            + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, verticalHeader());
+        width += std::max(verticalHeader()->sizeHint().width(), digits);
+    }
+    for (int c = 0; c < maxCols(); ++c)
+        if (!QTableView::isColumnHidden(c)) width += columnWidth(c);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) width += verticalScrollBar()->sizeHint().width();
+    return width;
 }
 
 bool Grid::isColHidden(int col) const

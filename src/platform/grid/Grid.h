@@ -67,6 +67,14 @@ public:
     // from QTableView's 0-based pixel functions on purpose.
     double colWidth(int col) const;
     void setColWidth(int col, double chars);
+    // Widens the column, never narrows it, until `widest` and the column's caption show whole in the
+    // grid's font: the widths the windows were drawn with came from a narrower font.
+    void fitColWidth(int col, const QString& widest);
+    // Widens the column, never narrows it, to at least that many pixels (a box kept under it).
+    void fitColPixels(int col, int pixels);
+    // The outer width that shows every visible column whole: the frame, the row headers (room for
+    // four digits) and the vertical scroll bar, which may appear as rows are added.
+    int widthForColumns() const;
     // Hidden columns keep their cells. Column 0 is the row-header column.
     bool isColHidden(int col) const;
     void setColHidden(int col, bool hidden);

@@ -1,5 +1,9 @@
 #include "platform/ui/MaskEdit.h"
 
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+
 namespace ui {
 
 MaskEdit::MaskEdit(QWidget* parent)
@@ -16,6 +20,7 @@ MaskEdit::MaskEdit(const QString& pattern, QWidget* parent)
 void MaskEdit::setPattern(const QString& pattern)
 {
     m_pattern = pattern;
+    if (pattern.size() > m_longestPattern.size()) m_longestPattern = pattern;
     // A digit place may stay blank (partly typed numbers are kept as typed); every literal is escaped,
     // since letters and signs have meanings of their own in an input mask.
     QString mask;
@@ -29,6 +34,7 @@ void MaskEdit::setPattern(const QString& pattern)
     }
     setInputMask(mask);
     clear();
+    updateGeometry();
 }
 
 QString MaskEdit::clipText() const
@@ -41,6 +47,42 @@ QString MaskEdit::clipText() const
         if (m_pattern.at(i) == QLatin1Char('#') && shown.at(i) != QLatin1Char(' ')) typed += shown.at(i);
     }
     return typed;
+}
+
+void MaskEdit::setWidestText(const QString& text)
+{
+    m_widest = text;
+    updateGeometry();
+}
+
+QString MaskEdit::widestText() const
+{
+    return m_widest.isEmpty() ? filledPattern(m_longestPattern, fontMetrics()) : m_widest;
+}
+
+QString MaskEdit::filledPattern(const QString& pattern, const QFontMetrics& metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widest)) widest = QChar(d);
+    QString filled = pattern;
+    filled.replace(QLatin1Char('#'), widest);
+    return filled;
+}
+
+QSize MaskEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    const QString widest = widestText();
+    if (!widest.isEmpty()) size.setWidth(std::max(size.width(), lineEditWidthFor(this, widest)));
+    return size;
+}
+
+QSize MaskEdit::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(std::max(size.width(), minimumSizeHint().width()));
+    return size;
 }
 
 } // namespace ui

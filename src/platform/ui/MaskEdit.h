@@ -25,8 +25,21 @@ public:
     // Nothing typed: the box shows only its literals and blanks.
     bool isBlank() const { return clipText().trimmed().isEmpty(); }
 
+    // The widest text the box must show whole, in its own font: the longest pattern it has held
+    // with every place filled, unless set here (a telephone box that starts plain and masks a
+    // number by its count of digits). Layouts never make the box narrower than that.
+    void setWidestText(const QString& text);
+    QString widestText() const;
+    // A pattern with every digit place filled by the font's widest digit.
+    static QString filledPattern(const QString& pattern, const QFontMetrics& metrics);
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 private:
     QString m_pattern;
+    QString m_longestPattern;
+    QString m_widest;
 };
 
 } // namespace ui

@@ -1,10 +1,12 @@
 // The small widget set-ups every window repeats: a named button that Enter does not press by
-// default, and the raised panel that carries a caption beside a field.
+// default, the raised panel that carries a caption beside a field, and boxes kept wide enough for
+// the text they must show.
 #pragma once
 
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -12,5 +14,13 @@ namespace ui {
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption);
 void raisePanel(QLabel* label);
+
+// The outer width at which the box shows `text` whole in its own font: the text, the room for the
+// cursor, the box's text margins and its frame. The windows' sizes came from a narrower font, so
+// boxes are sized from what they hold, never from fixed numbers.
+int lineEditWidthFor(const QLineEdit* box, const QString& text);
+// Keeps the box at least that wide; a layout may widen it, never cut it. Call after the window's
+// font is set.
+void fitLineEditTo(QLineEdit* box, const QString& text);
 
 } // namespace ui
