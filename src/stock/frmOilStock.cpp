@@ -299,6 +299,9 @@ void frmOilStock::showEvent(QShowEvent* event)
     // Placed once, at the top of the client area and centred across it; a fixed frame.
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The frame was fixed at the window's first size hint; it is sized again here for the screen.
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     frame->adjustSize();
     QMdiArea* area = frame->mdiArea();
     // On a small screen the list gives up rows so that the totals under it stay in sight.
