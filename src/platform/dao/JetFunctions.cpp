@@ -12,8 +12,8 @@ namespace {
 
 // A pattern read once into tokens. Every token but "*" stands for exactly one character, so a
 // match needs to remember only the last "*" seen: when the text stops fitting, that star takes one
-// more character and the tokens after it start again. Each text position is tried at most once per
-// token, where trying every split of every star took minutes on a pattern like "?*?*?*!".
+// more character and the tokens after it start again. The work is at most the pattern's length times
+// the text's, where trying every split of every star took minutes on a pattern like "?*?*?*!".
 class JetPattern {
 public:
     explicit JetPattern(const QString& pattern)
@@ -22,7 +22,8 @@ public:
         while (p < pattern.size()) {
             const QChar pc = pattern[p];
             if (pc == QLatin1Char('*')) {
-                if (m_tokens.empty() || m_tokens.back().kind != Token::Star) m_tokens.push_back({ .kind = Token::Star });
+                if (m_tokens.empty() || m_tokens.back().kind != Token::Star)
+                    m_tokens.push_back({ .kind = Token::Star });
                 ++p;
             } else if (pc == QLatin1Char('?')) {
                 m_tokens.push_back({ .kind = Token::One });
