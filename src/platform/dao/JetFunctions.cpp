@@ -4,79 +4,142 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace dao {
 
 namespace {
 
-bool sameChar(QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
-
-// Matches a "[...]" set starting at pattern[p] against c; advances p past the set.
-// Returns false for a set without its closing bracket (then "[" is taken literally).
-bool matchSet(const QString& pattern, qsizetype& p, QChar c, bool* matched)
-{
-    qsizetype i = p + 1;
-    bool negate = false;
-    if (i < pattern.size() && pattern[i] == QLatin1Char('!')) {
-        negate = true;
-        ++i;
-    }
-    const qsizetype start = i;
-    bool hit = false;
-    while (i < pattern.size() && (pattern[i] != QLatin1Char(']') || i == start)) {
-        const QChar lo = pattern[i];
-        if (i + 2 < pattern.size() && pattern[i + 1] == QLatin1Char('-') && pattern[i + 2] != QLatin1Char(']')) {
-            const QChar hi = pattern[i + 2];
-            const QChar f = c.toCaseFolded();
-            if ((f >= lo.toCaseFolded() && f <= hi.toCaseFolded()) || (c >= lo && c <= hi)) hit = true;
-            i += 3;
-        } else {
-            if (sameChar(lo, c)) hit = true;
-            ++i;
-        }
-    }
-    if (i >= pattern.size()) return false;
-    p = i + 1;
-    *matched = hit != negate;
-    return true;
-}
-
-bool likeAt(const QString& pattern, qsizetype p, const QString& text, qsizetype t)
-{
-    while (p < pattern.size()) {
-        const QChar pc = pattern[p];
-        if (pc == QLatin1Char('*')) {
-            while (p < pattern.size() && pattern[p] == QLatin1Char('*')) ++p;
-            if (p == pattern.size()) return true;
-            for (qsizetype k = t; k <= text.size(); ++k)
-                if (likeAt(pattern, p, text, k)) return true;
-            return false;
-        }
-        if (t >= text.size()) return false;
-        const QChar tc = text[t];
-        if (pc == QLatin1Char('?')) {
-            ++p;
-        } else if (pc == QLatin1Char('#')) {
-            if (!tc.isDigit()) return false;
-            ++p;
-        } else if (pc == QLatin1Char('[')) {
-            qsizetype q = p;
-            bool matched = false;
-            if (matchSet(pattern, q, tc, &matched)) {
-                if (!matched) return false;
-                p = q;
-            } else {
-                if (!sameChar(pc, tc)) return false;
+// A pattern read once into tokens. Every token but "*" stands for exactly one character, so a
+// match needs to remember only the last "*" seen: when the text stops fitting, that star takes one
+// more character and the tokens after it start again. The work is at most the pattern's length times
+// the text's, where trying every split of every star took minutes on a pattern like "?*?*?*!".
+class JetPattern {
+public:
+    explicit JetPattern(const QString& pattern)
+    {
+        qsizetype p = 0;
+        while (p < pattern.size()) {
+            const QChar pc = pattern[p];
+            if (pc == QLatin1Char('*')) {
+                if (m_tokens.empty() || m_tokens.back().kind != Token::Star)
+                    m_tokens.push_back({ .kind = Token::Star });
+                ++p;
+            } else if (pc == QLatin1Char('?')) {
+                m_tokens.push_back({ .kind = Token::One });
+                ++p;
+            } else if (pc == QLatin1Char('#')) {
+                m_tokens.push_back({ .kind = Token::Digit });
+                ++p;
+            } else if (pc != QLatin1Char('[') || !readSet(pattern, p)) {
+                m_tokens.push_back({ .kind = Token::Char, .plain = pc, .folded = pc.toCaseFolded() });
                 ++p;
             }
-        } else {
-            if (!sameChar(pc, tc)) return false;
-            ++p;
         }
-        ++t;
     }
-    return t == text.size();
-}
+
+    bool matches(const QString& text) const
+    {
+        const qsizetype tokenCount = qsizetype(m_tokens.size());
+        qsizetype p = 0;
+        qsizetype t = 0;
+        qsizetype afterStar = -1; // the token after the last "*", or -1 before any
+        qsizetype starEnd = 0; // where the text that "*" takes ends
+        while (t < text.size()) {
+            if (p < tokenCount && m_tokens[size_t(p)].kind == Token::Star) {
+                afterStar = ++p;
+                starEnd = t;
+            } else if (p < tokenCount && fits(m_tokens[size_t(p)], text[t])) {
+                ++p;
+                ++t;
+            } else if (afterStar >= 0) {
+                p = afterStar;
+                t = ++starEnd;
+            } else {
+                return false;
+            }
+        }
+        while (p < tokenCount && m_tokens[size_t(p)].kind == Token::Star) ++p;
+        return p == tokenCount;
+    }
+
+private:
+    struct Token {
+        enum Kind : quint8 { Star, One, Digit, Char, Set } kind;
+        bool negate = false;
+        QChar plain = {}; // Char
+        QChar folded = {};
+        quint32 first = 0; // Set: its members in m_members
+        quint32 count = 0;
+    };
+    struct Member {
+        QChar lo, hi; // hi == lo for a single character
+        QChar loFolded, hiFolded;
+        bool range;
+    };
+
+    // Reads a "[...]" set at pattern[p] and advances p past it; false, with p untouched, for a set
+    // without its closing bracket (then "[" is taken literally). A "]" right after "[" or "[!" is a
+    // member; "a-z" is a range unless the "-" is followed by the closing bracket.
+    bool readSet(const QString& pattern, qsizetype& p)
+    {
+        qsizetype i = p + 1;
+        Token set { .kind = Token::Set };
+        if (i < pattern.size() && pattern[i] == QLatin1Char('!')) {
+            set.negate = true;
+            ++i;
+        }
+        const qsizetype start = i;
+        const size_t first = m_members.size();
+        while (i < pattern.size() && (pattern[i] != QLatin1Char(']') || i == start)) {
+            const QChar lo = pattern[i];
+            if (i + 2 < pattern.size() && pattern[i + 1] == QLatin1Char('-') && pattern[i + 2] != QLatin1Char(']')) {
+                const QChar hi = pattern[i + 2];
+                m_members.push_back({ lo, hi, lo.toCaseFolded(), hi.toCaseFolded(), true });
+                i += 3;
+            } else {
+                m_members.push_back({ lo, lo, lo.toCaseFolded(), lo.toCaseFolded(), false });
+                ++i;
+            }
+        }
+        if (i >= pattern.size()) {
+            m_members.resize(first);
+            return false;
+        }
+        set.first = quint32(first);
+        set.count = quint32(m_members.size() - first);
+        m_tokens.push_back(set);
+        p = i + 1;
+        return true;
+    }
+
+    bool fits(const Token& token, QChar c) const
+    {
+        switch (token.kind) {
+        case Token::One:
+            return true;
+        case Token::Digit:
+            return c.isDigit();
+        case Token::Char:
+            return c == token.plain || c.toCaseFolded() == token.folded;
+        case Token::Set: {
+            const QChar f = c.toCaseFolded();
+            bool hit = false;
+            for (quint32 k = token.first; k < token.first + token.count && !hit; ++k) {
+                const Member& m = m_members[k];
+                hit = m.range ? (f >= m.loFolded && f <= m.hiFolded) || (c >= m.lo && c <= m.hi) : f == m.loFolded;
+            }
+            return hit != token.negate;
+        }
+        case Token::Star:
+            break;
+        }
+        return false;
+    }
+
+    std::vector<Token> m_tokens;
+    std::vector<Member> m_members;
+};
 
 QString textArg(sqlite3_value* v)
 {
@@ -90,7 +153,19 @@ void likeFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int(ctx, jetLike(textArg(argv[0]), textArg(argv[1])) ? 1 : 0);
+    // The pattern is read once per statement: SQLite keeps it with a constant or bound argument.
+    auto* pattern = static_cast<JetPattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        pattern = new JetPattern(textArg(argv[0]));
+        sqlite3_set_auxdata(ctx, 0, pattern, [](void* p) { delete static_cast<JetPattern*>(p); });
+        // SQLite may free it at once when it cannot keep it.
+        pattern = static_cast<JetPattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!pattern) {
+            sqlite3_result_int(ctx, jetLike(textArg(argv[0]), textArg(argv[1])) ? 1 : 0);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, pattern->matches(textArg(argv[1])) ? 1 : 0);
 }
 
 struct Pick {
@@ -158,7 +233,7 @@ template <bool atEnd> void anyMatch(sqlite3_context* ctx, int argc, sqlite3_valu
 
 } // namespace
 
-bool jetLike(const QString& pattern, const QString& text) { return likeAt(pattern, 0, text, 0); }
+bool jetLike(const QString& pattern, const QString& text) { return JetPattern(pattern).matches(text); }
 
 void registerJetFunctions(sqlite3* db)
 {
