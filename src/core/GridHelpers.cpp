@@ -56,9 +56,14 @@ QString phone()
     return QStringLiteral("010-8888-8888");
 }
 
+QString postalPlace()
+{
+    return QStringLiteral("경기 고양시 일산동구 식사동");
+}
+
 QString address()
 {
-    return QStringLiteral("경기 고양시 일산동구 식사동 1234-56");
+    return postalPlace() + QStringLiteral(" 1234-56");
 }
 
 QString firmName()

@@ -35,9 +35,11 @@ QColor SelectedRowColor();
 // The widest values the lists must show whole, for the kinds of column many windows share: a
 // telephone number with its longest mask, an address as the registers build it (the longest prefix
 // the postal table gives and a street number), a firm's name, a vehicle number, an oil's name, a
-// unit price and a quantity of litres.
+// unit price and a quantity of litres; the postal table's place (city, district and village) is the
+// address without its street number.
 namespace widest {
 QString phone();
+QString postalPlace();
 QString address();
 QString firmName();
 QString vehicle();

@@ -1,6 +1,7 @@
 #include "core/frmPostCode.h"
 
 #include "core/Global.h"
+#include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
@@ -8,6 +9,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,7 +64,21 @@ frmPostCode::frmPostCode(QWidget* parent)
     , lblTitle(new QLabel(QStringLiteral("동/면/읍"), this))
 {
     setFont(ui::formFont());
-    setFixedSize(kWidth, kHeight);
+
+    spAddress->setObjectName(QStringLiteral("spAddress"));
+    spAddress->setMaxCols(ColDdd);
+    spAddress->setMaxRows(0);
+    spAddress->setCellText(ColCode, 0, QStringLiteral("우편번호"));
+    spAddress->setCellText(ColPlace, 0, QStringLiteral("동/읍/면"));
+    spAddress->setCellText(ColDdd, 0, QStringLiteral("번 지"));
+    spAddress->setColWidth(ColCode, 7.87);
+    spAddress->setColWidth(ColPlace, 26.25);
+    spAddress->setColWidth(ColDdd, 15);
+    spAddress->fitColWidth(ColPlace, widest::postalPlace());
+
+    // The window grows with the columns, never below its designed width.
+    const int width = std::max(kWidth, spAddress->widthForColumns() + 8);
+    setFixedSize(width, kHeight);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
@@ -72,18 +89,9 @@ frmPostCode::frmPostCode(QWidget* parent)
     lblTitle->setGeometry(4, 4, 80, 24);
 
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
-    txtAddress->setGeometry(88, 4, kWidth - 92, 24);
+    txtAddress->setGeometry(88, 4, width - 92, 24);
 
-    spAddress->setObjectName(QStringLiteral("spAddress"));
-    spAddress->setGeometry(4, 32, kWidth - 8, kHeight - 36);
-    spAddress->setMaxCols(ColDdd);
-    spAddress->setMaxRows(0);
-    spAddress->setCellText(ColCode, 0, QStringLiteral("우편번호"));
-    spAddress->setCellText(ColPlace, 0, QStringLiteral("동/읍/면"));
-    spAddress->setCellText(ColDdd, 0, QStringLiteral("번 지"));
-    spAddress->setColWidth(ColCode, 7.87);
-    spAddress->setColWidth(ColPlace, 26.25);
-    spAddress->setColWidth(ColDdd, 15);
+    spAddress->setGeometry(4, 32, width - 8, kHeight - 36);
 
     attach(txtAddress, spAddress);
     setEscInListCloses(false);

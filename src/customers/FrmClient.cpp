@@ -138,6 +138,7 @@ void FrmClient::buildControls()
         QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kBase]));
     txtInput[kBase]->setAlignment(Qt::AlignRight);
     txtInput[kBase]->setText(QStringLiteral("0"));
+    ui::fitLineEditTo(txtInput[kName], widest::firmName());
 
     auto hidden = [this](const char* name) {
         auto* box = new QLineEdit(this);

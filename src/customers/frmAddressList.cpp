@@ -214,6 +214,9 @@ void frmAddressList::buildControls()
         grdList->setColWidth(c, widths[c - 1]);
     }
     grdList->setColHidden(ColCode, true);
+    grdList->fitColWidth(ColCName, widest::firmName());
+    grdList->fitColWidth(ColAddr, widest::address());
+    grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(kinds);

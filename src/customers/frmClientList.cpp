@@ -1,6 +1,7 @@
 #include "customers/frmClientList.h"
 
 #include "core/Global.h"
+#include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
@@ -8,6 +9,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,17 +108,8 @@ frmClientList::frmClientList(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("고객 검색"));
     setFont(ui::formFont());
-    setFixedSize(kWidth, kHeight);
-
-    PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
-    ui::raisePanel(PnlTitle_0);
-    PnlTitle_0->setGeometry(4, 4, 90, 24);
-
-    txtClient->setObjectName(QStringLiteral("txtClient"));
-    txtClient->setGeometry(98, 4, kWidth - 102, 24);
 
     spClient->setObjectName(QStringLiteral("spClient"));
-    spClient->setGeometry(4, 32, kWidth - 8, kHeight - 64);
     spClient->setMaxCols(ColPost);
     spClient->setMaxRows(0);
     spClient->setCellText(ColName, 0, QStringLiteral("상호/성명"));
@@ -129,9 +123,25 @@ frmClientList::frmClientList(QWidget* parent)
         spClient->setColWidth(col, 0);
         spClient->setColHidden(col, true);
     }
+    spClient->fitColWidth(ColName, widest::firmName());
+    spClient->fitColWidth(ColAddr, widest::address());
+    spClient->fitColWidth(ColTel, widest::phone());
+
+    // The window grows with the columns, never below its designed width.
+    const int width = std::max(kWidth, spClient->widthForColumns() + 8);
+    setFixedSize(width, kHeight);
+
+    PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
+    ui::raisePanel(PnlTitle_0);
+    PnlTitle_0->setGeometry(4, 4, 90, 24);
+
+    txtClient->setObjectName(QStringLiteral("txtClient"));
+    txtClient->setGeometry(98, 4, width - 102, 24);
+
+    spClient->setGeometry(4, 32, width - 8, kHeight - 64);
 
     PnlTitle_1->setObjectName(QStringLiteral("PnlTitle_1"));
-    PnlTitle_1->setGeometry(4, kHeight - 28, kWidth - 8, 24);
+    PnlTitle_1->setGeometry(4, kHeight - 28, width - 8, 24);
 
     attach(txtClient, spClient);
     txtClient->setFocus();

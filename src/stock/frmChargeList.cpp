@@ -1,6 +1,7 @@
 #include "stock/frmChargeList.h"
 
 #include "core/Global.h"
+#include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
@@ -8,6 +9,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,17 +53,8 @@ frmChargeList::frmChargeList(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("판매 담당/차량 검색"));
     setFont(ui::formFont());
-    setFixedSize(kWidth, kHeight);
-
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    ui::raisePanel(lblTitle);
-    lblTitle->setGeometry(4, 4, 80, 24);
-
-    txtChargeName->setObjectName(QStringLiteral("txtChargeName"));
-    txtChargeName->setGeometry(88, 4, kWidth - 92, 24);
 
     spCharge->setObjectName(QStringLiteral("spCharge"));
-    spCharge->setGeometry(4, 32, kWidth - 8, kHeight - 64);
     spCharge->setMaxCols(ColCall);
     spCharge->setMaxRows(kMinRows);
     spCharge->setCellText(ColCode, 0, QStringLiteral("코드"));
@@ -72,9 +66,25 @@ frmChargeList::frmChargeList(QWidget* parent)
     spCharge->setColWidth(ColName, 10.62);
     spCharge->setColWidth(ColTel, 9.12);
     spCharge->setColWidth(ColCall, 12.25);
+    spCharge->fitColWidth(ColName, widest::vehicle());
+    spCharge->fitColWidth(ColTel, widest::phone());
+    spCharge->fitColWidth(ColCall, widest::phone());
+
+    // The window grows with the columns, never below its designed width.
+    const int width = std::max(kWidth, spCharge->widthForColumns() + 8);
+    setFixedSize(width, kHeight);
+
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    ui::raisePanel(lblTitle);
+    lblTitle->setGeometry(4, 4, 80, 24);
+
+    txtChargeName->setObjectName(QStringLiteral("txtChargeName"));
+    txtChargeName->setGeometry(88, 4, width - 92, 24);
+
+    spCharge->setGeometry(4, 32, width - 8, kHeight - 64);
 
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setGeometry(4, kHeight - 28, kWidth - 8, 24);
+    lblHelp->setGeometry(4, kHeight - 28, width - 8, 24);
 
     attach(txtChargeName, spCharge);
     txtChargeName->setFocus();

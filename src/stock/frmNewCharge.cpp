@@ -1,6 +1,7 @@
 #include "stock/frmNewCharge.h"
 
 #include "core/Global.h"
+#include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "core/frmPostCode.h"
@@ -60,6 +61,10 @@ frmNewCharge::frmNewCharge(QWidget* parent)
         ui::raisePanel(title);
         pnlTitle[size_t(i)] = title;
     }
+    // The boxes hold what the lists call their widest.
+    ui::fitLineEditTo(txtInput[InName], widest::vehicle());
+    ui::fitLineEditTo(txtInput[InPost], QStringLiteral("000-000"));
+    ui::fitLineEditTo(txtInput[InCompany], widest::firmName());
     txtInput[InName]->setMaxLength(50);
     txtInput[InAddr]->setMaxLength(100);
     txtInput[InNote]->setMaxLength(200);

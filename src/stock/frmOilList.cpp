@@ -1,6 +1,7 @@
 #include "stock/frmOilList.h"
 
 #include "core/Global.h"
+#include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
 #include "stock/OilStore.h"
@@ -9,6 +10,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,17 +38,8 @@ frmOilList::frmOilList(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("석유 검색"));
     setFont(ui::formFont());
-    setFixedSize(kWidth, kHeight);
-
-    PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
-    ui::raisePanel(PnlTitle_0);
-    PnlTitle_0->setGeometry(4, 4, 70, 22);
-
-    txtOilName->setObjectName(QStringLiteral("txtOilName"));
-    txtOilName->setGeometry(78, 4, kWidth - 82, 22);
 
     spOil->setObjectName(QStringLiteral("spOil"));
-    spOil->setGeometry(4, 30, kWidth - 8, kHeight - 58);
     spOil->setMaxCols(ColSale);
     spOil->setMaxRows(0);
     const char* const headers[] = { "코드", "석유명", "구입가", "판매가" };
@@ -58,9 +52,25 @@ frmOilList::frmOilList(QWidget* parent)
     spOil->setColWidth(ColSale, 11.12);
     spOil->setNumberFormat(ColCost, grid::NumberFormat { 2, true });
     spOil->setNumberFormat(ColSale, grid::NumberFormat { 2, true });
+    spOil->fitColWidth(ColName, widest::oilName());
+    spOil->fitColWidth(ColCost, widest::price());
+    spOil->fitColWidth(ColSale, widest::price());
+
+    // The window grows with the columns, never below its designed width.
+    const int width = std::max(kWidth, spOil->widthForColumns() + 8);
+    setFixedSize(width, kHeight);
+
+    PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
+    ui::raisePanel(PnlTitle_0);
+    PnlTitle_0->setGeometry(4, 4, 70, 22);
+
+    txtOilName->setObjectName(QStringLiteral("txtOilName"));
+    txtOilName->setGeometry(78, 4, width - 82, 22);
+
+    spOil->setGeometry(4, 30, width - 8, kHeight - 58);
 
     PnlTitle_1->setObjectName(QStringLiteral("PnlTitle_1"));
-    PnlTitle_1->setGeometry(4, kHeight - 24, kWidth - 8, 20);
+    PnlTitle_1->setGeometry(4, kHeight - 24, width - 8, 20);
 
     attach(txtOilName, spOil);
     txtOilName->setFocus();

@@ -7,6 +7,7 @@
 #include "platform/grid/GridFooter.h"
 #include "platform/report/Report.h"
 #include "platform/text/Format.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
 
@@ -154,6 +155,7 @@ frmOilStock::frmOilStock()
 {
     setWindowTitle(QStringLiteral("석유 재고 현황"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(ui::formFont());
     buildControls();
     setFixedSize(std::max(kWidth, minimumSizeHint().width()), kHeight);
     // Loading the window starts the work table afresh; the rows of the last print stay until then.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -100,8 +101,6 @@ frmOiler::~frmOiler() = default;
 
 void frmOiler::buildControls()
 {
-    setFixedSize(kFrameSize.width() - 8, kFrameSize.height() - 30);
-
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
@@ -114,6 +113,10 @@ void frmOiler::buildControls()
         grdList->setColWidth(c, widths[c - 1]);
     grdList->setColHidden(kCodeCol, true);
     grdList->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    grdList->fitColWidth(2, widest::oilName());
+    grdList->fitColWidth(3, widest::quantity());
+    // The window grows with the columns, never below its designed width.
+    setFixedSize(std::max(kFrameSize.width() - 8, grdList->widthForColumns() + 12), kFrameSize.height() - 30);
     grdList->setGeometry(6, 6, width() - 12, 196);
 
     pnlComment = new QLabel(this);

@@ -3,14 +3,25 @@
 // stand under their columns with every column in sight on an 800 by 600 screen.
 #include "app/frmMain.h"
 #include "core/WindowHelpers.h"
+#include "core/frmEnvironment.h"
+#include "core/frmPostCode.h"
+#include "core/frmUser.h"
 #include "customers/CustomerFixture.h"
 #include "customers/FrmClient.h"
+#include "customers/frmAddressList.h"
+#include "customers/frmClientList.h"
+#include "customers/frmNewClient.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "stock/FrmCharge.h"
+#include "stock/frmChargeList.h"
+#include "stock/frmNewCharge.h"
 #include "stock/frmOil.h"
+#include "stock/frmOilList.h"
 #include "stock/frmOilStock.h"
+#include "stock/frmOiler.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -21,6 +32,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -69,6 +81,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return window;
     }
+
+    // A window that is not a child of the main window (a pop-up list or a dialog), shown as it stands.
+    template <class T> T* pop(T* window)
+    {
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
 };
 
 struct BoxCase
@@ -83,9 +103,21 @@ TEST_F(TextFitTest, EveryMaskedBoxOfTheRegistersHoldsItsWholeNumber)
 {
     FrmClient* client = open<FrmClient>();
     FrmCharge* charge = open<FrmCharge>();
+    frmNewClient* newClient = pop(ui::Forms::get<frmNewClient>());
+    frmNewCharge* newCharge = pop(ui::Forms::get<frmNewCharge>());
+    const auto user = std::make_unique<frmUser>();
+    pop(user.get());
+    const auto settings = std::make_unique<frmEnvironment>();
+    pop(settings.get());
     auto clientBox = [client](int i) { return [client, i] { return client->txtInput[size_t(i)]; }; };
     auto chargeBox = [charge](int i) { return [charge, i] { return charge->txtInput[size_t(i)]; }; };
+    auto newClientBox = [newClient](int i) { return [newClient, i] { return newClient->txtInput[size_t(i)]; }; };
+    auto newChargeBox = [newCharge](int i) { return [newCharge, i] { return newCharge->txtInput[size_t(i)]; }; };
+    auto named = [](QWidget* window, const char* name) {
+        return [window, name] { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    };
     const BoxCase cases[] = {
+        { "FrmClient", "상호", clientBox(0), QStringLiteral("한빛에너지주식회사") },
         { "FrmClient", "사업자NO", clientBox(1), QStringLiteral("123-45-67890") },
         { "FrmClient", "전화번호", clientBox(6), QStringLiteral("010-5555-6666") },
         { "FrmClient", "전화번호 2", clientBox(10), QStringLiteral("031-9876-5432") },
@@ -95,6 +127,21 @@ TEST_F(TextFitTest, EveryMaskedBoxOfTheRegistersHoldsItsWholeNumber)
         { "FrmCharge", "핸드폰", chargeBox(FrmCharge::InCall), QStringLiteral("010-5555-6666") },
         { "FrmCharge", "주민번호", chargeBox(FrmCharge::InCertificate), QStringLiteral("800101-1234567") },
         { "FrmCharge", "우편번호", chargeBox(FrmCharge::InPost), QStringLiteral("410-010") },
+        { "frmNewClient", "상호/성명", newClientBox(0), QStringLiteral("한빛에너지주식회사") },
+        { "frmNewClient", "전화번호", newClientBox(2), QStringLiteral("010-5555-6666") },
+        { "frmNewClient", "우편번호", newClientBox(3), QStringLiteral("410-010") },
+        { "frmNewClient", "생년월일", newClientBox(7), QStringLiteral("1980-12-31") },
+        { "frmNewClient", "등록일자", newClientBox(8), QStringLiteral("2026-12-31") },
+        { "frmNewCharge", "담당/차번", newChargeBox(frmNewCharge::InName), QStringLiteral("경기12가3456") },
+        { "frmNewCharge", "소속회사", newChargeBox(frmNewCharge::InCompany), QStringLiteral("한빛에너지주식회사") },
+        { "frmNewCharge", "전화번호", newChargeBox(frmNewCharge::InTel), QStringLiteral("9876-5432") },
+        { "frmNewCharge", "우편번호", newChargeBox(frmNewCharge::InPost), QStringLiteral("410-010") },
+        { "frmNewCharge", "핸드폰", newChargeBox(frmNewCharge::InCall), QStringLiteral("010-5555-6666") },
+        { "frmNewCharge", "주민번호", newChargeBox(frmNewCharge::InCertificate), QStringLiteral("800101-1234567") },
+        { "frmUser", "사업자번호", named(user.get(), "txtInput_2"), QStringLiteral("123-45-67890") },
+        { "frmUser", "우편번호", named(user.get(), "txtInput_3"), QStringLiteral("410-010") },
+        { "frmEnvironment", "우편번호 처음", named(settings.get(), "txtPost_0"), QStringLiteral("100") },
+        { "frmEnvironment", "우편번호 끝", named(settings.get(), "txtPost_1"), QStringLiteral("799") },
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.window), QString::fromUtf8(c.box)).toStdString());
@@ -118,6 +165,20 @@ TEST_F(TextFitTest, EveryMaskedBoxOfTheRegistersHoldsItsWholeNumber)
     }
 }
 
+TEST_F(TextFitTest, TheStockWindowsAreDrawnInTheFixedPitchFont)
+{
+    const QWidget* windows[] = { open<frmOil>(), open<frmOiler>(), open<frmOilStock>() };
+    for (const QWidget* window : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_EQ(window->font().family(), QStringLiteral("굴림체"));
+        EXPECT_EQ(window->font().pointSizeF(), 9.75);
+        // The list is drawn in the font the window names, not in the program's default.
+        const auto* grid = window->findChild<grid::Grid*>(QStringLiteral("grdList"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->fontInfo().family(), QFontInfo(ui::formFont()).family());
+    }
+}
+
 struct ColumnCase
 {
     const char* list;
@@ -134,6 +195,18 @@ TEST_F(TextFitTest, ListColumnsShowTheirWidestRealisticValuesWhole)
     auto chargeList = [charge] { return charge->grdList; };
     frmOil* oil = open<frmOil>();
     auto oilList = [oil] { return oil->grdList; };
+    frmOiler* oiler = open<frmOiler>();
+    auto oilerList = [oiler] { return oiler->grdList; };
+    frmAddressList* mail = open<frmAddressList>();
+    auto mailList = [mail] { return mail->grdList; };
+    frmClientList* clientPop = pop(ui::Forms::get<frmClientList>());
+    auto clientPopList = [clientPop] { return clientPop->spClient; };
+    frmOilList* oilPop = pop(ui::Forms::get<frmOilList>());
+    auto oilPopList = [oilPop] { return oilPop->spOil; };
+    frmChargeList* chargePop = pop(ui::Forms::get<frmChargeList>());
+    auto chargePopList = [chargePop] { return chargePop->spCharge; };
+    frmPostCode* postPop = pop(ui::Forms::get<frmPostCode>());
+    auto postPopList = [postPop] { return postPop->spAddress; };
     const QString address = QStringLiteral("경기 고양시 일산동구 식사동 1234-56");
     const ColumnCase cases[] = {
         { "customer register: name", clientList, 1, QStringLiteral("한빛에너지주식회사") },
@@ -149,14 +222,35 @@ TEST_F(TextFitTest, ListColumnsShowTheirWidestRealisticValuesWhole)
         { "oil register: sale", oilList, 3, QStringLiteral("12,345.67") },
         { "oil register: opening stock", oilList, 4, QStringLiteral("-1,234,567") },
         { "oil register: stock", oilList, 5, QStringLiteral("-1,234,567") },
+        { "dispenser ledger: oil", oilerList, 2, QStringLiteral("실내등유(보일러용)") },
+        { "dispenser ledger: stock", oilerList, 3, QStringLiteral("-1234567") },
+        { "dispenser ledger: date", oilerList, 4, QStringLiteral("26-12-31 23:59:59") },
+        { "direct mail: name", mailList, 1, QStringLiteral("한빛에너지주식회사") },
+        { "direct mail: address", mailList, 3, address },
+        { "direct mail: postal code", mailList, 4, QStringLiteral("410-010") },
+        { "customer search: name", clientPopList, 1, QStringLiteral("한빛에너지주식회사") },
+        { "customer search: address", clientPopList, 2, address },
+        { "customer search: telephone", clientPopList, 3, QStringLiteral("010-5555-6666") },
+        { "oil search: name", oilPopList, 2, QStringLiteral("실내등유(보일러용)") },
+        { "oil search: cost", oilPopList, 3, QStringLiteral("12,345.67") },
+        { "oil search: sale", oilPopList, 4, QStringLiteral("12,345.67") },
+        { "staff search: vehicle", chargePopList, 2, QStringLiteral("경기12가3456") },
+        { "staff search: telephone", chargePopList, 3, QStringLiteral("031-9876-5432") },
+        { "staff search: mobile", chargePopList, 4, QStringLiteral("010-5555-6666") },
+        { "postal search: code", postPopList, 1, QStringLiteral("410010") },
+        { "postal search: place", postPopList, 2, QStringLiteral("경기 고양시 일산동구 식사동") },
     };
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.list);
         grid::Grid* grid = c.find();
+        // A search list starts empty; give it the row a search fills.
+        if (grid->maxRows() == 0) grid->setMaxRows(1);
         EXPECT_LE(grid->fontMetrics().horizontalAdvance(c.text), cellRoom(grid, c.col, c.text));
-        // The column is in sight without scrolling.
+        // The column is in sight without scrolling, inside its window.
         const QRect cell = grid->visualRect(grid->model()->index(0, c.col - 1));
         EXPECT_LE(cell.right(), grid->viewport()->width());
+        EXPECT_TRUE(QRegion(cell).subtracted(grid->viewport()->visibleRegion()).isEmpty())
+            << "grid " << grid->width() << " in a window " << grid->window()->width() << " wide";
     }
 }
 
