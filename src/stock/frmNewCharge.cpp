@@ -60,9 +60,9 @@ frmNewCharge::frmNewCharge(QWidget* parent)
         ui::raisePanel(title);
         pnlTitle[size_t(i)] = title;
     }
-    txtInput[InName]->setMaxLength(50);
-    txtInput[InAddr]->setMaxLength(100);
-    txtInput[InNote]->setMaxLength(200);
+    ui::setMaxChars(txtInput[InName], 50);
+    ui::setMaxChars(txtInput[InAddr], 100);
+    ui::setMaxChars(txtInput[InNote], 200);
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();
