@@ -77,28 +77,34 @@ bool rebuild(const DbPtr& templ, const DbPtr& post)
     return ok;
 }
 
-void relink(const QString& templatePath)
+// Points every year file at the rebuilt table; the answer names the files that still hold their own
+// copy (busy in another copy of the program, or not writable), so that the next start tries again.
+QStringList relink(const QString& templatePath)
 {
-    FindDatabasesWithTable(DBFolder, QStringLiteral("Oil*.mdb"), QStringLiteral("PostCode"));
+    QStringList failed;
+    FindDatabasesWithTable(DBFolder, QStringLiteral("Oil*.mdb"), QStringLiteral("PostCode"), &failed);
     for (const QString& name : DbList) {
         if (name.compare(kTemplateName, Qt::CaseInsensitive) == 0) continue;
-        DbPtr db;
-        if (!OpenDatabaseChecked(db, JoinPath(DBFolder, name), false)) continue;
-        dao::Transaction tx(*db);
-        if (db->dropTable(QStringLiteral("PostCode"))
-            && db->createLink(QStringLiteral("PostCode"), templatePath, QStringLiteral("PostCode")))
-            tx.commit();
-        else
-            ShowError(QStringLiteral("%1\r\n%2").arg(db->path(), db->lastError().description));
+        const QString path = JoinPath(DBFolder, name);
+        DbPtr db = dao::Database::open(path, false);
+        bool done = false;
+        if (db) {
+            dao::Transaction tx(*db);
+            done = tx.isActive() && db->dropTable(QStringLiteral("PostCode"))
+                && db->createLink(QStringLiteral("PostCode"), templatePath, QStringLiteral("PostCode")) && tx.commit();
+        }
+        if (!done) failed << name;
         DAO_CloseObj(db);
     }
     // The shared connection made its links when it opened; it learns of the new one now.
     if (ActiveDB) ActiveDB->refreshLinks();
+    return failed;
 }
 
 } // namespace
 
-int FindDatabasesWithTable(const QString& folder, const QString& pattern, const QString& tableName)
+int FindDatabasesWithTable(const QString& folder, const QString& pattern, const QString& tableName,
+                           QStringList* unread)
 {
     DbList.clear();
     const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
@@ -107,10 +113,17 @@ int FindDatabasesWithTable(const QString& folder, const QString& pattern, const 
     for (const QString& file : files) {
         const QString name = TrimNull(file);
         if (!match.match(name).hasMatch()) continue;
-        // A file that is not a database is not one that holds the table.
-        DbPtr db = dao::Database::open(QDir(folder).filePath(name), false, nullptr, true);
-        if (!db) continue;
-        for (const dao::TableDef& t : db->tableDefs())
+        // A file that is not a database is not one that holds the table; one that could not be read
+        // may well hold it.
+        dao::Error e;
+        DbPtr db = dao::Database::open(QDir(folder).filePath(name), false, &e, true);
+        if (!db) {
+            if (unread && e.number != dao::ErrNotADatabase && e.number != dao::ErrFileNotFound) *unread << name;
+            continue;
+        }
+        const QList<dao::TableDef> tables = db->tableDefs();
+        if (tables.isEmpty() && db->lastError().isSet() && unread) *unread << name;
+        for (const dao::TableDef& t : tables)
             if (!t.linked && t.name == tableName) {
                 DbList << name;
                 break;
@@ -147,6 +160,13 @@ void CheckPostCodeUpgrade()
     DAO_CloseObj(post);
     DAO_CloseObj(templ);
     if (!rebuilt) return;
+    // Done only when every year file reads the rebuilt table; until then each start tries again.
+    const QStringList failed = relink(templatePath);
+    if (!failed.isEmpty()) {
+        ShowError(QStringLiteral("다음 파일을 개정된 우편번호에 연결하지 못했습니다.\r\n"
+                                 "프로그램을 다시 시작할 때 다시 연결합니다.\r\n\r\n")
+            + failed.join(QStringLiteral("\r\n")));
+        return;
+    }
     settings::setValue(AppTitle, QStringLiteral("Registration"), QStringLiteral("PostC"), QStringLiteral("ok"));
-    relink(templatePath);
 }

@@ -11,4 +11,7 @@ inline QStringList DbList;
 
 // The start-up step: checks whether the rebuild is due and runs it.
 void CheckPostCodeUpgrade();
-int FindDatabasesWithTable(const QString& folder, const QString& pattern, const QString& tableName);
+// Lists in DbList the files that hold a local table of that name. A matching file that is a
+// database but could not be read (another copy holds it) goes to `unread`, when given.
+int FindDatabasesWithTable(const QString& folder, const QString& pattern, const QString& tableName,
+                           QStringList* unread = nullptr);

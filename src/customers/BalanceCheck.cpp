@@ -3,6 +3,8 @@
 #include "core/ModCommon.h"
 #include "platform/text/Format.h"
 
+#include <limits>
+
 namespace {
 
 // Only the counterparts whose stored balance differs come back, so the check reads one row per
@@ -50,12 +52,18 @@ BalanceCheckResult CheckBalances(const DbPtr& db)
         c.name = rs->value(1).toString();
         c.oldBalance = rs->value(2).toLongLong();
         c.newBalance = rs->value(3).toLongLong();
+        // The column would refuse it: the balance stays wrong, and the operator must be told so.
+        if (c.newBalance < std::numeric_limits<qint32>::min() || c.newBalance > std::numeric_limits<qint32>::max()) {
+            c.unstorable = true;
+            corrections.append(c);
+            continue;
+        }
         const int changed = db->execute(update, { c.newBalance, c.code });
-        if (changed < 0) {
+        // Any other refusal would leave a wrong balance unreported, as would a failure.
+        if (changed < 0 || (changed == 0 && db->lastError().isSet())) {
             showDbError(db, update);
             return result;
         }
-        // A balance the column cannot hold is refused and changes nothing: not a correction.
         if (changed > 0) corrections.append(c);
     }
     if (!tx.commit()) {
@@ -72,7 +80,8 @@ QString BalanceCorrectionReport(const QList<BalanceCorrection>& corrections)
     QString report;
     for (const BalanceCorrection& c : corrections)
         report += c.name + QLatin1Char('\t') + money(c.oldBalance) + QStringLiteral(" -> ")
-            + money(c.newBalance) + QStringLiteral("\r\n");
+            + money(c.newBalance) + (c.unstorable ? QStringLiteral("\t저장할 수 없는 금액") : QString())
+            + QStringLiteral("\r\n");
     return report;
 }
 

@@ -13,12 +13,15 @@ struct BalanceCorrection
     QString name;
     qint64 oldBalance = 0; // a Null balance counts as 0
     qint64 newBalance = 0;
+    // The computed balance lies beyond what TotNoPay holds (32 bits): listed, never written.
+    bool unstorable = false;
 };
 
 struct BalanceCheckResult
 {
     bool ok = false; // false: the failure has already been shown and nothing was written
-    QList<BalanceCorrection> corrections; // in the table's order
+    // Every balance found wrong, in the table's order: the corrected ones and the unstorable ones.
+    QList<BalanceCorrection> corrections;
 };
 
 // The balance rule: BaseNoPay + Sum(SaleAll - Collect) of the goods lines (Section < 2, reservations
@@ -26,8 +29,10 @@ struct BalanceCheckResult
 // counterpart in one statement and corrected in one transaction: all corrections are written or none.
 BalanceCheckResult CheckBalances(const DbPtr& db);
 
-// One line per correction: name, TAB, old "#,##0", " -> ", new "#,##0", CR LF.
+// One line per correction: name, TAB, old "#,##0", " -> ", new "#,##0", CR LF; an unstorable
+// balance carries TAB and "저장할 수 없는 금액" before the CR LF.
 QString BalanceCorrectionReport(const QList<BalanceCorrection>& corrections);
 
-// The closing message: "모든 자료가 정상입니다." or the count, the text and the report.
+// The closing message: "모든 자료가 정상입니다." or the count (unstorable balances included), the text
+// and the report.
 QString BalanceCheckMessage(const QList<BalanceCorrection>& corrections);

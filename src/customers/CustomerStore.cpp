@@ -86,6 +86,8 @@ bool CustomerStore::ExistsInSection(const QString& field, const QString& value, 
     // The column comes from a fixed list; anything else is never looked up.
     static const QStringList kFields { QStringLiteral("C_Name"), QStringLiteral("Tel_Home") };
     if (!kFields.contains(field)) return false;
+    // Such text cannot be stored, so it is not there either; the save that follows says why.
+    if (!value.isValidUtf16()) return false;
     RsPtr rs = OpenDBOn(QStringLiteral("SELECT Code FROM Customer WHERE %1 = ? AND Section = ?").arg(field),
         m_db, { value, section });
     return rs && rs->recordCount() > 0;

@@ -72,7 +72,7 @@ frmNewClient::frmNewClient(QWidget* parent)
         title->setObjectName(QStringLiteral("lblTitle_%1").arg(i));
         lblTitle[size_t(i)] = title;
     }
-    txtInput[kTel]->setMaxLength(13);
+    ui::setMaxChars(txtInput[kTel], 13);
     txtInput[kBase]->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kBase]));
     txtInput[kBase]->setAlignment(Qt::AlignRight);

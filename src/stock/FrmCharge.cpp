@@ -146,9 +146,9 @@ void FrmCharge::buildControls()
     ui::fitLineEditTo(txtInput[InName], widest::vehicle());
     ui::fitLineEditTo(txtInput[InPost], QStringLiteral("000-000"));
     ui::fitLineEditTo(txtInput[InCompany], widest::firmName());
-    txtInput[InName]->setMaxLength(50);
-    txtInput[InAddr]->setMaxLength(100);
-    txtInput[InNote]->setMaxLength(200);
+    ui::setMaxChars(txtInput[InName], 50);
+    ui::setMaxChars(txtInput[InAddr], 100);
+    ui::setMaxChars(txtInput[InNote], 200);
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();

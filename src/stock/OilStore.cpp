@@ -91,7 +91,9 @@ std::optional<OilStore::Figures> OilStore::parse(const OilInput& in, QString* er
 {
     Figures f;
     f.name = in.name.trimmed();
-    if (f.name.isEmpty()) {
+    // Text that is not valid Unicode could be neither looked up nor saved as shown: the name is
+    // asked for again.
+    if (f.name.isEmpty() || !f.name.isValidUtf16()) {
         *error = QStringLiteral("석유명을 입력하여 주십시요.");
         return std::nullopt;
     }

@@ -51,7 +51,7 @@ frmNewOil::frmNewOil(QWidget* parent)
         ui::raisePanel(title);
         pnlTitle[size_t(i)] = title;
     }
-    txtInput[kName]->setMaxLength(50);
+    ui::setMaxChars(txtInput[kName], 50);
     const QRegularExpression price(QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?"));
     for (const int i : { kCost, kSale })
         txtInput[size_t(i)]->setValidator(new QRegularExpressionValidator(price, txtInput[size_t(i)]));

@@ -98,7 +98,7 @@ void frmOil::buildControls()
         title->setBuddy(box);
         pnlTitle[size_t(i)] = title;
     }
-    txtInput[kName]->setMaxLength(50);
+    ui::setMaxChars(txtInput[kName], 50);
     const QRegularExpression price(QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?"));
     const QRegularExpression whole(QStringLiteral("-?[0-9,]{0,13}"));
     for (const int i : { kCost, kSale })

@@ -6,6 +6,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -217,7 +218,7 @@ void frmOiler::OpenPanel(frmOiler::PanelMode mode)
         QLineEdit* box = txtInput[size_t(i)];
         box->setValidator(mode == PanelRegister ? nullptr : m_numbers[size_t(i)]);
         // The dispenser's name and oil kind fit their 50-character columns.
-        box->setMaxLength(mode == PanelRegister ? 50 : 11);
+        ui::setMaxChars(box, mode == PanelRegister ? 50 : 11);
         box->setAlignment(mode == PanelRegister ? Qt::AlignLeft : Qt::AlignRight);
     }
     qint64 storedMeter = 0;

@@ -21,8 +21,64 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// Another copy of the program holding a data file: a child process that takes a lock on the file
+// with the given statement and keeps it until let go (or until this process ends).
+class LockHolder
+{
+public:
+    LockHolder(const QString& path, const char* begin)
+    {
+        const QByteArray file = QFile::encodeName(path);
+        int ready[2];
+        int go[2];
+        if (pipe(ready) != 0 || pipe(go) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(go[1]);
+            sqlite3* db = nullptr;
+            const char ok = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                    && sqlite3_exec(db, begin, nullptr, nullptr, nullptr) == SQLITE_OK
+                ? '1'
+                : '0';
+            [[maybe_unused]] auto written = write(ready[1], &ok, 1);
+            char c;
+            [[maybe_unused]] auto got = read(go[0], &c, 1);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(go[0]);
+        m_go = go[1];
+        char ok = '0';
+        m_locked = m_pid > 0 && read(ready[0], &ok, 1) == 1 && ok == '1';
+        close(ready[0]);
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool locked() const { return m_locked; }
+    void release()
+    {
+        if (m_pid <= 0) return;
+        close(m_go);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_go = -1;
+    bool m_locked = false;
+};
 
 const QString kYearFileGone = QStringLiteral("데이터베이스가 삭제되었거나 이동 되었습니다. ");
 const QString kPostalNotice
@@ -815,6 +871,56 @@ TEST_F(PostalRebuildTest, AFailureInTheMiddleLeavesTheTemplatesTableAsItWas)
     EXPECT_EQ(fieldOf(templatePath(), QStringLiteral("PostCode"), QStringLiteral("DDD")).size, 30);
     EXPECT_EQ(postC(), QStringLiteral("<unset>"));
     EXPECT_EQ(fileBytes(lastYear), yearBefore) << "nothing is relinked";
+}
+
+TEST_F(PostalRebuildTest, AYearFileAnotherCopyHoldsIsNamedAndRelinkedAtTheNextStart)
+{
+    const struct
+    {
+        const char* what;
+        const char* begin;
+    } cases[] = {
+        { "held for writing: it can be read, not changed", "BEGIN IMMEDIATE" },
+        { "held exclusively: it cannot even be read", "BEGIN EXCLUSIVE" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execOn(templatePath(),
+            { QStringLiteral("DELETE FROM PostCode"),
+                QStringLiteral("INSERT INTO PostCode VALUES ('999999', '옛 주소', '옛동', '1')") });
+        const QString lastYear = copyOfTemplate(QStringLiteral("OIL2025.MDB"));
+        const QString busy = copyOfTemplate(QStringLiteral("OIL2024.MDB"));
+        {
+            LockHolder other(busy, c.begin);
+            ASSERT_TRUE(other.locked());
+            ScriptedResponder answers;
+            answers.expect(kPostalNotice, kPostalTitle).expectContains(QStringLiteral("OIL2024.MDB"));
+            ASSERT_TRUE(startUp());
+            EXPECT_FALSE(answers.requests().value(1).text.contains(QStringLiteral("OIL2025.MDB")));
+        }
+        EXPECT_EQ(postC(), QStringLiteral("<unset>")) << "not done while a year file keeps its own table";
+        EXPECT_TRUE(dao::Database::open(lastYear)->findTable(QStringLiteral("PostCode"))->linked);
+        EXPECT_FALSE(dao::Database::open(busy)->findTable(QStringLiteral("PostCode"))->linked);
+        EXPECT_EQ(rowsOf(busy, QStringLiteral("SELECT * FROM PostCode")), stale);
+
+        // Let go: the next start does it.
+        restart();
+        {
+            ScriptedResponder answers;
+            answers.expect(kPostalNotice, kPostalTitle);
+            ASSERT_TRUE(startUp());
+        }
+        EXPECT_EQ(postC(), QStringLiteral("ok"));
+        for (const QString& year : { yearPath(), lastYear, busy }) {
+            SCOPED_TRACE(year.toStdString());
+            EXPECT_TRUE(dao::Database::open(year)->findTable(QStringLiteral("PostCode"))->linked);
+            EXPECT_EQ(rowsOf(year, QStringLiteral("SELECT * FROM PostCode")), rebuilt);
+        }
+        restart();
+        settings::remove(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"));
+        for (const QString& year : { yearPath(), lastYear, busy })
+            QFile::remove(year);
+    }
 }
 
 TEST_F(PostalRebuildTest, FindDatabasesWithTableListsTheFilesWithALocalTableOfExactlyThatName)

@@ -26,8 +26,7 @@ protected:
                               "(2, 1, '기초없음', NULL, 5),"
                               "(3, 0, '잔액없음', 0, NULL),"
                               "(4, 2, '도매상', 0, NULL),"
-                              "(5, 0, '예약고객', 0, 200),"
-                              "(7, 0, '한도초과', 2147483647, 2147483647)"),
+                              "(5, 0, '예약고객', 0, 200)"),
             QStringLiteral("INSERT INTO Trade (Section, CuCode, SaleAll, Collect, DC, Reserve) VALUES "
                            // goods less what was paid on the spot; a payment with its discount
                            "(1, 1, 50000, 20000, 0, 0), (5, 1, 0, 10000, 500, 0),"
@@ -39,10 +38,18 @@ protected:
                            // a delivery reservation counts as a sale
                            "(1, 5, 200, 0, 0, 1),"
                            "(5, 6, 0, 50000, 0, 0),"
-                           // the true balance is beyond what the column holds
-                           "(1, 7, 10, 0, 0, 0),"
                            // a deleted customer's rows are never visited
                            "(1, 99, 777, 0, 0, 0)") });
+    }
+
+    // Customers whose true balance lies beyond what the 32-bit column holds, either way.
+    void addUnstorableBalances()
+    {
+        exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
+                              "(7, 0, '한도초과', 2147483647, 2147483647),"
+                              "(8, 1, '음수초과', -2147483648, 0)"),
+            QStringLiteral("INSERT INTO Trade (Section, CuCode, SaleAll, Collect, DC, Reserve) VALUES "
+                           "(1, 7, 10, 0, 0, 0), (5, 8, 0, 1, 0, 0)") });
     }
 
     QStringList balances()
@@ -54,22 +61,53 @@ protected:
 TEST_F(BalanceCheckTest, CorrectsEveryDriftedBalanceAndListsItInTableOrder)
 {
     makeDriftedLedger();
+    addUnstorableBalances();
     const BalanceCheckResult result = CheckBalances(ActiveDB);
     ASSERT_TRUE(result.ok);
 
     EXPECT_EQ(balances(),
-        (QStringList { "1|20500", "2|3000", "3|<null>", "4|100", "5|200", "6|-50000", "7|2147483647" }))
-        << "a Null balance that is right stays; one the column cannot hold is refused";
+        (QStringList {
+            "1|20500", "2|3000", "3|<null>", "4|100", "5|200", "6|-50000", "7|2147483647", "8|0" }))
+        << "a Null balance that is right stays; one the column cannot hold is not written";
+    const QString unstorable = QStringLiteral("한도초과\t2,147,483,647 -> 2,147,483,657\t저장할 수 없는 금액\r\n"
+                                              "음수초과\t0 -> -2,147,483,649\t저장할 수 없는 금액\r\n");
     EXPECT_EQ(BalanceCheckMessage(result.corrections),
-        QStringLiteral("4건의 자료에서 문제가 발견되었습니다.\r\n\r\n"
+        QStringLiteral("6건의 자료에서 문제가 발견되었습니다.\r\n\r\n"
                        "큰잔액\t1,234,567 -> -50,000\r\n"
                        "가나상회\t1,000 -> 20,500\r\n"
                        "기초없음\t5 -> 3,000\r\n"
-                       "도매상\t0 -> 100\r\n"));
+                       "도매상\t0 -> 100\r\n")
+            + unstorable);
 
+    // Still wrong, so still reported: never "all is well" while a balance is wrong.
     const BalanceCheckResult again = CheckBalances(ActiveDB);
     ASSERT_TRUE(again.ok);
-    EXPECT_EQ(BalanceCheckMessage(again.corrections), QStringLiteral("모든 자료가 정상입니다."));
+    EXPECT_EQ(BalanceCheckMessage(again.corrections),
+        QStringLiteral("2건의 자료에서 문제가 발견되었습니다.\r\n\r\n") + unstorable);
+
+    exec({ QStringLiteral("DELETE FROM Trade WHERE CuCode IN (7, 8)"),
+        QStringLiteral("UPDATE Customer SET BaseNoPay = 0 WHERE Code = 8") });
+    const BalanceCheckResult clean = CheckBalances(ActiveDB);
+    ASSERT_TRUE(clean.ok);
+    EXPECT_EQ(BalanceCheckMessage(clean.corrections), QStringLiteral("모든 자료가 정상입니다."));
+}
+
+TEST_F(BalanceCheckTest, RegisterReportsABalanceItCannotStoreAsAProblem)
+{
+    addUnstorableBalances();
+    FrmClient* w = ui::Forms::get<FrmClient>();
+    w->InitForm(0);
+    const int beeps = ui::beepCount();
+    {
+        ScriptedResponder responder;
+        responder.expect(kQuestion, AppTitle, ui::Answer::Yes);
+        responder.expect(QStringLiteral("2건의 자료에서 문제가 발견되었습니다.\r\n\r\n"
+                                        "한도초과\t2,147,483,647 -> 2,147,483,657\t저장할 수 없는 금액\r\n"
+                                        "음수초과\t0 -> -2,147,483,649\t저장할 수 없는 금액\r\n"),
+            AppTitle);
+        w->btnCalcBaln->click();
+    }
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
 }
 
 TEST_F(BalanceCheckTest, RegisterAsksFirstAndCorrectsTheYearTheSalesEntryChose)

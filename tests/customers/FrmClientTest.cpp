@@ -220,6 +220,22 @@ TEST_F(FrmClientTest, SaveWithNothingToKnowTheCustomerByIsRefused)
     EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Customer")).isEmpty());
 }
 
+TEST_F(FrmClientTest, ANameThatIsNotValidUnicodeIsRefusedWithTheSavesMessageAlone)
+{
+    FrmClient* w = open(0);
+    w->btnNew_Click();
+    // A lone half of a surrogate pair before a letter: bound as it is, the two would merge.
+    w->txtInput[0]->setText(QStringLiteral("가") + QChar(0xD83D) + QStringLiteral("A"));
+    {
+        ScriptedResponder responder;
+        responder.expectContains(QStringLiteral("고객 자료 저장 중 오류가 발생했습니다."));
+        w->btnSave_Click();
+        EXPECT_EQ(responder.requests().size(), 1);
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Customer")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Trade")).isEmpty());
+}
+
 // ---- quick-add
 
 class frmNewClientTest : public CustomerFixture

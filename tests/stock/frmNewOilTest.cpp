@@ -7,6 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,37 @@ TEST_F(frmNewOilTest, EmptyNameIsRefusedAndEscLeavesTheFields)
     EXPECT_EQ(ui::runModal(w), QDialog::Rejected);
     EXPECT_EQ(fields(), (QStringList { "keep", "keep", "keep" }));
     EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Oil")).isEmpty());
+}
+
+// The name is saved as the box shows it: a paste of characters outside the basic plane after a letter
+// fills the 50 places with whole characters, and text that is not valid Unicode is refused whole.
+TEST_F(frmNewOilTest, TheNameIsSavedAsTheBoxShowsItOrRefused)
+{
+    const QString fire = QString::fromUcs4(U"\U0001F525");
+    w->SetObject(&code, &name);
+    w->InitForm(QString(), 0);
+    QLineEdit* box = w->txtInput[0];
+    QTest::keyClicks(box, QStringLiteral("A"));
+    QGuiApplication::clipboard()->setText(fire.repeated(60));
+    QTest::keySequence(box, QKeySequence::Paste);
+    const QString shown = QStringLiteral("A") + fire.repeated(49);
+    EXPECT_EQ(box->text(), shown);
+    w->txtInput[2]->setText(QStringLiteral("900"));
+    w->btnSave->click();
+    EXPECT_EQ(name.text(), shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Oil")), QStringList { shown });
+
+    w->SetObject(&code, &name);
+    w->InitForm(QString(), 0);
+    box->setText(QStringLiteral("경") + QChar(0xD83D) + QStringLiteral("유"));
+    w->txtInput[2]->setText(QStringLiteral("900"));
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("석유명을 입력하여 주십시요."), AppTitle);
+        w->btnSave->click();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Oil")), QStringList { shown }) << "nothing else was saved";
+    EXPECT_EQ(name.text(), shown);
 }
 
 } // namespace

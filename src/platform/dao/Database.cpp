@@ -59,6 +59,7 @@ int jetNumberFor(int rc, const QString& msg)
 }
 
 // Dates go to the database as "YYYY-MM-DD" text; an invalid date is refused before it is bound.
+// Every text from outside goes in here, so here it is made fit to be stored.
 bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* problem)
 {
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, index) == SQLITE_OK;
@@ -103,7 +104,18 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* proble
         return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default: {
-        const QString s = v.toString();
+        QString s = v.toString();
+        // Bound as it is, a lone surrogate would be paired with the character after it and both saved
+        // as something else; such text is refused, not changed.
+        if (!s.isValidUtf16()) {
+            *problem = QStringLiteral("Text is not valid Unicode");
+            return false;
+        }
+        // Control characters other than tab, CR and LF come only from a paste and cannot be seen; a
+        // NUL would moreover end the text for length(), and so for the size check of the column.
+        s.removeIf([](QChar c) {
+            return c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n';
+        });
         return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT)
             == SQLITE_OK;
     }

@@ -1,6 +1,7 @@
 #include "platform/grid/GridDelegate.h"
 
 #include "platform/grid/Grid.h"
+#include "platform/ui/Widgets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ QWidget* GridDelegate::createEditor(
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setAlignment(model->columnAlignment(col));
-    if (const int limit = model->columnMaxLength(col); limit > 0) edit->setMaxLength(limit);
+    if (const int limit = model->columnMaxLength(col); limit > 0) ui::setMaxChars(edit, limit);
     return edit;
 }
 

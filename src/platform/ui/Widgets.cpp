@@ -8,6 +8,97 @@
 
 namespace ui {
 
+namespace {
+
+bool pairAt(QStringView s, qsizetype i)
+{
+    return i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate();
+}
+
+qsizetype charCount(QStringView s)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); i += pairAt(s, i) ? 2 : 1)
+        ++n;
+    return n;
+}
+
+// The UTF-16 units that hold the first `chars` characters of s.
+qsizetype unitsOf(QStringView s, qsizetype chars)
+{
+    qsizetype i = 0;
+    for (; i < s.size() && chars > 0; --chars)
+        i += pairAt(s, i) ? 2 : 1;
+    return i;
+}
+
+// Lives as a child of its box. It compares each new text with the last one it let stand, so that
+// only what came in is cut, wherever the cursor was.
+class CharLimit : public QObject
+{
+public:
+    explicit CharLimit(QLineEdit* box)
+        : QObject(box)
+        , m_box(box)
+        , m_last(box->text())
+    {
+        setObjectName(kName);
+        connect(box, &QLineEdit::textChanged, this, &CharLimit::enforce);
+    }
+
+    static inline const QString kName = QStringLiteral("orvaneCharLimit");
+    int limit = 0;
+
+    void enforce()
+    {
+        if (m_busy) return;
+        const QString text = m_box->text();
+        if (limit <= 0 || charCount(text) <= limit) {
+            m_last = text;
+            return;
+        }
+        qsizetype before = 0;
+        while (before < text.size() && before < m_last.size() && text[before] == m_last[before])
+            ++before;
+        qsizetype after = 0;
+        while (after < text.size() - before && after < m_last.size() - before
+               && text[text.size() - 1 - after] == m_last[m_last.size() - 1 - after])
+            ++after;
+        // The unchanged parts end on whole characters, never inside a pair.
+        if (before > 0 && text[before - 1].isHighSurrogate()) --before;
+        if (after > 0 && text[text.size() - after].isLowSurrogate()) --after;
+
+        const QStringView whole(text);
+        const QStringView head = whole.left(before);
+        const QStringView tail = whole.right(after);
+        const QStringView added = whole.mid(before, text.size() - before - after);
+        const qsizetype room = std::max<qsizetype>(0, limit - charCount(head) - charCount(tail));
+        const qsizetype keep = unitsOf(added, room);
+        QString kept = head.toString();
+        kept.append(added.left(keep)).append(tail);
+        // The text around was itself too long (a limit lowered): its end goes.
+        if (charCount(kept) > limit) kept.truncate(unitsOf(kept, limit));
+
+        m_busy = true;
+        m_box->setText(kept);
+        m_box->setCursorPosition(int(std::min<qsizetype>(before + keep, kept.size())));
+        m_busy = false;
+        m_last = kept;
+    }
+
+private:
+    QLineEdit* m_box;
+    QString m_last;
+    bool m_busy = false;
+};
+
+CharLimit* charLimitOf(const QLineEdit* box)
+{
+    return static_cast<CharLimit*>(box->findChild<QObject*>(CharLimit::kName, Qt::FindDirectChildrenOnly));
+}
+
+} // namespace
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -46,6 +137,22 @@ int lineEditWidthFor(const QLineEdit* box, const QString& text)
 void fitLineEditTo(QLineEdit* box, const QString& text)
 {
     box->setMinimumWidth(std::max(box->minimumWidth(), lineEditWidthFor(box, text)));
+}
+
+void setMaxChars(QLineEdit* box, int chars)
+{
+    // The box's own limit in units would cut first, and in the wrong place.
+    box->setMaxLength(32767);
+    CharLimit* limit = charLimitOf(box);
+    if (!limit) limit = new CharLimit(box);
+    limit->limit = std::max(chars, 0);
+    limit->enforce();
+}
+
+int maxChars(const QLineEdit* box)
+{
+    const CharLimit* limit = charLimitOf(box);
+    return limit ? limit->limit : 0;
 }
 
 } // namespace ui

@@ -23,4 +23,11 @@ int lineEditWidthFor(const QLineEdit* box, const QString& text);
 // font is set.
 void fitLineEditTo(QLineEdit* box, const QString& text);
 
+// Holds the box to `chars` characters, counted as the database counts them (whole characters, not
+// UTF-16 units): QLineEdit's own limit would cut a character outside the basic plane in half and let
+// in only half as many of them as the column holds. What is typed, pasted or set is cut at a whole
+// character, the text around it kept. Calling it again changes the limit; 0 lifts it.
+void setMaxChars(QLineEdit* box, int chars);
+int maxChars(const QLineEdit* box); // 0: no limit
+
 } // namespace ui

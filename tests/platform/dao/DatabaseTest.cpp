@@ -117,6 +117,47 @@ TEST_F(DaoTest, ExecuteCountsRowsAndMapsRefusalsToTheOldNumbers)
         << "ten Korean characters fit ten";
 }
 
+// Text goes in as the operator sees it, counted in whole characters: what cannot be seen is dropped
+// (a NUL once cut the size check short), and text that is not valid Unicode is refused.
+TEST_F(DaoTest, BoundTextIsCleanedCountedInCharactersAndRefusedWhenNotUnicode)
+{
+    auto db = makeLedger(); // CuName holds 10 characters
+    const QString fire = QString::fromUcs4(U"\U0001F525");
+    const auto cc = [](char16_t c) { return QString(QChar(c)); };
+    const struct {
+        const char* what;
+        QString text;
+        QString saved; // empty: refused
+        int number;
+    } cases[] = {
+        { "tab, CR and LF stay", QStringLiteral("ab\tc\r\nd"), QStringLiteral("ab\tc\r\nd"), ErrNone },
+        { "other control characters go", QStringLiteral("a") + cc(1) + u'b' + cc(0x1b) + u'c' + cc(0x7f) + u'd' + cc(0x85) + u'e',
+          QStringLiteral("abcde"), ErrNone },
+        { "a NUL goes", QStringLiteral("가") + cc(0) + QStringLiteral("나"), QStringLiteral("가나"), ErrNone },
+        { "a NUL does not hide the rest from the size check",
+          QStringLiteral("x") + cc(0) + QString(20, u'y'), {}, ErrFieldTooSmall },
+        { "ten characters outside the basic plane fit ten", fire.repeated(10), fire.repeated(10), ErrNone },
+        { "eleven do not", fire.repeated(11), {}, ErrFieldTooSmall },
+        { "a lone high surrogate before a letter", QStringLiteral("A") + cc(0xD83D) + u'B', {}, ErrNumericOverflow },
+        { "a lone low surrogate", QStringLiteral("A") + cc(0xDC00), {}, ErrNumericOverflow },
+        { "a high surrogate at the end", QStringLiteral("A") + cc(0xD83D), {}, ErrNumericOverflow },
+    };
+    int code = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++code;
+        const int rows = db->execute(QStringLiteral("INSERT INTO Trade (Code, CuName) VALUES (?, ?)"), { code, c.text });
+        EXPECT_EQ(db->lastError().number, c.number) << db->lastError().description.toStdString();
+        if (c.saved.isEmpty()) {
+            EXPECT_LE(rows, 0);
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE Code = ?"), { code }).toInt(), 0);
+        } else {
+            EXPECT_EQ(rows, 1);
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT CuName FROM Trade WHERE Code = ?"), { code }).toString(), c.saved);
+        }
+    }
+}
+
 TEST_F(DaoTest, SnapshotsFindFieldsWithoutRegardToCaseAndKeepNulls)
 {
     auto db = makeLedger();
