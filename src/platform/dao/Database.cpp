@@ -39,6 +39,20 @@ QString fileKey(const QString& path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+// A byte of the file no engine lock uses: copies waiting for the write lock hold a read lock on it,
+// so a copy that just committed lets them in before it writes again instead of starving them.
+constexpr off_t kWaitingByte = 0x40000000 + 0x1000;
+
+bool lockWaitingByte(int fd, short type, int command)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kWaitingByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, command, &lock) == 0 && (command != F_OFD_GETLK || lock.l_type != F_UNLCK);
+}
+
 qint64 steadyMs()
 {
     using namespace std::chrono;
@@ -429,9 +443,10 @@ int Database::onBusy(void* self, int count)
     if (now - db->m_waitStartMs >= kBusyTimeoutMs) return 0;
     if (!db->m_waiting) {
         db->m_waiting = true;
+        db->markWaiting(true);
         if (g_busyNotifier) g_busyNotifier(true);
     }
-    sqlite3_sleep(count < 100 ? 2 : 10);
+    sqlite3_sleep(count < 100 ? 2 : 5);
     return 1;
 }
 
@@ -439,7 +454,29 @@ void Database::waitEnded()
 {
     if (!m_waiting) return;
     m_waiting = false;
+    markWaiting(false);
     if (g_busyNotifier) g_busyNotifier(false);
+}
+
+void Database::markWaiting(bool waiting)
+{
+    if (m_lockFd < 0 || waiting == m_waitMarked) return;
+    if (waiting)
+        m_waitMarked = lockWaitingByte(m_lockFd, F_RDLCK, F_OFD_SETLK);
+    else {
+        lockWaitingByte(m_lockFd, F_UNLCK, F_OFD_SETLK);
+        m_waitMarked = false;
+    }
+}
+
+// Saves in a row would otherwise take the write lock again the moment they let it go, and a copy
+// polling for it would seldom get in: while another copy waits, this one holds back a little.
+void Database::yieldToWaiters()
+{
+    if (m_lockFd < 0) return;
+    const qint64 start = steadyMs();
+    while (steadyMs() - start < 50 && lockWaitingByte(m_lockFd, F_WRLCK, F_OFD_GETLK))
+        sqlite3_sleep(2);
 }
 
 void Database::setError(int rc, const QString& context)
@@ -875,6 +912,7 @@ bool Database::beginTransaction()
 {
     if (!inTransaction()) {
         m_txDepth = 0;
+        yieldToWaiters();
         if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
         m_txDepth = 1;
         return true;

@@ -112,6 +112,8 @@ private:
     void setError(int number, const QString& description, bool);
     bool heldExclusivelyElsewhere() const;
     void waitEnded();
+    void markWaiting(bool waiting);
+    void yieldToWaiters();
     static int onBusy(void* self, int count);
     bool rollbackAll();
     void registerFunctions();
@@ -128,6 +130,7 @@ private:
     bool m_exclusive = false;
     bool m_heldExclusively = false; // the last wait ended because another program holds the file
     bool m_waiting = false;
+    bool m_waitMarked = false; // other copies can see that this one waits for the file
     qint64 m_waitStartMs = 0;
     QString m_lastSql; // the operation a failure is logged with
 };
