@@ -90,10 +90,24 @@ void InitPathsAndYearDB()
     const QString templatePath = JoinPath(DBFolder, QStringLiteral("OILBasic.MDB"));
     if (!exists(YearDBPath) && exists(templatePath)) createYearFileFromTemplate(templatePath);
 
-    if (!OpenYearDB(YearDBPath)) {
-        ui::showMessage(QStringLiteral("데이터베이스가 삭제되었거나 이동 되었습니다. ") + YearDBPath, AppTitle);
+    dao::Error openError;
+    if (!OpenYearDB(YearDBPath, &openError)) {
+        // A damaged file, or one another copy is busy with, is not called deleted or moved.
+        switch (openError.number) {
+        case dao::ErrDamaged:
+        case dao::ErrCurrentlyLocked:
+            ui::showMessage(openError.description, AppTitle, ui::Buttons::Ok, ui::Icon::Critical);
+            break;
+        default:
+            ui::showMessage(QStringLiteral("데이터베이스가 삭제되었거나 이동 되었습니다. ") + YearDBPath, AppTitle);
+            break;
+        }
         EndProgram();
     }
+    // Said now, before anything is typed, rather than at the first save.
+    if (ActiveDB->isReadOnly())
+        ui::showMessage(YearDBPath + QStringLiteral("\r\n읽기 전용 파일이라 저장할 수 없습니다"), AppTitle,
+                        ui::Buttons::Ok, ui::Icon::Warning);
 
     loadShopOptions();
     // A layout that could not be brought up to date would break every window that reads it.
@@ -104,6 +118,13 @@ void InitPathsAndYearDB()
 void StartUp(const QString& appPath)
 {
     AppTitle = QStringLiteral("Orvane");
+    // While a statement waits for another copy of the program, the hourglass says so.
+    dao::setBusyNotifier([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     AppPath = appPath;
     ConnectReportPrinting();
     InitPathsAndYearDB();

@@ -33,6 +33,13 @@ RsPtr openChecked(const QString& query, const DbPtr& db, bool readOnly, const QV
     RsPtr rs = readOnly ? db->openSnapshot(query, params) : db->openDynaset(query, params);
     if (rs) return rs;
     const dao::Error e = db->lastError();
+    // Another copy busy with the file is waited for by the layer; still busy after that, the operator
+    // tries again later and the window keeps what is typed.
+    if (e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged) {
+        ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
+                        e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
+        return nullptr;
+    }
     if (e.number == dao::ErrExclusivelyLocked) {
         ui::showMessage(QStringLiteral("현재 데이터파일이 단독 사용자 모드로 열려 있습니다. 데이터파일을 닫아 주십시요.\n\r"
                                        "프로그램이 종료됩니다."),
@@ -53,9 +60,9 @@ QString JoinPath(const QString& folder, const QString& name)
     return folder + QLatin1Char('/') + n;
 }
 
-bool OpenYearDB(const QString& path)
+bool OpenYearDB(const QString& path, dao::Error* error)
 {
-    DbPtr db = dao::Database::open(path, false);
+    DbPtr db = dao::Database::open(path, false, error);
     if (!db) return false;
     ActiveDB = db;
     return true;

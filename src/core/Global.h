@@ -37,7 +37,8 @@ inline QString SqlText;
 // Joins a file name onto a folder the way the program builds its paths ("\RDB", "\OIL2026.MDB").
 QString JoinPath(const QString& folder, const QString& name);
 
-bool OpenYearDB(const QString& path);
+// error, when given, tells why the file could not be opened.
+bool OpenYearDB(const QString& path, dao::Error* error = nullptr);
 RsPtr OpenDB(const QString& query, bool readOnly, const QVariantList& params = {});
 RsPtr OpenDBOn(const QString& query, const DbPtr& db, const QVariantList& params = {});
 void DropTable(const QString& tableName);

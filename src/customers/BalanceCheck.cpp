@@ -1,5 +1,6 @@
 #include "customers/BalanceCheck.h"
 
+#include "core/FileCheck.h"
 #include "core/ModCommon.h"
 #include "platform/text/Format.h"
 
@@ -36,6 +37,10 @@ QString money(qint64 value)
 BalanceCheckResult CheckBalances(const DbPtr& db)
 {
     BalanceCheckResult result;
+    if (const QString damage = CheckFileBeforeRewrite(db); !damage.isEmpty()) {
+        ShowError(damage, QStringLiteral("ERROR"));
+        return result;
+    }
     RsPtr rs;
     if (!OpenRecordsetChecked(db, rs, QString::fromLatin1(kDriftSql))) return result;
 

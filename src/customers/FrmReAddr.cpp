@@ -1,5 +1,6 @@
 #include "customers/FrmReAddr.h"
 
+#include "core/FileCheck.h"
 #include "core/ModCommon.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
@@ -40,6 +41,10 @@ AddressCleanup CleanUpAddresses(const DbPtr& db, const CleanupProgress& progress
     AddressCleanup result;
     if (!db || !db->isOpen()) {
         result.error = QStringLiteral("Data Base MDB가 선언되지 않았습니다.");
+        return result;
+    }
+    if (const QString damage = CheckFileBeforeRewrite(db); !damage.isEmpty()) {
+        result.error = damage;
         return result;
     }
     const QString customerSql = QStringLiteral("SELECT Code, Post, Addr1 FROM Customer ORDER BY Code");

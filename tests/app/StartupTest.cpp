@@ -316,6 +316,36 @@ TEST_F(StartupTest, AYearFileHeldByAnotherProgramEndsTheProgram)
     EXPECT_EQ(fileBytes(yearPath()), before);
 }
 
+// A year file whose table list cannot be read is there all the same: it is called damaged, by name.
+TEST_F(StartupTest, AYearFileWithADamagedSchemaIsSaidDamagedNotGone)
+{
+    copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+    QByteArray bytes = fileBytes(yearPath());
+    bytes.replace(100, 400, QByteArray(400, char(0x5a))); // the first page, past the file header
+    writeFile(yearPath(), bytes);
+    ScriptedResponder answers;
+    answers.expect(dao::Database::damageDescription(yearPath()), QStringLiteral("Orvane"));
+
+    EXPECT_FALSE(startUp());
+    EXPECT_EQ(ending.codes(), QList<int> { 0 });
+    EXPECT_EQ(fileBytes(yearPath()), bytes);
+}
+
+// Said once at start-up, before anything is typed, not at the first save.
+TEST_F(StartupTest, AReadOnlyYearFileIsSaidAtStartUp)
+{
+    postalRebuildDone();
+    copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+    QFile::setPermissions(yearPath(), QFile::ReadOwner);
+    const auto writable
+        = qScopeGuard([this] { QFile::setPermissions(yearPath(), QFile::ReadOwner | QFile::WriteOwner); });
+    if (QFileInfo(yearPath()).isWritable()) GTEST_SKIP() << "running as a user who can write any file";
+
+    ScriptedResponder answers;
+    answers.expect(yearPath() + QStringLiteral("\r\n읽기 전용 파일이라 저장할 수 없습니다"), QStringLiteral("Orvane"));
+    EXPECT_TRUE(startUp());
+}
+
 TEST_F(StartupTest, AReadOnlyDataFolderEndsTheProgramWithoutAHalfMadeYearFile)
 {
     QFile::setPermissions(app.dbFolder(), QFile::ReadOwner | QFile::ExeOwner);

@@ -90,7 +90,7 @@ TEST_F(DataAccessTest, OpenDatabaseCheckedReportsWhyAFileCannotBeOpened)
     DbPtr holder;
     const QString cash = copyOfTemplate(QStringLiteral("InOutCash.mdb"));
     ASSERT_TRUE(OpenDatabaseChecked(holder, cash, true));
-    answers.expect(QStringLiteral("database is locked"), QStringLiteral("Error"));
+    answers.expect(QStringLiteral("The file is opened exclusively by another user."), QStringLiteral("Error"));
     EXPECT_FALSE(OpenDatabaseChecked(db, cash, false));
 }
 
@@ -117,7 +117,7 @@ TEST_F(DataAccessTest, OpenersReportAMissingTableAndAnEmptyQueryAndGiveNoResult)
             ScriptedResponder answers;
             answers.expect(kOpenDbFailure
                     + QStringLiteral(
-                        "\n\r오류 번호 : 3011\n\r오류 내용 : DAO.Database no such table: Nowhere"),
+                        "\n\r오류 번호 : 3011\n\r오류 내용 : DAO.Database Could not find the object 'Nowhere'."),
                 QStringLiteral("Orvane"));
             EXPECT_EQ(opener.open(QStringLiteral("SELECT * FROM Nowhere")), nullptr);
         }
@@ -226,9 +226,9 @@ TEST_F(DataAccessTest, OpenRecordsetCheckedReportsEachFailureByNumberWithABeep)
             QStringLiteral("Jet Data Base Engine의 식을 확인하세요.\rSELECT * FROM Nowhere"),
             QStringLiteral("Query") },
         { "held exclusively", locked, QStringLiteral("SELECT * FROM Customer"),
-            QStringLiteral("database is locked\rSELECT * FROM Customer"), QStringLiteral("MDB 오류") },
+            QStringLiteral("The file is opened exclusively by another user.\rSELECT * FROM Customer"), QStringLiteral("MDB 오류") },
         { "missing column", ActiveDB, QStringLiteral("SELECT Nobody FROM Customer"),
-            QStringLiteral("no such column: Nobody\rSELECT Nobody FROM Customer"), QStringLiteral("ERROR") },
+            QStringLiteral("Unknown field name: 'Nobody'.\rSELECT Nobody FROM Customer"), QStringLiteral("ERROR") },
     };
     TerminateCatcher ending;
     for (const auto& c : cases) {
@@ -347,7 +347,7 @@ TEST_F(DataAccessTest, AddFieldReportsAFailedStatementAndStillAddsTheColumn)
 {
     ScriptedResponder answers;
     answers.expect(
-        QStringLiteral("Error 3061 (no such column: Nobody) in procedure DAO_AddField of Module mdlCommonHV"
+        QStringLiteral("Error 3061 (Unknown field name: 'Nobody'.) in procedure DAO_AddField of Module mdlCommonHV"
                        "\r\n[TABLE]: Customer,    [FIELD]: Extra"));
     EXPECT_TRUE(DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("Extra"), dao::TypeLong, 0,
         false, QStringLiteral("UPDATE Customer SET Nobody = 0")));
@@ -441,7 +441,8 @@ TEST_F(EditFieldTest, NarrowingThatWouldCutAMemoLeavesColumnAndMemosAsTheyWere)
     const QStringList before = customerColumns();
     ScriptedResponder answers;
     answers.expect(
-        QStringLiteral("Error 3163 (CHECK constraint failed: size) in procedure DAO_AddField of Module "
+        QStringLiteral("Error 3163 (The field is too small to accept the amount of data you attempted to add.) in procedure "
+                       "DAO_AddField of Module "
                        "mdlCommonHV\r\n[TABLE]: Customer,    [FIELD]: BNote_AlterTmp"));
 
     EXPECT_FALSE(

@@ -15,6 +15,7 @@ enum JetError : int {
     ErrDuplicateKey = 3022,
     ErrFileNotFound = 3024,
     ErrNotUpdatable = 3027,
+    ErrDamaged = 3049,           // the file is damaged (a page the engine cannot read)
     ErrFileReadOnly = 3051,      // no permission to write the file or its folder
     ErrTooFewParameters = 3061,  // a column the statement names does not exist
     ErrSyntax = 3075,
@@ -22,7 +23,8 @@ enum JetError : int {
     ErrFieldExists = 3191,       // a column of that name is already there
     ErrWriteConflict = 3197,     // the row changed or vanished since it was read
     ErrFieldTooSmall = 3163,     // text longer than the column allows
-    ErrExclusivelyLocked = 3261, // held by another user
+    ErrCurrentlyLocked = 3218,   // another copy is reading or writing: worth trying again shortly
+    ErrExclusivelyLocked = 3261, // opened exclusively by another program: no use waiting
     ErrItemNotFound = 3265,      // no column of that name
     ErrIndexedField = 3280,      // a column that an index uses cannot be dropped
     ErrFieldRequired = 3314,     // Null in a required column

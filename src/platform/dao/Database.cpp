@@ -1,20 +1,131 @@
 #include "platform/dao/Database.h"
 
 #include "platform/dao/JetFunctions.h"
+#include "platform/settings/Settings.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <chrono>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace dao {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 1000;
 const char kLinkTable[] = "orvane_links";
+
+BusyNotifier g_busyNotifier = nullptr;
+
+// Files found damaged while the program runs, by their canonical path: every connection to one of
+// them refuses writes from then on, so the damage is not spread by rewriting rows read from it.
+QSet<QString>& damagedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+QString fileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// A byte of the file no engine lock uses: copies waiting for the write lock hold a read lock on it,
+// so a copy that just committed lets them in before it writes again instead of starving them.
+constexpr off_t kWaitingByte = 0x40000000 + 0x1000;
+
+bool lockWaitingByte(int fd, short type, int command)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kWaitingByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, command, &lock) == 0 && (command != F_OFD_GETLK || lock.l_type != F_UNLCK);
+}
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void logFailure(const QString& file, const QString& operation, int rc, const QString& text)
+{
+    const QString logPath = failureLogPath();
+    QDir().mkpath(QFileInfo(logPath).absolutePath());
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+    QString op = operation.simplified();
+    if (op.size() > 300) op = op.left(300) + QStringLiteral("...");
+    log.write(QStringLiteral("%1\t%2\t%3\t%4 %5\n")
+                  .arg(QDateTime::currentDateTime().toString(Qt::ISODate), file, op)
+                  .arg(rc)
+                  .arg(text)
+                  .toUtf8());
+}
+
+// What SQLite names after "no such table: " and the like, for a description of our own.
+QString namedObject(const QString& msg)
+{
+    const qsizetype colon = msg.indexOf(QLatin1String(": "));
+    return colon < 0 ? QString() : msg.mid(colon + 2).trimmed();
+}
+
+// The operator reads these, never SQLite's own words (those go to the failure log).
+QString describe(int number, const QString& msg, const QString& path)
+{
+    switch (number) {
+    case ErrCurrentlyLocked:
+        return QStringLiteral("다른 사용자가 자료를 사용 중입니다. 잠시 후 다시 하십시오.");
+    case ErrExclusivelyLocked:
+        return QStringLiteral("The file is opened exclusively by another user.");
+    case ErrDamaged:
+        return Database::damageDescription(path);
+    case ErrFileReadOnly:
+        return QStringLiteral("읽기 전용 파일이라 저장할 수 없습니다");
+    case ErrFileNotFound:
+        return QStringLiteral("Could not find file '%1'.").arg(path);
+    case ErrNotADatabase:
+        return QStringLiteral("Unrecognized database format '%1'.").arg(path);
+    case ErrObjectNotFound:
+        return QStringLiteral("Could not find the object '%1'.").arg(namedObject(msg));
+    case ErrTooFewParameters:
+        return msg.startsWith(QLatin1String("no such column"))
+            ? QStringLiteral("Unknown field name: '%1'.").arg(namedObject(msg))
+            : QStringLiteral("Too few parameters.");
+    case ErrIndexedField:
+        return QStringLiteral("Cannot delete a field that is part of an index.");
+    case ErrSyntax:
+        return QStringLiteral("Syntax error in SQL statement.");
+    case ErrFieldExists:
+        return QStringLiteral("Field '%1' already exists.").arg(namedObject(msg));
+    case ErrFieldTooSmall:
+        return QStringLiteral("The field is too small to accept the amount of data you attempted to add.");
+    case ErrZeroLength:
+        return QStringLiteral("Field cannot be a zero-length string.");
+    case ErrNumericOverflow:
+        return QStringLiteral("Numeric field overflow.");
+    case ErrValidationRule:
+        return QStringLiteral("One or more values are prohibited by the validation rule.");
+    case ErrFieldRequired:
+        return QStringLiteral("Field cannot contain a Null value.");
+    case ErrDuplicateKey:
+        return QStringLiteral("The changes were not successful because they would create duplicate values in the "
+                              "index or primary key.");
+    default:
+        return QStringLiteral("The database engine could not complete the operation.");
+    }
+}
 
 // One place that turns SQLite's failures into the numbers the program's messages are written for.
 int jetNumberFor(int rc, const QString& msg)
@@ -31,7 +142,7 @@ int jetNumberFor(int rc, const QString& msg)
         return ErrDuplicateKey;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return ErrExclusivelyLocked;
+        return ErrCurrentlyLocked;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -39,8 +150,9 @@ int jetNumberFor(int rc, const QString& msg)
     case SQLITE_CANTOPEN:
         return ErrFileNotFound;
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
         return ErrNotADatabase;
+    case SQLITE_CORRUPT:
+        return ErrDamaged;
     case SQLITE_RANGE:
         return ErrTooFewParameters;
     case SQLITE_MISMATCH:
@@ -157,6 +269,15 @@ bool looksLikeSqlite(const QString& path)
 
 } // namespace
 
+void setBusyNotifier(BusyNotifier notifier) { g_busyNotifier = notifier; }
+
+QString failureLogPath() { return QDir(settings::folder()).filePath(QStringLiteral("dberrors.log")); }
+
+QString Database::damageDescription(const QString& path)
+{
+    return QStringLiteral("%1 파일이 손상되었습니다. 백업에서 복구하십시오.").arg(QDir::toNativeSeparators(path));
+}
+
 QString resolvePathNoCase(const QString& path)
 {
     if (path.isEmpty() || QFileInfo::exists(path)) return path;
@@ -204,26 +325,42 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
 
     std::shared_ptr<Database> db(new Database);
     db->m_path = resolved;
+    db->m_exclusive = exclusive;
     const QByteArray file = QFile::encodeName(resolved);
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.constData(), &db->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
+        db->m_lastSql = QStringLiteral("open");
         db->setError(rc, {});
         err = db->m_error;
         return nullptr;
     }
-    sqlite3_busy_timeout(db->m_db, kBusyTimeoutMs);
+    // An exclusive open is told from an ordinary lock by a whole-file lock of its own beside the
+    // engine's, which every other connection can probe without waiting.
+    db->m_lockFd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    sqlite3_busy_handler(db->m_db, &Database::onBusy, db.get());
     sqlite3_extended_result_codes(db->m_db, 1);
     // The searches read whole registers again and again: a page cache that holds them and reads
     // through a memory map keep each pass from copying the file anew.
     sqlite3_exec(db->m_db, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr);
 
     // Reading the schema is what tells a database from any other file.
+    db->m_lastSql = QStringLiteral("open");
     rc = sqlite3_exec(db->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && exclusive) {
         rc = sqlite3_exec(db->m_db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
                           nullptr);
+        if (rc == SQLITE_OK && db->m_lockFd >= 0) {
+            // Another connection probing for an exclusive holder holds its shared lock a moment only.
+            bool marked = false;
+            for (int attempt = 0; attempt < 50 && !marked; ++attempt) {
+                marked = ::flock(db->m_lockFd, LOCK_EX | LOCK_NB) == 0;
+                if (!marked) sqlite3_sleep(2);
+            }
+            if (!marked) rc = SQLITE_BUSY;
+        }
     }
+    db->waitEnded();
     if (rc != SQLITE_OK) {
         db->setError(rc, {});
         err = db->m_error;
@@ -249,7 +386,7 @@ std::shared_ptr<Database> Database::create(const QString& path, Error* error)
     int rc = sqlite3_open_v2(file.constData(), &db->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db->m_db, kBusyTimeoutMs);
+        sqlite3_busy_handler(db->m_db, &Database::onBusy, db.get());
         sqlite3_extended_result_codes(db->m_db, 1);
         // Writes the header now, so the new file is a database even before its first table.
         rc = sqlite3_exec(db->m_db, "PRAGMA user_version = 0; VACUUM;", nullptr, nullptr, nullptr);
@@ -269,18 +406,101 @@ Database::~Database() { close(); }
 
 void Database::close()
 {
-    if (!m_db) return;
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    if (m_db) {
+        waitEnded();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
     m_txDepth = 0;
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+bool Database::isReadOnly() const
+{
+    if (!m_db) return true;
+    if (sqlite3_db_readonly(m_db, "main") == 1) return true;
+    // The journal is made beside the file: a folder that cannot be written refuses every write too.
+    const QFileInfo info(m_path);
+    return !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+}
+
+void Database::markDamaged() { damagedFiles().insert(fileKey(m_path)); }
+
+bool Database::isDamaged() const { return damagedFiles().contains(fileKey(m_path)); }
+
+bool Database::heldExclusivelyElsewhere() const
+{
+    if (m_lockFd < 0 || m_exclusive) return false;
+    if (::flock(m_lockFd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(m_lockFd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+// Waits for another copy of the program in short steps, so a lock held a moment costs about that
+// moment; gives up at once when the file is held exclusively, where waiting cannot help.
+int Database::onBusy(void* self, int count)
+{
+    auto* db = static_cast<Database*>(self);
+    if (db->heldExclusivelyElsewhere()) {
+        db->m_heldExclusively = true;
+        return 0;
+    }
+    const qint64 now = steadyMs();
+    if (count == 0) db->m_waitStartMs = now;
+    if (now - db->m_waitStartMs >= kBusyTimeoutMs) return 0;
+    if (!db->m_waiting) {
+        db->m_waiting = true;
+        db->markWaiting(true);
+        if (g_busyNotifier) g_busyNotifier(true);
+    }
+    sqlite3_sleep(count < 100 ? 2 : 5);
+    return 1;
+}
+
+void Database::waitEnded()
+{
+    if (!m_waiting) return;
+    m_waiting = false;
+    markWaiting(false);
+    if (g_busyNotifier) g_busyNotifier(false);
+}
+
+void Database::markWaiting(bool waiting)
+{
+    if (m_lockFd < 0 || waiting == m_waitMarked) return;
+    if (waiting)
+        m_waitMarked = lockWaitingByte(m_lockFd, F_RDLCK, F_OFD_SETLK);
+    else {
+        lockWaitingByte(m_lockFd, F_UNLCK, F_OFD_SETLK);
+        m_waitMarked = false;
+    }
+}
+
+// Saves in a row would otherwise take the write lock again the moment they let it go, and a copy
+// polling for it would seldom get in: while another copy waits, this one holds back a little.
+void Database::yieldToWaiters()
+{
+    if (m_lockFd < 0) return;
+    const qint64 start = steadyMs();
+    while (steadyMs() - start < 50 && lockWaitingByte(m_lockFd, F_WRLCK, F_OFD_GETLK))
+        sqlite3_sleep(2);
 }
 
 void Database::setError(int rc, const QString& context)
 {
     const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     m_error.number = jetNumberFor(rc, msg);
-    m_error.description = context.isEmpty() ? msg : context + QStringLiteral(": ") + msg;
+    if (m_error.number == ErrCurrentlyLocked && m_heldExclusively) m_error.number = ErrExclusivelyLocked;
+    if (m_error.number == ErrDamaged) markDamaged();
+    m_error.description = describe(m_error.number, msg, m_path);
+    if (!context.isEmpty()) m_error.description = context + QStringLiteral(": ") + m_error.description;
     m_error.source = QStringLiteral("DAO.Database");
+    logFailure(m_path, m_lastSql, rc, msg);
 }
 
 void Database::setError(int number, const QString& description, bool)
@@ -294,6 +514,8 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
 {
     m_error.clear();
     *stmt = nullptr;
+    m_heldExclusively = false;
+    m_lastSql = sql;
     if (!m_db) {
         setError(ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"), true);
         return false;
@@ -316,6 +538,16 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
     }
     if (!*stmt) { // nothing but blanks or comments
         setError(ErrSyntax, QStringLiteral("Invalid SQL statement; expected a statement."), true);
+        return false;
+    }
+    // Links and scratch tables live outside the file and may still be made.
+    const bool outsideTheFile = sql.trimmed().startsWith(QLatin1String("ATTACH"), Qt::CaseInsensitive)
+        || sql.simplified().startsWith(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive)
+        || sql.simplified().startsWith(QLatin1String("DROP TABLE IF EXISTS temp."), Qt::CaseInsensitive);
+    if (!sqlite3_stmt_readonly(*stmt) && !outsideTheFile && isDamaged()) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        setError(ErrDamaged, damageDescription(m_path), true);
         return false;
     }
     if (sqlite3_bind_parameter_count(*stmt) != params.size()) {
@@ -346,6 +578,7 @@ int Database::execute(const QString& sql, const QVariantList& params)
     const qint64 before = sqlite3_total_changes64(m_db);
     int rc;
     while ((rc = sqlite3_step(g.stmt)) == SQLITE_ROW) { }
+    waitEnded();
     if (rc != SQLITE_DONE) {
         setError(rc);
         return (rc & 0xff) == SQLITE_CONSTRAINT ? 0 : -1;
@@ -386,6 +619,7 @@ std::unique_ptr<Recordset> Database::materialise(sqlite3_stmt* stmt)
             }
         }
     }
+    waitEnded();
     if (rc != SQLITE_DONE) {
         setError(rc);
         return nullptr;
@@ -465,6 +699,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
     StmtGuard g;
     if (!prepare(sql, params, &g.stmt)) return QVariant();
     const int rc = sqlite3_step(g.stmt);
+    waitEnded();
     if (rc == SQLITE_ROW) return columnValue(g.stmt, 0);
     if (rc != SQLITE_DONE) setError(rc);
     return QVariant();
@@ -681,8 +916,19 @@ void Database::attachLinks()
     m_error.clear();
 }
 
+bool Database::inTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+
+// A deferred transaction that reads first cannot wait for the write lock (the engine would risk a
+// deadlock and refuses at once), so the outermost level takes it before anything is read.
 bool Database::beginTransaction()
 {
+    if (!inTransaction()) {
+        m_txDepth = 0;
+        yieldToWaiters();
+        if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
+        m_txDepth = 1;
+        return true;
+    }
     if (execute(QStringLiteral("SAVEPOINT orvane_%1").arg(m_txDepth + 1)) < 0) return false;
     ++m_txDepth;
     return true;
@@ -690,19 +936,58 @@ bool Database::beginTransaction()
 
 bool Database::commit()
 {
-    if (m_txDepth <= 0) return false;
-    const bool ok = execute(QStringLiteral("RELEASE orvane_%1").arg(m_txDepth)) >= 0;
-    if (ok) --m_txDepth;
-    return ok;
+    if (!inTransaction()) {
+        // The engine ended the transaction (a failed statement rolled it back): nothing was saved.
+        m_txDepth = 0;
+        if (!m_error.isSet())
+            setError(ErrGeneral, QStringLiteral("작업이 중단되어 아무것도 저장되지 않았습니다."), true);
+        return false;
+    }
+    if (m_txDepth > 1) {
+        if (execute(QStringLiteral("RELEASE orvane_%1").arg(m_txDepth)) < 0) return false;
+        --m_txDepth;
+        return true;
+    }
+    // COMMIT waits for the readers of other copies like any statement; one that still fails leaves
+    // the transaction open, and it is undone here so no later write joins it unseen.
+    if (execute(QStringLiteral("COMMIT")) >= 0 && !inTransaction()) {
+        m_txDepth = 0;
+        return true;
+    }
+    if (!m_error.isSet()) setError(ErrGeneral, QStringLiteral("The database engine could not complete the operation."), true);
+    rollbackAll();
+    m_error.description += QStringLiteral("\r\n아무것도 저장되지 않았습니다.");
+    return false;
+}
+
+bool Database::rollbackAll()
+{
+    const Error kept = m_error;
+    for (int attempt = 0; attempt < 5 && inTransaction(); ++attempt) {
+        if (attempt > 0) sqlite3_sleep(20);
+        execute(QStringLiteral("ROLLBACK"));
+    }
+    m_txDepth = 0;
+    if (kept.isSet()) m_error = kept;
+    return !inTransaction();
 }
 
 bool Database::rollback()
 {
-    if (m_txDepth <= 0) return false;
+    if (!inTransaction()) {
+        m_txDepth = 0;
+        return false;
+    }
+    if (m_txDepth <= 1) return rollbackAll();
     const Error kept = m_error; // the failure that caused the rollback is what callers report
+    // A savepoint that cannot be undone on its own takes the whole transaction with it: what the
+    // inner group wrote must never reach the file through the outer commit.
     const bool ok = execute(QStringLiteral("ROLLBACK TO orvane_%1").arg(m_txDepth)) >= 0
         && execute(QStringLiteral("RELEASE orvane_%1").arg(m_txDepth)) >= 0;
-    --m_txDepth;
+    if (ok)
+        --m_txDepth;
+    else
+        rollbackAll();
     if (kept.isSet()) m_error = kept;
     return ok;
 }

@@ -17,6 +17,19 @@ struct sqlite3_stmt;
 
 namespace dao {
 
+// How long a statement waits for another copy of the program that holds the file before it gives
+// up with ErrCurrentlyLocked.
+constexpr int kBusyTimeoutMs = 3000;
+
+// Called with true when a statement starts waiting for another copy, and with false when that wait
+// is over; the application shows the hourglass meanwhile. The layer itself knows no windows.
+using BusyNotifier = void (*)(bool waiting);
+void setBusyNotifier(BusyNotifier notifier);
+
+// SQLite's own words for a failure go to this log in the settings folder (one line each: time,
+// file, operation, text); the operator's messages carry the layer's fixed descriptions only.
+QString failureLogPath();
+
 // Finds an existing file whose name matches the path's without regard to case (each component).
 // Returns the path unchanged when nothing matches, so callers can still report it.
 QString resolvePathNoCase(const QString& path);
@@ -36,6 +49,8 @@ public:
 
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // The file (or its folder, where the journal goes) cannot be written: every write will fail.
+    bool isReadOnly() const;
     QString path() const { return m_path; }
     const Error& lastError() const { return m_error; }
 
@@ -70,11 +85,23 @@ public:
     // Makes the links another connection added since this one opened visible here too.
     void refreshLinks() { attachLinks(); }
 
-    // Transactions nest (savepoints). Prefer the Transaction guard below.
+    // Transactions nest (savepoints inside one transaction). The outermost one takes the write lock
+    // at once, waiting for other copies as any statement does: a transaction here always writes.
+    // The state is the engine's own, so a transaction the engine ended is never taken as open.
+    // A commit that fails (after waiting) rolls the whole transaction back before it returns.
+    // Prefer the Transaction guard below.
     bool beginTransaction();
     bool commit();
     bool rollback();
-    bool inTransaction() const { return m_txDepth > 0; }
+    bool inTransaction() const;
+
+    // A damaged file is written no more while the program runs: every connection to it refuses
+    // statements that would write. Met by any statement that finds a damaged page, or marked by a
+    // check of the whole file.
+    void markDamaged();
+    bool isDamaged() const;
+    // The description of the damage, naming the file, for the operator.
+    static QString damageDescription(const QString& path);
 
     sqlite3* handle() const { return m_db; }
 
@@ -83,6 +110,12 @@ private:
     bool prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** stmt);
     void setError(int rc, const QString& context = {});
     void setError(int number, const QString& description, bool);
+    bool heldExclusivelyElsewhere() const;
+    void waitEnded();
+    void markWaiting(bool waiting);
+    void yieldToWaiters();
+    static int onBusy(void* self, int count);
+    bool rollbackAll();
     void registerFunctions();
     void attachLinks();
     bool hasLinkTable();
@@ -91,8 +124,15 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     Error m_error;
-    int m_txDepth = 0;
+    int m_txDepth = 0; // savepoints inside the transaction; meaningful only while the engine has one
     int m_attachSeq = 0;
+    int m_lockFd = -1; // marks (or probes for) an exclusive open, apart from the engine's own locks
+    bool m_exclusive = false;
+    bool m_heldExclusively = false; // the last wait ended because another program holds the file
+    bool m_waiting = false;
+    bool m_waitMarked = false; // other copies can see that this one waits for the file
+    qint64 m_waitStartMs = 0;
+    QString m_lastSql; // the operation a failure is logged with
 };
 
 // Runs a group of writes as one: rolled back unless commit() is reached.
@@ -106,7 +146,8 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool isActive() const { return m_active; }
-    // A commit that fails leaves the guard active, so its destructor still rolls the group back.
+    // A commit that fails leaves the guard active; its destructor's rollback finds nothing left to
+    // undo when the engine's transaction already ended.
     bool commit()
     {
         if (!m_active) return false;
