@@ -59,6 +59,14 @@ public:
         return QString::fromUtf8(m_output);
     }
     QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+    // Waits for the copy to end; whether it ever held what it was asked to.
+    bool endedHoldingIt()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(180000)) return true;
+        m_output += m_process.readAllStandardOutput();
+        return m_output.contains("ready\n");
+    }
 
 private:
     QProcess m_process;
@@ -204,4 +212,23 @@ TEST_F(SeveralCopiesTest, ThreeCopiesSavingAtOnceLoseAndRefuseNothing)
         QStringList { QStringLiteral("600") });
 }
 
+// A second connection of this copy to the same file, opened and closed while the first holds the
+// write lock, must not take that lock with it: another copy has to keep waiting.
+TEST_F(SeveralCopiesTest, ClosingASecondConnectionKeepsTheFirstOnesWriteLock)
+{
+    const DbPtr first = dao::Database::open(yearPath);
+    ASSERT_TRUE(first);
+    dao::Transaction tx(*first);
+    ASSERT_EQ(first->execute(QStringLiteral("UPDATE Customer SET BNote = 'held' WHERE Code = -1")), 0);
+    {
+        const DbPtr second = dao::Database::open(yearPath);
+        ASSERT_TRUE(second);
+        second->close();
+    }
+    auto other = peer({ QStringLiteral("write"), yearPath, QStringLiteral("0") });
+    EXPECT_FALSE(other->endedHoldingIt()) << "another copy wrote while this one held the write lock";
+    EXPECT_TRUE(tx.commit());
+}
+
 } // namespace
+

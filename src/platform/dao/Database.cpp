@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <chrono>
+#include <cstring>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -259,12 +262,66 @@ struct StmtGuard {
     ~StmtGuard() { sqlite3_finalize(stmt); }
 };
 
+// Closing any descriptor of a file drops every record lock this process holds on it, the engine's
+// own among them, so another copy could then write beside a transaction of ours. The descriptors the
+// layer opens itself are therefore never closed while the program runs: a connection takes one from
+// this pool and gives it back, its own locks released, when it closes.
+class LockFdPool
+{
+public:
+    int take(const QString& path)
+    {
+        dropReplacedFiles();
+        QList<int>& free = m_free[fileKey(path)];
+        if (!free.isEmpty()) return free.takeLast();
+        return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    }
+    void give(const QString& path, int fd)
+    {
+        if (fd < 0) return;
+        ::flock(fd, LOCK_UN);
+        lockWaitingByte(fd, F_UNLCK, F_OFD_SETLK);
+        m_free[fileKey(path)].append(fd);
+    }
+
+private:
+    // A descriptor whose file was deleted or replaced under its name shares no locks with the file
+    // now there, so closing it is harmless; kept, it would answer for the wrong file.
+    void dropReplacedFiles()
+    {
+        for (auto it = m_free.begin(); it != m_free.end();) {
+            struct stat named {};
+            const bool present = ::stat(QFile::encodeName(it.key()).constData(), &named) == 0;
+            QList<int>& fds = it.value();
+            for (qsizetype i = fds.size() - 1; i >= 0; --i) {
+                struct stat held {};
+                if (!present || ::fstat(fds[i], &held) != 0 || held.st_ino != named.st_ino
+                    || held.st_dev != named.st_dev) {
+                    ::close(fds[i]);
+                    fds.removeAt(i);
+                }
+            }
+            it = fds.isEmpty() ? m_free.erase(it) : std::next(it);
+        }
+    }
+
+    QHash<QString, QList<int>> m_free;
+};
+
+LockFdPool& lockFds()
+{
+    static LockFdPool* const pool = new LockFdPool; // outlives every connection
+    return *pool;
+}
+
 bool looksLikeSqlite(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return true; // let the engine report why it cannot be read
-    const QByteArray head = f.read(16);
-    return head == QByteArray("SQLite format 3\0", 16);
+    const int fd = lockFds().take(path);
+    if (fd < 0) return true; // let the engine report why it cannot be read
+    char head[16] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    lockFds().give(path, fd);
+    return n == ssize_t(sizeof head) && std::memcmp(head, "SQLite format 3\0", sizeof head) == 0;
 }
 
 } // namespace
@@ -337,7 +394,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     }
     // An exclusive open is told from an ordinary lock by a whole-file lock of its own beside the
     // engine's, which every other connection can probe without waiting.
-    db->m_lockFd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    db->m_lockFd = lockFds().take(path);
     sqlite3_busy_handler(db->m_db, &Database::onBusy, db.get());
     sqlite3_extended_result_codes(db->m_db, 1);
     // The searches read whole registers again and again: a page cache that holds them and reads
@@ -413,7 +470,7 @@ void Database::close()
     }
     m_txDepth = 0;
     if (m_lockFd >= 0) {
-        ::close(m_lockFd);
+        lockFds().give(m_path, m_lockFd);
         m_lockFd = -1;
     }
 }
