@@ -41,14 +41,15 @@ BalanceCheckResult CheckBalances(const DbPtr& db)
         ShowError(damage, QStringLiteral("ERROR"));
         return result;
     }
-    RsPtr rs;
-    if (!OpenRecordsetChecked(db, rs, QString::fromLatin1(kDriftSql))) return result;
-
+    // The wrong balances are read inside the transaction that corrects them, which holds the write
+    // lock: another copy's sale between the read and the correction would otherwise be undone.
     dao::Transaction tx(*db);
     if (!tx.isActive()) {
         showDbError(db, QStringLiteral("BEGIN"));
         return result;
     }
+    RsPtr rs;
+    if (!OpenRecordsetChecked(db, rs, QString::fromLatin1(kDriftSql))) return result;
     const QString update = QString::fromLatin1(kUpdateSql);
     QList<BalanceCorrection> corrections;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
