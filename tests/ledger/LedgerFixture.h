@@ -13,7 +13,12 @@ protected:
     void SetUp() override
     {
         CustomerFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (!HasFatalFailure()) seed();
+    }
+
+    // The small ledger written into the open year file.
+    void seed()
+    {
         exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Tel_Home, Addr1, Post, BNote, MapFile, "
                               "BaseNoPay, TotNoPay) VALUES "
                               "(1, 0, '가나상회', '김가나', '02-123-4567', '서울 중구 1', '100-101', '단골', 'map1.jpg', 1000, 60000),"
@@ -38,6 +43,15 @@ protected:
                 "(9, 1, 0, 99, '없는고객', 1, '등유', 5, 1000, 5000, 0, 5000, 0, 0, NULL, '2026-03-04', NULL, 0, 0),"
                 "(10, 1, 0, 4, '잔액없음', 77, '없는석유', 3, 1000, 3000, 0, 3000, 0, 0, NULL, '2026-03-06', NULL, 0, 0),"
                 "(11, 1, 0, 4, '잔액없음', 0, NULL, 0, 0, 0, 0, 0, 0, 0, NULL, '2026-03-07', NULL, 0, 1)") });
+    }
+
+    // Another copy of the template with the small ledger, opened as the shared connection.
+    void freshLedger(const QString& name)
+    {
+        yearPath = app.copyYearFile(name);
+        ASSERT_FALSE(yearPath.isEmpty());
+        ASSERT_TRUE(OpenYearDB(yearPath));
+        seed();
     }
 
     // A line of the entry window in that mode, year 2026, with its row code (empty: no row yet).
