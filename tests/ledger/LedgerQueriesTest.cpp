@@ -1,5 +1,5 @@
 // The ledger's stock question on a real year file: present, empty and absent stocks, codes that are
-// not numbers, and the single precision the ledger keeps.
+// not numbers, and the stock's full precision.
 #include "ledger/LedgerQueries.h"
 
 #include "customers/CustomerFixture.h"
@@ -18,15 +18,15 @@ TEST_F(LedgerQueriesTest, OilStockReadsTheOilsStockOrZero)
     struct Case
     {
         const char* code;
-        float stock;
+        double stock;
     };
     const Case cases[] = {
-        { "1", 1500.0F }, { " 1 ", 1500.0F }, // blanks around a code as a cell may hold them
-        { "2", 0.0F }, // an empty stock
-        { "3", -20.5F }, // a removed oil still answers
-        { "9", 0.0F }, // no such oil
-        { "", 0.0F }, { "abc", 0.0F }, { "1' OR '1'='1", 0.0F },
-        { "4", 1234567.875F }, // about seven significant digits
+        { "1", 1500.0 }, { " 1 ", 1500.0 }, // blanks around a code as a cell may hold them
+        { "2", 0.0 }, // an empty stock
+        { "3", -20.5 }, // a removed oil still answers
+        { "9", 0.0 }, // no such oil
+        { "", 0.0 }, { "abc", 0.0 }, { "1' OR '1'='1", 0.0 },
+        { "4", 1234567.89 }, // as stored, not the 1234567.875 of single precision
     };
     for (const Case& c : cases)
         EXPECT_EQ(OilStock(QString::fromUtf8(c.code)), c.stock) << c.code;

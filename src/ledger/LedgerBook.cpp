@@ -1,0 +1,162 @@
+#include "ledger/LedgerBook.h"
+
+#include "core/TextHelpers.h"
+
+#include <limits>
+
+namespace {
+
+bool fitsInt32(qint64 value)
+{
+    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
+// Text columns the look-up found nothing in are written as empty text, not Null.
+QVariant textOf(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code)
+{
+    const std::optional<qint32> id = CodeOf(code);
+    if (!id) return std::nullopt;
+    const auto rs = db.openSnapshot(
+        QStringLiteral("SELECT Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, SaleUnit, DC, "
+                       "SaleAll, Collect, CCode, Charge, DealDate, DeciDate FROM Trade WHERE Code = ?"),
+        { *id });
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    TradeRow row;
+    row.Code = rs->value(0).toLongLong();
+    row.Section = rs->value(1).toInt();
+    row.CuSection = rs->value(2).toInt();
+    row.CuCode = rs->value(3).toLongLong();
+    row.CuComp = NullToStr(rs->value(4));
+    row.OCode = rs->value(5).toLongLong();
+    row.OilName = NullToStr(rs->value(6));
+    row.Quantity = rs->value(7).toDouble();
+    row.Cost = rs->value(8).toDouble();
+    row.SaleUnit = rs->value(9).toLongLong();
+    row.DC = rs->value(10).toLongLong();
+    row.SaleAll = rs->value(11).toLongLong();
+    row.Collect = rs->value(12).toLongLong();
+    row.CCode = rs->value(13).toLongLong();
+    row.Charge = NullToStr(rs->value(14));
+    row.DealDate = NullToStr(rs->value(15));
+    row.DeciDate = NullToStr(rs->value(16));
+    return row;
+}
+
+std::optional<qint32> NextTradeCode(dao::Database& db)
+{
+    const auto rs = db.openSnapshot(QStringLiteral("SELECT Max(Code) AS MCode FROM Trade"));
+    if (!rs) return std::nullopt;
+    const QVariant last = rs->recordCount() > 0 ? rs->value(0) : QVariant();
+    if (last.isNull()) return 0;
+    const qint64 next = last.toLongLong() + 1;
+    if (!fitsInt32(next)) return std::nullopt;
+    return qint32(next);
+}
+
+LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerInfo& customer)
+{
+    const std::optional<qint32> code = CodeOf(line.cell(TradeLine::CellCode));
+    const std::optional<qint32> cuCode = CodeOf(line.cell(TradeLine::CellCuCode));
+    const std::optional<QString> date = TradeDate(line.Year, line.cell(TradeLine::CellDate));
+    if (!date || !code || !cuCode) {
+        line.cell(TradeLine::CellCode).clear();
+        return LedgerOutcome::refused(date ? MsgInsertFailed : MsgBadDate);
+    }
+    const int cuSection = line.TradeMode == SectionPurchase ? int(CuSupplier) : line.CuClass;
+    const int written = db.execute(
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, Post, CuAddr1, Tel_Home, "
+                       "MapFile, DealDate, Tax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+        { *code, line.TradeMode, cuSection, *cuCode, textOf(line.cell(TradeLine::CellCustomer)),
+            textOf(customer.U_Name), textOf(customer.Post), textOf(customer.Addr1), textOf(customer.Tel_Home),
+            textOf(customer.MapFile), *date });
+    if (written != 1) {
+        line.cell(TradeLine::CellCode).clear();
+        return LedgerOutcome::failed(MsgInsertFailed);
+    }
+    return {};
+}
+
+LedgerOutcome ApplyBalanceDelta(dao::Database& db, const QString& cuCode, qint64 oldUnpaid, qint64 newUnpaid)
+{
+    if (oldUnpaid == newUnpaid) return {};
+    const std::optional<qint32> id = CodeOf(cuCode);
+    if (!id) return { LedgerStatus::Done, { MsgBalanceWrite } };
+    const auto rs = db.openSnapshot(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), { *id });
+    if (!rs) return LedgerOutcome::failed(MsgBalanceWrite);
+    if (rs->recordCount() == 0) return { LedgerStatus::Done, { MsgBalanceWrite } };
+    const qint64 balance = rs->value(0).toLongLong() + newUnpaid - oldUnpaid;
+    if (!fitsInt32(balance)) return LedgerOutcome::refused(MsgBalanceRange);
+    // The customer was just read: a statement that changes no row now was stopped, not missing.
+    if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, *id }) < 1)
+        return LedgerOutcome::failed(MsgBalanceWrite);
+    return {};
+}
+
+LedgerOutcome ApplyStockDelta(
+    dao::Database& db, int tradeMode, bool stockLinked, const QString& oCode, qint64 newLitres, qint64 oldLitres)
+{
+    if (IsNoOil(oCode)) return {};
+    const std::optional<qint32> id = CodeOf(oCode);
+    if (!id) return { LedgerStatus::Done, { MsgStockWrite } };
+    const auto rs = db.openSnapshot(QStringLiteral("SELECT Stock FROM Oil WHERE Code = ?"), { *id });
+    if (!rs) return LedgerOutcome::failed(MsgStockWrite);
+    if (rs->recordCount() == 0) return { LedgerStatus::Done, { MsgStockWrite } };
+    double stock = 0.0;
+    if (stockLinked) {
+        if (newLitres == oldLitres) return {};
+        const double moved = double(newLitres - oldLitres);
+        stock = rs->value(0).toDouble() + (tradeMode == SectionSale ? -moved : moved);
+    }
+    if (db.execute(QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { stock, *id }) < 1)
+        return LedgerOutcome::failed(MsgStockWrite);
+    return {};
+}
+
+StockCheck CheckStock(dao::Database& db, const QString& oCode, qint64 quantity, qint64 ownLitres)
+{
+    const std::optional<qint32> id = CodeOf(oCode);
+    if (!id) return StockNoOil;
+    const auto rs = db.openSnapshot(QStringLiteral("SELECT Stock FROM Oil WHERE Code = ?"), { *id });
+    if (!rs || rs->recordCount() == 0) return StockNoOil;
+    const QVariant stock = rs->value(0);
+    if (stock.isNull()) return StockEnough;
+    const qint64 needed = quantity - ownLitres;
+    if (needed > 0 && stock.toDouble() < double(needed)) return StockShort;
+    if (stock.toDouble() == 0.0) return StockEmpty;
+    return StockEnough;
+}
+
+LedgerOutcome DeleteTradeLine(dao::Database& db, TradeLine& line)
+{
+    if (!line.hasRow()) return {};
+    dao::Transaction tx(db);
+    if (!tx.isActive()) return LedgerOutcome::failed(MsgDeleteFailed);
+    const std::optional<TradeRow> row = ReadTradeRow(db, line.cell(TradeLine::CellCode));
+    // Only goods lines and payments are the entry window's to delete; a row gone meanwhile changes nothing.
+    if (!row || !(row->Section == SectionPurchase || row->Section == SectionSale || row->isPayment()))
+        return LedgerOutcome::failed(MsgDeleteFailed);
+
+    LedgerOutcome out;
+    const QString cuCode = QString::number(row->CuCode);
+    // An older file's payment may carry a discount; the balance counted Collect + DC.
+    const LedgerOutcome balance = row->isPayment() ? ApplyBalanceDelta(db, cuCode, 0, row->Collect + row->DC)
+                                                   : ApplyBalanceDelta(db, cuCode, row->unpaid(), 0);
+    if (!out.absorb(balance)) return out;
+    // The litres go back as whole litres, the way they were taken, whether stock is linked or not.
+    const qint64 litres = WholeLitres(row->Quantity);
+    if (litres != 0) {
+        const int direction = row->isPayment() ? line.TradeMode : row->Section;
+        if (!out.absorb(ApplyStockDelta(db, direction, true, QString::number(row->OCode), 0, litres))) return out;
+    }
+    if (db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ?"), { row->Code }) != 1 || !tx.commit())
+        return LedgerOutcome::failed(MsgDeleteFailed);
+    line.clearCells();
+    return out;
+}

@@ -1,0 +1,74 @@
+// The ledger's bookkeeping: a ledger row written with Customer.TotNoPay and Oil.Stock kept in step.
+//
+// How an operation is put together. Every operation that writes runs as ONE transaction on the
+// connection it is given (dao::Transaction), so a row and its balance and stock deltas commit
+// together or not at all:
+//
+//     dao::Transaction tx(db);
+//     if (!tx.isActive()) return LedgerOutcome::failed(<the operation's message>);
+//     const std::optional<TradeRow> before = ReadTradeRow(db, line.cell(TradeLine::CellCode));
+//     if (!before) return LedgerOutcome::failed(<the operation's message>);   // deleted meanwhile
+//     ... refusals of the new values, before anything is written ...
+//     ... write the row; a statement that changes no row fails with the operation's message ...
+//     LedgerOutcome out;
+//     if (!out.absorb(ApplyBalanceDelta(db, cuCode, before->unpaid(), newUnpaid))) return out;
+//     if (!out.absorb(ApplyStockDelta(db, mode, linked, oil, WholeLitres(newQty), WholeLitres(before->Quantity))))
+//         return out;
+//     if (!tx.commit()) return LedgerOutcome::failed(<the operation's message>);
+//     FillLineFromRow(*ReadTradeRow(db, code), line);   // or write the recomputed cells
+//     return out;
+//
+// Returning early lets the guard roll everything back. The primitives below never open a
+// transaction of their own and never show anything: they work inside the caller's, and hand back an
+// outcome. Before-values (old unpaid, quantity, oil, payment) come from the stored row read inside
+// the transaction, never from the cells, which give only the new values. A counterpart or oil that
+// no longer exists is no failure: the delta's message rides along as a notice and the row is
+// written. Quantities reach ApplyStockDelta as whole litres of the stored quantity (WholeLitres).
+#pragma once
+
+#include "ledger/LedgerQueries.h"
+#include "ledger/TradeLine.h"
+
+#include <optional>
+
+// The steps' own messages.
+inline const QString MsgInsertFailed = QStringLiteral("거래처 정보를 저장하는 중 오류가 발생했습니다.");
+inline const QString MsgBalanceWrite = QStringLiteral("누적미수금액을 변경하려는 중 오류가 발생했습니다.");
+inline const QString MsgStockWrite = QStringLiteral("석유 재고량을 누적시키려는 중 오류가 발생했습니다.");
+inline const QString MsgDeleteFailed = QStringLiteral("거래내역을 삭제하는 중 오류가 발생했습니다.");
+inline const QString MsgBalanceRange
+    = QStringLiteral("누적미수금액이 허용 범위(±2,147,483,647원)를 벗어나 변경할 수 없습니다.");
+inline const QString MsgBadDate = QStringLiteral("거래일자가 올바르지 않습니다. 월-일(MM-DD)로 입력하세요.");
+
+enum StockCheck { StockNoOil = 0, StockShort = 1, StockEnough = 2, StockEmpty = 3 };
+
+// The row with that Code as stored; nothing when there is none (or the code is not a number, or the
+// read failed).
+std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code);
+
+// The code of the next new ledger line: the highest Code plus one, 0 in an empty ledger. Nothing
+// when the ledger cannot be read or the next code would not fit in 32 bits.
+std::optional<qint32> NextTradeCode(dao::Database& db);
+
+// Writes the new goods line's row: Code from the row-code cell, the mode's Section and CuSection,
+// the customer cells and the customer copies of the look-up, the date from the year shown and the
+// date cell, no oil and no amounts. When it fails the line is left without a row (cell 15 empty).
+LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerInfo& customer);
+
+// Moves the counterpart's TotNoPay by newUnpaid - oldUnpaid. A balance that would leave 32 bits is
+// refused with MsgBalanceRange.
+LedgerOutcome ApplyBalanceDelta(dao::Database& db, const QString& cuCode, qint64 oldUnpaid, qint64 newUnpaid);
+
+// Moves the oil's stock by whole litres: sale mode current - new + old, purchase mode current + new
+// - old, at full precision; when stock is not linked the stock becomes 0 instead. A line without an
+// oil (code empty, 0 or -1) moves nothing and says nothing.
+LedgerOutcome ApplyStockDelta(
+    dao::Database& db, int tradeMode, bool stockLinked, const QString& oCode, qint64 newLitres, qint64 oldLitres);
+
+// Compares a quantity with the oil's stock. ownLitres are what the line already took from the stock:
+// only the litres beyond them must be there, and a quantity that adds none is never short.
+StockCheck CheckStock(dao::Database& db, const QString& oCode, qint64 quantity, qint64 ownLitres = 0);
+
+// Deletes the line's row, giving back its unpaid amount (a payment: Collect + DC) to the counterpart
+// and its whole litres to the stock, linked or not. Done: the line's cells are emptied.
+LedgerOutcome DeleteTradeLine(dao::Database& db, TradeLine& line);
