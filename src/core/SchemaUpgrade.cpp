@@ -141,9 +141,10 @@ void UpgradeCustomerBalance()
     bool added;
     {
         dao::Transaction tx(*ActiveDB);
+        // A commit that fails (another copy holding the file) takes the column back with it.
         added = DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), dao::TypeLong, 0,
-                             false, QStringLiteral("UPDATE Customer SET BaseNoPay = 0"));
-        tx.commit();
+                    false, QStringLiteral("UPDATE Customer SET BaseNoPay = 0"))
+            && tx.commit();
     }
     if (added) RecomputeOpeningBalance(ActiveDB);
 }

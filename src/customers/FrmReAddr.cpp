@@ -47,6 +47,13 @@ AddressCleanup CleanUpAddresses(const DbPtr& db, const CleanupProgress& progress
         result.error = damage;
         return result;
     }
+    // The addresses are read under the write lock that rewrites them: another copy's change in between
+    // would otherwise be overwritten from the stale read.
+    dao::Transaction tx(*db);
+    if (!tx.isActive()) {
+        result.error = failure(db, QStringLiteral("BEGIN"));
+        return result;
+    }
     const QString customerSql = QStringLiteral("SELECT Code, Post, Addr1 FROM Customer ORDER BY Code");
     const RsPtr customers = db->openSnapshot(customerSql);
     if (!customers) {
@@ -74,11 +81,6 @@ AddressCleanup CleanUpAddresses(const DbPtr& db, const CleanupProgress& progress
             prefixes.insert(code, posts->value(1).toString() + QLatin1Char(' ') + posts->value(2).toString());
     }
 
-    dao::Transaction tx(*db);
-    if (!tx.isActive()) {
-        result.error = failure(db, QStringLiteral("BEGIN"));
-        return result;
-    }
     // The new addresses are staged first and written by two statements at the end: the ledger is
     // then rewritten in one pass in its own order instead of one scattered visit per counterpart,
     // which on a big file is the difference between seconds and minutes.

@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,19 +41,25 @@ QString fileKey(const QString& path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-// A byte of the file no engine lock uses: copies waiting for the write lock hold a read lock on it,
-// so a copy that just committed lets them in before it writes again instead of starving them.
+// Bytes of the file no engine lock uses, locked with open-file-description locks: those behave the
+// same on a shared network folder and are not dropped when another descriptor closes (whole-file
+// flock is emulated as a byte-range lock over the network and would collide with the engine's).
+// Copies waiting for the write lock hold a read lock on the first, so a copy that just committed lets
+// them in before it writes again instead of starving them; an exclusive open holds the second.
 constexpr off_t kWaitingByte = 0x40000000 + 0x1000;
+constexpr off_t kExclusiveByte = kWaitingByte + 1;
 
-bool lockWaitingByte(int fd, short type, int command)
+bool lockByte(int fd, off_t byte, short type, int command)
 {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kWaitingByte;
+    lock.l_start = byte;
     lock.l_len = 1;
     return ::fcntl(fd, command, &lock) == 0 && (command != F_OFD_GETLK || lock.l_type != F_UNLCK);
 }
+
+bool lockWaitingByte(int fd, short type, int command) { return lockByte(fd, kWaitingByte, type, command); }
 
 qint64 steadyMs()
 {
@@ -271,32 +276,38 @@ class LockFdPool
 public:
     int take(const QString& path)
     {
-        dropReplacedFiles();
-        QList<int>& free = m_free[fileKey(path)];
-        if (!free.isEmpty()) return free.takeLast();
-        return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        dropDeletedFiles();
+        const QByteArray name = QFile::encodeName(path);
+        struct stat named {};
+        if (::stat(name.constData(), &named) == 0) {
+            // A descriptor kept for this name may belong to a file since renamed away and replaced.
+            QList<int>& free = m_free[fileKey(path)];
+            for (qsizetype i = free.size() - 1; i >= 0; --i) {
+                struct stat held {};
+                if (::fstat(free[i], &held) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+                    return free.takeAt(i);
+            }
+        }
+        return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     }
     void give(const QString& path, int fd)
     {
         if (fd < 0) return;
-        ::flock(fd, LOCK_UN);
+        lockByte(fd, kExclusiveByte, F_UNLCK, F_OFD_SETLK);
         lockWaitingByte(fd, F_UNLCK, F_OFD_SETLK);
         m_free[fileKey(path)].append(fd);
     }
 
 private:
-    // A descriptor whose file was deleted or replaced under its name shares no locks with the file
-    // now there, so closing it is harmless; kept, it would answer for the wrong file.
-    void dropReplacedFiles()
+    // A file deleted from every name holds nobody's locks any more, so closing its descriptor is
+    // harmless; a file only renamed may still be in use under its new name and keeps its descriptor.
+    void dropDeletedFiles()
     {
         for (auto it = m_free.begin(); it != m_free.end();) {
-            struct stat named {};
-            const bool present = ::stat(QFile::encodeName(it.key()).constData(), &named) == 0;
             QList<int>& fds = it.value();
             for (qsizetype i = fds.size() - 1; i >= 0; --i) {
                 struct stat held {};
-                if (!present || ::fstat(fds[i], &held) != 0 || held.st_ino != named.st_ino
-                    || held.st_dev != named.st_dev) {
+                if (::fstat(fds[i], &held) != 0 || held.st_nlink == 0) {
                     ::close(fds[i]);
                     fds.removeAt(i);
                 }
@@ -394,7 +405,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     }
     // An exclusive open is told from an ordinary lock by a whole-file lock of its own beside the
     // engine's, which every other connection can probe without waiting.
-    db->m_lockFd = lockFds().take(path);
+    db->m_lockFd = lockFds().take(resolved);
     sqlite3_busy_handler(db->m_db, &Database::onBusy, db.get());
     sqlite3_extended_result_codes(db->m_db, 1);
     // The searches read whole registers again and again: a page cache that holds them and reads
@@ -408,13 +419,9 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
         rc = sqlite3_exec(db->m_db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
                           nullptr);
         if (rc == SQLITE_OK && db->m_lockFd >= 0) {
-            // Another connection probing for an exclusive holder holds its shared lock a moment only.
-            bool marked = false;
-            for (int attempt = 0; attempt < 50 && !marked; ++attempt) {
-                marked = ::flock(db->m_lockFd, LOCK_EX | LOCK_NB) == 0;
-                if (!marked) sqlite3_sleep(2);
-            }
-            if (!marked) rc = SQLITE_BUSY;
+            // A read lock, as the descriptor is opened for reading; the others probe for any lock on
+            // the byte, and nobody but an exclusive holder ever takes one.
+            if (!lockByte(db->m_lockFd, kExclusiveByte, F_RDLCK, F_OFD_SETLK)) rc = SQLITE_BUSY;
         }
     }
     db->waitEnded();
@@ -491,11 +498,7 @@ bool Database::isDamaged() const { return damagedFiles().contains(fileKey(m_path
 bool Database::heldExclusivelyElsewhere() const
 {
     if (m_lockFd < 0 || m_exclusive) return false;
-    if (::flock(m_lockFd, LOCK_SH | LOCK_NB) == 0) {
-        ::flock(m_lockFd, LOCK_UN);
-        return false;
-    }
-    return errno == EWOULDBLOCK;
+    return lockByte(m_lockFd, kExclusiveByte, F_WRLCK, F_OFD_GETLK);
 }
 
 // Waits for another copy of the program in short steps, so a lock held a moment costs about that
@@ -807,7 +810,8 @@ std::optional<QList<FieldDef>> Database::fields(const QString& table)
     int pkCount = 0;
     QString pkType;
     int pkIndex = -1;
-    while (sqlite3_step(g.stmt) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(g.stmt)) == SQLITE_ROW) {
         const QString name = columnValue(g.stmt, 0).toString();
         const QString type = columnValue(g.stmt, 1).toString();
         const QVariant dflt = columnValue(g.stmt, 2);
@@ -817,6 +821,12 @@ std::optional<QList<FieldDef>> Database::fields(const QString& table)
             pkIndex = int(result.size());
         }
         result.append(fieldFromDeclaration(name, type, dflt, false));
+    }
+    waitEnded();
+    // A file that stayed busy or is damaged is not a missing table.
+    if (rc != SQLITE_DONE) {
+        setError(rc, QStringLiteral("table_info"));
+        return std::nullopt;
     }
     if (result.isEmpty()) {
         setError(ErrObjectNotFound, QStringLiteral("Could not find the object '%1'.").arg(table), true);
