@@ -113,7 +113,7 @@ protected:
             if (chance(50)) line.cell(cell) = pick(values);
         };
         maybe(TradeLine::CellDate, { "03-15", "12-31", "02-30", "" });
-        maybe(TradeLine::CellQuantity, { "10", "10.5", "11.4999", "0", "-3", "2,500", "abc", "", "1e9" });
+        maybe(TradeLine::CellQuantity, { "10", "10.5", "11.5", "12.5", "11.4999", "0", "-3", "2,500", "abc", "", "1e9" });
         maybe(TradeLine::CellPrice, { "1000", "1000.5", "1200.5", "0.4", "0", "x" });
         for (int cell : { TradeLine::CellAmount, TradeLine::CellDC, TradeLine::CellCollect })
             maybe(cell, { "0", "3000", "10000", "-1000", "1,000", "2147483648", "abc", "" });
@@ -183,7 +183,7 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
             if (stopped)
                 exec({ QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'x'); END")
                            .arg(QString::fromLatin1(stopped)) });
-            switch (between(0, 5)) {
+            switch (between(0, 7)) {
             case 0: {
                 TradeLine line = newLine(mode, linked);
                 step = QStringLiteral("insert %1 on %2").arg(line.cell(TradeLine::CellCode), line.cell(TradeLine::CellDate));
@@ -210,7 +210,9 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
                 break;
             }
             case 4:
-            case 5: {
+            case 5:
+            case 6:
+            case 7: {
                 // A cell write or a line change, on a row of either kind, with what the operator typed.
                 TradeLine line = typedLine(mode, linked);
                 const LineOperation& op = pick(lineOperations());
@@ -228,7 +230,7 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
                 }
                 break;
             }
-            default: {
+            case 3: {
                 const QString code = someRowCode();
                 step = QStringLiteral("payment on %1").arg(code);
                 out = writePayment(code, pick<qint64>({ 20000, 1, 2147483647 }));
