@@ -147,9 +147,10 @@ void BM_LineWrite(benchmark::State& state)
         const int customer = std::uniform_int_distribution<int>(1, 100000)(rng);
         const int oil = std::uniform_int_distribution<int>(1, 499)(rng);
         for (int code : { -1, -2 })
-            ActiveDB->execute(QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, Quantity, Cost, "
-                                             "SaleUnit, DC, SaleAll, Collect, DealDate) VALUES (?, 1, 0, ?, ?, 10.5, 1000, "
-                                             "10500, 0, 10500, 500, '2026-06-15')"),
+            ActiveDB->execute(
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, Quantity, Cost, "
+                               "SaleUnit, DC, SaleAll, Collect, DealDate) VALUES (?, 1, 0, ?, ?, 10.5, 1000, "
+                               "10500, 0, 10500, 500, '2026-06-15')"),
                 { code, customer, oil });
         // Enough in stock that the quantity's two extra litres are never refused.
         ActiveDB->execute(QStringLiteral("UPDATE Oil SET Stock = 1000 WHERE Code = ?"), { oil });
@@ -161,7 +162,8 @@ void BM_LineWrite(benchmark::State& state)
         if (state.range(0) == WriteQuantity) {
             bare(handle, "SELECT Stock FROM Oil WHERE Code = ?", { double(oil) });
             bare(handle,
-                "UPDATE Trade SET Quantity = 12.5, Cost = 1000, SaleUnit = 12500, SaleAll = 12500, DC = 0, Collect = 500 "
+                "UPDATE Trade SET Quantity = 12.5, Cost = 1000, SaleUnit = 12500, SaleAll = 12500, DC = 0, "
+                "Collect = 500 "
                 "WHERE Code = -1");
         } else {
             bare(handle, "SELECT Name, Cost, Sale FROM Oil WHERE Code = ?", { double(oil + 1) });
@@ -172,7 +174,8 @@ void BM_LineWrite(benchmark::State& state)
         bare(handle, "UPDATE Oil SET Stock = Stock - 2 WHERE Code = ?", { double(oil) });
         if (state.range(0) == WriteOilChange)
             bare(handle,
-                "UPDATE Trade SET OCode = ?, OilName = 'x', Cost = 1000, Quantity = 0, SaleUnit = 0, DC = 0, SaleAll = 0, "
+                "UPDATE Trade SET OCode = ?, OilName = 'x', Cost = 1000, Quantity = 0, SaleUnit = 0, DC = 0, "
+                "SaleAll = 0, "
                 "Collect = 0 WHERE Code = -1",
                 { double(oil + 1) });
         bare(handle, "COMMIT");

@@ -22,15 +22,19 @@ QString oilOf(const TradeRow& row)
 
 // While stock is linked a line's litres need an oil; in sale mode the litres beyond those the line
 // already took must be in stock.
-std::optional<QString> stockRefusal(dao::Database& db, const TradeLine& line, const TradeRow& before, qint64 litres)
+std::optional<QString> stockRefusal(
+    dao::Database& db, const TradeLine& line, const TradeRow& before, qint64 litres)
 {
     if (!line.StockLinked) return std::nullopt;
     if (IsNoOil(oilOf(before))) return MsgOilNotRegistered;
     if (before.Section != SectionSale) return std::nullopt;
     switch (CheckStock(db, oilOf(before), litres, WholeLitres(before.Quantity))) {
-    case StockNoOil: return MsgOilNotRegistered;
-    case StockShort: return MsgStockShort;
-    default: return std::nullopt;
+    case StockNoOil:
+        return MsgOilNotRegistered;
+    case StockShort:
+        return MsgStockShort;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -83,7 +87,8 @@ LedgerOutcome UpdateRowOil(dao::Database& db, TradeLine& line)
         const qint64 litres = WholeLitres(before.Quantity);
         if (shown.StockLinked && litres != 0 && before.OCode != *oil) {
             if (!out.absorb(ApplyStockDelta(db, before.Section, true, oilOf(before), 0, litres))) return out;
-            if (!out.absorb(ApplyStockDelta(db, before.Section, true, QString::number(*oil), litres, 0))) return out;
+            if (!out.absorb(ApplyStockDelta(db, before.Section, true, QString::number(*oil), litres, 0)))
+                return out;
         }
         return out;
     });
@@ -104,39 +109,41 @@ LedgerOutcome UpdateRowCharge(dao::Database& db, TradeLine& line)
 
 LedgerOutcome UpdateRowQuantity(dao::Database& db, TradeLine& line)
 {
-    return RunLineWrite(db, line, MsgQuantityWrite, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
-        LineValues values(shown);
-        const double quantity = values.decimal(TradeLine::CellQuantity);
-        const double price = values.decimal(TradeLine::CellPrice);
-        const qint64 dc = values.won(TradeLine::CellDC);
-        const qint64 collect = values.won(TradeLine::CellCollect);
-        const qint64 gross = values.fits(text::grossAmount(quantity, price));
-        const qint64 net = values.fits(gross - dc);
-        const qint64 unpaid = values.fits(net - collect);
-        if (values.refusal()) return LedgerOutcome::refused(*values.refusal());
-        const double stored = text::roundHalfEven(quantity, 2);
-        const qint64 litres = WholeLitres(stored);
-        if (const std::optional<QString> refusal = stockRefusal(db, shown, before, litres))
-            return LedgerOutcome::refused(*refusal);
+    return RunLineWrite(
+        db, line, MsgQuantityWrite, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
+            LineValues values(shown);
+            const double quantity = values.decimal(TradeLine::CellQuantity);
+            const double price = values.decimal(TradeLine::CellPrice);
+            const qint64 dc = values.won(TradeLine::CellDC);
+            const qint64 collect = values.won(TradeLine::CellCollect);
+            const qint64 gross = values.fits(text::grossAmount(quantity, price));
+            const qint64 net = values.fits(gross - dc);
+            const qint64 unpaid = values.fits(net - collect);
+            if (values.refusal()) return LedgerOutcome::refused(*values.refusal());
+            const double stored = text::roundHalfEven(quantity, 2);
+            const qint64 litres = WholeLitres(stored);
+            if (const std::optional<QString> refusal = stockRefusal(db, shown, before, litres))
+                return LedgerOutcome::refused(*refusal);
 
-        if (db.execute(QStringLiteral("UPDATE Trade SET Quantity = ?, Cost = ?, SaleUnit = ?, SaleAll = ?, DC = ?, "
-                                      "Collect = ? WHERE Code = ?"),
-                { stored, price, gross, net, dc, collect, before.Code })
-            != 1)
-            return LedgerOutcome::failed(MsgQuantityWrite);
-        LedgerOutcome out;
-        if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
-        if (shown.StockLinked
-            && !out.absorb(
-                ApplyStockDelta(db, before.Section, true, oilOf(before), litres, WholeLitres(before.Quantity))))
+            if (db.execute(QStringLiteral(
+                               "UPDATE Trade SET Quantity = ?, Cost = ?, SaleUnit = ?, SaleAll = ?, DC = ?, "
+                               "Collect = ? WHERE Code = ?"),
+                    { stored, price, gross, net, dc, collect, before.Code })
+                != 1)
+                return LedgerOutcome::failed(MsgQuantityWrite);
+            LedgerOutcome out;
+            if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
+            if (shown.StockLinked
+                && !out.absorb(ApplyStockDelta(
+                    db, before.Section, true, oilOf(before), litres, WholeLitres(before.Quantity))))
+                return out;
+            shown.cell(TradeLine::CellQuantity) = text::formatQuantity(stored);
+            shown.cell(TradeLine::CellAmount) = QString::number(gross);
+            shown.cell(TradeLine::CellDC) = QString::number(dc);
+            shown.cell(TradeLine::CellCollect) = QString::number(collect);
+            shown.cell(TradeLine::CellUnpaid) = QString::number(unpaid);
             return out;
-        shown.cell(TradeLine::CellQuantity) = text::formatQuantity(stored);
-        shown.cell(TradeLine::CellAmount) = QString::number(gross);
-        shown.cell(TradeLine::CellDC) = QString::number(dc);
-        shown.cell(TradeLine::CellCollect) = QString::number(collect);
-        shown.cell(TradeLine::CellUnpaid) = QString::number(unpaid);
-        return out;
-    });
+        });
 }
 
 LedgerOutcome UpdateRowCollect(dao::Database& db, TradeLine& line)
@@ -153,7 +160,8 @@ LedgerOutcome UpdateRowCollect(dao::Database& db, TradeLine& line)
         if (amount < collect) return LedgerOutcome::refused(MsgCollectOverAmount(shown.TradeMode));
         if (amount < collect + dc) return LedgerOutcome::refused(MsgCollectAndDCOverAmount(shown.TradeMode));
 
-        if (db.execute(QStringLiteral("UPDATE Trade SET SaleUnit = ?, DC = ?, SaleAll = ?, Collect = ? WHERE Code = ?"),
+        if (db.execute(QStringLiteral(
+                           "UPDATE Trade SET SaleUnit = ?, DC = ?, SaleAll = ?, Collect = ? WHERE Code = ?"),
                 { amount, dc, net, collect, before.Code })
             != 1)
             return LedgerOutcome::failed(failure);
@@ -177,8 +185,9 @@ LedgerOutcome UpdateCollectRow(dao::Database& db, TradeLine& line)
         const std::optional<QString> date = TradeDate(shown.Year, shown.cell(TradeLine::CellDate));
         if (!date) return LedgerOutcome::refused(MsgBadDate);
 
-        if (db.execute(QStringLiteral("UPDATE Trade SET SaleUnit = ?, SaleAll = ?, Collect = ?, DealDate = ?, "
-                                      "DeciDate = ?, Section = 5, Decision = 1 WHERE Code = ?"),
+        if (db.execute(
+                QStringLiteral("UPDATE Trade SET SaleUnit = ?, SaleAll = ?, Collect = ?, DealDate = ?, "
+                               "DeciDate = ?, Section = 5, Decision = 1 WHERE Code = ?"),
                 { balanceBefore, balanceBefore, payment, *date, *date, before.Code })
             != 1)
             return LedgerOutcome::failed(failure);
@@ -197,8 +206,9 @@ LedgerOutcome UpdateRowDate(dao::Database& db, TradeLine& line)
         if (!date) return LedgerOutcome::refused(MsgBadDate);
         // A payment's date is its settlement date; the list goes on showing DealDate until the
         // payment's amount is written again.
-        const QString sql = before.isPayment() ? QStringLiteral("UPDATE Trade SET DeciDate = ? WHERE Code = ?")
-                                               : QStringLiteral("UPDATE Trade SET DealDate = ? WHERE Code = ?");
+        const QString sql = before.isPayment()
+            ? QStringLiteral("UPDATE Trade SET DeciDate = ? WHERE Code = ?")
+            : QStringLiteral("UPDATE Trade SET DealDate = ? WHERE Code = ?");
         if (db.execute(sql, { *date, before.Code }) != 1) return LedgerOutcome::failed(MsgDateWrite);
         shown.cell(TradeLine::CellDate) = date->mid(5, 5);
         return LedgerOutcome();
@@ -246,15 +256,16 @@ LedgerOutcome UpdateRowAmount(dao::Database& db, TradeLine& line)
         const qint64 quantity = text::roundHalfEven(double(amount) / double(price));
         if (shown.StockLinked && IsNoOil(oilOf(before))) return LedgerOutcome::refused(MsgOilNotRegistered);
 
-        if (db.execute(QStringLiteral("UPDATE Trade SET Quantity = ?, SaleUnit = ?, DC = ?, SaleAll = ?, Collect = ? "
-                                      "WHERE Code = ?"),
+        if (db.execute(QStringLiteral(
+                           "UPDATE Trade SET Quantity = ?, SaleUnit = ?, DC = ?, SaleAll = ?, Collect = ? "
+                           "WHERE Code = ?"),
                 { double(quantity), amount, dc, net, collect, before.Code })
             != 1)
             return LedgerOutcome::failed(failure);
         LedgerOutcome out;
         if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
-        if (!out.absorb(ApplyStockDelta(
-                db, before.Section, shown.StockLinked, oilOf(before), quantity, WholeLitres(before.Quantity))))
+        if (!out.absorb(ApplyStockDelta(db, before.Section, shown.StockLinked, oilOf(before), quantity,
+                WholeLitres(before.Quantity))))
             return out;
         shown.cell(TradeLine::CellQuantity) = text::formatQuantity(double(quantity));
         shown.cell(TradeLine::CellDC) = QString::number(dc);

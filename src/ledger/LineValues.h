@@ -15,7 +15,10 @@ inline const QString MsgAmountRange
 class LineValues
 {
 public:
-    explicit LineValues(const TradeLine& line) : m_line(line) { }
+    explicit LineValues(const TradeLine& line)
+        : m_line(line)
+    {
+    }
 
     // A quantity or unit price: a number is required.
     double decimal(int cell);

@@ -113,7 +113,8 @@ protected:
             if (chance(50)) line.cell(cell) = pick(values);
         };
         maybe(TradeLine::CellDate, { "03-15", "12-31", "02-30", "" });
-        maybe(TradeLine::CellQuantity, { "10", "10.5", "11.5", "12.5", "11.4999", "0", "-3", "2,500", "abc", "", "1e9" });
+        maybe(TradeLine::CellQuantity,
+            { "10", "10.5", "11.5", "12.5", "11.4999", "0", "-3", "2,500", "abc", "", "1e9" });
         maybe(TradeLine::CellPrice, { "1000", "1000.5", "1200.5", "0.4", "0", "x" });
         for (int cell : { TradeLine::CellAmount, TradeLine::CellDC, TradeLine::CellCollect })
             maybe(cell, { "0", "3000", "10000", "-1000", "1,000", "2147483648", "abc", "" });
@@ -125,18 +126,22 @@ protected:
     std::mt19937 rng;
 };
 
-struct LineOperation {
+struct LineOperation
+{
     const char* name;
     std::function<LedgerOutcome(dao::Database&, TradeLine&, const QString&)> run;
     std::function<QString(int mode)> failure; // the operation's own message
 };
 
-LineOperation cellWrite(const char* name, LedgerOutcome (*op)(dao::Database&, TradeLine&), QString (*failure)(int))
+LineOperation cellWrite(
+    const char* name, LedgerOutcome (*op)(dao::Database&, TradeLine&), QString (*failure)(int))
 {
-    return { name, [op](dao::Database& db, TradeLine& line, const QString&) { return op(db, line); }, failure };
+    return { name, [op](dao::Database& db, TradeLine& line, const QString&) { return op(db, line); },
+        failure };
 }
 
-LineOperation cellWrite(const char* name, LedgerOutcome (*op)(dao::Database&, TradeLine&), const QString& failure)
+LineOperation cellWrite(
+    const char* name, LedgerOutcome (*op)(dao::Database&, TradeLine&), const QString& failure)
 {
     return { name, [op](dao::Database& db, TradeLine& line, const QString&) { return op(db, line); },
         [failure](int) { return failure; } };
@@ -153,11 +158,14 @@ const std::vector<LineOperation>& lineOperations()
         cellWrite("UpdateRowDate", UpdateRowDate, MsgDateWrite),
         cellWrite("UpdateRowDC", UpdateRowDC, MsgDCWrite),
         cellWrite("UpdateRowAmount", UpdateRowAmount, MsgAmountWrite),
-        { "ChangeOil", [](dao::Database& db, TradeLine& line, const QString& code) { return ChangeOil(db, line, code); },
+        { "ChangeOil",
+            [](dao::Database& db, TradeLine& line, const QString& code) { return ChangeOil(db, line, code); },
             [](int) { return MsgChangeOil; } },
         cellWrite("ChangeCharge", ChangeCharge, MsgChangeCharge),
         { "ChangeCustomer",
-            [](dao::Database& db, TradeLine& line, const QString& code) { return ChangeCustomer(db, line, code); },
+            [](dao::Database& db, TradeLine& line, const QString& code) {
+                return ChangeCustomer(db, line, code);
+            },
             [](int) { return MsgChangeCustomer; } },
         cellWrite("ChangeToCollectRow", ChangeToCollectRow, MsgChangeToCollect),
         cellWrite("ChangeToGoodsLine", ChangeToGoodsLine, MsgChangeToGoods),
@@ -219,14 +227,15 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
                 const QString code = pick<QString>({ "1", "2", "3", "4", "77", "98", "abc" });
                 step = QStringLiteral("%1 on %2 (%3)")
                            .arg(QString::fromLatin1(op.name), line.cell(TradeLine::CellCode),
-                                QStringList(line.cells.begin() + 1, line.cells.end()).join(u','));
+                               QStringList(line.cells.begin() + 1, line.cells.end()).join(u','));
                 ownFailure = op.failure(mode);
                 const std::optional<TradeRow> row = ReadTradeRow(db(), line.cell(TradeLine::CellCode));
                 out = op.run(db(), line, code);
                 if (!out.done() && row) {
                     TradeLine stored = line;
                     FillLineFromRow(*row, stored);
-                    if (stored.cells != line.cells) ADD_FAILURE() << step.toStdString() << ": line not handed back";
+                    if (stored.cells != line.cells)
+                        ADD_FAILURE() << step.toStdString() << ": line not handed back";
                 }
                 break;
             }
@@ -241,8 +250,8 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
             for (const QString& message : out.messages)
                 if (message.isEmpty()) ADD_FAILURE() << step.toStdString() << ": an empty message";
             if (stopped && out.status == LedgerStatus::Failed && out.message() != MsgBalanceWrite
-                && out.message() != MsgStockWrite && out.message() != MsgDeleteFailed && out.message() != ownFailure
-                && out.message() != QStringLiteral("row"))
+                && out.message() != MsgStockWrite && out.message() != MsgDeleteFailed
+                && out.message() != ownFailure && out.message() != QStringLiteral("row"))
                 ADD_FAILURE() << step.toStdString() << ": a stopped write not named: " << out.message().toStdString();
             ASSERT_TRUE(invariant.holdsAfter(step, out.status, linked)) << "step " << i;
         }

@@ -18,8 +18,10 @@ protected:
     TradeLine goods(int mode, double quantity, double price, qint64 dc, qint64 collect, qint64 balance = 0)
     {
         const qint64 gross = qint64(quantity * price + 0.5);
-        exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
-                              "SaleUnit, DC, SaleAll, Collect, DealDate) VALUES (20, %1, 0, 1, '가나상회', 1, '등유', %2, "
+        exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, "
+                              "Quantity, Cost, "
+                              "SaleUnit, DC, SaleAll, Collect, DealDate) VALUES (20, %1, 0, 1, '가나상회', "
+                              "1, '등유', %2, "
                               "%3, %4, %5, %6, %7, '2026-04-01')")
                    .arg(mode)
                    .arg(quantity)
@@ -41,15 +43,18 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
 {
     using Cell = TradeLine::Cell;
     const auto with = [](TradeLine line, std::initializer_list<std::pair<Cell, const char*>> cells) {
-        for (const auto& [cell, text] : cells) line.cell(cell) = QString::fromUtf8(text);
+        for (const auto& [cell, text] : cells)
+            line.cell(cell) = QString::fromUtf8(text);
         return line;
     };
     const auto shown = [](const TradeLine& line, std::initializer_list<Cell> cells) {
         QStringList texts;
-        for (Cell cell : cells) texts << line.cell(cell);
+        for (Cell cell : cells)
+            texts << line.cell(cell);
         return texts.join(u' ');
     };
-    struct Row {
+    struct Row
+    {
         const char* what;
         std::function<QString()> figure;
         const char* expected;
@@ -57,21 +62,24 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
     const Row table[] = {
         { "10.556 L at 1000: gross, quantity shown",
             [&] {
-                TradeLine line = with(goods(SectionSale, 1, 1000, 0, 0), { { TradeLine::CellQuantity, "10.556" } });
+                TradeLine line
+                    = with(goods(SectionSale, 1, 1000, 0, 0), { { TradeLine::CellQuantity, "10.556" } });
                 UpdateRowQuantity(db(), line);
                 return shown(line, { TradeLine::CellAmount, TradeLine::CellQuantity });
             },
             "10556 10.56" },
         { "3 L at 1000.5 is 3002",
             [&] {
-                TradeLine line = with(goods(SectionSale, 1, 1000.5, 0, 0), { { TradeLine::CellQuantity, "3" } });
+                TradeLine line
+                    = with(goods(SectionSale, 1, 1000.5, 0, 0), { { TradeLine::CellQuantity, "3" } });
                 UpdateRowQuantity(db(), line);
                 return shown(line, { TradeLine::CellAmount });
             },
             "3002" },
         { "discount 2000, then 9000, on 10000 collected 3000: unpaid, SaleAll, balance",
             [&] {
-                TradeLine line = with(goods(SectionSale, 10, 1000, 0, 3000, 7000), { { TradeLine::CellDC, "2000" } });
+                TradeLine line
+                    = with(goods(SectionSale, 10, 1000, 0, 3000, 7000), { { TradeLine::CellDC, "2000" } });
                 UpdateRowDC(db(), line);
                 const QString first = shown(line, { TradeLine::CellUnpaid }) + u' '
                     + QString::number(ReadTradeRow(db(), QStringLiteral("20"))->SaleAll) + u' ' + balance();
@@ -82,7 +90,8 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
             "5000 8000 5000 -2000 -2000" },
         { "collected 12000, and 8000 with discount 3000, on 10000 are refused",
             [&] {
-                TradeLine line = with(goods(SectionSale, 10, 1000, 0, 0), { { TradeLine::CellCollect, "12000" } });
+                TradeLine line
+                    = with(goods(SectionSale, 10, 1000, 0, 0), { { TradeLine::CellCollect, "12000" } });
                 const LedgerOutcome over = UpdateRowCollect(db(), line);
                 line = with(line, { { TradeLine::CellCollect, "8000" }, { TradeLine::CellDC, "3000" } });
                 const LedgerOutcome withDC = UpdateRowCollect(db(), line);
@@ -92,7 +101,8 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
             "11 0" },
         { "amount 10000 at 1500 is 7 L, at 1200.5 is 8 L",
             [&] {
-                TradeLine line = with(goods(SectionSale, 1, 1500, 0, 0), { { TradeLine::CellAmount, "10000" } });
+                TradeLine line
+                    = with(goods(SectionSale, 1, 1500, 0, 0), { { TradeLine::CellAmount, "10000" } });
                 UpdateRowAmount(db(), line);
                 const QString first = shown(line, { TradeLine::CellQuantity });
                 line = with(line, { { TradeLine::CellPrice, "1200.5" } });
@@ -102,7 +112,8 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
             "7 8" },
         { "10.5 -> 11.5 L moves the stock by 2",
             [&] {
-                TradeLine line = with(goods(SectionSale, 10.5, 1000, 0, 0), { { TradeLine::CellQuantity, "11.5" } });
+                TradeLine line
+                    = with(goods(SectionSale, 10.5, 1000, 0, 0), { { TradeLine::CellQuantity, "11.5" } });
                 line.StockLinked = true;
                 UpdateRowQuantity(db(), line);
                 return stock();
@@ -111,7 +122,8 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
         { "80 -> 90 L with 20 left in stock is taken",
             [&] {
                 db().execute(QStringLiteral("UPDATE Oil SET Stock = 20 WHERE Code = 1"));
-                TradeLine line = with(goods(SectionSale, 80, 1000, 0, 0), { { TradeLine::CellQuantity, "90" } });
+                TradeLine line
+                    = with(goods(SectionSale, 80, 1000, 0, 0), { { TradeLine::CellQuantity, "90" } });
                 const LedgerOutcome out = UpdateRowQuantity(db(), line);
                 return QString::number(int(out.status)) + u' ' + stock();
             },
@@ -143,7 +155,8 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
             "50000 50000" },
         { "price 1000 -> 1100 on 12.5 L with discount 500: gross, unpaid, balance",
             [&] {
-                TradeLine line = with(goods(SectionSale, 12.5, 1000, 500, 0, 12000), { { TradeLine::CellPrice, "1100" } });
+                TradeLine line = with(
+                    goods(SectionSale, 12.5, 1000, 500, 0, 12000), { { TradeLine::CellPrice, "1100" } });
                 ChangeUnitPrice(db(), line);
                 return shown(line, { TradeLine::CellAmount, TradeLine::CellUnpaid }) + u' ' + balance();
             },
