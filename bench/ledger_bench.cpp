@@ -1,10 +1,13 @@
 // The ledger's bookkeeping on the big dealer's year file (100,000 customers, 1,000,000 ledger rows,
-// 500 oils): a new line (next code and its row) and a deletion, each held against 30 ms and against
-// the same statements run bare on SQLite in one transaction in the same run (the "ratio" counter);
-// the look-ups other windows and the information panel ask for, each held against 2 ms.
+// 500 oils): a new line (next code and its row), a deletion, a cell write and a line change, each
+// held against 30 ms and against the same statements run bare on SQLite in one transaction in the
+// same run (the "ratio" counter); the look-ups other windows and the information panel ask for, each
+// held against 2 ms.
 #include "BenchData.h"
 #include "core/Global.h"
 #include "ledger/LedgerBook.h"
+#include "ledger/LedgerCellWrites.h"
+#include "ledger/LedgerLineChanges.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -126,6 +129,87 @@ void BM_DeleteTradeLine(benchmark::State& state)
     ActiveDB.reset();
 }
 BENCHMARK(BM_DeleteTradeLine)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+
+// A write of an existing sale line that moves the balance and the stock: the quantity cell (row,
+// balance, stock, with the stock check) or a change of the line's oil (balance, old oil's stock,
+// row). The reference runs the same reads and UPDATEs of Trade, Customer and Oil bare, one commit.
+enum LineWrite { WriteQuantity, WriteOilChange };
+
+void BM_LineWrite(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    std::mt19937 rng(13);
+    double opMs = 0;
+    double referenceMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int customer = std::uniform_int_distribution<int>(1, 100000)(rng);
+        const int oil = std::uniform_int_distribution<int>(1, 499)(rng);
+        for (int code : { -1, -2 })
+            ActiveDB->execute(
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, Quantity, Cost, "
+                               "SaleUnit, DC, SaleAll, Collect, DealDate) VALUES (?, 1, 0, ?, ?, 10.5, 1000, "
+                               "10500, 0, 10500, 500, '2026-06-15')"),
+                { code, customer, oil });
+        // Enough in stock that the quantity's two extra litres are never refused.
+        ActiveDB->execute(QStringLiteral("UPDATE Oil SET Stock = 1000 WHERE Code = ?"), { oil });
+        QElapsedTimer reference;
+        reference.start();
+        sqlite3* handle = ActiveDB->handle();
+        bare(handle, "BEGIN IMMEDIATE");
+        bare(handle, "SELECT * FROM Trade WHERE Code = -1");
+        if (state.range(0) == WriteQuantity) {
+            bare(handle, "SELECT Stock FROM Oil WHERE Code = ?", { double(oil) });
+            bare(handle,
+                "UPDATE Trade SET Quantity = 12.5, Cost = 1000, SaleUnit = 12500, SaleAll = 12500, DC = 0, "
+                "Collect = 500 "
+                "WHERE Code = -1");
+        } else {
+            bare(handle, "SELECT Name, Cost, Sale FROM Oil WHERE Code = ?", { double(oil + 1) });
+        }
+        bare(handle, "SELECT TotNoPay FROM Customer WHERE Code = ?", { double(customer) });
+        bare(handle, "UPDATE Customer SET TotNoPay = TotNoPay + 2000 WHERE Code = ?", { double(customer) });
+        bare(handle, "SELECT Stock FROM Oil WHERE Code = ?", { double(oil) });
+        bare(handle, "UPDATE Oil SET Stock = Stock - 2 WHERE Code = ?", { double(oil) });
+        if (state.range(0) == WriteOilChange)
+            bare(handle,
+                "UPDATE Trade SET OCode = ?, OilName = 'x', Cost = 1000, Quantity = 0, SaleUnit = 0, DC = 0, "
+                "SaleAll = 0, "
+                "Collect = 0 WHERE Code = -1",
+                { double(oil + 1) });
+        bare(handle, "COMMIT");
+        referenceMs += double(reference.nsecsElapsed()) / 1e6;
+        TradeLine line = saleLine(QStringLiteral("-2"), customer);
+        FillLineFromRow(*ReadTradeRow(*ActiveDB, QStringLiteral("-2")), line);
+        line.StockLinked = true;
+        line.cell(TradeLine::CellQuantity) = QStringLiteral("12.5");
+        state.ResumeTiming();
+
+        QElapsedTimer op;
+        op.start();
+        const LedgerOutcome out = state.range(0) == WriteQuantity
+            ? UpdateRowQuantity(*ActiveDB, line)
+            : ChangeOil(*ActiveDB, line, QString::number(oil + 1));
+        opMs += double(op.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        ActiveDB->execute(QStringLiteral("DELETE FROM Trade WHERE Code IN (-1, -2)"));
+        state.ResumeTiming();
+        if (!out.done()) {
+            state.SkipWithError("the line was not written");
+            break;
+        }
+    }
+    state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
+    ActiveDB.reset();
+}
+BENCHMARK(BM_LineWrite)
+    ->ArgName("Quantity_OilChange")
+    ->DenseRange(WriteQuantity, WriteOilChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(3);
 
 // The read-only look-ups, each on a customer or oil drawn at random.
 enum Lookup { LookupNonPay, LookupOilStock, LookupInitKum, LookupLastTrade, LookupCustomerInfo };

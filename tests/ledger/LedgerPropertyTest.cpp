@@ -1,13 +1,17 @@
 // Seeded random sequences of ledger steps on the small year file, in both modes, with stock linked
 // and not: new lines, finished goods lines and payments written through the bookkeeping primitives
-// in one transaction, deletions, with legal and illegal values and now and then a balance or stock
-// write that the database stops. After every step the bookkeeping invariants must hold.
+// in one transaction, cell writes, line changes and deletions, with legal and illegal values and now
+// and then a balance, stock or row write that the database stops. After every step the bookkeeping
+// invariants must hold.
 #include "ledger/LedgerBook.h"
+#include "ledger/LedgerCellWrites.h"
+#include "ledger/LedgerLineChanges.h"
 
 #include "ledger/LedgerFixture.h"
 #include "ledger/LedgerInvariant.h"
 #include "platform/text/Format.h"
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -98,8 +102,77 @@ protected:
         return out;
     }
 
+    // A listed line of a stored row (or a line with that code and nothing else) whose cells the
+    // operator typed over with legal and illegal values.
+    TradeLine typedLine(int mode, bool linked)
+    {
+        TradeLine line = lineFor(mode, someRowCode(), linked);
+        if (const std::optional<TradeRow> row = ReadTradeRow(db(), line.cell(TradeLine::CellCode)))
+            FillLineFromRow(*row, line);
+        const auto maybe = [&](int cell, const std::vector<QString>& values) {
+            if (chance(50)) line.cell(cell) = pick(values);
+        };
+        maybe(TradeLine::CellDate, { "03-15", "12-31", "02-30", "" });
+        maybe(TradeLine::CellQuantity,
+            { "10", "10.5", "11.5", "12.5", "11.4999", "0", "-3", "2,500", "abc", "", "1e9" });
+        maybe(TradeLine::CellPrice, { "1000", "1000.5", "1200.5", "0.4", "0", "x" });
+        for (int cell : { TradeLine::CellAmount, TradeLine::CellDC, TradeLine::CellCollect })
+            maybe(cell, { "0", "3000", "10000", "-1000", "1,000", "2147483648", "abc", "" });
+        maybe(TradeLine::CellOCode, { "1", "2", "3", "4", "77", "0", "abc" });
+        maybe(TradeLine::CellCCode, { "1", "2", "9", "x" });
+        return line;
+    }
+
     std::mt19937 rng;
 };
+
+struct LineOperation
+{
+    const char* name;
+    std::function<LedgerOutcome(dao::Database&, TradeLine&, const QString&)> run;
+    std::function<QString(int mode)> failure; // the operation's own message
+};
+
+LineOperation cellWrite(
+    const char* name, LedgerOutcome (*op)(dao::Database&, TradeLine&), QString (*failure)(int))
+{
+    return { name, [op](dao::Database& db, TradeLine& line, const QString&) { return op(db, line); },
+        failure };
+}
+
+LineOperation cellWrite(
+    const char* name, LedgerOutcome (*op)(dao::Database&, TradeLine&), const QString& failure)
+{
+    return { name, [op](dao::Database& db, TradeLine& line, const QString&) { return op(db, line); },
+        [failure](int) { return failure; } };
+}
+
+const std::vector<LineOperation>& lineOperations()
+{
+    static const std::vector<LineOperation> operations {
+        cellWrite("UpdateRowOil", UpdateRowOil, MsgOilWrite),
+        cellWrite("UpdateRowCharge", UpdateRowCharge, MsgChargeWrite),
+        cellWrite("UpdateRowQuantity", UpdateRowQuantity, MsgQuantityWrite),
+        cellWrite("UpdateRowCollect", UpdateRowCollect, MsgCollectWrite),
+        cellWrite("UpdateCollectRow", UpdateCollectRow, MsgCollectRowWrite),
+        cellWrite("UpdateRowDate", UpdateRowDate, MsgDateWrite),
+        cellWrite("UpdateRowDC", UpdateRowDC, MsgDCWrite),
+        cellWrite("UpdateRowAmount", UpdateRowAmount, MsgAmountWrite),
+        { "ChangeOil",
+            [](dao::Database& db, TradeLine& line, const QString& code) { return ChangeOil(db, line, code); },
+            [](int) { return MsgChangeOil; } },
+        cellWrite("ChangeCharge", ChangeCharge, MsgChangeCharge),
+        { "ChangeCustomer",
+            [](dao::Database& db, TradeLine& line, const QString& code) {
+                return ChangeCustomer(db, line, code);
+            },
+            [](int) { return MsgChangeCustomer; } },
+        cellWrite("ChangeToCollectRow", ChangeToCollectRow, MsgChangeToCollect),
+        cellWrite("ChangeToGoodsLine", ChangeToGoodsLine, MsgChangeToGoods),
+        cellWrite("ChangeUnitPrice", ChangeUnitPrice, MsgChangeUnitPrice),
+    };
+    return operations;
+}
 
 TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
 {
@@ -112,15 +185,17 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
             const int mode = pick<int>({ SectionSale, SectionPurchase });
             QString step;
             LedgerOutcome out;
-            // Now and then the database stops a balance or stock write: the step must write nothing.
-            const char* stopped = chance(8) ? pick<const char*>({ "Customer", "Oil" }) : nullptr;
+            // Now and then the database stops a balance, stock or row write: the step must write nothing.
+            const char* stopped = chance(8) ? pick<const char*>({ "Customer", "Oil", "Trade" }) : nullptr;
+            QString ownFailure = QStringLiteral("no row");
             if (stopped)
                 exec({ QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'x'); END")
                            .arg(QString::fromLatin1(stopped)) });
-            switch (between(0, 3)) {
+            switch (between(0, 7)) {
             case 0: {
                 TradeLine line = newLine(mode, linked);
                 step = QStringLiteral("insert %1 on %2").arg(line.cell(TradeLine::CellCode), line.cell(TradeLine::CellDate));
+                ownFailure = MsgInsertFailed;
                 out = InsertTradeRow(db(), line, {});
                 if (out.done() != line.hasRow()) ADD_FAILURE() << step.toStdString() << ": row cell out of step";
                 break;
@@ -142,7 +217,29 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
                 out = writeGoods(code, linked, quantity, price, dc, collect);
                 break;
             }
-            default: {
+            case 4:
+            case 5:
+            case 6:
+            case 7: {
+                // A cell write or a line change, on a row of either kind, with what the operator typed.
+                TradeLine line = typedLine(mode, linked);
+                const LineOperation& op = pick(lineOperations());
+                const QString code = pick<QString>({ "1", "2", "3", "4", "77", "98", "abc" });
+                step = QStringLiteral("%1 on %2 (%3)")
+                           .arg(QString::fromLatin1(op.name), line.cell(TradeLine::CellCode),
+                               QStringList(line.cells.begin() + 1, line.cells.end()).join(u','));
+                ownFailure = op.failure(mode);
+                const std::optional<TradeRow> row = ReadTradeRow(db(), line.cell(TradeLine::CellCode));
+                out = op.run(db(), line, code);
+                if (!out.done() && row) {
+                    TradeLine stored = line;
+                    FillLineFromRow(*row, stored);
+                    if (stored.cells != line.cells)
+                        ADD_FAILURE() << step.toStdString() << ": line not handed back";
+                }
+                break;
+            }
+            case 3: {
                 const QString code = someRowCode();
                 step = QStringLiteral("payment on %1").arg(code);
                 out = writePayment(code, pick<qint64>({ 20000, 1, 2147483647 }));
@@ -154,7 +251,7 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
                 if (message.isEmpty()) ADD_FAILURE() << step.toStdString() << ": an empty message";
             if (stopped && out.status == LedgerStatus::Failed && out.message() != MsgBalanceWrite
                 && out.message() != MsgStockWrite && out.message() != MsgDeleteFailed
-                && out.message() != QStringLiteral("no row"))
+                && out.message() != ownFailure && out.message() != QStringLiteral("row"))
                 ADD_FAILURE() << step.toStdString() << ": a stopped write not named: " << out.message().toStdString();
             ASSERT_TRUE(invariant.holdsAfter(step, out.status, linked)) << "step " << i;
         }

@@ -1,0 +1,35 @@
+#include "ledger/LineValues.h"
+
+#include "platform/text/Format.h"
+
+#include <cmath>
+#include <limits>
+
+double LineValues::decimal(int cell)
+{
+    if (m_refusal) return 0;
+    const std::optional<double> value = text::parseNumber(m_line.cell(cell));
+    if (!value || !std::isfinite(*value)) {
+        m_refusal = MsgNotANumber;
+        return 0;
+    }
+    return *value;
+}
+
+qint64 LineValues::won(int cell)
+{
+    if (m_refusal) return 0;
+    if (m_line.cell(cell).trimmed().isEmpty()) return 0;
+    const double value = decimal(cell);
+    return m_refusal ? 0 : fits(text::roundHalfEven(value));
+}
+
+qint64 LineValues::fits(qint64 amount)
+{
+    if (m_refusal) return 0;
+    if (amount < std::numeric_limits<qint32>::min() || amount > std::numeric_limits<qint32>::max()) {
+        m_refusal = MsgAmountRange;
+        return 0;
+    }
+    return amount;
+}
