@@ -135,16 +135,21 @@ int FindDatabasesWithTable(const QString& folder, const QString& pattern, const 
 
 void CheckPostCodeUpgrade()
 {
-    if (!settings::value(AppTitle, QStringLiteral("Registration"), QStringLiteral("PostC")).isEmpty()) return;
+    const bool recorded
+        = !settings::value(AppTitle, QStringLiteral("Registration"), QStringLiteral("PostC")).isEmpty();
 
     const QString templatePath = dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("oilBasic.mdb")));
     dao::Error e;
     DbPtr templ = dao::Database::open(templatePath, false, &e);
     if (!templ) {
-        cannotOpen(templatePath, e);
+        if (!recorded) cannotOpen(templatePath, e);
         return;
     }
     if (!rebuildDue(templ)) return;
+    // Installing the program again brings the template with its postal table empty, while every year
+    // file reads that table through its link: it is filled again whatever this user's record says.
+    if (recorded && templ->scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM PostCode LIMIT 1)")).toInt() != 0)
+        return;
 
     // The source is opened first: without it the operator gets one message, not a notice of an
     // upgrade that then does not happen.

@@ -70,16 +70,33 @@ LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerI
         return LedgerOutcome::refused(date ? MsgInsertFailed : MsgBadDate);
     }
     const int cuSection = line.TradeMode == SectionPurchase ? int(CuSupplier) : line.CuClass;
-    const int written = db.execute(
-        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, Post, CuAddr1, Tel_Home, "
-                       "MapFile, DealDate, Tax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-        { *code, line.TradeMode, cuSection, *cuCode, textOf(line.cell(TradeLine::CellCustomer)),
-            textOf(customer.U_Name), textOf(customer.Post), textOf(customer.Addr1), textOf(customer.Tel_Home),
-            textOf(customer.MapFile), *date });
-    if (written != 1) {
+    // Another copy may have numbered a line with the same code since the code was taken: under the
+    // write lock the line then takes the next free one.
+    dao::Transaction tx(db);
+    if (!tx.isActive()) {
         line.cell(TradeLine::CellCode).clear();
         return LedgerOutcome::failed(MsgInsertFailed);
     }
+    qint32 rowCode = *code;
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE Code = ?"), { rowCode }).toInt() != 0) {
+        const std::optional<qint32> next = NextTradeCode(db);
+        if (!next) {
+            line.cell(TradeLine::CellCode).clear();
+            return LedgerOutcome::failed(MsgInsertFailed);
+        }
+        rowCode = *next;
+    }
+    const int written = db.execute(
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, Post, CuAddr1, Tel_Home, "
+                       "MapFile, DealDate, Tax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+        { rowCode, line.TradeMode, cuSection, *cuCode, textOf(line.cell(TradeLine::CellCustomer)),
+            textOf(customer.U_Name), textOf(customer.Post), textOf(customer.Addr1), textOf(customer.Tel_Home),
+            textOf(customer.MapFile), *date });
+    if (written != 1 || !tx.commit()) {
+        line.cell(TradeLine::CellCode).clear();
+        return LedgerOutcome::failed(MsgInsertFailed);
+    }
+    line.cell(TradeLine::CellCode) = QString::number(rowCode);
     return {};
 }
 

@@ -97,8 +97,13 @@ struct LedgerOutcome {
     // outcome's. True while the operation may go on.
     bool absorb(const LedgerOutcome& step)
     {
-        messages += step.messages;
-        if (!step.done()) status = step.status;
+        // The step that stopped the operation is the one its first message names.
+        if (step.done()) {
+            messages += step.messages;
+        } else {
+            messages = step.messages + messages;
+            status = step.status;
+        }
         return done();
     }
 };

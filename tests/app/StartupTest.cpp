@@ -112,10 +112,14 @@ protected:
         return target;
     }
 
+    // As a finished rebuild leaves things: this user's record, and the template's table filled.
     void postalRebuildDone() const
     {
         settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),
             QStringLiteral("ok"));
+        execOn(templatePath(),
+            { QStringLiteral("INSERT INTO PostCode SELECT '100010', '서울 중구', '소공동', '' "
+                             "WHERE NOT EXISTS (SELECT 1 FROM PostCode)") });
     }
     QString postC() const
     {
@@ -808,6 +812,24 @@ TEST_F(PostalRebuildTest, NoRebuildOnceDoneForThisUser)
 
     EXPECT_EQ(fileBytes(templatePath()), templateBefore);
     EXPECT_EQ(fileBytes(lastYear), yearBefore);
+}
+
+// Installing the program again replaces the template, whose postal table ships empty; the year files
+// read it through their links, so it is filled again though this user rebuilt it before.
+TEST_F(PostalRebuildTest, ATemplateInstalledAgainIsFilledAgain)
+{
+    prepareCheck();
+    const QString lastYear = copyOfTemplate(QStringLiteral("OIL2025.MDB"));
+    postalRebuildDone();
+    execOn(templatePath(), { QStringLiteral("DELETE FROM PostCode") });
+
+    ScriptedResponder answers;
+    answers.expect(kPostalNotice, kPostalTitle);
+    CheckPostCodeUpgrade();
+
+    EXPECT_EQ(rowsOf(templatePath(), QStringLiteral("SELECT * FROM PostCode")), rebuilt);
+    EXPECT_EQ(rowsOf(lastYear, QStringLiteral("SELECT * FROM PostCode")), rebuilt);
+    EXPECT_EQ(postC(), QStringLiteral("ok"));
 }
 
 TEST_F(PostalRebuildTest, NoRebuildWhenTheTemplateHoldsNoTableToRebuild)

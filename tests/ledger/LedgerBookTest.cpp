@@ -51,6 +51,28 @@ TEST_F(LedgerBookTest, InsertTradeRowWritesTheNewGoodsLineWithTheCustomerCopies)
         "21|0|1|3|정유공급||||||2026-12-31|0|0|0|0|0");
 }
 
+// Two clerks on two PCs numbering a line at once take the same code; the second line is not lost but
+// takes the next free code, and its line says which.
+TEST_F(LedgerBookTest, ACodeTakenMeanwhileGivesTheLineTheNextFreeOne)
+{
+    const std::optional<qint32> code = NextTradeCode(db());
+    ASSERT_TRUE(code);
+    TradeLine first = lineFor(SectionSale, QString::number(*code));
+    TradeLine second = lineFor(SectionSale, QString::number(*code));
+    for (TradeLine* line : { &first, &second }) {
+        line->cell(TradeLine::CellDate) = QStringLiteral("03-15");
+        line->cell(TradeLine::CellCuCode) = QStringLiteral("1");
+    }
+    ASSERT_TRUE(InsertTradeRow(db(), first, {}).done());
+    ASSERT_TRUE(InsertTradeRow(db(), second, {}).done());
+    EXPECT_EQ(first.cell(TradeLine::CellCode), QString::number(*code));
+    EXPECT_EQ(second.cell(TradeLine::CellCode), QString::number(*code + 1));
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT count(*) FROM Trade WHERE Code IN (%1, %2) AND CuCode = 1")
+                           .arg(*code)
+                           .arg(*code + 1)),
+        "2");
+}
+
 TEST_F(LedgerBookTest, InsertTradeRowRefusedOrFailedLeavesTheLineWithoutARow)
 {
     struct Case {
@@ -62,7 +84,6 @@ TEST_F(LedgerBookTest, InsertTradeRowRefusedOrFailedLeavesTheLineWithoutARow)
         QString message;
     };
     const Case cases[] = {
-        { "code taken", "1", "03-15", "1", LedgerStatus::Failed, MsgInsertFailed },
         { "code not a number", "1' OR '1'='1", "03-15", "1", LedgerStatus::Refused, MsgInsertFailed },
         { "customer code not a number", "30", "03-15", "abc", LedgerStatus::Refused, MsgInsertFailed },
         { "no such day in the year shown", "30", "02-29", "1", LedgerStatus::Refused, MsgBadDate },
