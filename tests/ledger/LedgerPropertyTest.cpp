@@ -180,7 +180,7 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
     {
         LedgerInvariant invariant(ActiveDB);
         bool linked = true;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             if (chance(3)) linked = !linked;
             const int mode = pick<int>({ SectionSale, SectionPurchase });
             QString step;
