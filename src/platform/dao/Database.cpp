@@ -600,11 +600,15 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
         setError(ErrSyntax, QStringLiteral("Invalid SQL statement; expected a statement."), true);
         return false;
     }
-    // Links and scratch tables live outside the file and may still be made.
-    const bool outsideTheFile = sql.trimmed().startsWith(QLatin1String("ATTACH"), Qt::CaseInsensitive)
-        || sql.simplified().startsWith(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive)
-        || sql.simplified().startsWith(QLatin1String("DROP TABLE IF EXISTS temp."), Qt::CaseInsensitive);
-    if (!sqlite3_stmt_readonly(*stmt) && !outsideTheFile && isDamaged()) {
+    // Links and scratch tables live outside the file and may still be made. Asked only once some file
+    // was found damaged, so ordinary writes pay nothing for it.
+    const auto outsideTheFile = [&sql] {
+        const QString statement = sql.simplified();
+        return statement.startsWith(QLatin1String("ATTACH"), Qt::CaseInsensitive)
+            || statement.startsWith(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive)
+            || statement.startsWith(QLatin1String("DROP TABLE IF EXISTS temp."), Qt::CaseInsensitive);
+    };
+    if (!damagedFiles().isEmpty() && !sqlite3_stmt_readonly(*stmt) && isDamaged() && !outsideTheFile()) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
         setError(ErrDamaged, damageDescription(m_path), true);
