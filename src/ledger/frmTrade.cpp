@@ -52,19 +52,23 @@ const char* const kListIndex = "Trade_List";
 
 // The hints of the hint line, by the column the cursor goes to; the line is as wide as the longest.
 const char* const kHints[] = { "일자를 변경하세요.", "전화 4자리, 상호, 번지로 검색", "구분을 선택하세요.",
-    "석유명을 입력하세요.  [검색:Enter]", "판매량을 입력하세요.", "구매량을 입력하세요.", "판매단가를 입력하세요.",
-    "구매단가를 입력하세요.", "판매금액을 입력하세요.", "구매금액을 입력하세요.", "D/C 금액을 입력하세요.",
-    "수금금액을 입력하세요.", "지불금액을 입력하세요.", "차번호를 입력하세요.  [검색:Enter]" };
+    "석유명을 입력하세요.  [검색:Enter]", "판매량을 입력하세요.", "구매량을 입력하세요.",
+    "판매단가를 입력하세요.", "구매단가를 입력하세요.", "판매금액을 입력하세요.", "구매금액을 입력하세요.",
+    "D/C 금액을 입력하세요.", "수금금액을 입력하세요.", "지불금액을 입력하세요.",
+    "차번호를 입력하세요.  [검색:Enter]" };
 
 // Headers by column; the mode's own for 5, 6, 7, 9 and 10 are set by InitForm.
-const char* const kHeaders[TradeColCount] = { "일자", "상호명", "구분", "석유명", "구매량", "구매단가", "구매금액",
-    "D/C금액", "지불금액", "잔금", "담당/차번호", "거래처코드", "석유코드", "담당자코드", "코드" };
+const char* const kHeaders[TradeColCount]
+    = { "일자", "상호명", "구분", "석유명", "구매량", "구매단가", "구매금액", "D/C금액", "지불금액", "잔금",
+          "담당/차번호", "거래처코드", "석유코드", "담당자코드", "코드" };
 // Widths in the grid's character units.
-const double kWidths[TradeColCount] = { 5, 20.75, 5.87, 18, 9.37, 10, 10.75, 10.62, 10.62, 10.62, 10.87, 0, 0, 0, 0 };
+const double kWidths[TradeColCount]
+    = { 5, 20.75, 5.87, 18, 9.37, 10, 10.75, 10.62, 10.62, 10.62, 10.87, 0, 0, 0, 0 };
 
 // The information panel's captions by panel number, and the order they are laid out in.
-const char* const kInfoCaptions[7] = { "고  객  명 :", "미수 금액 :", "전화 번호 :", "주소 위치 :", "메모 사항 :",
-    "최종 거래 :", "코      드 :" };
+const char* const kInfoCaptions[7] = {
+    "고  객  명 :", "미수 금액 :", "전화 번호 :", "주소 위치 :", "메모 사항 :", "최종 거래 :", "코      드 :"
+};
 
 QString s(const char* text)
 {
@@ -72,13 +76,14 @@ QString s(const char* text)
 }
 
 // The columns every list of the window reads, in the grid's order: the date as "MM-DD" (the payment
-// date of a row without a deal date), the kind as the mode's text, the unpaid amount; the quantity
-// raw, for the window formats it.
+// date of a row without a deal date), the kind as the mode's text, the unpaid amount. The quantity
+// column is shown as the window formats it, so it comes raw after the grid's columns.
 const char* const kListColumns
     = "SELECT CASE WHEN DealDate IS NOT NULL AND DealDate <> '' THEN substr(DealDate, 6, 5) "
       "WHEN DeciDate IS NOT NULL AND DeciDate <> '' THEN substr(DeciDate, 6, 5) ELSE '' END AS MD, "
-      "CuComp, CASE WHEN Section = ? THEN ? ELSE ? END AS Kind, OilName, Quantity, Cost, SaleUnit, DC, Collect, "
-      "SaleAll - Collect AS NoPay, Charge, CuCode, OCode, CCode, Code FROM Trade "
+      "CuComp, CASE WHEN Section = ? THEN ? ELSE ? END AS Kind, OilName, NULL AS QuantityText, Cost, "
+      "SaleUnit, "
+      "DC, Collect, SaleAll - Collect AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity FROM Trade "
       "WHERE CuSection = ? AND (Section = ? OR Section = 5) AND Reserve = 0";
 const char* const kMonthLimit = " AND DealDate BETWEEN ? AND ?";
 const char* const kCodeLimit = " AND CuCode = ?";
@@ -86,8 +91,8 @@ const char* const kListOrder = " ORDER BY DealDate, CuComp, Section, Code";
 
 } // namespace
 
-TradeListQuery BuildTradeListQuery(
-    int tradeMode, int cuClass, const QString& code, bool wholeFile, const QString& year, const QString& month)
+TradeListQuery BuildTradeListQuery(int tradeMode, int cuClass, const QString& code, bool wholeFile,
+    const QString& year, const QString& month)
 {
     TradeListQuery q;
     const int goods = tradeMode == SectionPurchase ? SectionPurchase : SectionSale;
@@ -113,9 +118,10 @@ bool EnsureTradeListIndex(dao::Database& db)
     for (const dao::IndexDef& index : db.indexes(QStringLiteral("Trade"))) {
         if (index.name.compare(QLatin1String(kListIndex), Qt::CaseInsensitive) == 0) return true;
     }
-    return db.execute(QStringLiteral("CREATE INDEX \"%1\" ON \"Trade\" (\"CuSection\", \"DealDate\", \"CuComp\", "
-                                     "\"Section\", \"Code\")")
-                          .arg(QLatin1String(kListIndex)))
+    return db.execute(
+               QStringLiteral("CREATE INDEX \"%1\" ON \"Trade\" (\"CuSection\", \"DealDate\", \"CuComp\", "
+                              "\"Section\", \"Code\")")
+                   .arg(QLatin1String(kListIndex)))
         >= 0;
 }
 
@@ -126,7 +132,8 @@ QString frmTrade::searchHint()
 
 QString frmTrade::statusHelp()
 {
-    return QStringLiteral("[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]");
+    return QStringLiteral(
+        "[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]");
 }
 
 frmTrade::frmTrade()
@@ -279,8 +286,11 @@ void frmTrade::setUpGrid(grid::Grid* g)
     for (const int col : { ColAmount, ColDC, ColCollect, ColUnpaid })
         g->fitColWidth(col, QStringLiteral("-2,147,483,648"));
     g->fitColWidth(ColCharge, widest::vehicle());
-    for (int col = ColCuCode; col <= ColCode; ++col)
+    // The record codes, hidden; held as numbers, they read back as the plain code.
+    for (int col = ColCuCode; col <= ColCode; ++col) {
+        g->setNumberFormat(col, grid::NumberFormat { 0, false, -2147483648.0, 2147483647.0 });
         g->setColHidden(col, true);
+    }
 }
 
 void frmTrade::layoutControls()
@@ -312,13 +322,15 @@ void frmTrade::layoutControls()
     const int saleLeft = std::max(x, px(kHintLeftSale));
     int buttonsWidth = 0;
     for (QPushButton* b : { btnCIDList, btnSort, btnExit })
-        buttonsWidth += std::max(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(b->text()) + 16) + 2;
+        buttonsWidth
+            += std::max(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(b->text()) + 16) + 2;
     // The hint line shows its longest hint whole.
     int hintWidth = 0;
     for (const char* hint : kHints)
         hintWidth = std::max(hintWidth, pnlCaption->fontMetrics().horizontalAdvance(s(hint)));
     hintWidth += 2 * pnlCaption->frameWidth() + 8;
-    const int width = std::max({ px(kWidth), grdList->widthForColumns(), saleLeft + hintWidth + 4 + buttonsWidth + 4 });
+    const int width
+        = std::max({ px(kWidth), grdList->widthForColumns(), saleLeft + hintWidth + 4 + buttonsWidth + 4 });
     grdList->setGeometry(0, px(kGridTop), width, px(kLastYearTop + kLastYearHeight) - px(kGridTop));
     pnlLastyear->setGeometry(0, px(kLastYearTop), width, px(kLastYearHeight));
     const int titleHeight = lblLastYearTitle->sizeHint().height() + 4;
@@ -432,19 +444,19 @@ void frmTrade::InitForm(int nMode)
 void frmTrade::LoadTradeList(const QString& code, bool wholeFile)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TradeListQuery q
-        = BuildTradeListQuery(TradeMode, CuClass, code, wholeFile, CmbYY->currentText(), CmbMM->currentText());
+    const TradeListQuery q = BuildTradeListQuery(
+        TradeMode, CuClass, code, wholeFile, CmbYY->currentText(), CmbMM->currentText());
     RsPtr rs = OpenDB(q.sql, true, q.params);
     ListedRows = rs ? rs->recordCount() : 0;
     if (rs) {
-        grdList->loadRecordset(*rs, ListedRows + 1);
+        grdList->loadRecordset(*rs, ListedRows + 1, TradeColCount);
         // Quantities show as the ledger formats them; a month repeats few of them.
         std::vector<QString> quantities;
         quantities.reserve(size_t(ListedRows));
         QHash<double, QString> formatted;
         for (int r = 0; r < ListedRows; ++r) {
             rs->move(r);
-            const QVariant v = rs->value(ColQuantity - 1);
+            const QVariant v = rs->value(TradeColCount);
             if (v.isNull()) {
                 quantities.emplace_back();
                 continue;
@@ -561,9 +573,10 @@ void frmTrade::showEvent(QShowEvent* event)
     m_placed = true;
     frame->move(0, 0);
     if (QMdiArea* area = frame->mdiArea()) {
-        m_activation = connect(area, &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
-            if (active == frame) Form_Activate();
-        });
+        m_activation
+            = connect(area, &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
+                  if (active == frame) Form_Activate();
+              });
     }
 }
 

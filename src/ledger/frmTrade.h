@@ -49,8 +49,8 @@ struct TradeListQuery
     QString sql;
     QVariantList params;
 };
-TradeListQuery BuildTradeListQuery(
-    int tradeMode, int cuClass, const QString& code, bool wholeFile, const QString& year, const QString& month);
+TradeListQuery BuildTradeListQuery(int tradeMode, int cuClass, const QString& code, bool wholeFile,
+    const QString& year, const QString& month);
 
 // The index that lets the month list come in its order without sorting; made when the year file
 // lacks it. False when it is missing and could not be made (a read-only file): the list still loads.

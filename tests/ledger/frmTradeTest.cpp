@@ -52,7 +52,8 @@ protected:
         QStringList lines;
         for (int row = 1; row <= w->ListedRows; ++row) {
             QStringList cells;
-            for (const int col : { ColDate, ColCustomer, ColKind, ColOil, ColQuantity, ColAmount, ColUnpaid, ColCode })
+            for (const int col :
+                { ColDate, ColCustomer, ColKind, ColOil, ColQuantity, ColAmount, ColUnpaid, ColCode })
                 cells << GetCellText(w->grdList, col, row);
             lines << cells.join(u'|');
         }
@@ -76,10 +77,10 @@ TEST_F(frmTradeTest, EachModeHasItsCaptionHeadersLabelsAndHintLine)
         bool classToggle;
     };
     const Case cases[] = {
-        { 0, "석유 구매 등록", { "구매량", "구매단가", "구매금액", "지불금액", "미불금액" }, "구매소정보", "상  호  명 :",
-            "미불 금액 :", "구매", CuSupplier, 4035, false },
-        { 1, "석유 판매 등록", { "판매량", "판매단가", "판매금액", "수금금액", "미수금액" }, "고객 정보", "고  객  명 :",
-            "미수 금액 :", "판매", CuGeneral, 6525, true },
+        { 0, "석유 구매 등록", { "구매량", "구매단가", "구매금액", "지불금액", "미불금액" }, "구매소정보",
+            "상  호  명 :", "미불 금액 :", "구매", CuSupplier, 4035, false },
+        { 1, "석유 판매 등록", { "판매량", "판매단가", "판매금액", "수금금액", "미수금액" }, "고객 정보",
+            "고  객  명 :", "미수 금액 :", "판매", CuGeneral, 6525, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -112,7 +113,8 @@ TEST_F(frmTradeTest, EachModeHasItsCaptionHeadersLabelsAndHintLine)
         EXPECT_GE(w->pnlCaption->height(), 24);
         EXPECT_LE(w->pnlCaption->geometry().right(), w->btnCIDList->x());
         EXPECT_GE(w->pnlCaption->contentsRect().width(),
-            w->pnlCaption->fontMetrics().horizontalAdvance(QStringLiteral("석유명을 입력하세요.  [검색:Enter]")))
+            w->pnlCaption->fontMetrics().horizontalAdvance(
+                QStringLiteral("석유명을 입력하세요.  [검색:Enter]")))
             << "the longest hint shows whole";
         EXPECT_EQ(w->btnSection->isVisibleTo(w), c.classToggle);
         EXPECT_EQ(w->btnSection->text(), QStringLiteral("일반고객"));
@@ -130,7 +132,8 @@ TEST_F(frmTradeTest, LayoutKeepsTheDrawnFrameAndShowsEverythingWhole)
     EXPECT_EQ(w->pnlLastyear->y(), 4545 / 15);
     EXPECT_FALSE(w->pnlLastyear->isVisible());
     EXPECT_FALSE(w->chkLastYear->isChecked());
-    EXPECT_GE(w->grdList->geometry().bottom(), w->pnlLastyear->geometry().bottom()) << "the grid covers the hidden panel";
+    EXPECT_GE(w->grdList->geometry().bottom(), w->pnlLastyear->geometry().bottom())
+        << "the grid covers the hidden panel";
     EXPECT_EQ(w->pnlInfoFrame->y(), 7890 / 15);
     EXPECT_LE(w->pnlInfoFrame->geometry().bottom(), w->height());
     EXPECT_LE(w->grdList->widthForColumns(), w->grdList->width()) << "every column shows without scrolling";
@@ -148,7 +151,8 @@ TEST_F(frmTradeTest, LayoutKeepsTheDrawnFrameAndShowsEverythingWhole)
 
     // Controls by their names, present and hidden as drawn; the caller list and the sketch wait for
     // their links.
-    for (const char* name : { "txtCuCode", "txtOCode", "txtCCode", "txtMapFile", "txtPost", "pnlhead", "lblCard" }) {
+    for (const char* name :
+        { "txtCuCode", "txtOCode", "txtCCode", "txtMapFile", "txtPost", "pnlhead", "lblCard" }) {
         QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(c, nullptr) << name;
         EXPECT_FALSE(c->isVisible()) << name;
@@ -205,12 +209,13 @@ TEST_F(frmTradeTest, GridColumnsHaveTheirWidthsAndCellKinds)
 TEST_F(frmTradeTest, MonthListOfEachModeAndClassInItsOrder)
 {
     // The month's edges are inside; a reservation, an opening balance and other months are not.
-    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
-                          "Cost, SaleUnit, DC, SaleAll, Collect, DealDate, DeciDate, Reserve) VALUES "
-                          "(20, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-03-31', NULL, 0),"
-                          "(21, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-04-01', NULL, 0),"
-                          "(22, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-02-28', NULL, 0),"
-                          "(23, 1, 0, 1, '가나상회', 1, '등유', 2, 1000, 2000, 0, 2000, 0, '2026-03-02', NULL, 0)") });
+    exec({ QStringLiteral(
+        "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+        "Cost, SaleUnit, DC, SaleAll, Collect, DealDate, DeciDate, Reserve) VALUES "
+        "(20, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-03-31', NULL, 0),"
+        "(21, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-04-01', NULL, 0),"
+        "(22, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-02-28', NULL, 0),"
+        "(23, 1, 0, 1, '가나상회', 1, '등유', 2, 1000, 2000, 0, 2000, 0, '2026-03-02', NULL, 0)") });
     struct Case
     {
         const char* label;
@@ -249,7 +254,8 @@ TEST_F(frmTradeTest, SetUpLeavesTheCursorInTheEmptyLineWithTheEntryDate)
         const int empty = w->ListedRows + 1;
         EXPECT_EQ(w->ListedRows, month == 3 ? 5 : 0);
         EXPECT_EQ(w->EntryRow, w->ListedRows);
-        EXPECT_EQ(GetCellText(w->grdList, ColDate, empty), QStringLiteral("%1-15").arg(month, 2, 10, QChar(u'0')));
+        EXPECT_EQ(
+            GetCellText(w->grdList, ColDate, empty), QStringLiteral("%1-15").arg(month, 2, 10, QChar(u'0')));
         for (int col = ColCustomer; col <= ColCode; ++col)
             EXPECT_EQ(GetCellText(w->grdList, col, empty), QString()) << col;
         EXPECT_EQ(w->grdList->activeCol(), ColCustomer);
@@ -273,10 +279,11 @@ TEST_F(frmTradeTest, KindColumnIsChosenNotTyped)
 
 TEST_F(frmTradeTest, WholeFileListOfOneCustomerTakesPaymentsWithoutDealDate)
 {
-    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, SaleUnit, SaleAll, "
-                          "Collect, DealDate, DeciDate, Reserve) VALUES "
-                          "(30, 5, 0, 1, '가나상회', -1, 0, 0, 5000, NULL, '2026-04-20', 0),"
-                          "(31, 1, 0, 1, '가나상회', 1, 1000, 1000, 0, '2026-11-02', NULL, 0)") });
+    exec({ QStringLiteral(
+        "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, SaleUnit, SaleAll, "
+        "Collect, DealDate, DeciDate, Reserve) VALUES "
+        "(30, 5, 0, 1, '가나상회', -1, 0, 0, 5000, NULL, '2026-04-20', 0),"
+        "(31, 1, 0, 1, '가나상회', 1, 1000, 1000, 0, '2026-11-02', NULL, 0)") });
     frmTrade* w = opened(1);
     w->LoadTradeList(QStringLiteral("1"), true);
     QStringList codes;
@@ -314,8 +321,10 @@ TEST_F(frmTradeTest, MonthListNeedsNoSortAndTheIndexIsAddedWhenMissing)
         QStringList details;
         for (; !plan->eof(); plan->moveNext())
             details << plan->value(QStringLiteral("detail")).toString();
-        EXPECT_TRUE(details.join(u'\n').contains(QStringLiteral("Trade_List"))) << details.join(u'\n').toStdString();
-        EXPECT_FALSE(details.join(u'\n').contains(QStringLiteral("TEMP B-TREE"))) << details.join(u'\n').toStdString();
+        EXPECT_TRUE(details.join(u'\n').contains(QStringLiteral("Trade_List")))
+            << details.join(u'\n').toStdString();
+        EXPECT_FALSE(details.join(u'\n').contains(QStringLiteral("TEMP B-TREE")))
+            << details.join(u'\n').toStdString();
     }
 }
 
@@ -335,8 +344,9 @@ TEST_F(frmTradeTest, EscAndSortReloadTheMonthInItsOrder)
         frmTrade* w = opened(1);
         drive::showActive(w);
         // A line appended since, out of the list's order, and a customer shown in the panel.
-        exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, SaleUnit, SaleAll, "
-                              "Collect, DealDate, Reserve) VALUES (40, 1, 0, 4, '잔액없음', 1, 0, 0, 0, '2026-03-01', 0)") });
+        exec({ QStringLiteral(
+            "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, SaleUnit, SaleAll, "
+            "Collect, DealDate, Reserve) VALUES (40, 1, 0, 4, '잔액없음', 1, 0, 0, 0, '2026-03-01', 0)") });
         w->pnlInfo[0]->setText(QStringLiteral("가나상회"));
         w->pnlInfo[6]->setText(QStringLiteral("1"));
         w->EntryRow = 2;
@@ -411,7 +421,8 @@ TEST_F(frmTradeTest, StatusBarCarriesTheKeyHelpWhileOpen)
     auto* status = main->findChild<QLabel*>(QStringLiteral("spStatus"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(),
-        QStringLiteral("[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]"));
+        QStringLiteral("[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  "
+                       "[항목,내역 이동:↑.↓]"));
     ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(main->mdiArea()->subWindowList().first()->pos(), QPoint(0, 0));
     EXPECT_TRUE(w->grdList->isAncestorOf(QApplication::focusWidget()) || w->grdList->hasFocus());
