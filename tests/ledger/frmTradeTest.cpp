@@ -427,6 +427,15 @@ TEST_F(frmTradeTest, StatusBarCarriesTheKeyHelpWhileOpen)
     EXPECT_EQ(main->mdiArea()->subWindowList().first()->pos(), QPoint(0, 0));
     EXPECT_TRUE(w->grdList->isAncestorOf(QApplication::focusWidget()) || w->grdList->hasFocus());
 
+    // Back from another child window, the key help is this window's again.
+    w->btnStock->click();
+    QApplication::processEvents();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    SetStatus(QStringLiteral("other"));
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(status->text(), frmTrade::statusHelp());
+
     w->btnExit->click();
     QApplication::processEvents();
     EXPECT_FALSE(ui::Forms::isLoaded<frmTrade>());
