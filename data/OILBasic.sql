@@ -51,6 +51,8 @@ CREATE INDEX "Trade_CuCode" ON "Trade" ("CuCode", "Section", "DealDate");
 CREATE INDEX "Trade_Section" ON "Trade" ("Section", "DealDate");
 CREATE INDEX "Trade_OCode" ON "Trade" ("OCode");
 CREATE INDEX "Trade_CCode" ON "Trade" ("CCode");
+-- The entry window's month list of one class, in its order without sorting.
+CREATE INDEX "Trade_List" ON "Trade" ("CuSection", "DealDate", "CuComp", "Section", "Code");
 
 -- Customers and suppliers.
 CREATE TABLE "Customer" (

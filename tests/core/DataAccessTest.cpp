@@ -521,11 +521,11 @@ TEST_F(DataAccessTest, DelFieldIndexDropsEveryIndexThatUsesTheColumn)
         return names;
     };
     ASSERT_EQ(indexNames(),
-        QStringList({ QStringLiteral("Trade_CCode"), QStringLiteral("Trade_CuCode"),
+        QStringList({ QStringLiteral("Trade_CCode"), QStringLiteral("Trade_CuCode"), QStringLiteral("Trade_List"),
             QStringLiteral("Trade_OCode"), QStringLiteral("Trade_Section") }));
 
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("Trade"), QStringLiteral("Charge")));
-    EXPECT_EQ(indexNames().size(), 4) << "no index uses the column";
+    EXPECT_EQ(indexNames().size(), 5) << "no index uses the column";
 
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("trade"), QStringLiteral("SECTION")));
     EXPECT_EQ(indexNames(), (QStringList { QStringLiteral("Trade_CCode"), QStringLiteral("Trade_OCode") }));

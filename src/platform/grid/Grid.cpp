@@ -160,6 +160,13 @@ void Grid::loadRecordset(dao::Recordset& rs, int minRows, int fields)
     m_model->loadRecordset(rs, minRows, fields);
 }
 
+bool Grid::setColumnTexts(int col, int firstRow, std::vector<QString> texts)
+{
+    const bool set = m_model->setColumnTexts(col, firstRow, std::move(texts));
+    refreshEditor();
+    return set;
+}
+
 void Grid::ensureActiveCell()
 {
     if (!currentIndex().isValid() && maxRows() > 0 && maxCols() > 0)

@@ -52,6 +52,8 @@ public:
     // Replaces the rows by a result set's (see GridModel::loadRecordset). A cell being edited ends its
     // edit first, with what was typed, as when the operator leaves it.
     void loadRecordset(dao::Recordset& rs, int minRows = 0, int fields = -1);
+    // See GridModel::setColumnTexts.
+    bool setColumnTexts(int col, int firstRow, std::vector<QString> texts);
 
     // Column formats (see GridModel).
     void setColumnType(int col, CellType type) { m_model->setColumnType(col, type); }

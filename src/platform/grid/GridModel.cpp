@@ -533,6 +533,17 @@ void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
     if (m_rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), m_rows);
 }
 
+bool GridModel::setColumnTexts(int col, int firstRow, std::vector<QString> texts)
+{
+    Column* c = column(col);
+    if (!c || c->isNumber() || firstRow < 1) return false;
+    const int last = std::min(m_rows, firstRow - 1 + int(texts.size()));
+    for (int r = firstRow; r <= last; ++r)
+        c->text[size_t(r - 1)] = std::move(texts[size_t(r - firstRow)]);
+    if (last >= firstRow) emitChanged(col, firstRow, col, last);
+    return true;
+}
+
 void GridModel::emitChanged(int col, int row, int col2, int row2)
 {
     emit dataChanged(index(row - 1, col - 1), index(row2 - 1, col2 - 1));

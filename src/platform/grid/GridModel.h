@@ -102,6 +102,10 @@ public:
     // stay. The set's position is kept.
     // Only the first `fields` fields are loaded when given (the rest of a row is read from the set).
     void loadRecordset(dao::Recordset& rs, int minRows = 0, int fields = -1);
+    // Replaces a text column's cells from row firstRow on, one text a row, as one change: a list
+    // loaded and then given the texts its column shows. Rows beyond the sheet are ignored; a number
+    // column is left alone (false).
+    bool setColumnTexts(int col, int firstRow, std::vector<QString> texts);
 
     QModelIndex cellIndex(int col, int row) const { return index(row - 1, col - 1); }
 

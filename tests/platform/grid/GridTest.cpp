@@ -304,6 +304,31 @@ TEST_F(GridFill, SnapshotFillsColumnsInFieldOrderAndKeepsHeadersFormatsAndPositi
     EXPECT_EQ(g.cellText(4, 1), QString());
 }
 
+TEST_F(GridFill, ColumnTextsReplaceALoadedTextColumnWithinTheSheet)
+{
+    Grid g;
+    g.setMaxCols(3);
+    g.setNumberFormat(3, NumberFormat { 2 });
+    auto rs = db->openSnapshot(QStringLiteral("SELECT Code, Name, Cost FROM Oil ORDER BY Code"));
+    ASSERT_TRUE(rs);
+    g.loadRecordset(*rs, 4);
+    QList<QPair<int, int>> changed;
+    QObject::connect(g.gridModel(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& a, const QModelIndex& b) { changed << qMakePair(a.row() + 1, b.row() + 1); });
+
+    // Texts past the last row are dropped; the rows before firstRow and other columns stay.
+    EXPECT_TRUE(g.setColumnTexts(2, 2, { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w") }));
+    EXPECT_EQ(g.cellText(2, 1), QStringLiteral("보일러등유"));
+    EXPECT_EQ(g.cellText(2, 2), QStringLiteral("x"));
+    EXPECT_EQ(g.cellText(2, 4), QStringLiteral("z"));
+    EXPECT_EQ(g.cellText(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(changed, (QList<QPair<int, int>> { { 2, 4 } })) << "one change for the whole run";
+
+    EXPECT_FALSE(g.setColumnTexts(3, 1, { QStringLiteral("1") })) << "a number column keeps its values";
+    EXPECT_EQ(g.cellValue(3, 1), 1234.5);
+    EXPECT_FALSE(g.setColumnTexts(9, 1, { QStringLiteral("1") }));
+}
+
 TEST_F(GridWidget, ActiveCellIsClampedIntoTheSheet)
 {
     EXPECT_EQ(active(), QPoint(1, 1));

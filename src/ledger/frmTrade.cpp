@@ -1,0 +1,588 @@
+#include "ledger/frmTrade.h"
+
+#include "core/GridHelpers.h"
+#include "core/TextHelpers.h"
+#include "core/WindowHelpers.h"
+#include "ledger/TradeLine.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Widgets.h"
+#include "stock/frmStock.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The window's frame in twips (15 a pixel), as it was drawn.
+constexpr int kTwips = 15;
+constexpr int kWidth = 15210, kHeight = 8910;
+constexpr int kBarHeight = 465;
+constexpr int kGridTop = 510, kGridHeight = 4020;
+constexpr int kLastYearTop = 4545, kLastYearHeight = 3255;
+constexpr int kInfoTop = 7890, kInfoHeight = 945;
+// The hint line: over the class toggle in purchase mode, which does not use it; beside it in sale mode.
+constexpr int kHintTop = 45, kHintHeight = 360;
+constexpr int kHintLeftPurchase = 4035, kHintLeftSale = 6525;
+
+constexpr int px(int twips)
+{
+    return (twips + kTwips / 2) / kTwips;
+}
+
+const QColor kRed(255, 0, 0);
+
+const char* const kListIndex = "Trade_List";
+
+// The hints of the hint line, by the column the cursor goes to; the line is as wide as the longest.
+const char* const kHints[] = { "일자를 변경하세요.", "전화 4자리, 상호, 번지로 검색", "구분을 선택하세요.",
+    "석유명을 입력하세요.  [검색:Enter]", "판매량을 입력하세요.", "구매량을 입력하세요.",
+    "판매단가를 입력하세요.", "구매단가를 입력하세요.", "판매금액을 입력하세요.", "구매금액을 입력하세요.",
+    "D/C 금액을 입력하세요.", "수금금액을 입력하세요.", "지불금액을 입력하세요.",
+    "차번호를 입력하세요.  [검색:Enter]" };
+
+// Headers by column; the mode's own for 5, 6, 7, 9 and 10 are set by InitForm.
+const char* const kHeaders[TradeColCount]
+    = { "일자", "상호명", "구분", "석유명", "구매량", "구매단가", "구매금액", "D/C금액", "지불금액", "잔금",
+          "담당/차번호", "거래처코드", "석유코드", "담당자코드", "코드" };
+// Widths in the grid's character units.
+const double kWidths[TradeColCount]
+    = { 5, 20.75, 5.87, 18, 9.37, 10, 10.75, 10.62, 10.62, 10.62, 10.87, 0, 0, 0, 0 };
+
+// The information panel's captions by panel number, and the order they are laid out in.
+const char* const kInfoCaptions[7] = {
+    "고  객  명 :", "미수 금액 :", "전화 번호 :", "주소 위치 :", "메모 사항 :", "최종 거래 :", "코      드 :"
+};
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The columns every list of the window reads, in the grid's order: the date as "MM-DD" (the payment
+// date of a row without a deal date), the kind as the mode's text, the unpaid amount. The quantity
+// column is shown as the window formats it, so it comes raw after the grid's columns.
+const char* const kListColumns
+    = "SELECT CASE WHEN DealDate IS NOT NULL AND DealDate <> '' THEN substr(DealDate, 6, 5) "
+      "WHEN DeciDate IS NOT NULL AND DeciDate <> '' THEN substr(DeciDate, 6, 5) ELSE '' END AS MD, "
+      "CuComp, CASE WHEN Section = ? THEN ? ELSE ? END AS Kind, OilName, NULL AS QuantityText, Cost, "
+      "SaleUnit, "
+      "DC, Collect, SaleAll - Collect AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity FROM Trade "
+      "WHERE CuSection = ? AND (Section = ? OR Section = 5) AND Reserve = 0";
+const char* const kMonthLimit = " AND DealDate BETWEEN ? AND ?";
+const char* const kCodeLimit = " AND CuCode = ?";
+const char* const kListOrder = " ORDER BY DealDate, CuComp, Section, Code";
+
+} // namespace
+
+TradeListQuery BuildTradeListQuery(int tradeMode, int cuClass, const QString& code, bool wholeFile,
+    const QString& year, const QString& month)
+{
+    TradeListQuery q;
+    const int goods = tradeMode == SectionPurchase ? SectionPurchase : SectionSale;
+    const int cuSection = tradeMode == SectionPurchase ? int(CuSupplier) : cuClass;
+    q.sql = s(kListColumns);
+    q.params = { goods, ::KindText(tradeMode, false), ::KindText(tradeMode, true), cuSection, goods };
+    if (!wholeFile) {
+        const QDate last = LastDayOfMonth(year, month);
+        q.sql += s(kMonthLimit);
+        q.params << QDate(last.year(), last.month(), 1) << last;
+    }
+    if (!code.isEmpty()) {
+        q.sql += s(kCodeLimit);
+        const std::optional<qint32> number = CodeOf(code);
+        q.params << (number ? QVariant(*number) : QVariant(code));
+    }
+    q.sql += s(kListOrder);
+    return q;
+}
+
+bool EnsureTradeListIndex(dao::Database& db)
+{
+    for (const dao::IndexDef& index : db.indexes(QStringLiteral("Trade"))) {
+        if (index.name.compare(QLatin1String(kListIndex), Qt::CaseInsensitive) == 0) return true;
+    }
+    return db.execute(
+               QStringLiteral("CREATE INDEX \"%1\" ON \"Trade\" (\"CuSection\", \"DealDate\", \"CuComp\", "
+                              "\"Section\", \"Code\")")
+                   .arg(QLatin1String(kListIndex)))
+        >= 0;
+}
+
+QString frmTrade::searchHint()
+{
+    return QStringLiteral("전화 4자리, 상호, 번지로 검색");
+}
+
+QString frmTrade::statusHelp()
+{
+    return QStringLiteral(
+        "[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]");
+}
+
+frmTrade::frmTrade()
+{
+    setFont(ui::formFont());
+    buildControls();
+    layoutControls();
+
+    // Form_Load. The list and the writes name one file: the start-up year's, even when an earlier
+    // opening left the shared connection on another year.
+    chkLastYear->setChecked(false);
+    const QString startYear = dao::resolvePathNoCase(YearDBPath);
+    if (!startYear.isEmpty() && (!ActiveDB || QFileInfo(ActiveDB->path()) != QFileInfo(startYear)))
+        OpenYearDB(startYear);
+    if (ActiveDB) EnsureTradeListIndex(*ActiveDB);
+    if (ui::Forms::isLoaded<frmStock>()) ui::Forms::unload<frmStock>();
+}
+
+frmTrade::~frmTrade()
+{
+    // The grid's focus leaves as the children go; no handler of this window may see it.
+    grdList->disconnect(this);
+    if (m_activation) QObject::disconnect(m_activation);
+}
+
+void frmTrade::buildControls()
+{
+    auto caption = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    lblYYMM = caption("lblYYMM", QStringLiteral("작업년월"));
+    ui::raisePanel(lblYYMM);
+    CmbYY = new QComboBox(this);
+    CmbYY->setObjectName(QStringLiteral("CmbYY"));
+    lblYY = caption("lblYY", QStringLiteral("년"));
+    CmbMM = new QComboBox(this);
+    CmbMM->setObjectName(QStringLiteral("CmbMM"));
+    lblMM = caption("lblMM", QStringLiteral("월"));
+    lblSection = caption("lblSection", QStringLiteral("고객구분"));
+    ui::raisePanel(lblSection);
+    btnSection = ui::makeButton(this, "btnSection", QStringLiteral("일반고객"));
+    pnlCaption = new QLabel(this);
+    pnlCaption->setObjectName(QStringLiteral("pnlCaption"));
+    pnlCaption->setFrameShape(QFrame::Panel);
+    pnlCaption->setFrameShadow(QFrame::Sunken);
+    pnlCaption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    btnCIDList = ui::makeButton(this, "btnCIDList", QStringLiteral("수신전화목록"));
+    btnSort = ui::makeButton(this, "btnSort", QStringLiteral("정렬(&S)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("종료(&X)"));
+    // The caller list comes with the caller-ID link.
+    btnCIDList->setEnabled(false);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    setUpGrid(grdList);
+    grdList->setEditable(true);
+    grdList->setEditModePermanent(true);
+    grdList->setMaxRows(1);
+
+    pnlLastyear = new QFrame(this);
+    pnlLastyear->setObjectName(QStringLiteral("pnlLastyear"));
+    pnlLastyear->setFrameShape(QFrame::Panel);
+    lblLastYearTitle = new QLabel(QStringLiteral("전년도 거래내역"), pnlLastyear);
+    lblLastYearTitle->setObjectName(QStringLiteral("lblLastYearTitle"));
+    lblLastYear = new QLabel(pnlLastyear);
+    lblLastYear->setObjectName(QStringLiteral("lblLastYear"));
+    grdLastYear = new grid::Grid(pnlLastyear);
+    grdLastYear->setObjectName(QStringLiteral("grdLastYear"));
+    setUpGrid(grdLastYear);
+    grdLastYear->setMaxRows(0);
+    pnlLastyear->hide();
+
+    pnlInfoFrame = new QFrame(this);
+    pnlInfoFrame->setObjectName(QStringLiteral("pnlInfoFrame"));
+    pnlInfoFrame->setFrameShape(QFrame::Panel);
+    pnlInfoFrame->setFrameShadow(QFrame::Raised);
+    for (int i = 0; i < 7; ++i) {
+        auto* l = new QLabel(s(kInfoCaptions[i]), pnlInfoFrame);
+        l->setObjectName(QStringLiteral("lblInfo_%1").arg(i));
+        lblInfo[size_t(i)] = l;
+        auto* v = new QLabel(pnlInfoFrame);
+        v->setObjectName(QStringLiteral("pnlInfo_%1").arg(i));
+        v->setFrameShape(QFrame::Panel);
+        v->setFrameShadow(QFrame::Sunken);
+        v->setTextInteractionFlags(Qt::NoTextInteraction);
+        pnlInfo[size_t(i)] = v;
+    }
+    pnlInfo[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    chkLastYear = new QCheckBox(QStringLiteral("작년거래보기"), pnlInfoFrame);
+    chkLastYear->setObjectName(QStringLiteral("chkLastYear"));
+    btnMap = ui::makeButton(pnlInfoFrame, "btnMap", QString());
+    btnStock = ui::makeButton(pnlInfoFrame, "btnStock", QStringLiteral("재고현황(&S)"));
+    // The map sketch comes with the map-sketch link.
+    btnMap->setEnabled(false);
+
+    auto hidden = [this](const char* name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->hide();
+        return box;
+    };
+    txtCuCode = hidden("txtCuCode");
+    txtOCode = hidden("txtOCode");
+    txtCCode = hidden("txtCCode");
+    txtMapFile = hidden("txtMapFile");
+    txtPost = hidden("txtPost");
+    lblCard = new QLabel(this);
+    lblCard->setObjectName(QStringLiteral("lblCard"));
+    lblCard->hide();
+    pnlhead = new QLabel(this);
+    pnlhead->setObjectName(QStringLiteral("pnlhead"));
+    pnlhead->hide();
+
+    connect(btnSection, &QPushButton::clicked, this, &frmTrade::btnSection_Click);
+    connect(btnSort, &QPushButton::clicked, this, &frmTrade::btnSort_Click);
+    connect(btnStock, &QPushButton::clicked, this, &frmTrade::btnStock_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmTrade::btnExit_Click);
+    connect(grdList, &grid::Grid::leaveCell, this, &frmTrade::grdList_LeaveCell);
+    connect(grdList, &grid::Grid::keyDown, this, &frmTrade::grdList_KeyDown);
+}
+
+void frmTrade::setUpGrid(grid::Grid* g)
+{
+    g->setMaxCols(TradeColCount);
+    for (int col = 1; col <= TradeColCount; ++col) {
+        g->setCellText(col, 0, s(kHeaders[col - 1]));
+        g->setColWidth(col, kWidths[col - 1]);
+    }
+    g->setColumnMaxLength(ColDate, 5);
+    g->setColumnList(ColKind, { ::KindText(SectionSale, false), ::KindText(SectionSale, true) });
+    g->setColumnMaxLength(ColQuantity, 60);
+    g->setColumnAlignment(ColQuantity, Qt::AlignRight | Qt::AlignVCenter);
+    g->setNumberFormat(ColPrice, grid::NumberFormat { 2, true, -9999999999.99, 9999999999.99 });
+    for (const int col : { ColAmount, ColDC, ColCollect })
+        g->setNumberFormat(col, grid::NumberFormat { 0, true, -9999999999.0, 9999999999.0 });
+    g->setNumberFormat(ColUnpaid, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0 });
+    // The staff and vehicle cell's own limit (its design width is 10 characters).
+    g->setColumnMaxLength(ColCharge, 12);
+
+    // What the operator reads must show whole in this font.
+    g->fitColWidth(ColDate, QStringLiteral("00-00"));
+    g->fitColWidth(ColCustomer, widest::firmName());
+    g->fitColWidth(ColKind, QStringLiteral("판매"));
+    g->fitColWidth(ColOil, widest::oilName());
+    g->fitColWidth(ColQuantity, widest::quantity());
+    g->fitColWidth(ColPrice, widest::price());
+    for (const int col : { ColAmount, ColDC, ColCollect, ColUnpaid })
+        g->fitColWidth(col, QStringLiteral("-2,147,483,648"));
+    g->fitColWidth(ColCharge, widest::vehicle());
+    // The record codes, hidden; held as numbers, they read back as the plain code.
+    for (int col = ColCuCode; col <= ColCode; ++col) {
+        g->setNumberFormat(col, grid::NumberFormat { 0, false, -2147483648.0, 2147483647.0 });
+        g->setColHidden(col, true);
+    }
+}
+
+void frmTrade::layoutControls()
+{
+    // The bar: year and month, the class toggle, the hint line, the buttons; each box at least as
+    // wide as what it shows.
+    const int barTop = px(kHintTop);
+    const int rowHeight = std::max(px(kHintHeight), CmbYY->sizeHint().height());
+    int x = 4;
+    auto place = [&](QWidget* w, int minWidth = 0) {
+        const int width = std::max(minWidth, w->sizeHint().width());
+        w->setGeometry(x, barTop, width, rowHeight);
+        x += width + 2;
+    };
+    place(lblYYMM, lblYYMM->fontMetrics().horizontalAdvance(lblYYMM->text()) + 12);
+    CmbYY->addItem(QStringLiteral("0000"));
+    CmbMM->addItem(QStringLiteral("00"));
+    place(CmbYY);
+    place(lblYY, lblYY->fontMetrics().horizontalAdvance(lblYY->text()) + 4);
+    place(CmbMM);
+    place(lblMM, lblMM->fontMetrics().horizontalAdvance(lblMM->text()) + 4);
+    CmbYY->clear();
+    CmbMM->clear();
+    x = std::max(x, px(kHintLeftPurchase));
+    place(lblSection, lblSection->fontMetrics().horizontalAdvance(lblSection->text()) + 12);
+    btnSection->setText(QStringLiteral("도매고객"));
+    place(btnSection);
+    btnSection->setText(QStringLiteral("일반고객"));
+    const int saleLeft = std::max(x, px(kHintLeftSale));
+    int buttonsWidth = 0;
+    for (QPushButton* b : { btnCIDList, btnSort, btnExit })
+        buttonsWidth
+            += std::max(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(b->text()) + 16) + 2;
+    // The hint line shows its longest hint whole.
+    int hintWidth = 0;
+    for (const char* hint : kHints)
+        hintWidth = std::max(hintWidth, pnlCaption->fontMetrics().horizontalAdvance(s(hint)));
+    hintWidth += 2 * pnlCaption->frameWidth() + 8;
+    const int width
+        = std::max({ px(kWidth), grdList->widthForColumns(), saleLeft + hintWidth + 4 + buttonsWidth + 4 });
+    grdList->setGeometry(0, px(kGridTop), width, px(kLastYearTop + kLastYearHeight) - px(kGridTop));
+    pnlLastyear->setGeometry(0, px(kLastYearTop), width, px(kLastYearHeight));
+    const int titleHeight = lblLastYearTitle->sizeHint().height() + 4;
+    lblLastYearTitle->setGeometry(4, 2, lblLastYearTitle->sizeHint().width(), titleHeight);
+    lblLastYear->setGeometry(lblLastYearTitle->sizeHint().width() + 12, 2, 60, titleHeight);
+    grdLastYear->setGeometry(0, titleHeight + 2, width, px(kLastYearHeight) - titleHeight - 2);
+
+    // The information panel: three rows of caption and value, the check box and buttons at the right.
+    auto* info = new QGridLayout(pnlInfoFrame);
+    info->setContentsMargins(4, 2, 4, 2);
+    info->setHorizontalSpacing(4);
+    info->setVerticalSpacing(1);
+    auto cell = [&](int panel, int row, int col, int span = 1) {
+        info->addWidget(lblInfo[size_t(panel)], row, col);
+        info->addWidget(pnlInfo[size_t(panel)], row, col + 1, 1, span);
+    };
+    cell(6, 0, 0);
+    cell(0, 0, 2);
+    cell(1, 0, 4);
+    cell(2, 1, 0);
+    cell(3, 1, 2, 3);
+    cell(5, 2, 0);
+    cell(4, 2, 2, 3);
+    info->addWidget(chkLastYear, 0, 6);
+    info->addWidget(btnMap, 1, 6);
+    info->addWidget(btnStock, 2, 6);
+    info->setColumnStretch(3, 1);
+    const QFontMetrics fm(pnlInfo[0]->font());
+    pnlInfo[6]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("0000000000")) + 8);
+    pnlInfo[0]->setMinimumWidth(fm.horizontalAdvance(widest::firmName()) + 8);
+    pnlInfo[1]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("-2,147,483,648 ")) + 8);
+    pnlInfo[2]->setMinimumWidth(fm.horizontalAdvance(widest::phone()) + 8);
+    pnlInfo[5]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("0000-00-00")) + 8);
+    pnlInfo[3]->setMinimumWidth(fm.horizontalAdvance(widest::address()) + 8);
+    btnMap->setMinimumWidth(btnMap->fontMetrics().horizontalAdvance(QStringLiteral("약도없슴")) + 16);
+    const QSize infoHint = pnlInfoFrame->sizeHint();
+    const int infoHeight = std::max(px(kInfoHeight), infoHint.height());
+    const int fullWidth = std::max(width, infoHint.width());
+    grdList->resize(fullWidth, grdList->height());
+    pnlLastyear->resize(fullWidth, pnlLastyear->height());
+    grdLastYear->resize(fullWidth, grdLastYear->height());
+    pnlInfoFrame->setGeometry(0, px(kInfoTop), fullWidth, infoHeight);
+
+    // The buttons keep to the right edge; the hint line reaches up to them.
+    int right = fullWidth - 4;
+    for (QPushButton* b : { btnExit, btnSort, btnCIDList }) {
+        const int w = std::max(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(b->text()) + 16);
+        right -= w;
+        b->setGeometry(right, barTop, w, rowHeight);
+        right -= 2;
+    }
+    pnlCaption->setGeometry(saleLeft, barTop, right - 2 - saleLeft, rowHeight);
+    pnlCaption->setProperty("saleLeft", saleLeft);
+    pnlCaption->setProperty("purchaseLeft", lblSection->x());
+    pnlCaption->setProperty("right", right);
+    setFixedSize(fullWidth, std::max(px(kHeight), px(kInfoTop) + infoHeight));
+    placeHintLine();
+}
+
+void frmTrade::placeHintLine()
+{
+    const bool purchase = TradeMode == SectionPurchase;
+    const int left = pnlCaption->property(purchase ? "purchaseLeft" : "saleLeft").toInt();
+    const int right = pnlCaption->property("right").toInt();
+    pnlCaption->setGeometry(left, pnlCaption->y(), right - 2 - left, pnlCaption->height());
+    pnlCaption->raise();
+    lblSection->setVisible(!purchase);
+    btnSection->setVisible(!purchase);
+}
+
+void frmTrade::InitForm(int nMode)
+{
+    SettingUp = true;
+    grdList->clearSheet();
+
+    TradeMode = nMode == SectionPurchase ? SectionPurchase : SectionSale;
+    const QDate today = shell::today();
+    CmbYY->clear();
+    CmbMM->clear();
+    FillYearCombo(CmbYY, QString::number(today.year()));
+    FillMonthCombo(CmbMM);
+    CmbYY->setCurrentText(text::formatDate(today, QStringLiteral("YYYY")));
+    CmbMM->setCurrentText(text::formatDate(today, QStringLiteral("MM")));
+    YearOnFocus = CmbYY->currentText();
+    EntryDate = text::formatDate(today, QStringLiteral("MM-DD"));
+
+    const bool purchase = TradeMode == SectionPurchase;
+    setWindowTitle(purchase ? QStringLiteral("석유 구매 등록") : QStringLiteral("석유 판매 등록"));
+    CuClass = purchase ? int(CuSupplier) : int(CuGeneral);
+    const QStringList headers = purchase
+        ? QStringList { QStringLiteral("구매량"), QStringLiteral("구매단가"), QStringLiteral("구매금액"),
+              QStringLiteral("지불금액"), QStringLiteral("미불금액") }
+        : QStringList { QStringLiteral("판매량"), QStringLiteral("판매단가"), QStringLiteral("판매금액"),
+              QStringLiteral("수금금액"), QStringLiteral("미수금액") };
+    const int modeCols[] = { ColQuantity, ColPrice, ColAmount, ColCollect, ColUnpaid };
+    for (int i = 0; i < 5; ++i)
+        grdList->setCellText(modeCols[i], 0, headers[i]);
+    pnlhead->setText(purchase ? QStringLiteral("구매소정보") : QStringLiteral("고객 정보"));
+    btnSection->setText(QStringLiteral("일반고객"));
+    lblInfo[1]->setText(purchase ? QStringLiteral("미불 금액 :") : QStringLiteral("미수 금액 :"));
+    lblInfo[0]->setText(purchase ? QStringLiteral("상  호  명 :") : QStringLiteral("고  객  명 :"));
+    KindText = ::KindText(TradeMode, false);
+    placeHintLine();
+
+    LoadTradeList(QString(), false);
+    SettingUp = false;
+    // The window opens with the typing in the grid.
+    grdList->setFocus();
+}
+
+void frmTrade::LoadTradeList(const QString& code, bool wholeFile)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TradeListQuery q = BuildTradeListQuery(
+        TradeMode, CuClass, code, wholeFile, CmbYY->currentText(), CmbMM->currentText());
+    RsPtr rs = OpenDB(q.sql, true, q.params);
+    ListedRows = rs ? rs->recordCount() : 0;
+    if (rs) {
+        grdList->loadRecordset(*rs, ListedRows + 1, TradeColCount);
+        // Quantities show as the ledger formats them; a month repeats few of them.
+        std::vector<QString> quantities;
+        quantities.reserve(size_t(ListedRows));
+        QHash<double, QString> formatted;
+        for (int r = 0; r < ListedRows; ++r) {
+            rs->move(r);
+            const QVariant v = rs->value(TradeColCount);
+            if (v.isNull()) {
+                quantities.emplace_back();
+                continue;
+            }
+            const double quantity = v.toDouble();
+            auto it = formatted.constFind(quantity);
+            if (it == formatted.constEnd()) it = formatted.insert(quantity, text::formatQuantity(quantity));
+            quantities.push_back(*it);
+        }
+        grdList->setColumnTexts(ColQuantity, 1, std::move(quantities));
+    } else {
+        grdList->clearSheet();
+        grdList->setMaxRows(1);
+    }
+    grdList->setBlockForeColor(ColUnpaid, 1, ColUnpaid, grdList->maxRows(), kRed);
+    QApplication::restoreOverrideCursor();
+
+    if (SettingUp) {
+        grdList->setColumnList(ColKind, { ::KindText(TradeMode, false), ::KindText(TradeMode, true) });
+        EntryRow = ListedRows;
+        toEmptyLine();
+        pnlCaption->setText(searchHint());
+    }
+}
+
+void frmTrade::toEmptyLine()
+{
+    const int emptyLine = ListedRows + 1;
+    grdList->setCellText(ColDate, emptyLine, EntryDate);
+    SpreadGoCell(grdList, ColCustomer, emptyLine);
+}
+
+void frmTrade::ClearCustomerInfo()
+{
+    for (int i = 0; i <= 5; ++i)
+        pnlInfo[size_t(i)]->clear();
+    btnMap->setText(QString());
+    txtMapFile->clear();
+    txtPost->clear();
+}
+
+void frmTrade::btnSection_Click()
+{
+    if (btnSection->text() == QStringLiteral("일반고객")) {
+        btnSection->setText(QStringLiteral("도매고객"));
+        pnlhead->setText(QStringLiteral("도매상 정보"));
+        CuClass = CuWhole;
+    } else {
+        btnSection->setText(QStringLiteral("일반고객"));
+        pnlhead->setText(QStringLiteral("고객 정보"));
+        CuClass = CuGeneral;
+    }
+    LoadTradeList(QString(), false);
+    grdList->setFocus();
+    toEmptyLine();
+}
+
+void frmTrade::btnSort_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LoadTradeList(QString(), false);
+    pnlCaption->setText(searchHint());
+    grdList->setFocus();
+    toEmptyLine();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmTrade::btnStock_Click()
+{
+    auto* stock = ui::Forms::get<frmStock>();
+    ShowChild(stock);
+    stock->Refresh_Sheet();
+    ShowFormFront(stock);
+}
+
+void frmTrade::btnExit_Click()
+{
+    CloseChildWindow(this);
+}
+
+void frmTrade::Form_Activate()
+{
+    SetStatus(statusHelp());
+    grdList->setFocus();
+}
+
+void frmTrade::grdList_LeaveCell(int /*col*/, int /*row*/, int newCol, int newRow, bool* /*cancel*/)
+{
+    if (newRow == -1 || PopupOpen) return;
+    // Every cell opens for typing as it becomes current, but the kind is chosen from its list.
+    grdList->setEditModePermanent(newCol != ColKind);
+}
+
+void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* consume)
+{
+    if (key == Qt::Key_Escape) {
+        *consume = true;
+        SavedCellText.clear();
+        LoadTradeList(QString(), false);
+        grdList->setCellText(ColDate, ListedRows + 1, EntryDate);
+        ClearCustomerInfo();
+        SpreadGoCell(grdList, ColCustomer, ListedRows + 1);
+        EntryRow = ListedRows;
+        PopupOpen = false;
+    }
+}
+
+void frmTrade::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Form_Activate();
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || m_placed) return;
+    m_placed = true;
+    frame->move(0, 0);
+    if (QMdiArea* area = frame->mdiArea()) {
+        m_activation
+            = connect(area, &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
+                  if (active == frame) Form_Activate();
+              });
+    }
+}
+
+void frmTrade::closeEvent(QCloseEvent* event)
+{
+    // Form_Unload: nothing to save, every change was written when it was made.
+    SetStatus(QString());
+    event->accept();
+}

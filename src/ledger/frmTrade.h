@@ -1,0 +1,152 @@
+// The sales and purchase entry window: one month of the ledger (or one counterpart's whole year) in a
+// grid with an empty line at the end, the counterpart's information panel below it, the year and
+// month lists and the class toggle above. Every write goes through the ledger core; the window only
+// moves text between its cells and the core's operations.
+#pragma once
+
+#include "core/Global.h"
+#include "ledger/LedgerQueries.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace grid {
+class Grid;
+}
+
+// The grid's columns, numbered as the ledger core numbers a line's cells.
+enum TradeCol {
+    ColDate = 1,
+    ColCustomer,
+    ColKind,
+    ColOil,
+    ColQuantity,
+    ColPrice,
+    ColAmount,
+    ColDC,
+    ColCollect,
+    ColUnpaid,
+    ColCharge,
+    ColCuCode,
+    ColOCode,
+    ColCCode,
+    ColCode,
+};
+constexpr int TradeColCount = ColCode;
+
+// The month list's selection, as fixed query text and its values: a mode, a class, an optional
+// counterpart and either a month of the year or the whole file.
+struct TradeListQuery
+{
+    QString sql;
+    QVariantList params;
+};
+TradeListQuery BuildTradeListQuery(int tradeMode, int cuClass, const QString& code, bool wholeFile,
+    const QString& year, const QString& month);
+
+// The index that lets the month list come in its order without sorting; made when the year file
+// lacks it. False when it is missing and could not be made (a read-only file): the list still loads.
+bool EnsureTradeListIndex(dao::Database& db);
+
+class frmTrade : public QWidget
+{
+    Q_OBJECT
+
+public:
+    frmTrade();
+    ~frmTrade() override;
+
+    // nMode 0 purchase entry, 1 sale entry: sets the window up in that mode and lists the month.
+    void InitForm(int nMode = 0);
+
+    // The ledger's answers other windows ask for; none of them needs this window.
+    static int NonPay(const QString& sCode) { return ::NonPay(sCode); }
+    static double OilStock(const QString& sCode) { return ::OilStock(sCode); }
+    static int InitKum(const QString& CuScode) { return ::InitKum(CuScode); }
+
+    // Window state; lost when the window closes.
+    int TradeMode = SectionPurchase;
+    int CuClass = CuSupplier;
+    QString KindText;
+    QString EntryDate; // "MM-DD"
+    qint32 ListedRows = 0;
+    qint32 EntryRow = 0;
+    QString SavedCellText;
+    QString YearOnFocus;
+    bool PopupOpen = false;
+    bool NewEntryPending = false;
+    bool ConfirmShown = false;
+    bool SettingUp = false;
+
+    QLabel* lblYYMM = nullptr; // "작업년월"
+    QComboBox* CmbYY = nullptr;
+    QLabel* lblYY = nullptr;
+    QComboBox* CmbMM = nullptr;
+    QLabel* lblMM = nullptr;
+    QLabel* lblSection = nullptr; // "고객구분"
+    QPushButton* btnSection = nullptr;
+    QLabel* pnlCaption = nullptr;
+    QPushButton* btnCIDList = nullptr;
+    QPushButton* btnSort = nullptr;
+    QPushButton* btnExit = nullptr;
+    grid::Grid* grdList = nullptr;
+    QFrame* pnlLastyear = nullptr;
+    QLabel* lblLastYearTitle = nullptr;
+    QLabel* lblLastYear = nullptr;
+    grid::Grid* grdLastYear = nullptr;
+    QFrame* pnlInfoFrame = nullptr;
+    QCheckBox* chkLastYear = nullptr;
+    std::array<QLabel*, 7> pnlInfo {}; // the values
+    std::array<QLabel*, 7> lblInfo {}; // their captions
+    QLabel* lblCard = nullptr;
+    QPushButton* btnStock = nullptr;
+    QPushButton* btnMap = nullptr;
+    QLineEdit* txtCuCode = nullptr;
+    QLineEdit* txtOCode = nullptr;
+    QLineEdit* txtCCode = nullptr;
+    QLineEdit* txtMapFile = nullptr;
+    QLineEdit* txtPost = nullptr;
+    QLabel* pnlhead = nullptr;
+
+    // Replaces the grid's list: the month shown, or with wholeFile the whole year file; every
+    // counterpart of the listed class, or the one whose Code is given. Sets ListedRows.
+    void LoadTradeList(const QString& code, bool wholeFile);
+
+    // The hint line's hint for a new line.
+    static QString searchHint();
+    // The key help of the status bar while the window is active.
+    static QString statusHelp();
+
+public slots:
+    void btnSection_Click();
+    void btnSort_Click();
+    void btnStock_Click();
+    void btnExit_Click();
+    void Form_Activate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void layoutControls();
+    void setUpGrid(grid::Grid* grid);
+    void placeHintLine();
+    void ClearCustomerInfo();
+    // EntryDate into the empty line's date cell and the cursor to its customer cell.
+    void toEmptyLine();
+    void grdList_LeaveCell(int col, int row, int newCol, int newRow, bool* cancel);
+    void grdList_KeyDown(int key, Qt::KeyboardModifiers shift, bool* consume);
+
+    bool m_placed = false;
+    QMetaObject::Connection m_activation;
+};

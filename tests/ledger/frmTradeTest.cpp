@@ -1,0 +1,453 @@
+// The sales and purchase entry window as it opens: each mode's captions, headers and hint line, the
+// grid's columns, the month list (and one counterpart's whole year) in its order from a real year
+// file, the index that spares the list its sort, and the buttons and keys that reload it.
+#include "ledger/frmTrade.h"
+
+#include "app/frmMain.h"
+#include "core/GridHelpers.h"
+#include "core/WindowHelpers.h"
+#include "ledger/LedgerFixture.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "stock/frmStock.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class frmTradeTest : public LedgerFixture
+{
+protected:
+    void SetUp() override
+    {
+        LedgerFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 15));
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        LedgerFixture::TearDown();
+    }
+
+    frmTrade* opened(int mode)
+    {
+        frmTrade* w = ui::Forms::get<frmTrade>();
+        w->InitForm(mode);
+        return w;
+    }
+
+    // The listed lines, one a line: date, customer, kind, oil, quantity, amount, unpaid and row code.
+    static QStringList listed(frmTrade* w)
+    {
+        QStringList lines;
+        for (int row = 1; row <= w->ListedRows; ++row) {
+            QStringList cells;
+            for (const int col :
+                { ColDate, ColCustomer, ColKind, ColOil, ColQuantity, ColAmount, ColUnpaid, ColCode })
+                cells << GetCellText(w->grdList, col, row);
+            lines << cells.join(u'|');
+        }
+        return lines;
+    }
+};
+
+TEST_F(frmTradeTest, EachModeHasItsCaptionHeadersLabelsAndHintLine)
+{
+    struct Case
+    {
+        int mode;
+        const char* title;
+        QStringList headers; // columns 5, 6, 7, 9, 10
+        const char* head;
+        const char* nameLabel;
+        const char* balanceLabel;
+        const char* kind;
+        int cuClass;
+        int hintLeftTwips;
+        bool classToggle;
+    };
+    const Case cases[] = {
+        { 0, "석유 구매 등록", { "구매량", "구매단가", "구매금액", "지불금액", "미불금액" }, "구매소정보",
+            "상  호  명 :", "미불 금액 :", "구매", CuSupplier, 4035, false },
+        { 1, "석유 판매 등록", { "판매량", "판매단가", "판매금액", "수금금액", "미수금액" }, "고객 정보",
+            "고  객  명 :", "미수 금액 :", "판매", CuGeneral, 6525, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        frmTrade* w = opened(c.mode);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.title));
+        QStringList headers;
+        for (const int col : { ColQuantity, ColPrice, ColAmount, ColCollect, ColUnpaid })
+            headers << GetCellText(w->grdList, col, 0);
+        EXPECT_EQ(headers, c.headers);
+        EXPECT_EQ(GetCellText(w->grdList, ColDC, 0), QStringLiteral("D/C금액"));
+        EXPECT_EQ(w->pnlhead->text(), QString::fromUtf8(c.head));
+        EXPECT_EQ(w->lblInfo[0]->text(), QString::fromUtf8(c.nameLabel));
+        EXPECT_EQ(w->lblInfo[1]->text(), QString::fromUtf8(c.balanceLabel));
+        EXPECT_EQ(w->lblInfo[6]->text(), QStringLiteral("코      드 :"));
+        EXPECT_EQ(w->KindText, QString::fromUtf8(c.kind));
+        EXPECT_EQ(w->CuClass, c.cuClass);
+        EXPECT_EQ(w->TradeMode, c.mode);
+        EXPECT_EQ(w->CmbYY->currentText(), QStringLiteral("2026"));
+        EXPECT_EQ(w->CmbYY->count(), 12);
+        EXPECT_EQ(w->CmbYY->itemText(0), QStringLiteral("2021"));
+        EXPECT_EQ(w->CmbMM->currentText(), QStringLiteral("03"));
+        EXPECT_EQ(w->YearOnFocus, QStringLiteral("2026"));
+        EXPECT_EQ(w->EntryDate, QStringLiteral("03-15"));
+        EXPECT_FALSE(w->SettingUp);
+        EXPECT_EQ(w->pnlCaption->text(), QStringLiteral("전화 4자리, 상호, 번지로 검색"));
+
+        // The hint line where the mode puts it, clear of the buttons; the toggle only in sale mode.
+        EXPECT_EQ(w->pnlCaption->x(), c.hintLeftTwips / 15);
+        EXPECT_EQ(w->pnlCaption->y(), 3);
+        EXPECT_GE(w->pnlCaption->height(), 24);
+        EXPECT_LE(w->pnlCaption->geometry().right(), w->btnCIDList->x());
+        EXPECT_GE(w->pnlCaption->contentsRect().width(),
+            w->pnlCaption->fontMetrics().horizontalAdvance(
+                QStringLiteral("석유명을 입력하세요.  [검색:Enter]")))
+            << "the longest hint shows whole";
+        EXPECT_EQ(w->btnSection->isVisibleTo(w), c.classToggle);
+        EXPECT_EQ(w->btnSection->text(), QStringLiteral("일반고객"));
+        ui::Forms::destroyAll();
+    }
+}
+
+TEST_F(frmTradeTest, LayoutKeepsTheDrawnFrameAndShowsEverythingWhole)
+{
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    EXPECT_GE(w->width(), 15210 / 15);
+    EXPECT_GE(w->height(), 8910 / 15);
+    EXPECT_EQ(w->grdList->y(), 510 / 15);
+    EXPECT_EQ(w->pnlLastyear->y(), 4545 / 15);
+    EXPECT_FALSE(w->pnlLastyear->isVisible());
+    EXPECT_FALSE(w->chkLastYear->isChecked());
+    EXPECT_GE(w->grdList->geometry().bottom(), w->pnlLastyear->geometry().bottom())
+        << "the grid covers the hidden panel";
+    EXPECT_EQ(w->pnlInfoFrame->y(), 7890 / 15);
+    EXPECT_LE(w->pnlInfoFrame->geometry().bottom(), w->height());
+    EXPECT_LE(w->grdList->widthForColumns(), w->grdList->width()) << "every column shows without scrolling";
+
+    // Each button and caption at least as wide as its text asks.
+    for (QPushButton* b : { w->btnSection, w->btnCIDList, w->btnSort, w->btnExit, w->btnStock }) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_GE(b->width(), b->sizeHint().width());
+        EXPECT_TRUE(w->rect().contains(b->mapTo(w, b->rect().bottomRight())));
+    }
+    for (QLabel* l : w->lblInfo)
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
+    EXPECT_GE(w->pnlInfo[3]->width(), w->pnlInfo[3]->fontMetrics().horizontalAdvance(widest::address()));
+    EXPECT_GE(w->pnlInfo[0]->width(), w->pnlInfo[0]->fontMetrics().horizontalAdvance(widest::firmName()));
+
+    // Controls by their names, present and hidden as drawn; the caller list and the sketch wait for
+    // their links.
+    for (const char* name :
+        { "txtCuCode", "txtOCode", "txtCCode", "txtMapFile", "txtPost", "pnlhead", "lblCard" }) {
+        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_FALSE(c->isVisible()) << name;
+    }
+    for (int i = 0; i <= 6; ++i)
+        EXPECT_NE(w->findChild<QLabel*>(QStringLiteral("pnlInfo_%1").arg(i)), nullptr);
+    EXPECT_FALSE(w->btnCIDList->isEnabled());
+    EXPECT_FALSE(w->btnMap->isEnabled());
+    EXPECT_EQ(w->btnCIDList->text(), QStringLiteral("수신전화목록"));
+    EXPECT_EQ(w->btnSort->text(), QStringLiteral("정렬(&S)"));
+    EXPECT_EQ(w->btnExit->text(), QStringLiteral("종료(&X)"));
+    EXPECT_EQ(w->btnStock->text(), QStringLiteral("재고현황(&S)"));
+    EXPECT_EQ(w->chkLastYear->text(), QStringLiteral("작년거래보기"));
+}
+
+TEST_F(frmTradeTest, GridColumnsHaveTheirWidthsAndCellKinds)
+{
+    frmTrade* w = opened(1);
+    grid::Grid* g = w->grdList;
+    grid::GridModel* m = g->gridModel();
+    ASSERT_EQ(g->maxCols(), 15);
+    const double widths[] = { 5, 20.75, 5.87, 18, 9.37, 10, 10.75, 10.62, 10.62, 10.62, 10.87 };
+    for (int col = 1; col <= 11; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_FALSE(g->isColHidden(col));
+        EXPECT_GE(g->colWidth(col), widths[col - 1]);
+    }
+    for (int col = 12; col <= 15; ++col)
+        EXPECT_TRUE(g->isColHidden(col)) << col;
+    EXPECT_EQ(GetCellText(g, ColCode, 0), QStringLiteral("코드"));
+    EXPECT_EQ(GetCellText(g, ColCuCode, 0), QStringLiteral("거래처코드"));
+
+    EXPECT_EQ(m->columnType(ColKind), grid::CellType::List);
+    EXPECT_EQ(m->columnList(ColKind), (QStringList { QStringLiteral("판매"), QStringLiteral("수금") }));
+    EXPECT_EQ(m->columnType(ColQuantity), grid::CellType::Text);
+    EXPECT_TRUE(m->columnAlignment(ColQuantity) & Qt::AlignRight);
+    EXPECT_EQ(m->columnMaxLength(ColDate), 5);
+    EXPECT_EQ(m->numberFormat(ColPrice).decimals, 2);
+    for (const int col : { ColAmount, ColDC, ColCollect, ColUnpaid }) {
+        EXPECT_EQ(m->columnType(col), grid::CellType::Number) << col;
+        EXPECT_EQ(m->numberFormat(col).decimals, 0) << col;
+        EXPECT_TRUE(m->numberFormat(col).thousands) << col;
+    }
+    EXPECT_DOUBLE_EQ(m->numberFormat(ColAmount).maximum, 9999999999.0);
+    EXPECT_DOUBLE_EQ(m->numberFormat(ColUnpaid).maximum, 999999999999.0);
+    for (int row = 1; row <= g->maxRows(); ++row)
+        EXPECT_EQ(g->cellForeColor(ColUnpaid, row), QColor(255, 0, 0)) << row;
+    EXPECT_EQ(m->data(m->cellIndex(ColUnpaid, 1), Qt::DisplayRole).toString(), QStringLiteral("70,000"));
+
+    opened(0);
+    EXPECT_EQ(m->columnList(ColKind), (QStringList { QStringLiteral("구매"), QStringLiteral("지불") }));
+}
+
+TEST_F(frmTradeTest, MonthListOfEachModeAndClassInItsOrder)
+{
+    // The month's edges are inside; a reservation, an opening balance and other months are not.
+    exec({ QStringLiteral(
+        "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+        "Cost, SaleUnit, DC, SaleAll, Collect, DealDate, DeciDate, Reserve) VALUES "
+        "(20, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-03-31', NULL, 0),"
+        "(21, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-04-01', NULL, 0),"
+        "(22, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 0, 1000, 0, '2026-02-28', NULL, 0),"
+        "(23, 1, 0, 1, '가나상회', 1, '등유', 2, 1000, 2000, 0, 2000, 0, '2026-03-02', NULL, 0)") });
+    struct Case
+    {
+        const char* label;
+        int mode;
+        bool wholesale;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        { "sale, ordinary customers", 1, false,
+            { "03-02|가나상회|판매|등유|100|100000|70000|1", "03-02|가나상회|판매|등유|2|2000|2000|23",
+                "03-04|없는고객|판매|등유|5|5000|5000|9", "03-05|가나상회|판매|등유|10.5|10500|10000|2",
+                "03-06|잔액없음|판매|없는석유|3|3000|3000|10", "03-09|가나상회|수금||0|80000|60000|3",
+                "03-31|잔액없음|판매|등유|1|1000|1000|20" } },
+        { "sale, wholesale customers", 1, true, { "03-03|도매상|판매|경유|11.5|14950|14950|4" } },
+        { "purchase", 0, false,
+            { "03-01|정유공급|구매|등유|2,000|1800000|800000|5", "03-10|정유공급|지불||0|800000|500000|6" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        frmTrade* w = opened(c.mode);
+        if (c.wholesale) w->btnSection->click();
+        EXPECT_EQ(listed(w), c.lines);
+        EXPECT_EQ(w->ListedRows, c.lines.size());
+        EXPECT_EQ(w->grdList->maxRows(), w->ListedRows + 1) << "one empty line at the end";
+        ui::Forms::destroyAll();
+    }
+}
+
+TEST_F(frmTradeTest, SetUpLeavesTheCursorInTheEmptyLineWithTheEntryDate)
+{
+    for (const int month : { 3, 7 }) { // a month with lines, and an empty one
+        SCOPED_TRACE(month);
+        shell::setToday(QDate(2026, month, 15));
+        frmTrade* w = opened(1);
+        drive::showActive(w);
+        const int empty = w->ListedRows + 1;
+        EXPECT_EQ(w->ListedRows, month == 3 ? 5 : 0);
+        EXPECT_EQ(w->EntryRow, w->ListedRows);
+        EXPECT_EQ(
+            GetCellText(w->grdList, ColDate, empty), QStringLiteral("%1-15").arg(month, 2, 10, QChar(u'0')));
+        for (int col = ColCustomer; col <= ColCode; ++col)
+            EXPECT_EQ(GetCellText(w->grdList, col, empty), QString()) << col;
+        EXPECT_EQ(w->grdList->activeCol(), ColCustomer);
+        EXPECT_EQ(w->grdList->activeRow(), empty);
+        EXPECT_TRUE(w->grdList->isEditing()) << "cells open for typing as they become current";
+        ui::Forms::destroyAll();
+    }
+}
+
+TEST_F(frmTradeTest, KindColumnIsChosenNotTyped)
+{
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    SpreadGoCell(w->grdList, ColKind, 1);
+    EXPECT_FALSE(w->grdList->editModePermanent());
+    EXPECT_FALSE(w->grdList->isEditing());
+    SpreadGoCell(w->grdList, ColOil, 1);
+    EXPECT_TRUE(w->grdList->editModePermanent());
+    EXPECT_TRUE(w->grdList->isEditing());
+}
+
+TEST_F(frmTradeTest, WholeFileListOfOneCustomerTakesPaymentsWithoutDealDate)
+{
+    exec({ QStringLiteral(
+        "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, SaleUnit, SaleAll, "
+        "Collect, DealDate, DeciDate, Reserve) VALUES "
+        "(30, 5, 0, 1, '가나상회', -1, 0, 0, 5000, NULL, '2026-04-20', 0),"
+        "(31, 1, 0, 1, '가나상회', 1, 1000, 1000, 0, '2026-11-02', NULL, 0)") });
+    frmTrade* w = opened(1);
+    w->LoadTradeList(QStringLiteral("1"), true);
+    QStringList codes;
+    for (int row = 1; row <= w->ListedRows; ++row)
+        codes << GetCellText(w->grdList, ColCode, row);
+    EXPECT_EQ(codes, (QStringList { "30", "1", "2", "3", "31" })) << "no deal date first, then by date";
+    EXPECT_EQ(GetCellText(w->grdList, ColDate, 1), QStringLiteral("04-20"));
+    EXPECT_EQ(GetCellText(w->grdList, ColKind, 1), QStringLiteral("수금"));
+
+    // The month of the payment's date does not list it.
+    w->CmbMM->setCurrentText(QStringLiteral("04"));
+    w->LoadTradeList(QString(), false);
+    EXPECT_EQ(w->ListedRows, 0);
+    EXPECT_EQ(w->grdList->maxRows(), 1);
+}
+
+TEST_F(frmTradeTest, MonthListNeedsNoSortAndTheIndexIsAddedWhenMissing)
+{
+    const auto hasIndex = [] {
+        for (const dao::IndexDef& index : ActiveDB->indexes(QStringLiteral("Trade")))
+            if (index.name == QStringLiteral("Trade_List")) return true;
+        return false;
+    };
+    ASSERT_TRUE(hasIndex()) << "the template has it";
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("DROP INDEX Trade_List")), 0);
+    ASSERT_FALSE(hasIndex());
+
+    opened(1);
+    EXPECT_TRUE(hasIndex()) << "opening the window adds it to a year file without it";
+
+    for (const int mode : { 0, 1 }) {
+        const TradeListQuery q = BuildTradeListQuery(mode, mode == 0 ? 1 : 0, QString(), false, "2026", "03");
+        RsPtr plan = ActiveDB->openSnapshot(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+        ASSERT_TRUE(plan);
+        QStringList details;
+        for (; !plan->eof(); plan->moveNext())
+            details << plan->value(QStringLiteral("detail")).toString();
+        EXPECT_TRUE(details.join(u'\n').contains(QStringLiteral("Trade_List")))
+            << details.join(u'\n').toStdString();
+        EXPECT_FALSE(details.join(u'\n').contains(QStringLiteral("TEMP B-TREE")))
+            << details.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(frmTradeTest, OpeningPutsTheSharedConnectionBackOnTheStartUpYear)
+{
+    const QString other = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    ASSERT_TRUE(OpenYearDB(other));
+    frmTrade* w = opened(1);
+    EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(yearPath));
+    EXPECT_EQ(w->ListedRows, 5) << "the list is the start-up year's";
+}
+
+TEST_F(frmTradeTest, EscAndSortReloadTheMonthInItsOrder)
+{
+    for (const char* how : { "Esc", "btnSort" }) {
+        SCOPED_TRACE(how);
+        frmTrade* w = opened(1);
+        drive::showActive(w);
+        // A line appended since, out of the list's order, and a customer shown in the panel.
+        exec({ QStringLiteral(
+            "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, SaleUnit, SaleAll, "
+            "Collect, DealDate, Reserve) VALUES (40, 1, 0, 4, '잔액없음', 1, 0, 0, 0, '2026-03-01', 0)") });
+        w->pnlInfo[0]->setText(QStringLiteral("가나상회"));
+        w->pnlInfo[6]->setText(QStringLiteral("1"));
+        w->EntryRow = 2;
+        w->PopupOpen = true;
+        SpreadGoCell(w->grdList, ColOil, 3);
+        if (QString::fromLatin1(how) == QStringLiteral("Esc"))
+            drive::press(Qt::Key_Escape);
+        else
+            w->btnSort->click();
+        QApplication::processEvents();
+
+        EXPECT_EQ(w->ListedRows, 6);
+        EXPECT_EQ(GetCellText(w->grdList, ColCode, 1), QStringLiteral("40"));
+        EXPECT_EQ(GetCellText(w->grdList, ColDate, 7), QStringLiteral("03-15"));
+        EXPECT_EQ(w->grdList->activeCol(), ColCustomer);
+        EXPECT_EQ(w->grdList->activeRow(), 7);
+        EXPECT_TRUE(w->grdList->hasFocus() || w->grdList->isAncestorOf(QApplication::focusWidget()));
+        if (QString::fromLatin1(how) == QStringLiteral("Esc")) {
+            EXPECT_EQ(w->pnlInfo[0]->text(), QString());
+            EXPECT_EQ(w->pnlInfo[6]->text(), QStringLiteral("1")) << "the code panel keeps its text";
+            EXPECT_EQ(w->EntryRow, 6);
+            EXPECT_FALSE(w->PopupOpen);
+        }
+        ui::Forms::destroyAll();
+        ASSERT_GE(ActiveDB->execute(QStringLiteral("DELETE FROM Trade WHERE Code = 40")), 1);
+    }
+}
+
+TEST_F(frmTradeTest, ClassToggleSwitchesBetweenOrdinaryAndWholesale)
+{
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    w->btnSection->click();
+    EXPECT_EQ(w->btnSection->text(), QStringLiteral("도매고객"));
+    EXPECT_EQ(w->pnlhead->text(), QStringLiteral("도매상 정보"));
+    EXPECT_EQ(w->CuClass, CuWhole);
+    EXPECT_EQ(w->ListedRows, 1);
+    EXPECT_EQ(GetCellText(w->grdList, ColDate, 2), QStringLiteral("03-15"));
+    EXPECT_EQ(w->grdList->activeRow(), 2);
+    EXPECT_EQ(w->grdList->activeCol(), ColCustomer);
+
+    w->btnSection->click();
+    EXPECT_EQ(w->btnSection->text(), QStringLiteral("일반고객"));
+    EXPECT_EQ(w->pnlhead->text(), QStringLiteral("고객 정보"));
+    EXPECT_EQ(w->CuClass, CuGeneral);
+    EXPECT_EQ(w->ListedRows, 5);
+}
+
+TEST_F(frmTradeTest, StockChartClosesWhenTheWindowIsBuiltAndOpensFromItsButton)
+{
+    ui::Forms::get<frmStock>()->show();
+    ASSERT_TRUE(ui::Forms::isLoaded<frmStock>());
+    frmTrade* w = opened(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(ui::Forms::isLoaded<frmStock>());
+
+    drive::showActive(w);
+    w->btnStock->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(ui::Forms::isLoaded<frmStock>());
+    EXPECT_TRUE(ui::Forms::get<frmStock>()->isVisible());
+}
+
+TEST_F(frmTradeTest, StatusBarCarriesTheKeyHelpWhileOpen)
+{
+    frmMain* main = ui::Forms::get<frmMain>();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    frmTrade* w = opened(1);
+    ShowChild(w);
+    QApplication::processEvents();
+    auto* status = main->findChild<QLabel*>(QStringLiteral("spStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(),
+        QStringLiteral("[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  "
+                       "[항목,내역 이동:↑.↓]"));
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(main->mdiArea()->subWindowList().first()->pos(), QPoint(0, 0));
+    EXPECT_TRUE(w->grdList->isAncestorOf(QApplication::focusWidget()) || w->grdList->hasFocus());
+
+    // Back from another child window, the key help is this window's again.
+    w->btnStock->click();
+    QApplication::processEvents();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    SetStatus(QStringLiteral("other"));
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(status->text(), frmTrade::statusHelp());
+
+    w->btnExit->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(ui::Forms::isLoaded<frmTrade>());
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
+TEST_F(frmTradeTest, LedgerAnswersNeedNoWindow)
+{
+    EXPECT_EQ(frmTrade::NonPay(QStringLiteral("1")), 60000);
+    EXPECT_DOUBLE_EQ(frmTrade::OilStock(QStringLiteral("4")), 1234567.89);
+    EXPECT_EQ(frmTrade::InitKum(QStringLiteral("1")), 1000);
+    EXPECT_FALSE(ui::Forms::isLoaded<frmTrade>());
+}
+
+} // namespace
