@@ -1,6 +1,8 @@
 #include "ledger/frmTrade.h"
 
 #include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/modDao.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "ledger/TradeLine.h"
@@ -8,6 +10,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Widgets.h"
 #include "stock/frmStock.h"
@@ -88,6 +91,30 @@ const char* const kListColumns
 const char* const kMonthLimit = " AND DealDate BETWEEN ? AND ?";
 const char* const kCodeLimit = " AND CuCode = ?";
 const char* const kListOrder = " ORDER BY DealDate, CuComp, Section, Code";
+// The previous year's lines of one customer come in the order of their shown date.
+const char* const kLastYearOrder = " ORDER BY MD, CuComp, Section, Code";
+
+// The quantity column as the ledger formats quantities; the raw quantity follows the grid's columns
+// in every list. A month repeats few quantities, so each is formatted once.
+void showQuantities(grid::Grid* g, dao::Recordset& rs, int rows)
+{
+    std::vector<QString> quantities;
+    quantities.reserve(size_t(rows));
+    QHash<double, QString> formatted;
+    for (int r = 0; r < rows; ++r) {
+        rs.move(r);
+        const QVariant v = rs.value(TradeColCount);
+        if (v.isNull()) {
+            quantities.emplace_back();
+            continue;
+        }
+        const double quantity = v.toDouble();
+        auto it = formatted.constFind(quantity);
+        if (it == formatted.constEnd()) it = formatted.insert(quantity, text::formatQuantity(quantity));
+        quantities.push_back(*it);
+    }
+    g->setColumnTexts(ColQuantity, 1, std::move(quantities));
+}
 
 } // namespace
 
@@ -149,6 +176,7 @@ frmTrade::frmTrade()
     if (!startYear.isEmpty() && (!ActiveDB || QFileInfo(ActiveDB->path()) != QFileInfo(startYear)))
         OpenYearDB(startYear);
     if (ActiveDB) EnsureTradeListIndex(*ActiveDB);
+    m_lastYearPath = LastYearDBPath(QString::number(shell::today().year()));
     if (ui::Forms::isLoaded<frmStock>()) ui::Forms::unload<frmStock>();
 }
 
@@ -207,6 +235,9 @@ void frmTrade::buildControls()
     grdLastYear->setObjectName(QStringLiteral("grdLastYear"));
     setUpGrid(grdLastYear);
     grdLastYear->setMaxRows(0);
+    // Its unit prices in whole numbers; nothing typed into it goes anywhere.
+    grdLastYear->setNumberFormat(ColPrice, grid::NumberFormat { 0, true, -9999999999.0, 9999999999.0 });
+    grdLastYear->setEditable(false);
     pnlLastyear->hide();
 
     pnlInfoFrame = new QFrame(this);
@@ -256,6 +287,12 @@ void frmTrade::buildControls()
     connect(btnExit, &QPushButton::clicked, this, &frmTrade::btnExit_Click);
     connect(grdList, &grid::Grid::leaveCell, this, &frmTrade::grdList_LeaveCell);
     connect(grdList, &grid::Grid::keyDown, this, &frmTrade::grdList_KeyDown);
+    connect(CmbYY, &QComboBox::activated, this, &frmTrade::CmbYY_Click);
+    connect(CmbMM, &QComboBox::activated, this, &frmTrade::CmbMM_Click);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == CmbYY) CmbYY_GotFocus();
+    });
+    connect(chkLastYear, &QCheckBox::toggled, this, &frmTrade::chkLastYear_Click);
 }
 
 void frmTrade::setUpGrid(grid::Grid* g)
@@ -450,23 +487,7 @@ void frmTrade::LoadTradeList(const QString& code, bool wholeFile)
     ListedRows = rs ? rs->recordCount() : 0;
     if (rs) {
         grdList->loadRecordset(*rs, ListedRows + 1, TradeColCount);
-        // Quantities show as the ledger formats them; a month repeats few of them.
-        std::vector<QString> quantities;
-        quantities.reserve(size_t(ListedRows));
-        QHash<double, QString> formatted;
-        for (int r = 0; r < ListedRows; ++r) {
-            rs->move(r);
-            const QVariant v = rs->value(TradeColCount);
-            if (v.isNull()) {
-                quantities.emplace_back();
-                continue;
-            }
-            const double quantity = v.toDouble();
-            auto it = formatted.constFind(quantity);
-            if (it == formatted.constEnd()) it = formatted.insert(quantity, text::formatQuantity(quantity));
-            quantities.push_back(*it);
-        }
-        grdList->setColumnTexts(ColQuantity, 1, std::move(quantities));
+        showQuantities(grdList, *rs, ListedRows);
     } else {
         grdList->clearSheet();
         grdList->setMaxRows(1);
@@ -480,6 +501,7 @@ void frmTrade::LoadTradeList(const QString& code, bool wholeFile)
         toEmptyLine();
         pnlCaption->setText(searchHint());
     }
+    if (chkLastYear->isChecked()) LoadLastYearList(code);
 }
 
 void frmTrade::toEmptyLine()
@@ -562,6 +584,111 @@ void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* c
         EntryRow = ListedRows;
         PopupOpen = false;
     }
+}
+
+void frmTrade::CmbYY_GotFocus()
+{
+    YearOnFocus = CmbYY->currentText();
+}
+
+void frmTrade::CmbYY_Click()
+{
+    if (SettingUp) return;
+    OpenYearFile();
+}
+
+void frmTrade::CmbMM_Click()
+{
+    if (SettingUp) return;
+    // Today's day in the chosen month, or the month's last day when it has no such day: the date
+    // goes into the new line as it is.
+    const QDate last = LastDayOfMonth(CmbYY->currentText(), CmbMM->currentText());
+    const int day = last.isValid() ? std::min(shell::today().day(), last.day()) : shell::today().day();
+    EntryDate = CmbMM->currentText() + u'-' + QStringLiteral("%1").arg(day, 2, 10, QChar(u'0'));
+    OpenYearFile();
+}
+
+void frmTrade::OpenYearFile()
+{
+    const QString year = CmbYY->currentText();
+    if (year != YearOnFocus) {
+        const QString path = JoinPath(DBFolder, QStringLiteral("Oil%1.mdb").arg(year));
+        const QFileInfo file(dao::resolvePathNoCase(path));
+        if (!file.exists() || !file.isFile()) {
+            ui::showMessage(path + QStringLiteral(" 데이터베이스 파일이 없습니다."), AppTitle);
+            CmbYY->setCurrentText(YearOnFocus);
+            return;
+        }
+        // A file that is there but does not open is named too, and the year goes back: the list
+        // must not show a year whose file the writes do not reach.
+        if (!OpenYearDB(path)) {
+            ui::showMessage(QStringLiteral("데이터베이스를 열수 없습니다. ") + path, AppTitle);
+            CmbYY->setCurrentText(YearOnFocus);
+            return;
+        }
+        EnsureTradeListIndex(*ActiveDB);
+        m_lastYearPath = LastYearDBPath(year);
+        m_lastYearDb.reset();
+    }
+    if (ActiveDB)
+        DAO_AddField(ActiveDB, QStringLiteral("Trade"), QStringLiteral("Tax"), dao::TypeLong, 0, false,
+            QStringLiteral("Update Trade set Tax = 0"));
+
+    LoadTradeList(QString(), false);
+    grdList->setFocus();
+    toEmptyLine();
+    pnlCaption->setText(searchHint());
+}
+
+QString frmTrade::LastYearDBPath(const QString& year)
+{
+    const int previous = year.toInt() - 1;
+    lblLastYear->setText(QString::number(previous));
+    const QString path = JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(previous));
+    const QFileInfo file(dao::resolvePathNoCase(path));
+    return file.exists() && file.isFile() ? path : QString();
+}
+
+void frmTrade::chkLastYear_Click()
+{
+    const int panelHeight = pnlLastyear->height();
+    if (chkLastYear->isChecked()) {
+        pnlLastyear->show();
+        grdList->resize(grdList->width(), pnlLastyear->y() - grdList->y());
+        if (isVisible()) LoadLastYearList(txtCuCode->text());
+    } else {
+        pnlLastyear->hide();
+        grdList->resize(grdList->width(), pnlLastyear->y() + panelHeight - grdList->y());
+    }
+}
+
+void frmTrade::LoadLastYearList(const QString& code)
+{
+    if (code.isEmpty() || code == m_lastYearCode) return;
+    m_lastYearCode = code;
+    if (m_lastYearPath.isEmpty()) {
+        grdLastYear->setMaxRows(0);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The previous year's file is only read: its own connection, opened read-only.
+    if (!m_lastYearDb) m_lastYearDb = dao::Database::open(m_lastYearPath, false, nullptr, true);
+    TradeListQuery q = BuildTradeListQuery(TradeMode, CuClass, code, true, QString(), QString());
+    q.sql.replace(s(kListOrder), s(kLastYearOrder));
+    RsPtr rs = m_lastYearDb ? m_lastYearDb->openSnapshot(q.sql, q.params) : nullptr;
+    const int rows = rs ? rs->recordCount() : 0;
+    if (rs) {
+        grdLastYear->loadRecordset(*rs, rows, TradeColCount);
+        grdLastYear->setMaxRows(rows);
+        showQuantities(grdLastYear, *rs, rows);
+    } else {
+        grdLastYear->clearSheet();
+        grdLastYear->setMaxRows(0);
+    }
+    grdLastYear->setBlockForeColor(ColUnpaid, 1, ColUnpaid, grdLastYear->maxRows(), kRed);
+    if (SettingUp)
+        grdLastYear->setColumnList(ColKind, { ::KindText(TradeMode, false), ::KindText(TradeMode, true) });
+    QApplication::restoreOverrideCursor();
 }
 
 void frmTrade::showEvent(QShowEvent* event)

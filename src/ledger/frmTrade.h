@@ -120,6 +120,15 @@ public:
     // counterpart of the listed class, or the one whose Code is given. Sets ListedRows.
     void LoadTradeList(const QString& code, bool wholeFile);
 
+    // The year list's year becomes the year worked on: the shared connection and both lists move to
+    // its file (when the year differs from the one the list had on focus), then the month is listed.
+    void OpenYearFile();
+    // The previous year's file beside the year's, or "" when there is none; the panel's label
+    // shows the previous year either way.
+    QString LastYearDBPath(const QString& year);
+    // The previous-year panel with that customer's lines; read only for a customer not shown yet.
+    void LoadLastYearList(const QString& code);
+
     // The hint line's hint for a new line.
     static QString searchHint();
     // The key help of the status bar while the window is active.
@@ -131,6 +140,10 @@ public slots:
     void btnStock_Click();
     void btnExit_Click();
     void Form_Activate();
+    void CmbYY_GotFocus();
+    void CmbYY_Click();
+    void CmbMM_Click();
+    void chkLastYear_Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -147,6 +160,11 @@ private:
     void grdList_LeaveCell(int col, int row, int newCol, int newRow, bool* cancel);
     void grdList_KeyDown(int key, Qt::KeyboardModifiers shift, bool* consume);
 
+    // The previous year's file the panel reads ("" when there is none), its connection, opened
+    // read-only when first needed, and the customer it shows.
+    QString m_lastYearPath;
+    DbPtr m_lastYearDb;
+    QString m_lastYearCode;
     bool m_placed = false;
     QMetaObject::Connection m_activation;
 };

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -448,6 +450,180 @@ TEST_F(frmTradeTest, LedgerAnswersNeedNoWindow)
     EXPECT_DOUBLE_EQ(frmTrade::OilStock(QStringLiteral("4")), 1234567.89);
     EXPECT_EQ(frmTrade::InitKum(QStringLiteral("1")), 1000);
     EXPECT_FALSE(ui::Forms::isLoaded<frmTrade>());
+}
+
+TEST_F(frmTradeTest, YearListSwitchesTheSharedConnectionOrGoesBack)
+{
+    // The year before holds a March and an April line and lacks the Tax column.
+    const QString previous = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    execOn(previous,
+        { QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                         "Cost, SaleUnit, SaleAll, Collect, DealDate, Reserve) VALUES "
+                         "(1, 1, 0, 1, '가나상회', 1, '등유', 7, 1000, 7000, 7000, 0, '2025-03-20', 0),"
+                         "(2, 1, 0, 1, '가나상회', 1, '등유', 8, 1000, 8000, 8000, 0, '2025-04-02', 0)"),
+            QStringLiteral("DROP INDEX Trade_List"), QStringLiteral("ALTER TABLE Trade DROP COLUMN Tax") });
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    w->CmbYY->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->YearOnFocus, QStringLiteral("2026"));
+
+    // A year without its file, then one whose file is no database: each named, the year goes back.
+    const QString next = JoinPath(DBFolder, QStringLiteral("Oil2027.mdb"));
+    for (const bool present : { false, true }) {
+        SCOPED_TRACE(present);
+        if (present) {
+            QFile junk(next);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("not a ledger");
+        }
+        ScriptedResponder boxes;
+        boxes.expect(present ? QStringLiteral("데이터베이스를 열수 없습니다. ") + next
+                             : next + QStringLiteral(" 데이터베이스 파일이 없습니다."),
+            QStringLiteral("Orvane"));
+        drive::press(Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_FALSE(boxes.pending());
+        EXPECT_EQ(w->CmbYY->currentText(), QStringLiteral("2026"));
+        EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(yearPath));
+        EXPECT_EQ(w->ListedRows, 5);
+    }
+
+    // The year before: the shared connection, the list and the panel's year move to its file, which
+    // gets the Tax column and the list's index.
+    drive::press(Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(w->CmbYY->currentText(), QStringLiteral("2025"));
+    EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(previous));
+    EXPECT_EQ(listed(w), QStringList { "03-20|가나상회|판매|등유|7|7000|7000|1" });
+    EXPECT_EQ(rowsOf(previous, QStringLiteral("SELECT Code, Tax FROM Trade ORDER BY Code")),
+        (QStringList { "1|0", "2|0" }));
+    EXPECT_EQ(rowsOf(previous, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Trade_List'")),
+        QStringList { "Trade_List" });
+    EXPECT_EQ(w->lblLastYear->text(), QStringLiteral("2024"));
+    EXPECT_EQ(GetCellText(w->grdList, ColDate, 2), QStringLiteral("03-15"));
+    EXPECT_EQ(w->grdList->activeCol(), ColCustomer);
+    EXPECT_EQ(w->grdList->activeRow(), 2);
+    EXPECT_EQ(w->pnlCaption->text(), QStringLiteral("전화 4자리, 상호, 번지로 검색"));
+
+    // A month change afterwards stays on that file and lists its month.
+    w->CmbMM->setFocus();
+    QApplication::processEvents();
+    drive::press(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(w->CmbMM->currentText(), QStringLiteral("04"));
+    EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(previous));
+    EXPECT_EQ(listed(w), QStringList { "04-02|가나상회|판매|등유|8|8000|8000|2" });
+    EXPECT_EQ(w->EntryDate, QStringLiteral("04-15"));
+    EXPECT_EQ(GetCellText(w->grdList, ColDate, 2), QStringLiteral("04-15"));
+    EXPECT_EQ(QFileInfo(YearDBPath), QFileInfo(yearPath)) << "the start-up year stays";
+}
+
+TEST_F(frmTradeTest, MonthChangeKeepsTheEntryDateAPossibleDay)
+{
+    struct Case
+    {
+        QDate today;
+        Qt::Key key;
+        const char* month;
+        const char* entryDate;
+    };
+    const Case cases[] = {
+        { QDate(2026, 3, 30), Qt::Key_Up, "02", "02-28" },
+        { QDate(2026, 3, 31), Qt::Key_Down, "04", "04-30" },
+        { QDate(2026, 3, 31), Qt::Key_Up, "02", "02-28" },
+        { QDate(2026, 4, 30), Qt::Key_Up, "03", "03-30" },
+        { QDate(2026, 3, 15), Qt::Key_Up, "02", "02-15" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entryDate);
+        shell::setToday(c.today);
+        frmTrade* w = opened(1);
+        drive::showActive(w);
+        w->CmbMM->setFocus();
+        QApplication::processEvents();
+        drive::press(c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(w->CmbMM->currentText(), QString::fromLatin1(c.month));
+        EXPECT_EQ(w->EntryDate, QString::fromLatin1(c.entryDate));
+        EXPECT_EQ(GetCellText(w->grdList, ColDate, w->ListedRows + 1), QString::fromLatin1(c.entryDate));
+        ui::Forms::destroyAll();
+    }
+}
+
+TEST_F(frmTradeTest, PreviousYearPanelShowsTheCustomersLinesOfTheYearBefore)
+{
+    EXPECT_EQ(ui::Forms::get<frmTrade>()->LastYearDBPath(QStringLiteral("2026")), QString());
+    EXPECT_EQ(ui::Forms::get<frmTrade>()->lblLastYear->text(), QStringLiteral("2025"));
+    ui::Forms::destroyAll();
+
+    const QString previous = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    execOn(previous,
+        { QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                         "Cost, SaleUnit, SaleAll, Collect, DealDate, DeciDate, Reserve) VALUES "
+                         "(1, 1, 0, 1, '가나상회', 1, '등유', 12.5, 1234.5, 15431, 15431, 0, '2025-05-03', NULL, 0),"
+                         "(2, 5, 0, 1, '가나상회', -1, '', 0, 0, 0, 0, 5000, NULL, '2025-02-01', 0),"
+                         "(3, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 1000, 0, '2025-01-05', NULL, 0),"
+                         "(4, 1, 0, 1, '가나상회', 1, '등유', 1, 1000, 1000, 1000, 0, '2025-01-06', NULL, 1)") });
+    const auto digest = [&previous] {
+        QFile f(previous);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+                                           : QByteArray();
+    };
+    const QByteArray before = digest();
+
+    frmTrade* w = opened(1);
+    EXPECT_EQ(w->LastYearDBPath(QStringLiteral("2026")), JoinPath(DBFolder, QStringLiteral("OIL2025.MDB")));
+    drive::showActive(w);
+    const int fullHeight = w->grdList->height();
+
+    w->chkLastYear->click();
+    EXPECT_TRUE(w->pnlLastyear->isVisible());
+    EXPECT_EQ(w->grdList->geometry().bottom() + 1, w->pnlLastyear->y()) << "the grid gives up the panel's room";
+
+    // One customer's year listed: the panel follows with that customer's lines of the year before.
+    w->LoadTradeList(QStringLiteral("1"), true);
+    grid::Grid* g = w->grdLastYear;
+    ASSERT_EQ(g->maxRows(), 2) << "no empty line";
+    EXPECT_EQ(GetCellText(g, ColCode, 1), QStringLiteral("2")) << "in the order of the shown date";
+    EXPECT_EQ(GetCellText(g, ColDate, 1), QStringLiteral("02-01"));
+    EXPECT_EQ(GetCellText(g, ColKind, 1), QStringLiteral("수금"));
+    EXPECT_EQ(GetCellText(g, ColCode, 2), QStringLiteral("1"));
+    EXPECT_EQ(GetCellText(g, ColQuantity, 2), QStringLiteral("12.5"));
+    grid::GridModel* m = g->gridModel();
+    EXPECT_EQ(m->data(m->cellIndex(ColPrice, 2), Qt::DisplayRole).toString(), QStringLiteral("1,235"));
+    EXPECT_EQ(m->data(m->cellIndex(ColAmount, 2), Qt::DisplayRole).toString(), QStringLiteral("15,431"));
+    for (int row = 1; row <= 2; ++row)
+        EXPECT_EQ(g->cellForeColor(ColUnpaid, row), QColor(255, 0, 0)) << row;
+    QStringList headers;
+    for (int col = ColDate; col <= ColCharge; ++col)
+        headers << GetCellText(g, col, 0);
+    EXPECT_EQ(headers,
+        (QStringList { "일자", "상호명", "구분", "석유명", "구매량", "구매단가", "구매금액", "D/C금액", "지불금액", "잔금",
+            "담당/차번호" }))
+        << "its own headers in sale mode too";
+    EXPECT_EQ(GetCellText(w->grdList, ColQuantity, 0), QStringLiteral("판매량"));
+
+    // Typing into it goes nowhere; the file is only read.
+    g->setFocus();
+    SpreadGoCell(g, ColAmount, 2);
+    drive::typeText(QStringLiteral("99"));
+    drive::press(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(GetCellText(g, ColAmount, 2), QStringLiteral("15431"));
+    w->chkLastYear->click();
+    EXPECT_FALSE(w->pnlLastyear->isVisible());
+    EXPECT_EQ(w->grdList->height(), fullHeight);
+    ui::Forms::destroyAll();
+    EXPECT_EQ(digest(), before);
+
+    // Without the year before's file the panel stays empty.
+    ASSERT_TRUE(QFile::remove(previous));
+    w = opened(1);
+    drive::showActive(w);
+    w->chkLastYear->click();
+    w->LoadTradeList(QStringLiteral("1"), true);
+    EXPECT_EQ(w->grdLastYear->maxRows(), 0);
 }
 
 } // namespace
