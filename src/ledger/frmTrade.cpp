@@ -5,6 +5,7 @@
 #include "core/modDao.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "links/CallerQueue.h"
 #include "ledger/TradeLine.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMetaObject>
 #include <QPushButton>
 #include <algorithm>
 #include <vector>
@@ -287,6 +289,7 @@ void frmTrade::buildControls()
     connect(btnExit, &QPushButton::clicked, this, &frmTrade::btnExit_Click);
     connect(grdList, &grid::Grid::leaveCell, this, &frmTrade::grdList_LeaveCell);
     connect(grdList, &grid::Grid::keyDown, this, &frmTrade::grdList_KeyDown);
+    connect(grdList, &grid::Grid::editModeChanged, this, &frmTrade::grdList_EditMode);
     connect(CmbYY, &QComboBox::activated, this, &frmTrade::CmbYY_Click);
     connect(CmbMM, &QComboBox::activated, this, &frmTrade::CmbMM_Click);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -584,6 +587,32 @@ void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* c
         EntryRow = ListedRows;
         PopupOpen = false;
     }
+}
+
+void frmTrade::grdList_EditMode(int col, int row, bool editing, bool /*changed*/)
+{
+    if (!editing) return;
+    SavedCellText = GetCellText(grdList, col, row);
+    // A caller waiting for the customer cell of a new line is taken as soon as the operator gets
+    // there: once the grid has opened the cell, so the search runs on a settled editor.
+    if (col == ColCustomer && SavedCellText.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { InputFromSeeID(QString()); }, Qt::QueuedConnection);
+}
+
+bool frmTrade::InputFromSeeID(const QString& Telno)
+{
+    // The number has its place before the waiting list is asked for one, so a number taken from the
+    // list is never dropped.
+    if (grdList->activeCol() != ColCustomer) return false;
+    const int row = grdList->activeRow();
+    if (row < 1 || !GetCellText(grdList, ColCustomer, row).isEmpty()) return false;
+    const QString number = Telno.isEmpty() ? DequeueCallerNumber() : Telno;
+    if (number.isEmpty()) return false;
+    grdList->setCellText(ColCustomer, row, number);
+    SavedCellText.clear();
+    bool consume = false;
+    grdList_KeyDown(Qt::Key_Return, Qt::NoModifier, &consume);
+    return true;
 }
 
 void frmTrade::CmbYY_GotFocus()

@@ -128,6 +128,10 @@ public:
     QString LastYearDBPath(const QString& year);
     // The previous-year panel with that customer's lines; read only for a customer not shown yet.
     void LoadLastYearList(const QString& code);
+    // A caller's number (or, for "", the oldest waiting one) into the empty customer cell the cursor
+    // is on, and the customer search run with it. False, and the waiting list untouched, anywhere
+    // else.
+    bool InputFromSeeID(const QString& Telno);
 
     // The hint line's hint for a new line.
     static QString searchHint();
@@ -159,6 +163,8 @@ private:
     void toEmptyLine();
     void grdList_LeaveCell(int col, int row, int newCol, int newRow, bool* cancel);
     void grdList_KeyDown(int key, Qt::KeyboardModifiers shift, bool* consume);
+
+    void grdList_EditMode(int col, int row, bool editing, bool changed);
 
     // The previous year's file the panel reads ("" when there is none), its connection, opened
     // read-only when first needed, and the customer it shows.

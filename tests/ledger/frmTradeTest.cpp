@@ -6,6 +6,7 @@
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
 #include "core/WindowHelpers.h"
+#include "links/CallerQueue.h"
 #include "ledger/LedgerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -34,10 +35,12 @@ protected:
     {
         LedgerFixture::SetUp();
         shell::setToday(QDate(2026, 3, 15));
+        CallerQueue::instance().clear();
     }
     void TearDown() override
     {
         ui::Forms::destroyAll();
+        CallerQueue::instance().clear();
         LedgerFixture::TearDown();
     }
 
@@ -46,6 +49,15 @@ protected:
         frmTrade* w = ui::Forms::get<frmTrade>();
         w->InitForm(mode);
         return w;
+    }
+
+    // The numbers waiting, oldest first, without their times.
+    static QStringList waiting()
+    {
+        QStringList numbers;
+        for (const QString& item : CallerQueue::instance().items())
+            numbers << item.section(u' ', 0, 0);
+        return numbers;
     }
 
     // The listed lines, one a line: date, customer, kind, oil, quantity, amount, unpaid and row code.
@@ -624,6 +636,72 @@ TEST_F(frmTradeTest, PreviousYearPanelShowsTheCustomersLinesOfTheYearBefore)
     w->chkLastYear->click();
     w->LoadTradeList(QStringLiteral("1"), true);
     EXPECT_EQ(w->grdLastYear->maxRows(), 0);
+}
+
+TEST_F(frmTradeTest, CallerNumberGoesOnlyIntoAnEmptyCustomerCell)
+{
+    struct Case
+    {
+        const char* label;
+        int col;
+        bool emptyLine; // else the first listed line
+        const char* telno;
+        QStringList waitingBefore;
+        bool answer;
+        const char* cell; // the active cell afterwards
+        QStringList waitingAfter;
+    };
+    const Case cases[] = {
+        { "number into the empty customer cell", ColCustomer, true, "0311112222", { "0509" }, true, "0311112222",
+            { "0509" } },
+        { "oldest waiting number", ColCustomer, true, "", { "0501", "0502" }, true, "0501", { "0502" } },
+        { "nothing waits", ColCustomer, true, "", {}, false, "", {} },
+        { "a waiting item without a number leaves", ColCustomer, true, "", { "" }, false, "", {} },
+        { "customer cell with a name", ColCustomer, false, "", { "0501" }, false, "가나상회", { "0501" } },
+        { "number at a named customer", ColCustomer, false, "0311112222", {}, false, "가나상회", {} },
+        { "oil cell of the empty line", ColOil, true, "", { "0501" }, false, "", { "0501" } },
+        { "number at the oil cell", ColOil, true, "0311112222", {}, false, "", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        frmTrade* w = opened(1);
+        drive::showActive(w);
+        const int row = c.emptyLine ? w->ListedRows + 1 : 1;
+        SpreadGoCell(w->grdList, c.col, row);
+        QApplication::processEvents();
+        for (const QString& number : c.waitingBefore)
+            EnqueueCallerNumber(number);
+        w->SavedCellText = QStringLiteral("before");
+
+        EXPECT_EQ(w->InputFromSeeID(QString::fromUtf8(c.telno)), c.answer);
+        EXPECT_EQ(GetCellText(w->grdList, c.col, row), QString::fromUtf8(c.cell));
+        EXPECT_EQ(waiting(), c.waitingAfter);
+        EXPECT_EQ(w->SavedCellText.isEmpty(), c.answer) << "the text from before is forgotten";
+        ui::Forms::destroyAll();
+        CallerQueue::instance().clear();
+    }
+}
+
+TEST_F(frmTradeTest, EnteringAnEmptyCustomerCellTakesTheOldestWaitingCaller)
+{
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    const int empty = w->ListedRows + 1;
+    EnqueueCallerNumber(QStringLiteral("0501"));
+    EnqueueCallerNumber(QStringLiteral("0502"));
+
+    // A line with a customer takes nobody.
+    drive::press(Qt::Key_Up);
+    QApplication::processEvents();
+    ASSERT_EQ(w->grdList->activeRow(), empty - 1);
+    EXPECT_EQ(waiting(), (QStringList { "0501", "0502" }));
+
+    drive::press(Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(w->grdList->activeRow(), empty);
+    ASSERT_EQ(w->grdList->activeCol(), ColCustomer);
+    EXPECT_EQ(GetCellText(w->grdList, ColCustomer, empty), QStringLiteral("0501"));
+    EXPECT_EQ(waiting(), QStringList { "0502" });
 }
 
 } // namespace

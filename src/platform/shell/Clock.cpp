@@ -14,4 +14,6 @@ QDate today() { return fixed().isValid() ? fixed() : QDate::currentDate(); }
 
 void setToday(const QDate& date) { fixed() = date; }
 
+QDateTime now() { return QDateTime(today(), QTime::currentTime()); }
+
 } // namespace shell
