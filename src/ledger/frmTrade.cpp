@@ -187,6 +187,7 @@ frmTrade::~frmTrade()
     // The grid's focus leaves as the children go; no handler of this window may see it.
     grdList->disconnect(this);
     if (m_activation) QObject::disconnect(m_activation);
+    if (m_yearFocus) QObject::disconnect(m_yearFocus);
 }
 
 void frmTrade::buildControls()
@@ -292,7 +293,7 @@ void frmTrade::buildControls()
     connect(grdList, &grid::Grid::editModeChanged, this, &frmTrade::grdList_EditMode);
     connect(CmbYY, &QComboBox::activated, this, &frmTrade::CmbYY_Click);
     connect(CmbMM, &QComboBox::activated, this, &frmTrade::CmbMM_Click);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_yearFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == CmbYY) CmbYY_GotFocus();
     });
     connect(chkLastYear, &QCheckBox::toggled, this, &frmTrade::chkLastYear_Click);

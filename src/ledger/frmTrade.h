@@ -173,4 +173,5 @@ private:
     QString m_lastYearCode;
     bool m_placed = false;
     QMetaObject::Connection m_activation;
+    QMetaObject::Connection m_yearFocus;
 };
