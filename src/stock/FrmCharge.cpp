@@ -12,6 +12,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
+#include "stock/ChargeBoxes.h"
 #include "stock/CompanyPick.h"
 
 #include <QApplication>
@@ -143,12 +144,7 @@ void FrmCharge::buildControls()
     // The telephone box shows a number with its area code unmasked; the others hold what the lists
     // call their widest.
     static_cast<ui::MaskEdit*>(txtInput[InTel])->setWidestText(widest::phone());
-    ui::fitLineEditTo(txtInput[InName], widest::vehicle());
-    ui::fitLineEditTo(txtInput[InPost], QStringLiteral("000-000"));
-    ui::fitLineEditTo(txtInput[InCompany], widest::firmName());
-    ui::setMaxChars(txtInput[InName], 50);
-    ui::setMaxChars(txtInput[InAddr], 100);
-    ui::setMaxChars(txtInput[InNote], 200);
+    FitChargeBoxes(txtInput[InName], txtInput[InPost], txtInput[InCompany], txtInput[InAddr], txtInput[InNote]);
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();

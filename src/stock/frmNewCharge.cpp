@@ -11,6 +11,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
+#include "stock/ChargeBoxes.h"
 #include "stock/ChargeStore.h"
 #include "stock/CompanyPick.h"
 
@@ -61,13 +62,7 @@ frmNewCharge::frmNewCharge(QWidget* parent)
         ui::raisePanel(title);
         pnlTitle[size_t(i)] = title;
     }
-    // The boxes hold what the lists call their widest.
-    ui::fitLineEditTo(txtInput[InName], widest::vehicle());
-    ui::fitLineEditTo(txtInput[InPost], QStringLiteral("000-000"));
-    ui::fitLineEditTo(txtInput[InCompany], widest::firmName());
-    ui::setMaxChars(txtInput[InName], 50);
-    ui::setMaxChars(txtInput[InAddr], 100);
-    ui::setMaxChars(txtInput[InNote], 200);
+    FitChargeBoxes(txtInput[InName], txtInput[InPost], txtInput[InCompany], txtInput[InAddr], txtInput[InNote]);
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();

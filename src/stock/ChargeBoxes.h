@@ -1,0 +1,19 @@
+// The staff and vehicle boxes the register and its quick-add window share: wide enough for what the
+// lists call their widest, and holding no more characters than the Charge columns take.
+#pragma once
+
+#include "core/GridHelpers.h"
+#include "platform/ui/Widgets.h"
+
+#include <QLineEdit>
+#include <QString>
+
+inline void FitChargeBoxes(QLineEdit* name, QLineEdit* post, QLineEdit* company, QLineEdit* addr, QLineEdit* note)
+{
+    ui::fitLineEditTo(name, widest::vehicle());
+    ui::fitLineEditTo(post, QStringLiteral("000-000"));
+    ui::fitLineEditTo(company, widest::firmName());
+    ui::setMaxChars(name, 50);
+    ui::setMaxChars(addr, 100);
+    ui::setMaxChars(note, 200);
+}
