@@ -182,6 +182,22 @@ TEST_F(frmTradeKeysTest, EnterMovesTheCursorOnceByColumn)
     EXPECT_EQ(everything(), before);
 }
 
+TEST_F(frmTradeKeysTest, F2GoesToTheNewLineUntilTheNextCustomerLookUp)
+{
+    frmTrade* w = shown(1);
+    SpreadGoCell(w->grdList, ColCustomer, 2);
+    SpreadGoCell(w->grdList, ColQuantity, 2);
+    drive::press(Qt::Key_F2);
+    EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine));
+    EXPECT_EQ(cell(w, ColDate, kEmptyLine), QStringLiteral("03-15"));
+    EXPECT_TRUE(w->NewEntryPending);
+
+    drive::typeText(QStringLiteral("가나상"));
+    drive::press(Qt::Key_Return);
+    EXPECT_FALSE(w->NewEntryPending) << "the look-up ends it";
+    EXPECT_EQ(cursor(w), QPoint(ColOil, w->EntryRow));
+}
+
 TEST_F(frmTradeKeysTest, RoadOfOneSaleAndOnePurchase)
 {
     struct Case
