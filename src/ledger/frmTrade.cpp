@@ -6,6 +6,9 @@
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "links/CallerQueue.h"
+#include "customers/frmClientList.h"
+#include "customers/frmNewClient.h"
+#include "ledger/LedgerCellWrites.h"
 #include "ledger/TradeLine.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -14,6 +17,12 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "stock/frmChargeList.h"
+#include "stock/frmNewCharge.h"
+#include "stock/frmNewOil.h"
+#include "stock/frmOilList.h"
 #include "stock/frmStock.h"
 
 #include <QApplication>
@@ -52,6 +61,7 @@ constexpr int px(int twips)
 }
 
 const QColor kRed(255, 0, 0);
+const QColor kDeleting(255, 192, 192);
 
 const char* const kListIndex = "Trade_List";
 
@@ -297,6 +307,10 @@ void frmTrade::buildControls()
         if (now == CmbYY) CmbYY_GotFocus();
     });
     connect(chkLastYear, &QCheckBox::toggled, this, &frmTrade::chkLastYear_Click);
+    connect(grdList, &grid::Grid::keyUp, this, &frmTrade::grdList_KeyUp);
+    connect(grdList, &grid::Grid::cellClicked, this, &frmTrade::grdList_Click);
+    connect(grdList, &grid::Grid::focusEntered, this, &frmTrade::grdList_GotFocus);
+    connect(grdList, &grid::Grid::focusLeft, this, &frmTrade::grdList_LostFocus);
 }
 
 void frmTrade::setUpGrid(grid::Grid* g)
@@ -524,6 +538,191 @@ void frmTrade::ClearCustomerInfo()
     txtPost->clear();
 }
 
+bool frmTrade::ShowCustomerInfo(const QString& code)
+{
+    const CustomerInfo info = CustomerInfoOf(*ActiveDB, code, TradeMode, CuClass);
+    if (!info.found) {
+        lblCard->clear();
+        for (int i = 1; i <= 5; ++i)
+            pnlInfo[size_t(i)]->clear();
+        txtMapFile->clear();
+        txtPost->clear();
+        btnMap->setText(QString());
+        m_customerName.clear();
+        return false;
+    }
+    m_customerName = info.C_Name;
+    lblCard->setText(info.U_Name);
+    pnlInfo[0]->setText(info.C_Name);
+    pnlInfo[1]->setText(info.BalanceText);
+    pnlInfo[2]->setText(info.Tel_Home);
+    pnlInfo[3]->setText(info.Addr1);
+    pnlInfo[4]->setText(info.BNote);
+    pnlInfo[5]->setText(info.LastTrade);
+    pnlInfo[6]->setText(info.Code);
+    txtMapFile->setText(info.MapFile);
+    txtPost->setText(info.Post);
+    btnMap->setText(info.MapCaption);
+    return true;
+}
+
+bool frmTrade::SearchCustomerForRow(int row)
+{
+    PopupOpen = true;
+    // What was typed counts as the cell's text.
+    grdList->endEdit(true);
+    const QString rowCode = GetCellText(grdList, ColCode, row);
+    const QString search = GetCellText(grdList, ColCustomer, row);
+
+    frmClientList* pop = ui::Forms::get<frmClientList>();
+    pop->SetObject(txtCuCode);
+    const PickAnswer answer = pop->InitForm(search, TradeMode, CuClass);
+    if (answer == PickNone) {
+        ui::Forms::unload<frmClientList>();
+        const QString noun = TradeMode == SectionPurchase ? QStringLiteral("구매소")
+            : CuClass == CuWhole                          ? QStringLiteral("도매상")
+                                                          : QStringLiteral("고객");
+        const QString question = (search.isEmpty() ? QStringLiteral("등록된 ") : QStringLiteral("검색된 ")) + noun
+            + QStringLiteral("이 없습니다.") + QStringLiteral("\r\n") + noun + QStringLiteral("을 등록하시겠습니까?");
+        if (ui::showMessage(question, noun + QStringLiteral(" 검색"), ui::Buttons::YesNo, ui::Icon::Question,
+                ui::Answer::Yes)
+            == ui::Answer::Yes) {
+            frmNewClient* add = ui::Forms::get<frmNewClient>();
+            add->SetObject(txtCuCode);
+            add->InitForm(search, quint8(TradeMode), quint8(CuClass));
+            PlaceUnder(add, CmbYY);
+            ui::runModal(add);
+        }
+    } else if (answer == PickOne) {
+        ui::Forms::unload<frmClientList>();
+    } else {
+        pop->ShowUnder(currentCellAnchor());
+    }
+
+    bool taken = false;
+    // A line is made only for a customer that is there.
+    if (!txtCuCode->text().isEmpty() && ShowCustomerInfo(txtCuCode->text())) {
+        const QString cuCode = txtCuCode->text();
+        LoadTradeList(cuCode, true);
+        EntryRow = ListedRows + 1;
+        ++ListedRows;
+        grdList->setMaxRows(ListedRows + 1);
+        grdList->setBlockForeColor(ColUnpaid, 1, ColUnpaid, grdList->maxRows(), kRed);
+        // A line changing its customer keeps its row; ChangeCustomer moves the old counterpart's share.
+        QString code = rowCode;
+        if (code.isEmpty()) {
+            if (const std::optional<qint32> next = NextTradeCode(*ActiveDB)) code = QString::number(*next);
+        }
+        grdList->setCellText(ColCode, EntryRow, code);
+        grdList->setCellText(ColDate, EntryRow, EntryDate);
+        grdList->setCellText(ColCustomer, EntryRow, m_customerName);
+        grdList->setCellText(ColKind, EntryRow, KindText);
+        for (const int col : { ColQuantity, ColAmount, ColDC, ColCollect, ColUnpaid })
+            grdList->setCellText(col, EntryRow, QStringLiteral("0"));
+        grdList->setCellText(ColCuCode, EntryRow, cuCode);
+        taken = true;
+    }
+    txtCuCode->clear();
+    m_customerName.clear();
+    NewEntryPending = false;
+    PopupOpen = false;
+    return taken;
+}
+
+bool frmTrade::SearchOil(int row)
+{
+    PopupOpen = true;
+    grdList->endEdit(true);
+    const QString search = GetCellText(grdList, ColOil, row);
+
+    frmOilList* pop = ui::Forms::get<frmOilList>();
+    pop->SetObject(txtOCode);
+    const PickAnswer answer = pop->InitForm(search, quint8(TradeMode));
+    if (answer == PickNone) {
+        ui::Forms::unload<frmOilList>();
+        const QString question = search.isEmpty()
+            ? QStringLiteral("등록된 석유가 없습니다.\r\n석유를 등록하시겠습니까?")
+            : QStringLiteral("검색된 석유가 없습니다.\r\n입력한 석유를 등록하시겠습니까?");
+        if (ui::showMessage(question, QStringLiteral("석유 검색"), ui::Buttons::YesNo, ui::Icon::Question,
+                ui::Answer::Yes)
+            == ui::Answer::Yes) {
+            frmNewOil* add = ui::Forms::get<frmNewOil>();
+            add->SetObject(txtOCode);
+            add->InitForm(QString(), quint8(TradeMode));
+            PlaceUnder(add, currentCellAnchor());
+            ui::runModal(add);
+        }
+    } else if (answer == PickOne) {
+        ui::Forms::unload<frmOilList>();
+    } else {
+        pop->ShowUnder(currentCellAnchor());
+    }
+
+    bool taken = false;
+    const QString code = txtOCode->text();
+    if (!code.isEmpty()) {
+        if (TradeMode == SectionSale && StockLinked && CheckStock(*ActiveDB, code, 0) == StockEmpty) {
+            ui::showMessage(QStringLiteral("석유 재고가 없습니다."), AppTitle);
+            txtOCode->clear();
+            PopupOpen = false;
+            return false;
+        }
+        TradeLine line = lineAt(row);
+        line.cell(ColOil) = LookupOil(*ActiveDB, code, line);
+        line.cell(ColOCode) = code;
+        putLine(line, row);
+        txtOCode->clear();
+        taken = true;
+    }
+    PopupOpen = false;
+    return taken;
+}
+
+bool frmTrade::SearchCharge(int row)
+{
+    PopupOpen = true;
+    grdList->endEdit(true);
+    const QString search = GetCellText(grdList, ColCharge, row);
+    const qint32 cuCode = CodeOf(GetCellText(grdList, ColCuCode, row)).value_or(0);
+
+    frmChargeList* pop = ui::Forms::get<frmChargeList>();
+    pop->SetObject(txtCCode);
+    const PickAnswer answer = pop->InitForm(search, cuCode);
+    if (answer == PickNone) {
+        ui::Forms::unload<frmChargeList>();
+        const QString question
+            = (search.isEmpty() ? QStringLiteral("등록된 판매 담당/차량이 없습니다.")
+                                : QStringLiteral("검색된 판매 담당/차량이 없습니다."))
+            + QStringLiteral("\r\n판매 담당/차량을 등록하시겠습니까?");
+        if (ui::showMessage(question, QStringLiteral("판매차량 검색"), ui::Buttons::YesNo, ui::Icon::Question,
+                ui::Answer::Yes)
+            == ui::Answer::Yes) {
+            frmNewCharge* add = ui::Forms::get<frmNewCharge>();
+            add->SetObject(txtCCode);
+            add->InitForm(search);
+            ui::runModal(add);
+        } else {
+            grdList->setFocus();
+        }
+    } else if (answer == PickOne) {
+        ui::Forms::unload<frmChargeList>();
+    } else {
+        pop->ShowUnder(currentCellAnchor());
+    }
+
+    const QString code = txtCCode->text();
+    const bool taken = !code.isEmpty();
+    if (taken) {
+        grdList->setCellText(ColCharge, row, LookupChargeName(*ActiveDB, code));
+        grdList->setCellText(ColCCode, row, code);
+    } else {
+        grdList->setCellText(ColCharge, row, QString());
+    }
+    txtCCode->clear();
+    PopupOpen = false;
+    return taken;
+}
+
 void frmTrade::btnSection_Click()
 {
     if (btnSection->text() == QStringLiteral("일반고객")) {
@@ -569,16 +768,119 @@ void frmTrade::Form_Activate()
     grdList->setFocus();
 }
 
-void frmTrade::grdList_LeaveCell(int /*col*/, int /*row*/, int newCol, int newRow, bool* /*cancel*/)
+TradeLine frmTrade::lineAt(int row) const
+{
+    TradeLine line;
+    for (int col = 1; col <= TradeColCount; ++col)
+        line.cell(col) = GetCellText(grdList, col, row);
+    line.TradeMode = TradeMode;
+    line.CuClass = CuClass;
+    line.Year = CmbYY->currentText();
+    line.SavedCellText = SavedCellText;
+    line.StockLinked = StockLinked;
+    return line;
+}
+
+void frmTrade::putLine(const TradeLine& line, int row)
+{
+    for (int col = 1; col <= TradeColCount; ++col)
+        grdList->setCellText(col, row, line.cell(col));
+}
+
+void frmTrade::showMessages(const LedgerOutcome& outcome)
+{
+    for (const QString& message : outcome.messages)
+        ui::showMessage(message, AppTitle);
+}
+
+QWidget* frmTrade::currentCellAnchor()
+{
+    if (!m_cellAnchor) {
+        m_cellAnchor = new QWidget(grdList->viewport());
+        m_cellAnchor->setObjectName(QStringLiteral("cellAnchor"));
+        m_cellAnchor->hide();
+    }
+    const QModelIndex index = grdList->model()->index(grdList->activeRow() - 1, grdList->activeCol() - 1);
+    m_cellAnchor->setGeometry(grdList->visualRect(index));
+    return m_cellAnchor;
+}
+
+void frmTrade::grdList_LeaveCell(int col, int row, int newCol, int newRow, bool* /*cancel*/)
 {
     if (newRow == -1 || PopupOpen) return;
     // Every cell opens for typing as it becomes current, but the kind is chosen from its list.
     grdList->setEditModePermanent(newCol != ColKind);
+
+    const bool sale = TradeMode == SectionSale;
+    const bool leftHasRow = !GetCellText(grdList, ColCode, row).isEmpty();
+    switch (newCol) {
+    case ColDate:
+        pnlCaption->setText(QStringLiteral("일자를 변경하세요."));
+        break;
+    case ColCustomer:
+        pnlCaption->setText(searchHint());
+        break;
+    case ColKind:
+        pnlCaption->setText(QStringLiteral("구분을 선택하세요."));
+        break;
+    case ColOil:
+    case ColQuantity:
+    case ColPrice:
+    case ColAmount:
+    case ColDC:
+        // Oil and amounts belong to a written row; without one the line starts at its customer.
+        if (!leftHasRow) {
+            SpreadGoCell(grdList, ColCustomer, row);
+            return;
+        }
+        if (newCol == ColOil) {
+            pnlCaption->setText(QStringLiteral("석유명을 입력하세요.  [검색:Enter]"));
+            break;
+        }
+        if (const QString kind = GetCellText(grdList, ColKind, newRow);
+            kind == ::KindText(SectionSale, true) || kind == ::KindText(SectionPurchase, true)) {
+            // A payment has no quantity, price, amount or discount of its own.
+            SpreadGoCell(grdList, col == ColOil ? ColCollect : ColOil, newRow);
+            return;
+        }
+        if (newCol == ColQuantity)
+            pnlCaption->setText(sale ? QStringLiteral("판매량을 입력하세요.") : QStringLiteral("구매량을 입력하세요."));
+        else if (newCol == ColPrice)
+            pnlCaption->setText(
+                sale ? QStringLiteral("판매단가를 입력하세요.") : QStringLiteral("구매단가를 입력하세요."));
+        else if (newCol == ColAmount)
+            pnlCaption->setText(
+                sale ? QStringLiteral("판매금액을 입력하세요.") : QStringLiteral("구매금액을 입력하세요."));
+        else
+            pnlCaption->setText(QStringLiteral("D/C 금액을 입력하세요."));
+        break;
+    case ColCollect:
+        pnlCaption->setText(sale ? QStringLiteral("수금금액을 입력하세요.") : QStringLiteral("지불금액을 입력하세요."));
+        break;
+    case ColCharge:
+        pnlCaption->setText(QStringLiteral("차번호를 입력하세요.  [검색:Enter]"));
+        break;
+    default:
+        break;
+    }
+    if (newRow == row) return;
+
+    const int emptyLine = ListedRows + 1;
+    if (newRow == emptyLine && GetCellText(grdList, ColCode, newRow).isEmpty()
+        && GetCellText(grdList, ColDate, newRow).isEmpty()) {
+        if (col == ColKind) grdList->setEditModePermanent(true);
+        grdList->setCellText(ColDate, newRow, EntryDate);
+        SpreadGoCell(grdList, ColCustomer, newRow);
+    }
+    // A date typed on a line without a row does not stay behind.
+    if (!leftHasRow && !GetCellText(grdList, ColDate, row).isEmpty()) grdList->setCellText(ColDate, row, QString());
 }
 
 void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* consume)
 {
-    if (key == Qt::Key_Escape) {
+    const int row = grdList->activeRow();
+    switch (key) {
+    case Qt::Key_Escape:
         *consume = true;
         SavedCellText.clear();
         LoadTradeList(QString(), false);
@@ -587,6 +889,22 @@ void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* c
         SpreadGoCell(grdList, ColCustomer, ListedRows + 1);
         EntryRow = ListedRows;
         PopupOpen = false;
+        break;
+    case Qt::Key_F2:
+        *consume = true;
+        toEmptyLine();
+        NewEntryPending = true;
+        break;
+    case Qt::Key_F4:
+        *consume = true;
+        deleteLine(row);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        *consume = enterKey(grdList->activeCol(), row);
+        break;
+    default:
+        break;
     }
 }
 
@@ -596,7 +914,7 @@ void frmTrade::grdList_EditMode(int col, int row, bool editing, bool /*changed*/
     SavedCellText = GetCellText(grdList, col, row);
     // A caller waiting for the customer cell of a new line is taken as soon as the operator gets
     // there: once the grid has opened the cell, so the search runs on a settled editor.
-    if (col == ColCustomer && SavedCellText.isEmpty())
+    if (col == ColCustomer && SavedCellText.isEmpty() && !m_holdCallers)
         QMetaObject::invokeMethod(this, [this] { InputFromSeeID(QString()); }, Qt::QueuedConnection);
 }
 
@@ -719,6 +1037,179 @@ void frmTrade::LoadLastYearList(const QString& code)
     if (SettingUp)
         grdLastYear->setColumnList(ColKind, { ::KindText(TradeMode, false), ::KindText(TradeMode, true) });
     QApplication::restoreOverrideCursor();
+}
+
+bool frmTrade::enterKey(int col, int row)
+{
+    switch (col) {
+    case ColDate:
+        SpreadGoCell(grdList, ColCustomer, row);
+        return true;
+    case ColCustomer:
+        if (PopupOpen) return true;
+        if (!SavedCellText.isEmpty()) {
+            SpreadGoCell(grdList, ColOil, row);
+            return true;
+        }
+        if (SearchCustomerForRow(row)) {
+            TradeLine line = lineAt(EntryRow);
+            const CustomerInfo customer
+                = CustomerInfoOf(*ActiveDB, line.cell(ColCuCode), TradeMode, CuClass);
+            showMessages(InsertTradeRow(*ActiveDB, line, customer));
+            putLine(line, EntryRow);
+            grdList->setFocus();
+            // The reload may have left the cursor on the line after it, which has no row to leave from.
+            SpreadGoCell(grdList, ColCustomer, EntryRow);
+            SpreadGoCell(grdList, ColOil, EntryRow);
+            txtCuCode->clear();
+        } else {
+            grdList->setCellText(ColCustomer, row, QString());
+            // The cursor put back after a search that found nobody is not the operator entering the
+            // cell: the next caller waits until then, rather than the list being searched through.
+            m_holdCallers = true;
+            grdList->setFocus();
+            SpreadGoCell(grdList, ColCustomer, row);
+            m_holdCallers = false;
+        }
+        return true;
+    case ColOil:
+        if (PopupOpen) return true;
+        if (GetCellText(grdList, ColKind, row) == ::KindText(TradeMode, true)) return true;
+        if (SavedCellText.isEmpty()) {
+            if (!SearchOil(row)) {
+                grdList->setFocus();
+                SpreadGoCell(grdList, ColOil, row);
+                return true;
+            }
+            TradeLine line = lineAt(row);
+            showMessages(UpdateRowOil(*ActiveDB, line));
+            putLine(line, row);
+        }
+        SpreadGoCell(grdList, ColQuantity, row);
+        txtOCode->clear();
+        return true;
+    case ColQuantity:
+    case ColPrice:
+        SpreadGoCell(grdList, ColAmount, row);
+        return true;
+    case ColAmount:
+    case ColDC:
+        SpreadGoCell(grdList, ColCollect, row);
+        return true;
+    case ColCollect:
+        SpreadGoCell(grdList, ColCharge, row);
+        return true;
+    case ColCharge: {
+        if (PopupOpen) return true;
+        if (GetCellText(grdList, ColCuCode, row).isEmpty()) {
+            ui::showMessage(QStringLiteral("상호명(소속회사)를 먼저 입력하세요"), AppTitle);
+            grdList->setFocus();
+            SpreadGoCell(grdList, ColCustomer, row);
+            return true;
+        }
+        if (SavedCellText.isEmpty() && SearchCharge(row)) {
+            TradeLine line = lineAt(row);
+            showMessages(UpdateRowCharge(*ActiveDB, line));
+            putLine(line, row);
+        }
+        // A finished line leads on to the next new one.
+        if (row == ListedRows) grdList->setMaxRows(std::max(grdList->maxRows(), ListedRows + 1));
+        // A listed line's date cell shows its row's date, not the next entry's.
+        if (GetCellText(grdList, ColCode, row + 1).isEmpty()) grdList->setCellText(ColDate, row + 1, EntryDate);
+        SpreadGoCell(grdList, ColCustomer, row + 1);
+        txtCCode->clear();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void frmTrade::deleteLine(int row)
+{
+    TradeLine line = lineAt(row);
+    if (!line.hasRow()) return;
+    const QString cuCode = line.cell(ColCuCode);
+    SetBlockBackColor(grdList, 1, row, TradeColCount, row, kDeleting);
+    if (ui::showMessage(QStringLiteral("선택하신 거래내역을 삭제하시겠습니까?"), QStringLiteral("거래내역 삭제"),
+            ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+        != ui::Answer::Yes) {
+        SetBlockBackColor(grdList, 1, row, TradeColCount, row, Qt::white);
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColCustomer, row);
+        return;
+    }
+    const LedgerOutcome out = DeleteTradeLine(*ActiveDB, line);
+    showMessages(out);
+    SetBlockBackColor(grdList, 1, row, TradeColCount, row, Qt::white);
+    if (!out.done()) {
+        grdList->setFocus();
+        return;
+    }
+
+    const int lastLine = ListedRows + 1;
+    --ListedRows;
+    // The gap closes without a reload: the lines below move up by one.
+    ClearBlock(grdList, 1, row, TradeColCount, row);
+    MoveBlock(grdList, 1, row + 1, TradeColCount, lastLine, 1, row);
+    grdList->setMaxRows(ListedRows + 1);
+    ShowTimedMessage(QStringLiteral("거래내역을 삭제하였습니다."), 500);
+    // After the strip: the focus it took came back with the line that moved up, and the panel
+    // ends on the balance the deletion left.
+    const int balance = ::NonPay(cuCode);
+    pnlInfo[1]->setText(
+        balance == 0 ? QStringLiteral("0") : text::formatNumber(double(balance), QStringLiteral("#,###,###")));
+    grdList->setFocus();
+    if (ListedRows == 0) {
+        pnlCaption->setText(searchHint());
+        grdList->setCellText(ColDate, row, EntryDate);
+        SpreadGoCell(grdList, ColCustomer, row);
+    }
+}
+
+void frmTrade::showLineCustomer(int row)
+{
+    const QString code = GetCellText(grdList, ColCuCode, row);
+    if (code.isEmpty())
+        ClearCustomerInfo();
+    else
+        ShowCustomerInfo(code);
+}
+
+void frmTrade::grdList_Click(int /*col*/, int row)
+{
+    if (row < 1) return;
+    showLineCustomer(row);
+}
+
+void frmTrade::grdList_KeyUp(int key, Qt::KeyboardModifiers /*shift*/)
+{
+    if (key == Qt::Key_Up || key == Qt::Key_Down) showLineCustomer(grdList->activeRow());
+}
+
+void frmTrade::grdList_GotFocus()
+{
+    PopupOpen = false;
+    const int row = grdList->activeRow();
+    if (row == ListedRows + 1 && GetCellText(grdList, ColCode, row).isEmpty()
+        && GetCellText(grdList, ColDate, row).isEmpty()) {
+        grdList->setCellText(ColDate, row, EntryDate);
+        SpreadGoCell(grdList, ColCustomer, row);
+        pnlCaption->setText(searchHint());
+    }
+    SetHangulMode(true);
+}
+
+void frmTrade::grdList_LostFocus()
+{
+    const QString code = GetCellText(grdList, ColCuCode, grdList->activeRow());
+    if (code.isEmpty()) return;
+    // The focus a question box took gives nothing to refresh.
+    if (ConfirmShown) {
+        ConfirmShown = false;
+        return;
+    }
+    ShowCustomerInfo(code);
 }
 
 void frmTrade::showEvent(QShowEvent* event)

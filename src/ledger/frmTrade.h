@@ -6,6 +6,7 @@
 
 #include "core/Global.h"
 #include "ledger/LedgerQueries.h"
+#include "ledger/TradeLine.h"
 
 #include <QString>
 #include <QWidget>
@@ -159,10 +160,38 @@ private:
     void setUpGrid(grid::Grid* grid);
     void placeHintLine();
     void ClearCustomerInfo();
+    // The information panel from the customer of that Code; false (and the panel emptied but for
+    // the name and code) when there is no such customer.
+    bool ShowCustomerInfo(const QString& code);
+    // The look-ups of a line's customer, oil and staff cells; true when a record was taken.
+    bool SearchCustomerForRow(int row);
+    bool SearchOil(int row);
+    bool SearchCharge(int row);
     // EntryDate into the empty line's date cell and the cursor to its customer cell.
     void toEmptyLine();
     void grdList_LeaveCell(int col, int row, int newCol, int newRow, bool* cancel);
     void grdList_KeyDown(int key, Qt::KeyboardModifiers shift, bool* consume);
+    void grdList_KeyUp(int key, Qt::KeyboardModifiers shift);
+    void grdList_Click(int col, int row);
+    void grdList_GotFocus();
+    void grdList_LostFocus();
+
+    // A grid line as the ledger operations read it, with the window's state, and back.
+    TradeLine lineAt(int row) const;
+    void putLine(const TradeLine& line, int row);
+    // The texts an operation hands back, each in an OK box.
+    static void showMessages(const LedgerOutcome& outcome);
+    // Enter by the active column; true when the window took the key.
+    bool enterKey(int col, int row);
+    void deleteLine(int row);
+    // The customer of the line's code in the panel, or the panel emptied when it has none.
+    void showLineCustomer(int row);
+    // The hidden pick targets have no place on screen: a pop-up goes under the current cell.
+    QWidget* currentCellAnchor();
+
+    // The name the last ShowCustomerInfo found, for the new line's customer cell.
+    QString m_customerName;
+    QWidget* m_cellAnchor = nullptr;
 
     void grdList_EditMode(int col, int row, bool editing, bool changed);
 
@@ -171,6 +200,7 @@ private:
     QString m_lastYearPath;
     DbPtr m_lastYearDb;
     QString m_lastYearCode;
+    bool m_holdCallers = false; // the window itself puts the cursor back into an empty customer cell
     bool m_placed = false;
     QMetaObject::Connection m_activation;
     QMetaObject::Connection m_yearFocus;

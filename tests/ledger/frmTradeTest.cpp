@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -648,7 +649,7 @@ TEST_F(frmTradeTest, CallerNumberGoesOnlyIntoAnEmptyCustomerCell)
         const char* telno;
         QStringList waitingBefore;
         bool answer;
-        const char* cell; // the active cell afterwards
+        const char* searched; // the customer cell when the search found nobody; "" = no search
         QStringList waitingAfter;
     };
     const Case cases[] = {
@@ -657,29 +658,59 @@ TEST_F(frmTradeTest, CallerNumberGoesOnlyIntoAnEmptyCustomerCell)
         { "oldest waiting number", ColCustomer, true, "", { "0501", "0502" }, true, "0501", { "0502" } },
         { "nothing waits", ColCustomer, true, "", {}, false, "", {} },
         { "a waiting item without a number leaves", ColCustomer, true, "", { "" }, false, "", {} },
-        { "customer cell with a name", ColCustomer, false, "", { "0501" }, false, "가나상회", { "0501" } },
-        { "number at a named customer", ColCustomer, false, "0311112222", {}, false, "가나상회", {} },
-        { "oil cell of the empty line", ColOil, true, "", { "0501" }, false, "", { "0501" } },
-        { "number at the oil cell", ColOil, true, "0311112222", {}, false, "", {} },
+        { "customer cell with a name", ColCustomer, false, "", { "0501" }, false, "", { "0501" } },
+        { "number at a named customer", ColCustomer, false, "0311112222", {}, false, "", {} },
+        { "oil cell of a listed line", ColOil, false, "", { "0501" }, false, "", { "0501" } },
+        { "number at the oil cell", ColOil, false, "0311112222", {}, false, "", {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         frmTrade* w = opened(1);
         drive::showActive(w);
         const int row = c.emptyLine ? w->ListedRows + 1 : 1;
+        // Through the line's customer cell: a line without a row sends the cursor back to its own.
+        SpreadGoCell(w->grdList, ColCustomer, row);
         SpreadGoCell(w->grdList, c.col, row);
         QApplication::processEvents();
+        ASSERT_EQ(w->grdList->activeCol(), c.col);
+        ASSERT_EQ(w->grdList->activeRow(), row);
+        const QString before = GetCellText(w->grdList, c.col, row);
         for (const QString& number : c.waitingBefore)
             EnqueueCallerNumber(number);
         w->SavedCellText = QStringLiteral("before");
 
+        // A number nobody has runs the search and its offer to register; No leaves the cell empty.
+        QStringList searched;
+        ModalScript script([](QDialog* dialog) { dialog->reject(); });
+        const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+            searched << GetCellText(w->grdList, ColCustomer, row);
+            EXPECT_EQ(request.text, QStringLiteral("검색된 고객이 없습니다.\r\n고객을 등록하시겠습니까?"));
+            return ui::Answer::No;
+        });
         EXPECT_EQ(w->InputFromSeeID(QString::fromUtf8(c.telno)), c.answer);
-        EXPECT_EQ(GetCellText(w->grdList, c.col, row), QString::fromUtf8(c.cell));
+        ui::setResponder(previous);
+
+        EXPECT_EQ(searched, *c.searched ? QStringList { QString::fromUtf8(c.searched) } : QStringList {});
+        EXPECT_EQ(GetCellText(w->grdList, c.col, row), c.answer ? QString() : before);
         EXPECT_EQ(waiting(), c.waitingAfter);
         EXPECT_EQ(w->SavedCellText.isEmpty(), c.answer) << "the text from before is forgotten";
         ui::Forms::destroyAll();
         CallerQueue::instance().clear();
     }
+}
+
+TEST_F(frmTradeTest, KnownCallerGetsTheNewLineAtOnce)
+{
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    const qint64 rowsBefore = ActiveDB->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toLongLong();
+
+    ASSERT_TRUE(w->InputFromSeeID(QStringLiteral("021234567")));
+    EXPECT_EQ(GetCellText(w->grdList, ColCustomer, w->EntryRow), QStringLiteral("가나상회"));
+    EXPECT_EQ(w->grdList->activeRow(), w->EntryRow);
+    EXPECT_EQ(w->grdList->activeCol(), ColOil);
+    EXPECT_EQ(ActiveDB->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toLongLong(), rowsBefore + 1);
+    EXPECT_EQ(w->pnlInfo[0]->text(), QStringLiteral("가나상회"));
 }
 
 TEST_F(frmTradeTest, EnteringAnEmptyCustomerCellTakesTheOldestWaitingCaller)
@@ -696,11 +727,19 @@ TEST_F(frmTradeTest, EnteringAnEmptyCustomerCellTakesTheOldestWaitingCaller)
     ASSERT_EQ(w->grdList->activeRow(), empty - 1);
     EXPECT_EQ(waiting(), (QStringList { "0501", "0502" }));
 
+    // The number is searched for at once; nobody has it, and the offer to register is declined.
+    QStringList searched;
+    ModalScript script([](QDialog* dialog) { dialog->reject(); });
+    const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest&) {
+        searched << GetCellText(w->grdList, ColCustomer, empty);
+        return ui::Answer::No;
+    });
     drive::press(Qt::Key_Down);
     QApplication::processEvents();
+    ui::setResponder(previous);
     ASSERT_EQ(w->grdList->activeRow(), empty);
     ASSERT_EQ(w->grdList->activeCol(), ColCustomer);
-    EXPECT_EQ(GetCellText(w->grdList, ColCustomer, empty), QStringLiteral("0501"));
+    EXPECT_EQ(searched, QStringList { "0501" });
     EXPECT_EQ(waiting(), QStringList { "0502" });
 }
 
