@@ -9,6 +9,7 @@
 #include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
 #include "ledger/LedgerCellWrites.h"
+#include "ledger/LedgerLineChanges.h"
 #include "ledger/TradeLine.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -324,9 +325,11 @@ void frmTrade::setUpGrid(grid::Grid* g)
     g->setColumnList(ColKind, { ::KindText(SectionSale, false), ::KindText(SectionSale, true) });
     g->setColumnMaxLength(ColQuantity, 60);
     g->setColumnAlignment(ColQuantity, Qt::AlignRight | Qt::AlignVCenter);
-    g->setNumberFormat(ColPrice, grid::NumberFormat { 2, true, -9999999999.99, 9999999999.99 });
+    // Room for more digits than an amount may have: a typed amount too long for the ledger reaches
+    // its range check and is refused with a message, rather than vanishing from the cell unsaid.
+    g->setNumberFormat(ColPrice, grid::NumberFormat { 2, true, -999999999999.99, 999999999999.99 });
     for (const int col : { ColAmount, ColDC, ColCollect })
-        g->setNumberFormat(col, grid::NumberFormat { 0, true, -9999999999.0, 9999999999.0 });
+        g->setNumberFormat(col, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0 });
     g->setNumberFormat(ColUnpaid, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0 });
     // The staff and vehicle cell's own limit (its design width is 10 characters).
     g->setColumnMaxLength(ColCharge, 12);
@@ -908,14 +911,290 @@ void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* c
     }
 }
 
-void frmTrade::grdList_EditMode(int col, int row, bool editing, bool /*changed*/)
+void frmTrade::grdList_EditMode(int col, int row, bool editing, bool changed)
 {
-    if (!editing) return;
-    SavedCellText = GetCellText(grdList, col, row);
-    // A caller waiting for the customer cell of a new line is taken as soon as the operator gets
-    // there: once the grid has opened the cell, so the search runs on a settled editor.
-    if (col == ColCustomer && SavedCellText.isEmpty() && !m_holdCallers)
-        QMetaObject::invokeMethod(this, [this] { InputFromSeeID(QString()); }, Qt::QueuedConnection);
+    if (editing) {
+        SavedCellText = GetCellText(grdList, col, row);
+        // A caller waiting for the customer cell of a new line is taken as soon as the operator gets
+        // there: once the grid has opened the cell, so the search runs on a settled editor.
+        if (col == ColCustomer && SavedCellText.isEmpty() && !m_holdCallers)
+            QMetaObject::invokeMethod(this, [this] { InputFromSeeID(QString()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (NewEntryPending) {
+        // Until the new line has its customer, no other line is written: a change typed there is put
+        // back, so the grid shows only what the ledger holds.
+        if (changed && !PopupOpen && !GetCellText(grdList, ColCode, row).isEmpty())
+            grdList->setCellText(col, row, SavedCellText);
+        return;
+    }
+    switch (col) {
+    case ColDate:
+        dateEdited(row, changed);
+        break;
+    case ColCustomer:
+        if (!PopupOpen && changed) customerEdited(row);
+        break;
+    case ColKind:
+        if (!PopupOpen) kindEdited(row, changed);
+        break;
+    case ColOil:
+        if (!PopupOpen && changed) oilEdited(row);
+        break;
+    case ColCharge:
+        if (!PopupOpen && changed) chargeEdited(row);
+        break;
+    default:
+        amountEdited(col, row, changed);
+        break;
+    }
+}
+
+bool frmTrade::confirm(const QString& question, const QString& title)
+{
+    // The focus the box takes must not refresh the panel as a focus loss of the operator's would.
+    ConfirmShown = true;
+    return ui::showMessage(question, title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+        == ui::Answer::Yes;
+}
+
+void frmTrade::putBack(int col, int row)
+{
+    grdList->setCellText(col, row, SavedCellText);
+    grdList->setFocus();
+    SpreadGoCell(grdList, col, row);
+}
+
+void frmTrade::showBalance(const QString& cuCode)
+{
+    const int balance = ::NonPay(cuCode);
+    pnlInfo[1]->setText(
+        (balance == 0 ? QStringLiteral("0") : text::formatNumber(double(balance), QStringLiteral("#,###,###")))
+        + u' ');
+}
+
+void frmTrade::dateEdited(int row, bool changed)
+{
+    QString text = GetCellText(grdList, ColDate, row);
+    if (text.isEmpty()) return;
+    if (text.size() == 4 && !text.contains(u'-')) text = text.left(2) + u'-' + text.mid(2);
+    // Any day of the year shown is a date, 02-29 of a leap year too.
+    if (!TradeDate(CmbYY->currentText(), text)) {
+        ui::showMessage(QStringLiteral("날짜 형식이 잘못 되었습니다. 다시 입력하세요."), AppTitle);
+        grdList->setCellText(ColDate, row, SavedCellText.isEmpty() ? EntryDate : SavedCellText);
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColDate, row);
+        return;
+    }
+    grdList->setCellText(ColDate, row, text);
+    if (GetCellText(grdList, ColCode, row).isEmpty()) {
+        // A date on a line without a row is the date the next new line takes.
+        EntryDate = text;
+        SpreadGoCell(grdList, ColCustomer, row);
+        return;
+    }
+    if (!changed || text == SavedCellText) return;
+    if (!confirm(QStringLiteral("입력하신 일자로 변경하시겠습니까?"), QStringLiteral("일자 변경"))) {
+        putBack(ColDate, row);
+        return;
+    }
+    TradeLine line = lineAt(row);
+    const LedgerOutcome out = UpdateRowDate(*ActiveDB, line);
+    putLine(line, row);
+    showMessages(out);
+    grdList->setFocus();
+    if (!out.done()) {
+        SpreadGoCell(grdList, ColDate, row);
+        return;
+    }
+    SpreadGoCell(grdList, ColCustomer, row);
+    EntryDate = text;
+}
+
+void frmTrade::customerEdited(int row)
+{
+    if (GetCellText(grdList, ColKind, row) == ::KindText(TradeMode, true)) {
+        ui::showMessage(MsgPaymentCustomer(TradeMode), AppTitle);
+        grdList->setCellText(ColCustomer, row, SavedCellText);
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColOil, row);
+        return;
+    }
+    if (!confirm(QStringLiteral("거래처를 변경하시겠습니까?"), QStringLiteral("거래처 변경"))) {
+        putBack(ColCustomer, row);
+        return;
+    }
+    // A line without a row gets one, as Enter gives it: there is no row whose customer could change.
+    if (GetCellText(grdList, ColCode, row).isEmpty()) {
+        takeCustomer(row);
+        return;
+    }
+    if (!SearchCustomerForRow(row)) {
+        grdList->setCellText(ColCustomer, row, SavedCellText);
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColCustomer, EntryRow);
+        txtCuCode->clear();
+        return;
+    }
+    TradeLine line = lineAt(EntryRow);
+    // The old customer's share leaves with the stored row's values, whatever the line shows now.
+    const QString newCode = line.cell(ColCuCode);
+    const LedgerOutcome out = ChangeCustomer(*ActiveDB, line, newCode);
+    putLine(line, EntryRow);
+    showMessages(out);
+    if (out.done()) {
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColOil, EntryRow);
+    }
+    showLineCustomer(EntryRow);
+    txtCuCode->clear();
+}
+
+void frmTrade::kindEdited(int row, bool changed)
+{
+    if (GetCellText(grdList, ColCustomer, row).isEmpty() || !changed) return;
+    if (GetCellText(grdList, ColCode, row).isEmpty()) {
+        ui::showMessage(QStringLiteral("거래처를 먼저 선택하여 주십시요."), AppTitle);
+        grdList->setCellText(ColKind, row, QString());
+        return;
+    }
+    SetBlockBackColor(grdList, 1, row, TradeColCount, row, kDeleting);
+    // Only the newest line may change its kind; any other is deleted and entered again.
+    if (row < grdList->maxRows() - 1) {
+        ui::showMessage(QStringLiteral("구분을 변경할 수 없습니다. 삭제후 다시 등록하세요."), QStringLiteral("구분 변경"),
+            ui::Buttons::Ok, ui::Icon::Information);
+        grdList->setCellText(ColKind, row, SavedCellText);
+    } else if (!confirm(QStringLiteral("선택하신 구분으로 변경하겠습니까?"), QStringLiteral("구분 변경"))) {
+        grdList->setCellText(ColKind, row, SavedCellText);
+    } else {
+        TradeLine line = lineAt(row);
+        const bool toPayment = line.cell(ColKind) == ::KindText(TradeMode, true);
+        const LedgerOutcome out = toPayment ? ChangeToCollectRow(*ActiveDB, line) : ChangeToGoodsLine(*ActiveDB, line);
+        putLine(line, row);
+        showMessages(out);
+        grdList->setFocus();
+        if (toPayment) {
+            showBalance(line.cell(ColCuCode));
+            SpreadGoCell(grdList, ColCollect, row);
+        } else {
+            SpreadGoCell(grdList, ColOil, row);
+        }
+    }
+    SetBlockBackColor(grdList, 1, row, TradeColCount, row, Qt::white);
+    grdList->setEditModePermanent(true);
+    grdList->viewport()->update();
+}
+
+void frmTrade::oilEdited(int row)
+{
+    if (!confirm(QStringLiteral("석유명을 변경하시겠습니까?"), QStringLiteral("석유명 변경"))) {
+        putBack(ColOil, row);
+        return;
+    }
+    if (!SearchOil(row)) {
+        // Nothing chosen: the line keeps the oil the ledger holds.
+        grdList->setCellText(ColOil, row, SavedCellText);
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColOil, row);
+        return;
+    }
+    TradeLine line = lineAt(row);
+    const QString newOil = line.cell(ColOCode);
+    // The look-up wrote the chosen oil into the line; the ledger moves it from the stored one.
+    const LedgerOutcome out = ChangeOil(*ActiveDB, line, newOil);
+    putLine(line, row);
+    showMessages(out);
+    grdList->setFocus();
+    SpreadGoCell(grdList, out.done() ? ColQuantity : ColOil, row);
+    txtOCode->clear();
+}
+
+void frmTrade::chargeEdited(int row)
+{
+    if (!confirm(QStringLiteral("차번호를 변경하시겠습니까?"), QStringLiteral("담당자 변경"))) {
+        putBack(ColCharge, row);
+        return;
+    }
+    if (!SearchCharge(row)) {
+        grdList->setCellText(ColCharge, row, SavedCellText);
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColCharge, row);
+        return;
+    }
+    TradeLine line = lineAt(row);
+    const LedgerOutcome out = ChangeCharge(*ActiveDB, line);
+    putLine(line, row);
+    showMessages(out);
+    grdList->setFocus();
+    if (!out.done()) {
+        SpreadGoCell(grdList, ColCharge, row);
+        return;
+    }
+    toNextLine(row);
+    txtCCode->clear();
+}
+
+void frmTrade::amountEdited(int col, int row, bool changed)
+{
+    const QString cuCode = GetCellText(grdList, ColCuCode, row);
+    if (GetCellText(grdList, ColQuantity, row).isEmpty()) grdList->setCellText(ColQuantity, row, SavedCellText);
+    if (GetCellText(grdList, ColCustomer, row).isEmpty() || !changed) return;
+    if (GetCellText(grdList, ColCode, row).isEmpty()) return; // no row to write to
+
+    const QString header = GetCellText(grdList, col, 0);
+    LedgerOutcome (*write)(dao::Database&, TradeLine&) = nullptr;
+    int next = col;
+    switch (col) {
+    case ColQuantity:
+        write = &UpdateRowQuantity;
+        next = ColAmount;
+        break;
+    case ColPrice:
+        if (!confirm(header + QStringLiteral("를 변경하시겠습니까?"), header + QStringLiteral(" 변경"))) {
+            putBack(col, row);
+            return;
+        }
+        write = &ChangeUnitPrice;
+        next = ColAmount;
+        break;
+    case ColAmount:
+        if (!confirm(header + QStringLiteral("를 변경하시겠습니까?"), header + QStringLiteral(" 변경"))) {
+            putBack(col, row);
+            return;
+        }
+        write = &UpdateRowAmount;
+        next = ColCollect;
+        break;
+    case ColDC:
+        if (!confirm(header + QStringLiteral("을 변경하시겠습니까?"), header + QStringLiteral("  변경"))) {
+            putBack(col, row);
+            return;
+        }
+        write = &UpdateRowDC;
+        next = ColCollect;
+        break;
+    case ColCollect:
+        if (!confirm(header + QStringLiteral("을 변경하시겠습니까?"), header + QStringLiteral(" 변경"))) {
+            putBack(col, row);
+            return;
+        }
+        write = GetCellText(grdList, ColKind, row) == ::KindText(TradeMode, true) ? &UpdateCollectRow : &UpdateRowCollect;
+        next = ColCharge;
+        break;
+    default:
+        break; // the unpaid amount and the hidden cells are never written
+    }
+    if (write) {
+        TradeLine line = lineAt(row);
+        const LedgerOutcome out = write(*ActiveDB, line);
+        putLine(line, row);
+        showMessages(out);
+        grdList->setFocus();
+        // A refused value is typed again where it was.
+        SpreadGoCell(grdList, out.done() ? next : col, row);
+        if (!out.done() && col == ColQuantity) return;
+    }
+    showBalance(cuCode);
 }
 
 bool frmTrade::InputFromSeeID(const QString& Telno)
@@ -1051,18 +1330,7 @@ bool frmTrade::enterKey(int col, int row)
             SpreadGoCell(grdList, ColOil, row);
             return true;
         }
-        if (SearchCustomerForRow(row)) {
-            TradeLine line = lineAt(EntryRow);
-            const CustomerInfo customer
-                = CustomerInfoOf(*ActiveDB, line.cell(ColCuCode), TradeMode, CuClass);
-            showMessages(InsertTradeRow(*ActiveDB, line, customer));
-            putLine(line, EntryRow);
-            grdList->setFocus();
-            // The reload may have left the cursor on the line after it, which has no row to leave from.
-            SpreadGoCell(grdList, ColCustomer, EntryRow);
-            SpreadGoCell(grdList, ColOil, EntryRow);
-            txtCuCode->clear();
-        } else {
+        if (!takeCustomer(row)) {
             grdList->setCellText(ColCustomer, row, QString());
             // The cursor put back after a search that found nobody is not the operator entering the
             // cell: the next caller waits until then, rather than the list being searched through.
@@ -1112,11 +1380,7 @@ bool frmTrade::enterKey(int col, int row)
             showMessages(UpdateRowCharge(*ActiveDB, line));
             putLine(line, row);
         }
-        // A finished line leads on to the next new one.
-        if (row == ListedRows) grdList->setMaxRows(std::max(grdList->maxRows(), ListedRows + 1));
-        // A listed line's date cell shows its row's date, not the next entry's.
-        if (GetCellText(grdList, ColCode, row + 1).isEmpty()) grdList->setCellText(ColDate, row + 1, EntryDate);
-        SpreadGoCell(grdList, ColCustomer, row + 1);
+        toNextLine(row);
         txtCCode->clear();
         return true;
     }
@@ -1125,8 +1389,35 @@ bool frmTrade::enterKey(int col, int row)
     }
 }
 
+bool frmTrade::takeCustomer(int row)
+{
+    if (!SearchCustomerForRow(row)) return false;
+    TradeLine line = lineAt(EntryRow);
+    const CustomerInfo customer = CustomerInfoOf(*ActiveDB, line.cell(ColCuCode), TradeMode, CuClass);
+    showMessages(InsertTradeRow(*ActiveDB, line, customer));
+    putLine(line, EntryRow);
+    grdList->setFocus();
+    // The reload may have left the cursor on the line after it, which has no row to leave from.
+    SpreadGoCell(grdList, ColCustomer, EntryRow);
+    SpreadGoCell(grdList, ColOil, EntryRow);
+    txtCuCode->clear();
+    return true;
+}
+
+void frmTrade::toNextLine(int row)
+{
+    // A finished line leads on to the next new one.
+    if (row == ListedRows) grdList->setMaxRows(std::max(grdList->maxRows(), ListedRows + 1));
+    // A listed line's date cell shows its row's date, not the next entry's.
+    if (GetCellText(grdList, ColCode, row + 1).isEmpty()) grdList->setCellText(ColDate, row + 1, EntryDate);
+    SpreadGoCell(grdList, ColCustomer, row + 1);
+}
+
 void frmTrade::deleteLine(int row)
 {
+    // What was being typed goes with the line; an editor left open would write its text back into
+    // the line that moves up into this place.
+    grdList->endEdit(false);
     TradeLine line = lineAt(row);
     if (!line.hasRow()) return;
     const QString cuCode = line.cell(ColCuCode);

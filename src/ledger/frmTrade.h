@@ -193,7 +193,26 @@ private:
     QString m_customerName;
     QWidget* m_cellAnchor = nullptr;
 
+    // A cell's editing begins (its text kept) or ends: a change to a written line is asked for
+    // where its column asks, then written through the ledger, or the old text put back.
     void grdList_EditMode(int col, int row, bool editing, bool changed);
+    void dateEdited(int row, bool changed);
+    void customerEdited(int row);
+    void kindEdited(int row, bool changed);
+    void oilEdited(int row);
+    void chargeEdited(int row);
+    void amountEdited(int col, int row, bool changed);
+    // A Yes/No question; true for Yes.
+    bool confirm(const QString& question, const QString& title);
+    // The text the cell had when its editing began, and the cursor back into it.
+    void putBack(int col, int row);
+    // The counterpart's balance in the panel, as a changed amount leaves it.
+    void showBalance(const QString& cuCode);
+    // The customer look-up for a line without a row and, when it took one, the row written and the
+    // cursor on to the oil; false when it took none.
+    bool takeCustomer(int row);
+    // After a line's last cell: the next line, a new one after the last listed line.
+    void toNextLine(int row);
 
     // The previous year's file the panel reads ("" when there is none), its connection, opened
     // read-only when first needed, and the customer it shows.

@@ -132,8 +132,8 @@ TEST_F(frmTradeKeysTest, CursorRulesForPaymentsLinesWithoutRowAndTheStrayDate)
         EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine)) << "nor does it leave from an amount column";
     }
 
-    // A date typed on the empty line goes when the cursor leaves the line, and the entry date
-    // comes back with the cursor.
+    // A date typed on the empty line becomes the entry date; the cell is emptied when the cursor
+    // leaves the line, and the new entry date comes back with the cursor.
     SpreadGoCell(w->grdList, ColDate, kEmptyLine);
     w->grdList->setCellText(ColDate, kEmptyLine, QStringLiteral("03-20"));
     SpreadGoCell(w->grdList, ColCustomer, kEmptyLine);
@@ -143,7 +143,8 @@ TEST_F(frmTradeKeysTest, CursorRulesForPaymentsLinesWithoutRowAndTheStrayDate)
     SpreadGoCell(w->grdList, ColKind, kPaymentLine);
     drive::press(Qt::Key_Down);
     EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine));
-    EXPECT_EQ(cell(w, ColDate, kEmptyLine), QStringLiteral("03-15"));
+    EXPECT_EQ(cell(w, ColDate, kEmptyLine), QStringLiteral("03-20"));
+    EXPECT_EQ(w->EntryDate, QStringLiteral("03-20"));
     EXPECT_TRUE(w->grdList->editModePermanent()) << "back from the kind column, cells open for typing";
     EXPECT_EQ(cell(w, ColDate, kPaymentLine), QStringLiteral("03-09")) << "a line with a row keeps its date";
 }

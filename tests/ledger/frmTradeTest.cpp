@@ -211,7 +211,7 @@ TEST_F(frmTradeTest, GridColumnsHaveTheirWidthsAndCellKinds)
         EXPECT_EQ(m->numberFormat(col).decimals, 0) << col;
         EXPECT_TRUE(m->numberFormat(col).thousands) << col;
     }
-    EXPECT_DOUBLE_EQ(m->numberFormat(ColAmount).maximum, 9999999999.0);
+    EXPECT_DOUBLE_EQ(m->numberFormat(ColAmount).maximum, 999999999999.0) << "an over-long amount gets to the range check";
     EXPECT_DOUBLE_EQ(m->numberFormat(ColUnpaid).maximum, 999999999999.0);
     for (int row = 1; row <= g->maxRows(); ++row)
         EXPECT_EQ(g->cellForeColor(ColUnpaid, row), QColor(255, 0, 0)) << row;
