@@ -144,5 +144,7 @@ void Main()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmMain* main = ui::Forms::get<frmMain>();
     main->show();
+    // The day's work starts at the sales entry.
+    main->OpenTrade(SectionSale);
     QApplication::restoreOverrideCursor();
 }

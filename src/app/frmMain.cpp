@@ -10,6 +10,7 @@
 #include "customers/FrmClient.h"
 #include "customers/FrmReAddr.h"
 #include "documents/TaxDB.h"
+#include "ledger/frmTrade.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
@@ -102,6 +103,14 @@ void OilRegister(frmMain& main)
 {
     main.OpenChild<frmOil>(quint8(0), qint32(0));
 }
+void PurchaseEntry(frmMain& main)
+{
+    main.OpenTrade(SectionPurchase);
+}
+void SaleEntry(frmMain& main)
+{
+    main.OpenTrade(SectionSale);
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -129,8 +138,8 @@ const MenuEntry kMenus[] = {
     { I, "mnu기초등록", "mnu환경설정", "환경 설정(&E)", Gate::Always, ShopSettings },
 
     { M, nullptr, "mnu판매관리", "판매관리(&T)   " },
-    { I, "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)" },
-    { I, "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)" },
+    { I, "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)", Gate::None, PurchaseEntry },
+    { I, "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)", Gate::None, SaleEntry },
     { I, "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)" },
     { S, "mnu판매관리", "mnuSP11", "-" },
     { I, "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", Gate::None, DispenserLedger },
@@ -415,6 +424,12 @@ bool frmMain::PassGate(Gate gate)
 void frmMain::ShowChild(QWidget* window)
 {
     ::ShowChild(window);
+}
+
+void frmMain::OpenTrade(int mode)
+{
+    ui::Forms::unload<frmTrade>();
+    OpenChild<frmTrade>(mode);
 }
 
 void frmMain::LoadMainBG()

@@ -44,6 +44,8 @@ public:
     void ShowChild(QWidget* window);
     // A child window "opened": loaded when it is not, prepared with its InitForm, then shown.
     template <class T, class... Args> T* OpenChild(Args&&... args);
+    // The sales or purchase entry, built anew in that mode: an opening starts from the month list.
+    void OpenTrade(int mode);
 
     void LoadMainBG();
     void DrawMainBG();

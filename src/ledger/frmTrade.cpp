@@ -1521,7 +1521,10 @@ void frmTrade::showEvent(QShowEvent* event)
 
 void frmTrade::closeEvent(QCloseEvent* event)
 {
-    // Form_Unload: nothing to save, every change was written when it was made.
+    // Form_Unload: nothing to save, every change was written when it was made. What is typed in the
+    // open cell and not yet confirmed goes with the window: closing asks nothing and writes nothing.
+    grdList->disconnect(this);
+    grdList->endEdit(false);
     SetStatus(QString());
     event->accept();
 }

@@ -183,8 +183,8 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu기초등록", "mnu사용자등록", "사용자 등록(&R)", On },
         { "mnu기초등록", "mnu환경설정", "환경 설정(&E)", On },
         { nullptr, "mnu판매관리", "판매관리(&T)   ", On },
-        { "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)", Off },
-        { "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)", Off },
+        { "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)", On },
+        { "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)", On },
         { "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)", Off },
         { "mnu판매관리", "mnuSP11", "-", Sep },
         { "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", On },
@@ -284,8 +284,8 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         if (!captions[i]) continue;
         EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(buttons[i]->icon().isNull());
-        // the customer register, the dispenser ledger and the exit
-        EXPECT_EQ(buttons[i]->isEnabled(), i + 1 == 1 || i + 1 == 5 || i + 1 == 15);
+        // the customer register, purchase and sale entry, the dispenser ledger and the exit
+        EXPECT_EQ(buttons[i]->isEnabled(), i + 1 == 1 || i + 1 == 3 || i + 1 == 4 || i + 1 == 5 || i + 1 == 15);
     }
 
     const auto itemsOf = [&](int position) {

@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -455,6 +457,39 @@ TEST_F(frmTradeTest, StatusBarCarriesTheKeyHelpWhileOpen)
     QApplication::processEvents();
     EXPECT_FALSE(ui::Forms::isLoaded<frmTrade>());
     EXPECT_TRUE(status->text().isEmpty());
+}
+
+TEST_F(frmTradeTest, MenuAndToolbarOpenTheEntryAnewInTheirModeReadyForTyping)
+{
+    frmMain* main = ui::Forms::get<frmMain>();
+    drive::showActive(main);
+    main->MenuClick(QStringLiteral("mnu석유구매"));
+    QApplication::processEvents();
+    QPointer<frmTrade> purchase = ui::Forms::get<frmTrade>();
+    EXPECT_EQ(purchase->TradeMode, 0);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), purchase.data());
+    // Typing goes straight into the new line's customer cell.
+    drive::typeText(QStringLiteral("정유"));
+    EXPECT_EQ(purchase->grdList->activeCol(), ColCustomer);
+    EXPECT_EQ(purchase->grdList->activeRow(), purchase->ListedRows + 1);
+
+    // The sale button builds the window anew: nothing typed before is left in it.
+    auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("tbrMenu"));
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_GE(toolbar->actions().size(), 4);
+    QAction* saleButton = toolbar->actions().at(3);
+    ASSERT_EQ(saleButton->objectName(), QStringLiteral("tbrMenu_4"));
+    ASSERT_TRUE(saleButton->isEnabled());
+    saleButton->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(purchase.isNull());
+    frmTrade* sale = ui::Forms::get<frmTrade>();
+    EXPECT_EQ(sale->TradeMode, 1);
+    EXPECT_EQ(sale->windowTitle(), QStringLiteral("석유 판매 등록"));
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(GetCellText(sale->grdList, ColCustomer, sale->ListedRows + 1), QString());
+    drive::typeText(QStringLiteral("가나"));
+    EXPECT_EQ(drive::focused()->property("text").toString(), QStringLiteral("가나"));
 }
 
 TEST_F(frmTradeTest, LedgerAnswersNeedNoWindow)
