@@ -74,7 +74,7 @@ LedgerOutcome UpdateRowOil(dao::Database& db, TradeLine& line)
 {
     return RunLineWrite(db, line, MsgOilWrite, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
         LineValues values(shown);
-        const double price = values.decimal(TradeLine::CellPrice);
+        const double price = values.price();
         if (values.refusal()) return LedgerOutcome::refused(*values.refusal());
         const std::optional<qint32> oil = CodeOf(shown.cell(TradeLine::CellOCode));
         if (!oil) return LedgerOutcome::refused(MsgOilNotRegistered);
@@ -113,7 +113,7 @@ LedgerOutcome UpdateRowQuantity(dao::Database& db, TradeLine& line)
         db, line, MsgQuantityWrite, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
             LineValues values(shown);
             const double quantity = values.decimal(TradeLine::CellQuantity);
-            const double price = values.decimal(TradeLine::CellPrice);
+            const double price = values.price();
             const qint64 dc = values.won(TradeLine::CellDC);
             const qint64 collect = values.won(TradeLine::CellCollect);
             const qint64 gross = values.fits(text::grossAmount(quantity, price));
@@ -246,7 +246,7 @@ LedgerOutcome UpdateRowAmount(dao::Database& db, TradeLine& line)
     return RunLineWrite(db, line, failure, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
         LineValues values(shown);
         const qint64 amount = values.won(TradeLine::CellAmount);
-        const qint64 price = text::roundHalfEven(values.decimal(TradeLine::CellPrice));
+        const qint64 price = text::roundHalfEven(values.price());
         const qint64 dc = values.won(TradeLine::CellDC);
         const qint64 collect = values.won(TradeLine::CellCollect);
         const qint64 net = values.fits(amount - dc);

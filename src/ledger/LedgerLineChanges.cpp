@@ -175,7 +175,7 @@ LedgerOutcome ChangeUnitPrice(dao::Database& db, TradeLine& line)
     return RunLineWrite(
         db, line, MsgChangeUnitPrice, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
             LineValues values(shown);
-            const double price = values.decimal(TradeLine::CellPrice);
+            const double price = values.price();
             const qint64 dc = values.won(TradeLine::CellDC);
             const qint64 collect = values.won(TradeLine::CellCollect);
             // The quantity is the stored one: a price change leaves the litres and the stock as they are.

@@ -16,6 +16,12 @@ double LineValues::decimal(int cell)
     return *value;
 }
 
+double LineValues::price()
+{
+    if (m_refusal || m_line.cell(TradeLine::CellPrice).trimmed().isEmpty()) return 0;
+    return decimal(TradeLine::CellPrice);
+}
+
 qint64 LineValues::won(int cell)
 {
     if (m_refusal) return 0;

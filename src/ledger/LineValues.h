@@ -20,8 +20,11 @@ public:
     {
     }
 
-    // A quantity or unit price: a number is required.
+    // A quantity: a number is required.
     double decimal(int cell);
+    // The unit price; an empty price cell counts as 0, as a new line has none before its oil and the
+    // grid shows nothing for 0 while the cell is edited.
+    double price();
     // An amount in whole won, halves to even; an empty amount cell counts as 0 (the grid's numeric
     // cells show nothing for 0 while they are edited).
     qint64 won(int cell);

@@ -104,6 +104,9 @@ const char* const kListColumns
 const char* const kMonthLimit = " AND DealDate BETWEEN ? AND ?";
 const char* const kCodeLimit = " AND CuCode = ?";
 const char* const kListOrder = " ORDER BY DealDate, CuComp, Section, Code";
+// The same order for one customer's lines: the "+" keeps the planner from walking the whole class in
+// the list index for its order, so it finds the customer's few lines by the customer index and sorts.
+const char* const kCustomerOrder = " ORDER BY +DealDate, CuComp, Section, Code";
 // The previous year's lines of one customer come in the order of their shown date.
 const char* const kLastYearOrder = " ORDER BY MD, CuComp, Section, Code";
 
@@ -149,7 +152,7 @@ TradeListQuery BuildTradeListQuery(int tradeMode, int cuClass, const QString& co
         const std::optional<qint32> number = CodeOf(code);
         q.params << (number ? QVariant(*number) : QVariant(code));
     }
-    q.sql += s(kListOrder);
+    q.sql += s(code.isEmpty() ? kListOrder : kCustomerOrder);
     return q;
 }
 
@@ -1301,7 +1304,7 @@ void frmTrade::LoadLastYearList(const QString& code)
     // The previous year's file is only read: its own connection, opened read-only.
     if (!m_lastYearDb) m_lastYearDb = dao::Database::open(m_lastYearPath, false, nullptr, true);
     TradeListQuery q = BuildTradeListQuery(TradeMode, CuClass, code, true, QString(), QString());
-    q.sql.replace(s(kListOrder), s(kLastYearOrder));
+    q.sql.replace(s(kCustomerOrder), s(kLastYearOrder));
     RsPtr rs = m_lastYearDb ? m_lastYearDb->openSnapshot(q.sql, q.params) : nullptr;
     const int rows = rs ? rs->recordCount() : 0;
     if (rs) {

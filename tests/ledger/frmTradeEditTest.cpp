@@ -310,6 +310,26 @@ TEST_F(frmTradeEditTest, LeavingTheNewLinesCustomerCellWithATextMakesTheLineOnYe
     EXPECT_TRUE(invariant.holdsAfter(QStringLiteral("new line"), LedgerStatus::Done, false));
 }
 
+TEST_F(frmTradeEditTest, AQuantityBeforeTheOilIsWrittenAtNoPrice)
+{
+    frmTrade* w = shown(1);
+    LedgerInvariant invariant(ActiveDB);
+    drive::typeText(QStringLiteral("가나상"));
+    drive::press(Qt::Key_Return);
+    const int line = w->EntryRow;
+    const QString code = cell(w, ColCode, line);
+    ASSERT_FALSE(code.isEmpty());
+    SpreadGoCell(w->grdList, ColQuantity, line);
+    ASSERT_TRUE(retype(QStringLiteral("10")));
+    {
+        ScriptedResponder responder; // no question, no refusal
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT Quantity, SaleUnit FROM Trade WHERE Code = %1").arg(code)), "10|0");
+    EXPECT_EQ(cursor(w), QPoint(ColAmount, line));
+    EXPECT_TRUE(invariant.holdsAfter(QStringLiteral("quantity"), LedgerStatus::Done, false));
+}
+
 TEST_F(frmTradeEditTest, RandomEditsKeepEveryBalanceAndStockInStep)
 {
     StockLinked = true;

@@ -343,6 +343,14 @@ TEST_F(frmTradeTest, MonthListNeedsNoSortAndTheIndexIsAddedWhenMissing)
         EXPECT_FALSE(details.join(u'\n').contains(QStringLiteral("TEMP B-TREE")))
             << details.join(u'\n').toStdString();
     }
+    // One customer's year is found by the customer, not by walking the whole class for the order.
+    const TradeListQuery q = BuildTradeListQuery(1, 0, QStringLiteral("1"), true, "2026", "03");
+    RsPtr plan = ActiveDB->openSnapshot(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+    ASSERT_TRUE(plan);
+    QStringList details;
+    for (; !plan->eof(); plan->moveNext())
+        details << plan->value(QStringLiteral("detail")).toString();
+    EXPECT_TRUE(details.join(u'\n').contains(QStringLiteral("Trade_CuCode"))) << details.join(u'\n').toStdString();
 }
 
 TEST_F(frmTradeTest, OpeningPutsTheSharedConnectionBackOnTheStartUpYear)
