@@ -14,6 +14,7 @@
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "reports/frmAmount.h"
 #include "stock/FrmCharge.h"
 #include "stock/frmOil.h"
 #include "stock/frmOilStock.h"
@@ -111,6 +112,14 @@ void SaleEntry(frmMain& main)
 {
     main.OpenTrade(SectionSale);
 }
+void PurchaseBalances(frmMain& main)
+{
+    main.OpenChild<frmAmount>(QString(), 0);
+}
+void SaleBalances(frmMain& main)
+{
+    main.OpenChild<frmAmount>(QString(), 1);
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -148,7 +157,7 @@ const MenuEntry kMenus[] = {
     { I, "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)" },
 
     { M, nullptr, "mnu현황조회", "구매 현황(&P)   " },
-    { I, "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", Gate::Report, PurchaseBalances },
     { I, "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", Gate::Report },
     { I, "mnu현황조회", "mnu구매일자별", "구매 일자별 현황", Gate::Report },
     { I, "mnu현황조회", "mnu구매석유별", "구매 석유별 현황", Gate::Report },
@@ -158,7 +167,7 @@ const MenuEntry kMenus[] = {
     { S, "mnu현황조회", "mnuSP05", "-", Gate::None, nullptr, Hidden },
 
     { M, nullptr, "mnuSaleList", "판매 현황(&S)   " },
-    { I, "mnuSaleList", "mnu판매미수금", "판매 미수금 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu판매미수금", "판매 미수금 현황", Gate::Report, SaleBalances },
     { I, "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", Gate::Report },
     { I, "mnuSaleList", "mnu판매일자별", "판매 일자별 현황", Gate::Report },
     { I, "mnuSaleList", "mnu판매석유별", "판매 석유별 현황", Gate::Report },

@@ -614,24 +614,71 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
         setError(ErrDamaged, damageDescription(m_path), true);
         return false;
     }
-    if (sqlite3_bind_parameter_count(*stmt) != params.size()) {
-        setError(ErrTooFewParameters,
-                 QStringLiteral("Wrong number of parameters. Expected %1.").arg(sqlite3_bind_parameter_count(*stmt)),
-                 true);
+    if (!bindAll(*stmt, params)) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
         return false;
     }
+    return true;
+}
+
+bool Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params)
+{
+    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
+        setError(ErrTooFewParameters,
+                 QStringLiteral("Wrong number of parameters. Expected %1.").arg(sqlite3_bind_parameter_count(stmt)),
+                 true);
+        return false;
+    }
     for (int i = 0; i < params.size(); ++i) {
         QString problem;
-        if (!bindValue(*stmt, i + 1, params[i], &problem)) {
+        if (!bindValue(stmt, i + 1, params[i], &problem)) {
             setError(ErrNumericOverflow, problem.isEmpty() ? QStringLiteral("Data type mismatch") : problem, true);
-            sqlite3_finalize(*stmt);
-            *stmt = nullptr;
             return false;
         }
     }
     return true;
+}
+
+std::unique_ptr<Statement> Database::prepareStatement(const QString& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    // Prepared with placeholders for values that come later: the count is checked at each run.
+    const int count = [&] {
+        sqlite3_stmt* probe = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (!m_db || sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &probe, nullptr) != SQLITE_OK)
+            return 0;
+        const int n = sqlite3_bind_parameter_count(probe);
+        sqlite3_finalize(probe);
+        return n;
+    }();
+    if (!prepare(sql, QVariantList(count), &stmt)) return nullptr;
+    return std::unique_ptr<Statement>(new Statement(*this, stmt));
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int Statement::execute(const QVariantList& params)
+{
+    m_db.m_error.clear();
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    if (!m_db.bindAll(m_stmt, params)) return -1;
+    const qint64 before = sqlite3_total_changes64(m_db.m_db);
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) { }
+    m_db.waitEnded();
+    if (rc != SQLITE_DONE) {
+        m_db.setError(rc);
+        sqlite3_reset(m_stmt);
+        return (rc & 0xff) == SQLITE_CONSTRAINT ? 0 : -1;
+    }
+    sqlite3_reset(m_stmt);
+    return int(sqlite3_total_changes64(m_db.m_db) - before);
 }
 
 int Database::execute(const QString& sql, const QVariantList& params)

@@ -34,6 +34,8 @@ QString failureLogPath();
 // Returns the path unchanged when nothing matches, so callers can still report it.
 QString resolvePathNoCase(const QString& path);
 
+class Statement;
+
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens an existing file; never creates one. A file that is not a database fails with
@@ -58,6 +60,10 @@ public:
     // (size, range, key) counts 0 like the old engine's silent refusal; any other failure is -1.
     // lastError() tells what happened in both cases.
     int execute(const QString& sql, const QVariantList& params = {});
+
+    // One statement parsed once and run again with new values each time (Statement::execute).
+    // nullptr on failure (lastError()).
+    std::unique_ptr<Statement> prepareStatement(const QString& sql);
 
     // A snapshot: every row copied now. nullptr on failure (lastError()).
     std::unique_ptr<Recordset> openSnapshot(const QString& sql, const QVariantList& params = {});
@@ -106,7 +112,9 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class Statement;
     Database() = default;
+    bool bindAll(sqlite3_stmt* stmt, const QVariantList& params);
     bool prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** stmt);
     void setError(int rc, const QString& context = {});
     void setError(int number, const QString& description, bool);
@@ -133,6 +141,24 @@ private:
     bool m_waitMarked = false; // other copies can see that this one waits for the file
     qint64 m_waitStartMs = 0;
     QString m_lastSql; // the operation a failure is logged with
+};
+
+// A statement of one connection, parsed once: many rows written by one insert cost one parse. It must
+// not outlive its connection.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // Binds the values and runs the statement; the result is Database::execute's (rows changed, 0
+    // for a row the table's rules refuse, -1 for any other failure; the connection's lastError()).
+    int execute(const QVariantList& params);
+
+private:
+    friend class Database;
+    Statement(Database& db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) { }
+    Database& m_db;
+    sqlite3_stmt* m_stmt;
 };
 
 // Runs a group of writes as one: rolled back unless commit() is reached.

@@ -27,6 +27,7 @@ const TypeInfo kTypes[] = {
     { TypeDate, "DATE", 8, nullptr },
     { TypeText, "TEXT", kDefaultTextSize, nullptr },
     { TypeMemo, "LONGTEXT", 0, nullptr },
+    { TypeBigInt, "BIGINT", 8, nullptr },
 };
 
 const TypeInfo* infoFor(int type)
@@ -119,6 +120,8 @@ FieldDef fieldFromDeclaration(const QString& name, const QString& declaredType, 
     else if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("LONG")
              || base == QLatin1String("COUNTER"))
         f.type = TypeLong;
+    else if (base == QLatin1String("BIGINT"))
+        f.type = TypeBigInt;
     else if (base == QLatin1String("FLOAT") || base == QLatin1String("SINGLE") || base == QLatin1String("REAL"))
         f.type = TypeSingle;
     else if (base == QLatin1String("DOUBLE"))

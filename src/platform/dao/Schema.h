@@ -19,6 +19,8 @@ enum FieldType : int {
     TypeDate = 8,
     TypeText = 10,
     TypeMemo = 12,
+    // A 64-bit whole number (the later engine's BigInt): sums that a 32-bit column would refuse.
+    TypeBigInt = 16,
 };
 
 struct FieldDef {

@@ -117,6 +117,33 @@ TEST_F(DaoTest, ExecuteCountsRowsAndMapsRefusalsToTheOldNumbers)
         << "ten Korean characters fit ten";
 }
 
+// One prepared insert re-bound per row behaves as execute() does row by row: counts, refusals with
+// their numbers, and a wrong count of values refused without running.
+TEST_F(DaoTest, APreparedStatementRunsAgainWithNewValuesAndReportsAsExecuteDoes)
+{
+    auto db = makeLedger();
+    EXPECT_TRUE(db->createTable(QStringLiteral("Sums"), { FieldDef { QStringLiteral("Total"), TypeBigInt, 0, true, false, {} } }));
+    const auto sums = db->prepareStatement(QStringLiteral("INSERT INTO Sums (Total) VALUES (?)"));
+    ASSERT_TRUE(sums);
+    EXPECT_EQ(sums->execute({ 8000000000LL }), 1) << "a 64-bit column takes what a Long refuses";
+    EXPECT_EQ(db->fields(QStringLiteral("Sums"))->first().type, TypeBigInt);
+
+    const auto insert = db->prepareStatement(QStringLiteral("INSERT INTO Trade (Code, CuName) VALUES (?, ?)"));
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->execute({ 1, QStringLiteral("가") }), 1);
+    EXPECT_EQ(insert->execute({ 2, QStringLiteral("나") }), 1);
+    EXPECT_EQ(insert->execute({ 3, QStringLiteral("열한글자가넘는이름입니다") }), 0);
+    EXPECT_EQ(db->lastError().number, ErrFieldTooSmall);
+    EXPECT_EQ(insert->execute({ 1, QStringLiteral("다") }), 0);
+    EXPECT_EQ(db->lastError().number, ErrDuplicateKey);
+    EXPECT_EQ(insert->execute({ 4 }), -1);
+    EXPECT_EQ(db->lastError().number, ErrTooFewParameters);
+    EXPECT_EQ(insert->execute({ 4, QStringLiteral("라") }), 1) << "usable again after a refusal";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(CuName, '') FROM (SELECT CuName FROM Trade ORDER BY Code)")).toString(),
+        QStringLiteral("가나라"));
+    EXPECT_FALSE(db->prepareStatement(QStringLiteral("INSERT INTO Nowhere VALUES (?)")));
+}
+
 // Text goes in as the operator sees it, counted in whole characters: what cannot be seen is dropped
 // (a NUL once cut the size check short), and text that is not valid Unicode is refused.
 TEST_F(DaoTest, BoundTextIsCleanedCountedInCharactersAndRefusedWhenNotUnicode)

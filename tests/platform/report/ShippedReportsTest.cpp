@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportDefinition.h"
 #include "platform/shell/Clock.h"
+#include "reports/AmountList.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ const Shipped kShipped[] = {
     { QStringLiteral("ClientList.rpt"), QStringLiteral("Customer"), { QStringLiteral("sTitle1") } },
     { QStringLiteral("PurchList.rpt"), QStringLiteral("Customer"), { QStringLiteral("sTitle1") } },
     { QStringLiteral("OilJeago.Rpt"), QStringLiteral("OilJeago"), { QStringLiteral("title") } },
+    { QStringLiteral("Amount.Rpt"), QStringLiteral("Amount"),
+        { "title", "sDate1", "sDate2", "head1", "head2", "head3", "head4" } },
 };
 
 class ShippedReportsTest : public ::testing::Test
@@ -46,6 +49,8 @@ protected:
             { longField("Code"),
                 dao::FieldDef { QStringLiteral("OName"), dao::TypeText, 20, true, false, {} },
                 longField("JunPass"), longField("YearCost"), longField("YearSale"), longField("CurJeago") }));
+        // The report windows' work tables, as their windows create them.
+        ASSERT_TRUE(CreateAmountWorkTable(db));
     }
     void TearDown() override { shell::setToday({}); }
 

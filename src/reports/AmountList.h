@@ -1,0 +1,55 @@
+// The receivables and payables list without its window: per counterpart with an open running
+// balance, the balance carried into the period, the period's goods, discounts and payments and the
+// balance at its end, and the work table Amount that the report file prints.
+#pragma once
+
+#include "core/Global.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// What the list is asked for. Bounds are "YYYY-MM-DD" texts; an empty one leaves its side open.
+struct AmountFilter
+{
+    int mode = 1; // 0 suppliers, 1 customers of class gubun
+    int gubun = CuGeneral;
+    // The chosen counterpart; codeFilter without a code matches nothing.
+    bool codeFilter = false;
+    std::optional<qint64> code;
+    QString first;
+    QString last;
+};
+
+struct AmountRow
+{
+    qint64 code = 0;
+    QString name;
+    qint64 prev = 0; // O
+    qint64 sale = 0; // S
+    qint64 dc = 0; // D
+    qint64 collect = 0; // C: the lines' own and the period's payments
+    qint64 balance = 0; // B = S + O - C - D
+};
+
+struct AmountSheet
+{
+    QList<AmountRow> rows;
+    qint64 prevTotal = 0;
+    qint64 saleTotal = 0;
+    qint64 dcTotal = 0;
+    qint64 collectTotal = 0;
+    qint64 balanceTotal = 0;
+};
+
+// The list in counterpart name order; a counterpart whose figures all cancel out is left out.
+// nullopt after a query failure was shown.
+std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& filter);
+
+// Drops any Amount on db and creates it empty; sums go in 64-bit columns.
+bool CreateAmountWorkTable(const DbPtr& db);
+
+enum class WorkTableWrite { Written, DeleteFailed, WriteFailed };
+// Replaces Amount's rows by one per listed row (Seq from 1, the name cut to the column's 30
+// characters) and the closing row N + 1, all or nothing; a table the connection lacks is made first.
+WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet);

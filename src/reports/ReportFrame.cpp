@@ -1,0 +1,407 @@
+#include "reports/ReportFrame.h"
+
+#include "core/GridHelpers.h"
+#include "core/WindowHelpers.h"
+#include "customers/frmClientList.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDateMask = QStringLiteral("####-##-##");
+
+QString todayText()
+{
+    return shell::today().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+ReportFrame::ReportFrame(const QString& workTable, int cols, int minRows, int codeCol)
+    : m_workTable(workTable)
+    , m_cols(cols)
+    , m_minRows(minRows)
+    , m_codeCol(codeCol)
+{
+    setFont(ui::formFont());
+}
+
+ReportFrame::~ReportFrame() = default;
+
+void ReportFrame::buildControls()
+{
+    frmeInput_0 = new QFrame(this);
+    frmeInput_0->setObjectName(QStringLiteral("frmeInput_0"));
+    frmeInput_0->setFrameShape(QFrame::Box);
+    const char* const titles[] = { "판매처(&F1)", "합   계 :", "조회기간", "~", "고객구분" };
+    for (int i = 0; i < int(pnlTitle.size()); ++i) {
+        auto* title = new QLabel(QString::fromUtf8(titles[i]), this);
+        title->setObjectName(QStringLiteral("pnlTitle_%1").arg(i));
+        ui::raisePanel(title);
+        pnlTitle[size_t(i)] = title;
+    }
+    txtInput_0 = new QLineEdit(frmeInput_0);
+    txtInput_0->setObjectName(QStringLiteral("txtInput_0"));
+    ui::fitLineEditTo(txtInput_0, widest::firmName());
+    pnlTitle[0]->setBuddy(txtInput_0);
+    txtInput_1 = new ui::MaskEdit(kDateMask, frmeInput_0);
+    txtInput_1->setObjectName(QStringLiteral("txtInput_1"));
+    txtInput_2 = new ui::MaskEdit(kDateMask, frmeInput_0);
+    txtInput_2->setObjectName(QStringLiteral("txtInput_2"));
+    for (QLineEdit* box : { static_cast<QLineEdit*>(txtInput_1), static_cast<QLineEdit*>(txtInput_2) })
+        box->setAlignment(Qt::AlignRight);
+    txtCusCode = new QLineEdit(this);
+    txtCusCode->setObjectName(QStringLiteral("txtCusCode"));
+    txtCusCode->setVisible(false);
+    btnSearch = ui::makeButton(frmeInput_0, "btnSearch", QStringLiteral("검  색"));
+    btnPrint = ui::makeButton(frmeInput_0, "btnPrint", QStringLiteral("인  쇄"));
+    pnlComment = new QLabel(frmeInput_0);
+    pnlComment->setObjectName(QStringLiteral("pnlComment"));
+    // The longest hint stays whole in the row.
+    pnlComment->setMinimumWidth(
+        pnlComment->fontMetrics().horizontalAdvance(hint(0).isEmpty() ? QStringLiteral("M") : hint(0)) + 8);
+
+    auto* filter = new QHBoxLayout(frmeInput_0);
+    filter->setContentsMargins(4, 4, 4, 4);
+    filter->addWidget(pnlTitle[0]);
+    filter->addWidget(txtInput_0);
+    filter->addWidget(pnlTitle[2]);
+    filter->addWidget(txtInput_1);
+    filter->addWidget(pnlTitle[3]);
+    filter->addWidget(txtInput_2);
+    filter->addWidget(btnSearch);
+    filter->addWidget(btnPrint);
+    filter->addWidget(pnlComment, 1);
+
+    btnGubun = ui::makeButton(this, "btnGubun", QStringLiteral("일반고객"));
+    btnGubun->setMinimumWidth(btnGubun->fontMetrics().horizontalAdvance(QStringLiteral("도매고객")) + 24);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setEditable(false);
+    grdList->setMaxCols(m_cols);
+    grdList->setMaxRows(m_minRows);
+
+    for (int i = 0; i < int(txtSum.size()); ++i) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtSum_%1").arg(i));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        box->setFocusPolicy(Qt::NoFocus);
+        txtSum[size_t(i)] = box;
+    }
+
+    pnlState = new QWidget(this);
+    pnlState->setObjectName(QStringLiteral("pnlState"));
+    auto* strip = new QHBoxLayout(pnlState);
+    strip->setContentsMargins(0, 0, 0, 0);
+    const char* const captions[] = { "상호/성명", "전화번호", "주     소" };
+    const char* const names[] = { "SSPanel2", "SSPanel3", "SSPanel4" };
+    QFont bold = ui::formFont();
+    bold.setBold(true);
+    const QString widestValue[] = { widest::firmName(), widest::phone(), widest::address() };
+    for (int i = 0; i < 3; ++i) {
+        auto* caption = new QLabel(QString::fromUtf8(captions[i]), pnlState);
+        caption->setObjectName(QString::fromLatin1(names[i]));
+        ui::raisePanel(caption);
+        auto* value = new QLabel(pnlState);
+        value->setObjectName(QStringLiteral("lblCaption_%1").arg(i));
+        value->setFont(bold);
+        value->setAutoFillBackground(true);
+        QPalette p = value->palette();
+        p.setColor(QPalette::Window, QColor(192, 192, 192));
+        value->setPalette(p);
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
+        value->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(widestValue[i]) + 8);
+        if (i == 1) value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblCaption[size_t(i)] = value;
+        strip->addWidget(caption);
+        strip->addWidget(value, i == 2 ? 1 : 0);
+    }
+
+    auto* classRow = new QHBoxLayout;
+    classRow->addWidget(pnlTitle[4]);
+    classRow->addWidget(btnGubun);
+    classRow->addStretch(1);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(3, 3, 3, 3);
+    main->addWidget(frmeInput_0);
+    main->addLayout(classRow);
+    main->addWidget(grdList, 1);
+    auto* sums = new grid::GridFooter(grdList, this);
+    sums->setObjectName(QStringLiteral("frmeInput_1"));
+    main->addWidget(sums);
+    main->addWidget(pnlState);
+
+    connect(btnSearch, &QPushButton::clicked, this, &ReportFrame::btnSearch_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &ReportFrame::btnPrint_Click);
+    connect(btnGubun, &QPushButton::clicked, this, &ReportFrame::btnGubun_Click);
+    connect(grdList, &grid::Grid::cellClicked, this, &ReportFrame::grdList_Click);
+    connect(grdList, &grid::Grid::keyUp, this, [this](int, Qt::KeyboardModifiers) { showCustomer(grdList->activeRow()); });
+    connect(grdList, &grid::Grid::focusEntered, this, [this] { pnlComment->clear(); });
+
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    // Loading starts the work table afresh: rows of an earlier print are gone.
+    DropTable(m_workTable);
+}
+
+void ReportFrame::InitForm(const QString& /*sData*/, int mode)
+{
+    byMode = mode == 0 ? 0 : 1;
+    applyMode();
+    if (byMode == 1) {
+        byGubun = CuGeneral;
+        btnGubun->setText(QStringLiteral("일반고객"));
+    }
+    placeClassRow(byMode == 1 && WholeFlag);
+    txtInput_1->setText(todayText());
+    txtInput_2->setText(todayText());
+    RefreshList();
+}
+
+void ReportFrame::placeClassRow(bool shown)
+{
+    pnlTitle[4]->setVisible(shown);
+    btnGubun->setVisible(shown);
+    pnlState->setVisible(byMode == 1);
+}
+
+QString ReportFrame::hint(int index) const
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("상호, 번지, 전화번호 뒤 4자리로 검색하십시오.(전체검색:빈칸)");
+    case 1:
+        return QStringLiteral("조회기간의 시작일자 입니다.");
+    case 2:
+        return QStringLiteral("조회기간의 끝일자 입니다.");
+    default:
+        return QString();
+    }
+}
+
+bool ReportFrame::isDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+QString ReportFrame::firstDay() const
+{
+    return isDate(txtInput_1->text()) ? txtInput_1->text() : QString();
+}
+
+QString ReportFrame::lastDay() const
+{
+    return isDate(txtInput_2->text()) ? txtInput_2->text() : QString();
+}
+
+bool ReportFrame::counterpartFilterOn() const
+{
+    return !txtInput_0->text().trimmed().isEmpty();
+}
+
+void ReportFrame::clearList()
+{
+    ClearBlock(grdList, 1, 1, m_cols, grdList->maxRows());
+    grdList->setBlockForeColor(1, 1, m_cols, grdList->maxRows(), QColor());
+    grdList->setBlockBackColor(1, 1, m_cols, grdList->maxRows(), QColor());
+    for (QLineEdit* box : txtSum)
+        box->clear();
+    m_filled = 0;
+}
+
+void ReportFrame::btnSearch_Click()
+{
+    const QString first = txtInput_1->text();
+    const QString last = txtInput_2->text();
+    if (checksPeriodOrder() && !txtInput_1->isBlank() && !txtInput_2->isBlank() && first > last) {
+        ui::showMessage(QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요."), AppTitle);
+        txtInput_1->setFocus();
+        return;
+    }
+    RefreshList();
+}
+
+void ReportFrame::btnGubun_Click()
+{
+    if (btnGubun->text() == QStringLiteral("일반고객")) {
+        btnGubun->setText(QStringLiteral("도매고객"));
+        byGubun = CuWhole;
+    } else {
+        btnGubun->setText(QStringLiteral("일반고객"));
+        byGubun = CuGeneral;
+    }
+    RefreshList();
+}
+
+void ReportFrame::btnPrint_Click()
+{
+    printList();
+}
+
+void ReportFrame::grdList_Click(int /*col*/, int row)
+{
+    showCustomer(row);
+}
+
+void ReportFrame::showCustomer(int row)
+{
+    if (row <= 0) return;
+    const std::optional<qint64> code = CounterpartCode(GetCellText(grdList, m_codeCol, row));
+    if (!code) {
+        for (QLabel* label : lblCaption)
+            label->clear();
+        return;
+    }
+    RsPtr rs = OpenDB(QStringLiteral("SELECT C_Name, Tel_Home, ifnull(Addr1, '') || ' ' || ifnull(Addr2, '') AS CAddr "
+                                     "FROM Customer WHERE Code = ?"),
+        true, { *code });
+    if (!rs || rs->eof()) return;
+    for (int i = 0; i < 3; ++i)
+        lblCaption[size_t(i)]->setText(rs->value(i).toString());
+}
+
+void ReportFrame::searchCounterpart()
+{
+    frmClientList* pop = ui::Forms::get<frmClientList>();
+    pop->SetObject(txtCusCode);
+    const PickAnswer answer = pop->InitForm(txtInput_0->text(), byMode, byMode == 1 ? byGubun : 0);
+    if (answer == PickNone) {
+        ui::Forms::unload<frmClientList>();
+        ui::showMessage(byMode == 1 ? QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요.")
+                                    : QStringLiteral("검색하고자 하는 구매소가 없습니다. 다시 검색하여 주십시요."),
+            AppTitle);
+        txtInput_0->setFocus();
+        return;
+    }
+    if (answer == PickOne)
+        ui::Forms::unload<frmClientList>();
+    else
+        pop->ShowUnder(txtInput_0);
+    if (!txtCusCode->text().trimmed().isEmpty()) txtInput_0->setText(FindCustomerOn(ActiveDB, txtCusCode->text()));
+    MoveFocus(0);
+}
+
+int ReportFrame::filterIndex(QObject* watched) const
+{
+    if (watched == txtInput_0) return 0;
+    if (watched == txtInput_1) return 1;
+    if (watched == txtInput_2) return 2;
+    return -1;
+}
+
+bool ReportFrame::windowKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        CloseChildWindow(this);
+        return true;
+    case Qt::Key_F1:
+        txtInput_0->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReportFrame::filterLeft(int index)
+{
+    if (index == 1 || index == 2) {
+        ui::MaskEdit* box = index == 1 ? txtInput_1 : txtInput_2;
+        if (!isDate(box->text())) box->setText(todayText());
+    }
+    pnlComment->clear();
+}
+
+bool ReportFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = filterIndex(watched);
+    if (index >= 0 && event->type() == QEvent::FocusIn) pnlComment->setText(hint(index));
+    if (index >= 0 && event->type() == QEvent::FocusOut) filterLeft(index);
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    if (windowKey(key)) return true;
+    if (index < 0) return QWidget::eventFilter(watched, event);
+    switch (key) {
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        // The list pages while the focus stays in the box.
+        QKeyEvent copy(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grdList, &copy);
+        return true;
+    }
+    case Qt::Key_Up:
+        MoveFocus(1);
+        return true;
+    case Qt::Key_Down:
+        MoveFocus(0);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (index == 0)
+            searchCounterpart();
+        else
+            MoveFocus(0);
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportFrame::closeEvent(QCloseEvent* event)
+{
+    DropTable(m_workTable);
+    event->accept();
+}
+
+void ReportFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    SetStatus(QString());
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || m_placed) return;
+    m_placed = true;
+    frame->move(0, 0);
+    if (QMdiArea* area = frame->mdiArea()) {
+        connect(area, &QMdiArea::subWindowActivated, this, [frame](QMdiSubWindow* active) {
+            if (active == frame) SetStatus(QString());
+        });
+    }
+}

@@ -1,0 +1,122 @@
+// The shape every status report window shares: the filter row (counterpart, period, search and
+// print), the class toggle, the list, the totals row and the customer strip, with the counterpart
+// search, the keys and hints, and the work table made when the window loads and dropped when it
+// closes. Each report window adds its captions, columns, list and print.
+#pragma once
+
+#include "core/Global.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace grid {
+class Grid;
+}
+namespace ui {
+class MaskEdit;
+}
+
+class ReportFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ~ReportFrame() override;
+
+    // Opens the window in a mode (0 purchase, 1 sale): captions, class, layout, today's period and
+    // a fresh list. Again while open, it resets the window to that mode.
+    void InitForm(const QString& sData = {}, int byMode = 0);
+
+    int mode() const { return byMode; }
+    int gubun() const { return byGubun; }
+    // Grid rows from row 1 that the last rebuild filled; the print writes exactly these.
+    int filledRows() const { return m_filled; }
+
+    QFrame* frmeInput_0 = nullptr;
+    std::array<QLabel*, 5> pnlTitle {};
+    QLineEdit* txtInput_0 = nullptr;
+    ui::MaskEdit* txtInput_1 = nullptr;
+    ui::MaskEdit* txtInput_2 = nullptr;
+    QLineEdit* txtCusCode = nullptr;
+    QPushButton* btnSearch = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QLabel* pnlComment = nullptr;
+    QPushButton* btnGubun = nullptr;
+    grid::Grid* grdList = nullptr;
+    std::array<QLineEdit*, 5> txtSum {};
+    QWidget* pnlState = nullptr;
+    std::array<QLabel*, 3> lblCaption {};
+
+public slots:
+    void btnSearch_Click();
+    void btnGubun_Click();
+    void btnPrint_Click();
+    void grdList_Click(int col, int row);
+
+protected:
+    // The window's work table and the columns of its list; called from the derived constructor.
+    ReportFrame(const QString& workTable, int cols, int minRows, int codeCol);
+    void buildControls();
+
+    // The mode's captions and headers.
+    virtual void applyMode() = 0;
+    virtual void RefreshList() = 0;
+    virtual bool CreateWorkTable(const DbPtr& db) = 0;
+    virtual void printList() = 0;
+    // The hint of a filter box (0 counterpart, 1 and 2 the period).
+    virtual QString hint(int index) const;
+    // Whether the search button checks the order of the period first.
+    virtual bool checksPeriodOrder() const { return true; }
+    // A key the window itself handles before the focused control; true when taken.
+    virtual bool windowKey(int key);
+    // The focus left a filter box.
+    virtual void filterLeft(int index);
+
+    // The counterpart filter as it stands: on when the box holds text, by the code the last search
+    // chose (none chosen: nothing matches).
+    bool counterpartFilterOn() const;
+    QString firstDay() const;
+    QString lastDay() const;
+    static bool isDate(const QString& text);
+
+    void setFilledRows(int rows) { m_filled = rows; }
+    // Clears every data cell; the row count stays.
+    void clearList();
+    // The customer strip for a grid row (its code column).
+    void showCustomer(int row);
+    void placeClassRow(bool shown);
+
+    QString m_workTable;
+    int m_cols;
+    int m_minRows;
+    int m_codeCol;
+    int byMode = 0;
+    int byGubun = CuGeneral;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void searchCounterpart();
+    int filterIndex(QObject* watched) const;
+
+    int m_filled = 0;
+    bool m_placed = false;
+};
+
+// The busy pointer for the whole of a step, however it ends.
+class BusyCursor
+{
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};

@@ -1,0 +1,154 @@
+#include "reports/frmAmount.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kCols = 7;
+constexpr int kMinRows = 30;
+constexpr int kNameCol = 1, kPrevCol = 2, kSaleCol = 3, kDcCol = 4, kCollectCol = 5, kBalanceCol = 6, kCodeCol = 7;
+
+QString sumText(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+frmAmount::frmAmount()
+    : ReportFrame(QStringLiteral("Amount"), kCols, kMinRows, kCodeCol)
+{
+    setWindowTitle(QStringLiteral("미수 현황"));
+    buildControls();
+    grdList->setCellText(kNameCol, 0, QStringLiteral("상    호"));
+    grdList->setCellText(kCodeCol, 0, QStringLiteral("고객코드"));
+    grdList->setColHidden(kCodeCol, true);
+    grid::NumberFormat format;
+    format.decimals = 0;
+    for (int c = kPrevCol; c <= kBalanceCol; ++c)
+        grdList->setNumberFormat(c, format);
+    grdList->fitColWidth(kNameCol, widest::firmName());
+    const QString widestSum = QStringLiteral("-9,999,999,999");
+    for (int c = kPrevCol; c <= kBalanceCol; ++c) {
+        grdList->fitColWidth(c, widestSum);
+        grdList->fitColPixels(c, ui::lineEditWidthFor(txtSum[size_t(c - kPrevCol)], widestSum));
+    }
+    grdList->setMinimumWidth(grdList->widthForColumns());
+    auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
+    sums->place(pnlTitle[1], 0, kNameCol);
+    for (int i = 0; i < int(txtSum.size()); ++i)
+        sums->place(txtSum[size_t(i)], kPrevCol + i, kPrevCol + i);
+    KeepFixedSize(this);
+    CreateWorkTable(ActiveDB);
+}
+
+frmAmount::~frmAmount() = default;
+
+QString frmAmount::FindCustomer(const QString& sCode)
+{
+    return FindCustomerOn(ActiveDB, sCode);
+}
+
+qint64 frmAmount::PrevTransfer(const QString& sCode, const QString& sDate)
+{
+    return PrevTransferOn(ActiveDB, sCode, sDate);
+}
+
+void frmAmount::applyMode()
+{
+    const bool purchase = byMode == 0;
+    setWindowTitle(purchase ? QStringLiteral("구매 미지불 현황 조회") : QStringLiteral("고객 미수금 현황 조회"));
+    pnlTitle[0]->setText(QStringLiteral("판매처(&F1)"));
+    const QStringList headers = purchase
+        ? QStringList { "전기이월", "구매금액", "D/C금액", "지불금액", "미불잔액" }
+        : QStringList { "전기이월", "판매금액", "D/C금액", "수금금액", "미수잔액" };
+    for (int c = kPrevCol; c <= kBalanceCol; ++c)
+        grdList->setCellText(c, 0, headers[c - kPrevCol]);
+}
+
+void frmAmount::RefreshList()
+{
+    BusyCursor busy;
+    clearList();
+    m_sheet = {};
+    AmountFilter filter;
+    filter.mode = byMode;
+    filter.gubun = byGubun;
+    filter.codeFilter = counterpartFilterOn();
+    filter.code = CounterpartCode(txtCusCode->text());
+    filter.first = firstDay();
+    filter.last = lastDay();
+    std::optional<AmountSheet> sheet = ReadAmountList(ActiveDB, filter);
+    if (!sheet || sheet->rows.isEmpty()) return;
+    m_sheet = std::move(*sheet);
+
+    const int n = int(m_sheet.rows.size());
+    if (n >= kMinRows) grdList->setMaxRows(n);
+    for (int r = 1; r <= n; ++r) {
+        const AmountRow& row = m_sheet.rows[r - 1];
+        grdList->setCellText(kNameCol, r, row.name);
+        grdList->setCellValue(kPrevCol, r, double(row.prev));
+        grdList->setCellValue(kSaleCol, r, double(row.sale));
+        grdList->setCellValue(kDcCol, r, double(row.dc));
+        grdList->setCellValue(kCollectCol, r, double(row.collect));
+        grdList->setCellValue(kBalanceCol, r, double(row.balance));
+        grdList->setCellText(kCodeCol, r, QString::number(row.code));
+    }
+    setFilledRows(n);
+    txtSum[0]->setText(sumText(m_sheet.prevTotal));
+    txtSum[1]->setText(sumText(m_sheet.saleTotal));
+    txtSum[2]->setText(sumText(m_sheet.dcTotal));
+    txtSum[3]->setText(sumText(m_sheet.collectTotal));
+    txtSum[4]->setText(sumText(m_sheet.balanceTotal));
+    SpreadGoCell(grdList, 1, 1);
+}
+
+bool frmAmount::CreateWorkTable(const DbPtr& db)
+{
+    return CreateAmountWorkTable(db);
+}
+
+void frmAmount::printList()
+{
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    {
+        BusyCursor busy;
+        switch (WriteAmountWorkTable(db, m_sheet)) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    QCoreApplication::processEvents();
+    const bool purchase = byMode == 0;
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\Amount.Rpt"));
+    report.setFormula(0, purchase ? QStringLiteral("title = '구매 미지불 현황'") : QStringLiteral("title = '고객 미수금 현황'"));
+    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
+    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
+    report.setFormula(3, QStringLiteral("head1 = '전기이월'"));
+    report.setFormula(4, purchase ? QStringLiteral("head2 = '구매 금액'") : QStringLiteral("head2 = '판매금액'"));
+    report.setFormula(5, purchase ? QStringLiteral("head3 = '지불금액'") : QStringLiteral("head3 = '수금금액'"));
+    report.setFormula(6, purchase ? QStringLiteral("head4 = '미불잔액'") : QStringLiteral("head4 = '미수잔액'"));
+    report.run();
+}
