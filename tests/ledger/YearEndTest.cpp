@@ -32,8 +32,10 @@ protected:
     void SetUp() override
     {
         LedgerFixture::SetUp();
+        // Started on the last day of the year; the carry-over is done after midnight: it still closes
+        // the year the program started in.
         CurYear = QStringLiteral("2026");
-        shell::setToday(QDate(2026, 12, 30));
+        shell::setToday(QDate(2027, 1, 1));
         // A row that names no counterpart at all stays with the oils' opening stock.
         exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, DealDate) VALUES (12, 1, NULL, '2026-05-01')") });
         nextPath = JoinPath(DBFolder, QStringLiteral("OIL2027.MDB"));
@@ -97,10 +99,9 @@ TEST_F(YearEndTest, RerunGivesTheSameFileAndKeepsTheReplacedOne)
     makeOldNextYear();
     const QByteArray oldBytes = fileBytes(nextPath);
 
-    shell::setToday(QDate(2026, 12, 30));
     const FileBuildResult first = CarryOverYear(yearPath, YearFilePath(2027));
     ASSERT_TRUE(first.ok) << CarryOverFailureText(first).toStdString();
-    EXPECT_TRUE(QFileInfo(first.keptAs).fileName().startsWith(QStringLiteral("OIL2027.MDB.20261230-")));
+    EXPECT_TRUE(QFileInfo(first.keptAs).fileName().startsWith(QStringLiteral("OIL2027.MDB.20270101-")));
     EXPECT_TRUE(first.keptAs.endsWith(QStringLiteral(".bak")));
     EXPECT_EQ(fileBytes(first.keptAs), oldBytes);
     EXPECT_TRUE(CarryOverDoneText(2027, first).endsWith(
