@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "core/FileBuild.h"
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/PostCodeRebuild.h"
@@ -25,20 +26,15 @@ namespace {
 
 bool exists(const QString& path) { return QFileInfo::exists(dao::resolvePathNoCase(path)); }
 
-// A new year's file is the template without its ledger, but for the oils' opening stock. It is made
-// under a temporary name and renamed only when complete, so a failure leaves no half-made year file.
+// A new year's file is the template without its ledger, but for the oils' opening stock. Made under
+// a temporary name and renamed only when complete, so a failure leaves no half-made year file.
 void createYearFileFromTemplate(const QString& templatePath)
 {
-    const QString temp = YearDBPath + QStringLiteral(".new");
-    QFile::remove(temp);
-    if (!QFile::copy(dao::resolvePathNoCase(templatePath), temp)) return;
-    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner);
-    bool ok = false;
-    if (DbPtr copy = dao::Database::open(temp, false)) {
-        ok = copy->execute(QStringLiteral("DELETE FROM Trade WHERE CuCode <> -1")) >= 0 && !copy->lastError().isSet();
-        copy->close();
-    }
-    if (!ok || !QFile::rename(temp, YearDBPath)) QFile::remove(temp);
+    FileBuildOptions options;
+    options.statements = [](dao::Database& copy) {
+        return copy.execute(QStringLiteral("DELETE FROM Trade WHERE CuCode <> -1")) >= 0 && !copy.lastError().isSet();
+    };
+    BuildFileByRename(dao::resolvePathNoCase(templatePath), YearDBPath, options);
 }
 
 void loadShopOptions()

@@ -10,10 +10,13 @@
 #include "customers/FrmClient.h"
 #include "customers/FrmReAddr.h"
 #include "documents/TaxDB.h"
+#include "ledger/FrmTransfer.h"
+#include "ledger/frmTermDel.h"
 #include "ledger/frmTrade.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/frmAmount.h"
 #include "stock/FrmCharge.h"
 #include "stock/frmOil.h"
@@ -120,6 +123,19 @@ void SaleBalances(frmMain& main)
 {
     main.OpenChild<frmAmount>(QString(), 1);
 }
+void YearCarryOver(frmMain& main)
+{
+    YearCarryOverCommand(&main);
+}
+void BalanceRecarry(frmMain& main)
+{
+    BalanceRecarryCommand(&main);
+}
+void BatchDeletion(frmMain&)
+{
+    ui::runModal(ui::Forms::get<frmTermDel>());
+    ui::Forms::unload<frmTermDel>();
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -185,11 +201,11 @@ const MenuEntry kMenus[] = {
     { I, "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)" },
     { I, "mnu도움말", "mnuDataManagerAS", "데이터           A/S (&A)" },
     { S, "mnu도움말", "split1", "-" },
-    { I, "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)" },
-    { I, "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월" },
+    { I, "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)", Gate::None, YearCarryOver },
+    { I, "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월", Gate::None, BalanceRecarry },
     { I, "mnu도움말", "mnuAddr", "주소 정리(&A)", Gate::None, AddressCleanUp },
     { S, "mnu도움말", "mnuSP12", "-" },
-    { I, "mnu도움말", "mnuDel", "전표일괄삭제(&D)", Gate::Always },
+    { I, "mnu도움말", "mnuDel", "전표일괄삭제(&D)", Gate::Always, BatchDeletion },
     { S, "mnu도움말", "mnuSP09", "-" },
     { I, "mnu도움말", "mnu정보", "Orvix정보(&A)", Gate::None, About },
     { S, "mnu도움말", "mnuBar15", "-" },

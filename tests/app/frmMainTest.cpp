@@ -217,11 +217,11 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)", Off },
         { "mnu도움말", "mnuDataManagerAS", "데이터           A/S (&A)", Off },
         { "mnu도움말", "split1", "-", Sep },
-        { "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)", Off },
-        { "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월", Off },
+        { "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)", On },
+        { "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월", On },
         { "mnu도움말", "mnuAddr", "주소 정리(&A)", On },
         { "mnu도움말", "mnuSP12", "-", Sep },
-        { "mnu도움말", "mnuDel", "전표일괄삭제(&D)", Off },
+        { "mnu도움말", "mnuDel", "전표일괄삭제(&D)", On },
         { "mnu도움말", "mnuSP09", "-", Sep },
         { "mnu도움말", "mnu정보", "Orvix정보(&A)", On },
         { "mnu도움말", "mnuBar15", "-", Sep },
@@ -374,7 +374,7 @@ TEST_F(frmMainTest, DisabledEntriesOpenNothingEvenWhenCalledDirectly)
         ADD_FAILURE() << "a window opened: " << dialog->objectName().toStdString();
         dialog->reject();
     });
-    for (const char* name : { "mnuDel", "mnu구매상호별", "mnuSP01", "mnu없는메뉴" })
+    for (const char* name : { "mnu자료백업", "mnu구매상호별", "mnuSP01", "mnu없는메뉴" })
         main->MenuClick(QString::fromUtf8(name));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

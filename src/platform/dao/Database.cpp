@@ -697,6 +697,54 @@ int Database::execute(const QString& sql, const QVariantList& params)
     return int(sqlite3_total_changes64(m_db) - before);
 }
 
+bool Database::backupTo(const QString& path)
+{
+    m_error.clear();
+    m_lastSql = QStringLiteral("backup to ") + path;
+    if (!m_db) {
+        setError(ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"), true);
+        return false;
+    }
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        setError(ErrGeneral, QStringLiteral("Database already exists."), true);
+        return false;
+    }
+    sqlite3* target = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(target, 1);
+        sqlite3_backup* copy = sqlite3_backup_init(target, "main", m_db, "main");
+        if (!copy) {
+            rc = sqlite3_errcode(target);
+        } else {
+            // One step over every page: the source is read under one read lock, so the copy is one
+            // state. Another copy writing meanwhile is waited for as long as any statement waits.
+            const qint64 start = steadyMs();
+            for (;;) {
+                rc = sqlite3_backup_step(copy, -1);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || steadyMs() - start >= kBusyTimeoutMs) break;
+                sqlite3_sleep(20);
+            }
+            const int finished = sqlite3_backup_finish(copy);
+            if (rc == SQLITE_DONE) rc = finished;
+        }
+    }
+    waitEnded();
+    QString text;
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) text = QString::fromUtf8(target ? sqlite3_errmsg(target) : "open");
+    sqlite3_close_v2(target);
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) return true;
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    m_error.number = jetNumberFor(rc, text);
+    m_error.description = describe(m_error.number, text, path);
+    m_error.source = QStringLiteral("DAO.Database");
+    logFailure(path, m_lastSql, rc, text);
+    return false;
+}
+
 std::unique_ptr<Recordset> Database::materialise(sqlite3_stmt* stmt)
 {
     const int cols = sqlite3_column_count(stmt);

@@ -71,6 +71,9 @@ public:
     std::unique_ptr<Recordset> openDynaset(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null QVariant (no row, Null, or failure).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The whole file copied as one consistent state (others may write meanwhile) into a new file at
+    // the path, which must not exist yet. A copy that fails leaves no file there (lastError()).
+    bool backupTo(const QString& path);
 
     // Definitions. Table names are matched without regard to case unless stated.
     QList<TableDef> tableDefs();

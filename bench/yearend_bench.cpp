@@ -1,0 +1,201 @@
+// The year-end steps and the batch deletion on the big dealer's year file (100,000 customers,
+// 1,000,000 ledger rows), each beside the bare SQLite work it cannot do without, run in the same
+// run (the "ratio" counter): the batch deletion of one month of every kind against the bare DELETE
+// (held to 4 s and 1.2x) and of one counterpart (0.3 s); the carry-over against a bare backup of the
+// file (6 s and 5x); the re-carry against one bare UPDATE ... FROM the attached last year (1 s and 5x).
+#include "BenchData.h"
+#include "core/Global.h"
+#include "ledger/YearEnd.h"
+#include "ledger/frmTermDel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void bare(sqlite3* db, const char* sql)
+{
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+sqlite3* bareOpen(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    return db;
+}
+
+const QDate kMonthStart(bench::kYear, 6, 1);
+const QDate kMonthEnd(bench::kYear, 6, 30);
+
+void BM_BatchDeleteMonth(benchmark::State& state)
+{
+    bench::AppFolder app;
+    const QString bareCopy = QDir(app.dbFolder()).filePath(QStringLiteral("bare.MDB"));
+    double opMs = 0, referenceMs = 0;
+    int deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(bareCopy);
+        app.copyIn(bench::bigYearFile(), QStringLiteral("bare.MDB"));
+        sqlite3* handle = bareOpen(bareCopy);
+        QElapsedTimer reference;
+        reference.start();
+        bare(handle, "DELETE FROM Trade WHERE Section IN (0,1,5) AND DealDate BETWEEN '2026-06-01' AND '2026-06-30'");
+        referenceMs += msSince(reference);
+        sqlite3_close(handle);
+        ActiveDB.reset();
+        if (!bench::openBigYear(app, state)) return;
+        state.ResumeTiming();
+
+        QElapsedTimer op;
+        op.start();
+        const TermDelQuery q = BuildTermDelQuery({ SectionPurchase, SectionSale, SectionCollect },
+            std::make_pair(kMonthStart, kMonthEnd), std::nullopt);
+        deleted = ActiveDB->execute(q.sql, q.params);
+        opMs += msSince(op);
+        if (deleted <= 0) {
+            state.SkipWithError("nothing was deleted");
+            break;
+        }
+    }
+    state.counters["rows"] = deleted;
+    state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
+    ActiveDB.reset();
+}
+BENCHMARK(BM_BatchDeleteMonth)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_BatchDeleteCounterpart(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    // The busiest counterparts first, a fresh one each time.
+    const auto busiest = ActiveDB->openSnapshot(QStringLiteral(
+        "SELECT CuCode FROM Trade WHERE Section IN (0,1,5) GROUP BY CuCode ORDER BY count(*) DESC LIMIT 20"));
+    int next = 0;
+    for (auto _ : state) {
+        if (!busiest || next >= busiest->recordCount()) {
+            state.SkipWithError("no counterpart left");
+            break;
+        }
+        busiest->move(next++);
+        const TermDelQuery q = BuildTermDelQuery(
+            { SectionPurchase, SectionSale, SectionCollect }, std::nullopt, busiest->value(0).toLongLong());
+        if (ActiveDB->execute(q.sql, q.params) <= 0) {
+            state.SkipWithError("nothing was deleted");
+            break;
+        }
+    }
+    ActiveDB.reset();
+}
+BENCHMARK(BM_BatchDeleteCounterpart)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_CarryOver(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    ActiveDB->close();
+    ActiveDB.reset();
+    const QString target = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(bench::kYear + 1));
+    const QString backup = QDir(app.dbFolder()).filePath(QStringLiteral("backup.MDB"));
+    double opMs = 0, referenceMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        QFile::remove(backup);
+        QElapsedTimer reference;
+        reference.start();
+        {
+            sqlite3* from = nullptr;
+            sqlite3_open_v2(QFile::encodeName(YearDBPath).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3* to = bareOpen(backup);
+            sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+            sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+            sqlite3_close(to);
+            sqlite3_close(from);
+        }
+        referenceMs += msSince(reference);
+        state.ResumeTiming();
+
+        QElapsedTimer op;
+        op.start();
+        const FileBuildResult result = CarryOverYear(YearDBPath, target);
+        opMs += msSince(op);
+        if (!result.ok) {
+            state.SkipWithError(qPrintable(CarryOverFailureText(result)));
+            break;
+        }
+    }
+    state.counters["source_MB"] = double(QFileInfo(YearDBPath).size()) / 1e6;
+    state.counters["target_MB"] = double(QFileInfo(target).size()) / 1e6;
+    if (auto db = dao::Database::open(target)) {
+        state.counters["free_pages"] = db->scalar(QStringLiteral("PRAGMA freelist_count")).toDouble();
+        state.counters["trade_rows"] = db->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toDouble();
+    }
+    state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
+}
+BENCHMARK(BM_CarryOver)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_Recarry(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    ActiveDB->close();
+    ActiveDB.reset();
+    const QString source = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(bench::kYear - 1));
+    app.copyIn(bench::bigYearFile(), QFileInfo(source).fileName());
+    // Last year's final balances differ from this year's opening ones.
+    if (sqlite3* db = bareOpen(source)) {
+        bare(db, "UPDATE Customer SET TotNoPay = Code * 7 % 100000");
+        sqlite3_close(db);
+    }
+    double opMs = 0, referenceMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QElapsedTimer reference;
+        reference.start();
+        {
+            sqlite3* db = bareOpen(YearDBPath);
+            const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(source) + "' AS src";
+            bare(db, attach.constData());
+            bare(db, "BEGIN IMMEDIATE");
+            bare(db, "UPDATE Customer SET BaseNoPay = s.TotNoPay FROM src.Customer AS s WHERE Customer.Code = s.Code");
+            bare(db, "COMMIT");
+            sqlite3_close(db);
+        }
+        referenceMs += msSince(reference);
+        state.ResumeTiming();
+
+        QElapsedTimer op;
+        op.start();
+        int progress = 0;
+        const RecarryResult result = RecarryBalances(source, YearDBPath, {}, [&progress](int done) { progress = done; });
+        opMs += msSince(op);
+        if (result.outcome != RecarryResult::Done || progress != result.rows) {
+            state.SkipWithError("the re-carry failed");
+            break;
+        }
+    }
+    state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
+}
+BENCHMARK(BM_Recarry)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runAll(argc, argv, bench::AppKind::Core);
+}

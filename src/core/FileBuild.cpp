@@ -1,0 +1,193 @@
+#include "core/FileBuild.h"
+
+#include "platform/shell/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::function<bool(FileBuildStep)>& faultHook()
+{
+    static std::function<bool(FileBuildStep)> hook;
+    return hook;
+}
+
+bool injected(FileBuildStep step)
+{
+    return faultHook() && faultHook()(step);
+}
+
+const QString kInjected = QStringLiteral("The database engine could not complete the operation.");
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The temporary file with everything the engine may have made beside it.
+void removeTemporary(const QString& temp)
+{
+    for (const QString& suffix : { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::remove(temp + suffix);
+}
+
+// Writes the file's data and then the folder's entry for it to the disk, so a rename that follows
+// cannot outlive the data it names.
+bool syncPath(const QString& path, bool folder, int* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) *error = errno;
+    ::close(fd);
+    return ok;
+}
+
+QString freeBackupName(const QString& target)
+{
+    const QString stamp = shell::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = QStringLiteral("%1.%2.bak").arg(target, stamp);
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = QStringLiteral("%1.%2-%3.bak").arg(target, stamp).arg(n);
+    return name;
+}
+
+} // namespace
+
+QString FileBuildStepName(FileBuildStep step)
+{
+    switch (step) {
+    case FileBuildStep::Check:
+        return QStringLiteral("확인");
+    case FileBuildStep::Copy:
+        return QStringLiteral("복사");
+    case FileBuildStep::Open:
+        return QStringLiteral("열기");
+    case FileBuildStep::Statements:
+        return QStringLiteral("자료 정리");
+    case FileBuildStep::Compact:
+        return QStringLiteral("압축");
+    case FileBuildStep::Flush:
+        return QStringLiteral("기록");
+    case FileBuildStep::Keep:
+        return QStringLiteral("기존 파일 보관");
+    case FileBuildStep::Rename:
+        return QStringLiteral("파일 교체");
+    }
+    return {};
+}
+
+void SetFileBuildFaultForTests(std::function<bool(FileBuildStep)> fault)
+{
+    faultHook() = std::move(fault);
+}
+
+FileBuildResult BuildFileByRename(const QString& source, const QString& target, const FileBuildOptions& options)
+{
+    FileBuildResult result;
+    const QString temp = target + QStringLiteral(".new");
+    const auto fail = [&](FileBuildStep step, const QString& file, const QString& text) {
+        result.ok = false;
+        result.failedStep = step;
+        result.file = file;
+        result.engineText = text;
+        result.keptAs.clear();
+        removeTemporary(temp);
+        return result;
+    };
+
+    // A file the target name already has: kept, never written into. A folder or a file another copy
+    // of the program holds cannot be set aside safely.
+    const QFileInfo existing(target);
+    const bool targetExists = existing.exists() || existing.isSymLink();
+    DbPtr holder;
+    if (targetExists) {
+        if (!options.keepExisting)
+            return fail(FileBuildStep::Check, target, QStringLiteral("Database already exists."));
+        if (!existing.isFile() || existing.isSymLink())
+            return fail(FileBuildStep::Check, target, systemText(EISDIR));
+        if (!existing.isWritable()) return fail(FileBuildStep::Check, target, systemText(EACCES));
+        // Held exclusively while it is replaced, so no other copy is writing into it meanwhile; a file
+        // that is no database at all is kept just the same.
+        dao::Error error;
+        holder = dao::Database::open(target, true, &error);
+        if (!holder && error.number != dao::ErrNotADatabase)
+            return fail(FileBuildStep::Check, target, error.description);
+    }
+
+    // What an earlier run left half made is no year file of anyone's.
+    removeTemporary(temp);
+    if (QFileInfo::exists(temp) || QFileInfo(temp).isSymLink())
+        return fail(FileBuildStep::Copy, temp, systemText(EEXIST));
+    {
+        dao::Error error;
+        DbPtr from = dao::Database::open(source, false, &error, true);
+        if (!from) return fail(FileBuildStep::Copy, source, error.description);
+        const bool copied = !injected(FileBuildStep::Copy) && from->backupTo(temp);
+        const QString text = copied ? QString() : (from->lastError().isSet() ? from->lastError().description : kInjected);
+        from->close();
+        if (!copied) return fail(FileBuildStep::Copy, temp, text);
+    }
+
+    {
+        dao::Error error;
+        DbPtr copy = injected(FileBuildStep::Open) ? nullptr : dao::Database::open(temp, false, &error);
+        if (!copy) return fail(FileBuildStep::Open, temp, error.isSet() ? error.description : kInjected);
+        const auto engineText = [&copy] {
+            return copy->lastError().isSet() ? copy->lastError().description : kInjected;
+        };
+        if (options.statements) {
+            dao::Transaction tx(*copy);
+            if (!tx.isActive() || !options.statements(*copy) || injected(FileBuildStep::Statements) || !tx.commit()) {
+                const QString text = engineText();
+                copy->close();
+                return fail(FileBuildStep::Statements, temp, text);
+            }
+        }
+        if (options.compact) {
+            const int done = injected(FileBuildStep::Compact) ? -1 : copy->execute(QStringLiteral("VACUUM"));
+            if (done < 0 || copy->lastError().isSet()) {
+                const QString text = engineText();
+                copy->close();
+                return fail(FileBuildStep::Compact, temp, text);
+            }
+        }
+        copy->close();
+    }
+    int error = 0;
+    if (injected(FileBuildStep::Flush)) error = EIO;
+    if (error || !syncPath(temp, false, &error)) return fail(FileBuildStep::Flush, temp, systemText(error));
+
+    // The old file gets a second name before the new one takes its first: at no moment is there no
+    // file under the target's name.
+    if (targetExists) {
+        const QString kept = freeBackupName(target);
+        if (injected(FileBuildStep::Keep)) error = EIO;
+        if (error || ::link(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0) {
+            if (!error) error = errno;
+            return fail(FileBuildStep::Keep, kept, systemText(error));
+        }
+        result.keptAs = kept;
+    }
+    if (injected(FileBuildStep::Rename)) error = EIO;
+    if (error || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (!error) error = errno;
+        if (!result.keptAs.isEmpty()) QFile::remove(result.keptAs);
+        return fail(FileBuildStep::Rename, target, systemText(error));
+    }
+    if (holder) holder->close();
+    // The rename has happened; a folder that cannot be synced only delays its being on the disk.
+    syncPath(QFileInfo(target).absolutePath(), true, &error);
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,168 @@
+#include "ledger/FrmTransfer.h"
+
+#include "core/FrmProgress.h"
+#include "core/Global.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "ledger/YearEnd.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The hourglass for as long as a year-end step runs, put back however it ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+FrmTransfer::FrmTransfer(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(QStringLiteral("이월작업"));
+    setFont(ui::formFont());
+
+    spnprogress = new QProgressBar(this);
+    spnprogress->setObjectName(QStringLiteral("spnprogress"));
+    spnprogress->setRange(0, 100);
+    spnprogress->setValue(0);
+    spnprogress->setAlignment(Qt::AlignCenter);
+    btnStart = ui::makeButton(this, "btnStart", QStringLiteral("이월시작(&S)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnExit);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(spnprogress);
+    main->addSpacing(12);
+    main->addLayout(buttons);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 48);
+    KeepFixedSize(this);
+
+    connect(btnStart, &QPushButton::clicked, this, &FrmTransfer::btnStart_Click);
+    connect(btnExit, &QPushButton::clicked, this, &FrmTransfer::btnExit_Click);
+    btnStart->setFocus();
+}
+
+bool FrmTransfer::InitCompact()
+{
+    UnloadFormsExcept(QStringLiteral("frmMain"));
+    for (const QString& name : ui::Forms::loaded())
+        if (name.compare(QStringLiteral("frmMain"), Qt::CaseInsensitive) != 0) return false;
+    if (ActiveDB) {
+        ActiveDB->close();
+        ActiveDB.reset();
+    }
+    return true;
+}
+
+void FrmTransfer::btnStart_Click()
+{
+    spnprogress->setValue(0);
+    const int nextYear = CurYear.toInt() + 1;
+    FileBuildResult result;
+    {
+        WaitCursor wait;
+        result = CarryOverYear(YearDBPath, YearFilePath(nextYear));
+    }
+    if (!result.ok) {
+        ui::showMessage(CarryOverFailureText(result), AppTitle, ui::Buttons::Ok, ui::Icon::Critical);
+        btnStart->setEnabled(true);
+        return;
+    }
+    spnprogress->setValue(100);
+    ui::showMessage(CarryOverDoneText(nextYear, result), AppTitle);
+    btnStart->setEnabled(false);
+    btnExit->setFocus();
+}
+
+void FrmTransfer::btnExit_Click()
+{
+    reject();
+}
+
+void FrmTransfer::done(int result)
+{
+    if (!OpenYearDB(YearDBPath)) {
+        ui::showMessage(QStringLiteral("데이터베이스를 열수 없습니다.") + QLatin1Char(' ') + QDir::toNativeSeparators(YearDBPath),
+            AppTitle);
+        EndProgram();
+    }
+    QDialog::done(result);
+}
+
+void YearCarryOverCommand(QWidget*)
+{
+    const int year = CurYear.toInt();
+    if (ui::showMessage(CarryOverQuestion(year), QStringLiteral("이월 작업"), ui::Buttons::YesNo, ui::Icon::Question,
+            ui::Answer::No)
+        != ui::Answer::Yes)
+        return;
+    if (!FrmTransfer::InitCompact()) return;
+    ui::runModal(ui::Forms::get<FrmTransfer>());
+    ui::Forms::unload<FrmTransfer>();
+}
+
+void BalanceRecarryCommand(QWidget*)
+{
+    const int year = CurYear.toInt();
+    if (ui::showMessage(QStringLiteral("전년도(%1) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?").arg(year - 1), AppTitle,
+            ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+        != ui::Answer::Yes)
+        return;
+    const QString source = YearFilePath(year - 1);
+    const QString target = YearFilePath(year);
+
+    QPointer<FrmProgress> progress;
+    RecarryResult result;
+    {
+        WaitCursor wait;
+        result = RecarryBalances(
+            source, target,
+            [&progress](int rows) {
+                progress = new FrmProgress;
+                progress->setAttribute(Qt::WA_DeleteOnClose);
+                progress->setWindowTitle(QStringLiteral("잔액 이월 중..."));
+                progress->setMax(rows);
+                progress->setValue(0);
+                progress->showNow();
+            },
+            [&progress](int done) {
+                if (progress) progress->setValue(done);
+            });
+        if (progress) progress->close();
+    }
+    switch (result.outcome) {
+    case RecarryResult::NoSource:
+        ShowError(QStringLiteral("전년도 DB파일을 찾을 수 없습니다.") + QStringLiteral("\r\n") + QDir::toNativeSeparators(source));
+        return;
+    case RecarryResult::NoTarget:
+        ShowError(QStringLiteral("올해 DB파일을 찾을 수 없습니다.") + QStringLiteral("\r\n") + QDir::toNativeSeparators(target));
+        return;
+    case RecarryResult::Failed:
+        ui::showMessage(RecarryFailureText(result.error), AppTitle);
+        return;
+    case RecarryResult::Done:
+        ui::showMessage(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), AppTitle);
+        return;
+    }
+}

@@ -1,0 +1,154 @@
+#include "ledger/YearEnd.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <limits>
+
+namespace {
+
+// Rows a re-carry writes between two reports of its progress.
+constexpr int kRecarryBatch = 4096;
+
+bool ran(dao::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    return db.execute(sql, params) >= 0 && !db.lastError().isSet();
+}
+
+} // namespace
+
+QString YearFilePath(int year)
+{
+    return dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(year)));
+}
+
+QString CarryOverQuestion(int year)
+{
+    const QString next = QString::number(year + 1);
+    return QString::number(year) + QStringLiteral("년도의 자료를 마감해서 ") + next
+        + QStringLiteral("년도의 기초자료로 이월하시겠습니까?") + QStringLiteral("\n\r\n\r")
+        + QStringLiteral("주  의 : 1. 마감작업후의 작업은 이월되지 않으므로 작업이 있을시 ") + QStringLiteral("\r\n")
+        + QStringLiteral("               년도마감을 다시 해 주십시요.") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("           2. ") + next + QStringLiteral("년도의 자료는 모두 초기화합니다.");
+}
+
+FileBuildResult CarryOverYear(const QString& source, const QString& target)
+{
+    FileBuildOptions options;
+    options.keepExisting = true;
+    // The new year's file carries none of the old ledger's pages.
+    options.compact = true;
+    options.statements = [](dao::Database& copy) {
+        // Every row goes but the oils' opening stock (CuCode -1) and rows without a counterpart
+        // ("CuCode <> -1" is not true of a Null): those are set aside, the table is emptied at once
+        // rather than row by row, and they are put back.
+        return ran(copy,
+                   QStringLiteral("CREATE TEMP TABLE CarriedTrade AS SELECT * FROM Trade "
+                                  "WHERE NOT ifnull(CuCode <> -1, 0)"))
+            && ran(copy, QStringLiteral("DELETE FROM Trade"))
+            && ran(copy, QStringLiteral("INSERT INTO Trade SELECT * FROM temp.CarriedTrade"))
+            && ran(copy, QStringLiteral("DROP TABLE temp.CarriedTrade"))
+            && ran(copy, QStringLiteral("UPDATE Customer SET BaseNoPay = TotNoPay"));
+    };
+    return BuildFileByRename(source, target, options);
+}
+
+QString CarryOverDoneText(int nextYear, const FileBuildResult& result)
+{
+    QString text = QStringLiteral("이월마감 작업이 완료되었습니다.") + QStringLiteral("\n\r")
+        + QStringLiteral("한해 동안 수고하셨습니다.");
+    if (!result.keptAs.isEmpty())
+        text += QStringLiteral("\n\r") + QStringLiteral("기존 %1년도 파일은 %2 (으)로 보관했습니다.")
+                                              .arg(nextYear)
+                                              .arg(QDir::toNativeSeparators(result.keptAs));
+    return text;
+}
+
+QString CarryOverFailureText(const FileBuildResult& result)
+{
+    return QStringLiteral("이월작업을 하지 못했습니다. 다음 년도 파일은 바뀌지 않았습니다.") + QStringLiteral("\r\n")
+        + QStringLiteral("단계 : ") + FileBuildStepName(result.failedStep) + QStringLiteral("\r\n")
+        + QStringLiteral("파일 : ") + QDir::toNativeSeparators(result.file) + QStringLiteral("\r\n")
+        + QStringLiteral("오류 내용 : ") + result.engineText;
+}
+
+RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
+    const std::function<void(int done)>& advanced)
+{
+    RecarryResult result;
+    if (!QFileInfo(source).isFile()) {
+        result.outcome = RecarryResult::NoSource;
+        return result;
+    }
+    if (!QFileInfo(target).isFile()) {
+        result.outcome = RecarryResult::NoTarget;
+        return result;
+    }
+    const auto failed = [&result](const dao::Error& error) {
+        result.outcome = RecarryResult::Failed;
+        result.error = error;
+        return result;
+    };
+
+    // Only the source is opened read-only: it is checked to be a year file before it is attached.
+    {
+        dao::Error error;
+        DbPtr from = dao::Database::open(source, false, &error, true);
+        if (!from) return failed(error);
+        const QVariant rows = from->scalar(QStringLiteral("SELECT count(*) FROM Customer"));
+        if (from->lastError().isSet()) return failed(from->lastError());
+        result.rows = rows.toInt();
+    }
+    dao::Error error;
+    DbPtr to = dao::Database::open(target, false, &error);
+    if (!to) return failed(error);
+    if (!ran(*to, QStringLiteral("ATTACH DATABASE ? AS recarry_source"), { dao::resolvePathNoCase(source) }))
+        return failed(to->lastError());
+
+    if (result.rows > 0 && started) started(result.rows);
+    dao::Error failure;
+    bool ok = false;
+    {
+        dao::Transaction tx(*to);
+        ok = tx.isActive();
+        qint64 after = std::numeric_limits<qint64>::min();
+        int done = 0;
+        while (ok) {
+            // The next batch of source rows in their stored order, by the last of them.
+            const auto batch = to->openSnapshot(
+                QStringLiteral("SELECT count(*), max(r) FROM (SELECT rowid AS r FROM recarry_source.Customer "
+                               "WHERE rowid > ? ORDER BY rowid LIMIT %1)")
+                    .arg(kRecarryBatch),
+                { after });
+            if (!batch) {
+                ok = false;
+                break;
+            }
+            const int count = batch->value(0).toInt();
+            if (count == 0) break;
+            const qint64 last = batch->value(1).toLongLong();
+            ok = ran(*to,
+                QStringLiteral("UPDATE Customer SET BaseNoPay = s.TotNoPay FROM recarry_source.Customer AS s "
+                               "WHERE s.rowid > ? AND s.rowid <= ? AND Customer.Code = s.Code"),
+                { after, last });
+            if (!ok) break;
+            after = last;
+            done += count;
+            if (advanced) advanced(done);
+        }
+        if (ok) ok = tx.commit();
+        if (!ok) failure = to->lastError();
+    }
+    if (!ok && !failure.isSet()) failure = { dao::ErrGeneral, QStringLiteral("The database engine could not complete the operation.") };
+    to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
+    to->close();
+    if (!ok) return failed(failure);
+    result.outcome = RecarryResult::Done;
+    return result;
+}
+
+QString RecarryFailureText(const dao::Error& error)
+{
+    return QStringLiteral("Error %1 (%2) in procedure mnu잔액재이월_Click of Form frmMain")
+        .arg(error.number)
+        .arg(error.description);
+}

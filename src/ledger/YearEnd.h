@@ -1,0 +1,44 @@
+// The year-end file work without windows: the carry-over of the start-up year's file into the next
+// year's file, and the re-carry of last year's final balances into this year's opening balances.
+#pragma once
+
+#include "core/FileBuild.h"
+#include "core/Global.h"
+
+#include <QString>
+#include <functional>
+
+// The year file of that year in the data folder: an existing file under any case of its name, else
+// "OIL<year>.MDB".
+QString YearFilePath(int year);
+
+// The question before the carry-over of `year` into the year after it.
+QString CarryOverQuestion(int year);
+
+// The next year's file made from the start-up year's file: the ledger emptied but for the oils'
+// opening-stock rows and rows without a counterpart, each counterpart's final balance made its opening
+// balance, everything else as it stands. A file already there is kept (FileBuildResult::keptAs).
+FileBuildResult CarryOverYear(const QString& source, const QString& target);
+
+// The closing message of a carry-over, naming where a replaced file was kept.
+QString CarryOverDoneText(int nextYear, const FileBuildResult& result);
+// The one message of a failed carry-over: the step, the file and what the engine said.
+QString CarryOverFailureText(const FileBuildResult& result);
+
+struct RecarryResult
+{
+    enum Outcome { Done, NoSource, NoTarget, Failed };
+    Outcome outcome = Failed;
+    int rows = 0;      // counterparts of the source
+    dao::Error error;  // Failed: the first failure; nothing was written then
+};
+
+// Every counterpart's final balance (TotNoPay) of the source file becomes its opening balance
+// (BaseNoPay) in the target file, as one change: all of them or none. Counterparts the source does not
+// have keep theirs. `started` is told the number of source rows before the first is written (never
+// when there are none), `advanced` how many are done after each batch.
+RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
+    const std::function<void(int done)>& advanced);
+
+// The message of a failed re-carry.
+QString RecarryFailureText(const dao::Error& error);

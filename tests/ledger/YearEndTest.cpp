@@ -1,0 +1,352 @@
+// The year-end steps: the carry-over into the next year's file (its rows, a re-run, a replaced file
+// kept, a failure at every step leaving the next year's file as it was and nothing half made), the
+// carry-over window's ways out, and the re-carry of last year's final balances.
+#include "ledger/FrmTransfer.h"
+#include "ledger/YearEnd.h"
+
+#include "core/CoreFixture.h"
+#include "core/FileBuild.h"
+#include "ledger/LedgerFixture.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "support/TestHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A window the carry-over must close before it lets go of the shared connection.
+class frmOpenBefore : public QWidget
+{
+public:
+    static const char* windowName() { return "frmOpenBefore"; }
+};
+
+class YearEndTest : public LedgerFixture
+{
+protected:
+    void SetUp() override
+    {
+        LedgerFixture::SetUp();
+        // Started on the last day of the year; the carry-over is done after midnight: it still closes
+        // the year the program started in.
+        CurYear = QStringLiteral("2026");
+        shell::setToday(QDate(2027, 1, 1));
+        // A row that names no counterpart at all stays with the oils' opening stock.
+        exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, DealDate) VALUES (12, 1, NULL, '2026-05-01')") });
+        nextPath = JoinPath(DBFolder, QStringLiteral("OIL2027.MDB"));
+    }
+    void TearDown() override
+    {
+        SetFileBuildFaultForTests({});
+        ui::Forms::destroyAll();
+        LedgerFixture::TearDown();
+    }
+
+    QStringList folder() const
+    {
+        return QDir(DBFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Every table of a file, row by row, so two files can be told apart by what they hold.
+    static QStringList contents(const QString& path)
+    {
+        QStringList all;
+        for (const QString& table :
+            rowsOf(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+            all << table + QLatin1Char(':') + rowsOf(path, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table)).join(u';');
+        return all;
+    }
+    // A next year's file of someone's earlier work.
+    void makeOldNextYear()
+    {
+        ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
+        execOn(nextPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (500, '새해고객', 7, 7)") });
+    }
+
+    QString nextPath;
+};
+
+TEST_F(YearEndTest, CarriedFileHoldsOpeningStockAndBalancesOnly)
+{
+    const QStringList sourceBefore = contents(yearPath);
+    ActiveDB->close();
+    const FileBuildResult result = CarryOverYear(yearPath, YearFilePath(2027));
+    ASSERT_TRUE(result.ok) << CarryOverFailureText(result).toStdString();
+    EXPECT_TRUE(result.keptAs.isEmpty());
+    EXPECT_EQ(contents(yearPath), sourceBefore);
+
+    // The oils' opening stock and the row without a counterpart, both as they were.
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT * FROM Trade ORDER BY Code")),
+        rowsOf(yearPath, QStringLiteral("SELECT * FROM Trade WHERE Code IN (8, 12) ORDER BY Code")));
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, ifnull(BaseNoPay, '<null>'), ifnull(TotNoPay, '<null>') FROM Customer ORDER BY Code")),
+        (QStringList { "1|60000|60000", "2|14950|14950", "3|500000|500000", "4|<null>|<null>" }));
+    for (const char* table : { "Oil", "Charge", "Oiler", "Environment", "User" })
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromLatin1(table))),
+            rowsOf(yearPath, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromLatin1(table))))
+            << table;
+    // No page of the dropped ledger is left in the new file.
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("PRAGMA freelist_count")), QStringList { "0" });
+    EXPECT_EQ(folder(), (QStringList { "OIL2026.MDB", "OIL2027.MDB", "OILBasic.MDB", "dbPost.mdb" }));
+}
+
+TEST_F(YearEndTest, RerunGivesTheSameFileAndKeepsTheReplacedOne)
+{
+    ActiveDB->close();
+    makeOldNextYear();
+    const QByteArray oldBytes = fileBytes(nextPath);
+
+    const FileBuildResult first = CarryOverYear(yearPath, YearFilePath(2027));
+    ASSERT_TRUE(first.ok) << CarryOverFailureText(first).toStdString();
+    EXPECT_TRUE(QFileInfo(first.keptAs).fileName().startsWith(QStringLiteral("OIL2027.MDB.20270101-")));
+    EXPECT_TRUE(first.keptAs.endsWith(QStringLiteral(".bak")));
+    EXPECT_EQ(fileBytes(first.keptAs), oldBytes);
+    EXPECT_TRUE(CarryOverDoneText(2027, first).endsWith(
+        QStringLiteral("\n\r기존 2027년도 파일은 %1 (으)로 보관했습니다.").arg(QDir::toNativeSeparators(first.keptAs))));
+    const QStringList once = contents(nextPath);
+    EXPECT_TRUE(rowsOf(nextPath, QStringLiteral("SELECT * FROM Customer WHERE Code = 500")).isEmpty());
+
+    const FileBuildResult second = CarryOverYear(yearPath, YearFilePath(2027));
+    ASSERT_TRUE(second.ok);
+    EXPECT_EQ(contents(nextPath), once);
+    EXPECT_NE(second.keptAs, first.keptAs);
+    EXPECT_TRUE(QFileInfo::exists(first.keptAs));
+    EXPECT_EQ(folder().size(), 6); // both kept files beside the year files, no temporary one
+}
+
+// A failure at any step: one message naming the step, the file and the engine's words; the next
+// year's file byte for byte as it was; nothing else left in the folder.
+TEST_F(YearEndTest, FailureAtEveryStepLeavesTheNextYearAsItWas)
+{
+    ActiveDB->close();
+    makeOldNextYear();
+    const QByteArray oldBytes = fileBytes(nextPath);
+    const QStringList before = folder();
+    for (FileBuildStep step : { FileBuildStep::Copy, FileBuildStep::Open, FileBuildStep::Statements, FileBuildStep::Compact,
+             FileBuildStep::Flush, FileBuildStep::Keep, FileBuildStep::Rename }) {
+        SCOPED_TRACE(FileBuildStepName(step).toStdString());
+        SetFileBuildFaultForTests([step](FileBuildStep at) { return at == step; });
+        const FileBuildResult result = CarryOverYear(yearPath, YearFilePath(2027));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failedStep, step);
+        EXPECT_TRUE(result.keptAs.isEmpty());
+        EXPECT_EQ(fileBytes(nextPath), oldBytes);
+        EXPECT_EQ(folder(), before);
+        const QString text = CarryOverFailureText(result);
+        EXPECT_TRUE(text.contains(QStringLiteral("단계 : ") + FileBuildStepName(step)));
+        EXPECT_TRUE(text.contains(QStringLiteral("파일 : ") + QDir::toNativeSeparators(result.file)));
+        EXPECT_FALSE(result.engineText.isEmpty());
+    }
+}
+
+// The same with failures that are not injected: a statement the source's own rules refuse, a
+// temporary name held by a folder, and a next year's "file" that is a folder.
+TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
+{
+    ActiveDB->close();
+    makeOldNextYear();
+    const QByteArray oldBytes = fileBytes(nextPath);
+
+    execOn(yearPath, { QStringLiteral("CREATE TRIGGER NoCarry BEFORE UPDATE OF BaseNoPay ON Customer "
+                                      "BEGIN SELECT RAISE(ABORT, 'no carry'); END") });
+    const QStringList before = folder();
+    FileBuildResult result = CarryOverYear(yearPath, YearFilePath(2027));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedStep, FileBuildStep::Statements);
+    EXPECT_EQ(fileBytes(nextPath), oldBytes);
+    EXPECT_EQ(folder(), before);
+    execOn(yearPath, { QStringLiteral("DROP TRIGGER NoCarry") });
+
+    ASSERT_TRUE(QDir(DBFolder).mkpath(QStringLiteral("OIL2027.MDB.new/held")));
+    result = CarryOverYear(yearPath, YearFilePath(2027));
+    EXPECT_EQ(result.failedStep, FileBuildStep::Copy);
+    EXPECT_EQ(fileBytes(nextPath), oldBytes);
+    ASSERT_TRUE(QDir(JoinPath(DBFolder, QStringLiteral("OIL2027.MDB.new"))).removeRecursively());
+
+    ASSERT_TRUE(QFile::remove(nextPath));
+    ASSERT_TRUE(QDir(DBFolder).mkpath(QStringLiteral("OIL2027.MDB/held")));
+    result = CarryOverYear(yearPath, YearFilePath(2027));
+    EXPECT_EQ(result.failedStep, FileBuildStep::Check);
+    EXPECT_TRUE(QFileInfo(JoinPath(nextPath, QStringLiteral("held"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(nextPath + QStringLiteral(".new")));
+}
+
+// The menu's question names the year closed and the year opened, and "No" changes nothing.
+TEST_F(YearEndTest, CommandAskedNoChangesNothing)
+{
+    ui::Forms::get<frmOpenBefore>();
+    ScriptedResponder messages;
+    messages.expect(QStringLiteral("2026년도의 자료를 마감해서 2027년도의 기초자료로 이월하시겠습니까?\n\r\n\r"
+                                   "주  의 : 1. 마감작업후의 작업은 이월되지 않으므로 작업이 있을시 \r\n"
+                                   "               년도마감을 다시 해 주십시요.\r\n\r\n"
+                                   "           2. 2027년도의 자료는 모두 초기화합니다."),
+        QStringLiteral("이월 작업"), ui::Answer::No);
+    YearCarryOverCommand(nullptr);
+    EXPECT_TRUE(ui::Forms::isLoaded<frmOpenBefore>());
+    ASSERT_TRUE(ActiveDB && ActiveDB->isOpen());
+    EXPECT_FALSE(QFileInfo::exists(nextPath));
+    EXPECT_EQ(messages.requests().value(0).defaultAnswer, ui::Answer::No);
+}
+
+// Every way out of the carry-over window: the other windows stay closed, the start-up year's file
+// is the shared connection again; while the window is up there is no shared connection.
+TEST_F(YearEndTest, WindowWaysOut)
+{
+    struct Way
+    {
+        const char* label;
+        bool start;
+        std::function<void(FrmTransfer*)> leave;
+    };
+    const Way ways[] = {
+        { "exit button, nothing started", false, [](FrmTransfer* w) { w->btnExit->click(); } },
+        { "close box after the carry-over", true, [](FrmTransfer* w) { w->close(); } },
+        { "Esc after the carry-over", true, [](FrmTransfer* w) { QTest::keyClick(w, Qt::Key_Escape); } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.label);
+        QFile::remove(nextPath);
+        ASSERT_TRUE(OpenYearDB(yearPath));
+        ui::Forms::get<frmOpenBefore>();
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("년도의 기초자료로 이월하시겠습니까?"), ui::Answer::Yes);
+        if (way.start)
+            messages.expect(QStringLiteral("이월마감 작업이 완료되었습니다.\n\r한해 동안 수고하셨습니다."), QStringLiteral("Orvane"));
+        bool seen = false;
+        ModalScript script([&](QDialog* dialog) {
+            auto* w = qobject_cast<FrmTransfer*>(dialog);
+            ASSERT_NE(w, nullptr);
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("이월작업"));
+            EXPECT_FALSE(ui::Forms::isLoaded<frmOpenBefore>());
+            EXPECT_FALSE(ActiveDB);
+            if (way.start) {
+                w->btnStart->click();
+                EXPECT_EQ(w->spnprogress->value(), 100);
+                EXPECT_FALSE(w->btnStart->isEnabled());
+            }
+            way.leave(w);
+        });
+        YearCarryOverCommand(nullptr);
+        EXPECT_TRUE(seen);
+        ASSERT_TRUE(ActiveDB && ActiveDB->isOpen());
+        EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(yearPath));
+        EXPECT_FALSE(ui::Forms::isLoaded<frmOpenBefore>());
+        EXPECT_EQ(QFileInfo::exists(nextPath), way.start);
+    }
+}
+
+// A failed start keeps the window ready to try again; a start-up year's file gone meanwhile ends
+// the program when the window is left.
+TEST_F(YearEndTest, WindowFailureThenUnopenableYearFile)
+{
+    ScriptedResponder messages;
+    messages.expectContains(QStringLiteral("년도의 기초자료로 이월하시겠습니까?"), ui::Answer::Yes);
+    messages.expectContains(QStringLiteral("단계 : 압축"));
+    messages.expect(QStringLiteral("데이터베이스를 열수 없습니다. ") + QDir::toNativeSeparators(yearPath), QStringLiteral("Orvane"));
+    SetFileBuildFaultForTests([](FileBuildStep at) { return at == FileBuildStep::Compact; });
+    TerminateCatcher terminate;
+    ModalScript script([&](QDialog* dialog) {
+        auto* w = qobject_cast<FrmTransfer*>(dialog);
+        ASSERT_NE(w, nullptr);
+        w->btnStart->click();
+        EXPECT_EQ(w->spnprogress->value(), 0);
+        EXPECT_TRUE(w->btnStart->isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(nextPath));
+        ASSERT_TRUE(QFile::rename(yearPath, yearPath + QStringLiteral(".away")));
+        w->btnExit->click();
+    });
+    EXPECT_THROW(YearCarryOverCommand(nullptr), ui::ProgramTerminated);
+    EXPECT_EQ(terminate.codes().size(), 1);
+}
+
+class RecarryTest : public YearEndTest
+{
+protected:
+    void SetUp() override
+    {
+        YearEndTest::SetUp();
+        lastPath = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+        ASSERT_FALSE(lastPath.isEmpty());
+        // Last year: customer 1 ended at 30000, 2 at -500; 77 is gone this year; 3 and 4 were not there.
+        execOn(lastPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES "
+                                          "(1, '가나상회', 0, 30000), (2, '도매상', 0, -500), (77, '옛고객', 0, 900)") });
+    }
+    QString customers() { return rowsText(QStringLiteral("SELECT Code, ifnull(BaseNoPay, '<null>'), ifnull(TotNoPay, '<null>') FROM Customer ORDER BY Code")).c_str(); }
+
+    QString lastPath;
+};
+
+TEST_F(RecarryTest, LastYearsFinalBalancesBecomeOpeningBalances)
+{
+    QList<int> started, advanced;
+    const RecarryResult result = RecarryBalances(YearFilePath(2025), YearFilePath(2026),
+        [&](int rows) { started << rows; }, [&](int done) { advanced << done; });
+    ASSERT_EQ(result.outcome, RecarryResult::Done);
+    EXPECT_EQ(customers(), QStringLiteral("1|30000|60000\n2|-500|14950\n3|0|500000\n4|<null>|<null>"));
+    EXPECT_EQ(started, QList<int> { 3 });
+    EXPECT_EQ(advanced.value(advanced.size() - 1), 3);
+
+    ScriptedResponder messages;
+    messages.expect(QStringLiteral("전년도(2025) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"), QStringLiteral("Orvane"), ui::Answer::Yes);
+    messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
+    BalanceRecarryCommand(nullptr);
+}
+
+TEST_F(RecarryTest, MissingFilesAndEmptySource)
+{
+    const QString before = customers();
+    {
+        SCOPED_TRACE("no previous year");
+        ASSERT_TRUE(QFile::rename(lastPath, lastPath + QStringLiteral(".away")));
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expect(QStringLiteral("전년도 DB파일을 찾을 수 없습니다.\r\n") + QDir::toNativeSeparators(YearFilePath(2025)), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_EQ(customers(), before);
+        ASSERT_TRUE(QFile::rename(lastPath + QStringLiteral(".away"), lastPath));
+    }
+    {
+        SCOPED_TRACE("no year file for this year");
+        CurYear = QStringLiteral("2027"); // last year's file is there, this year's is not
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("전년도(2026) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expect(QStringLiteral("올해 DB파일을 찾을 수 없습니다.\r\n") + QDir::toNativeSeparators(YearFilePath(2027)), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_FALSE(QFileInfo::exists(YearFilePath(2027)));
+        CurYear = QStringLiteral("2026");
+    }
+    {
+        SCOPED_TRACE("no counterparts last year");
+        execOn(lastPath, { QStringLiteral("DELETE FROM Customer") });
+        bool progress = false;
+        const RecarryResult result = RecarryBalances(YearFilePath(2025), YearFilePath(2026), [&](int) { progress = true; }, {});
+        EXPECT_EQ(result.outcome, RecarryResult::Done);
+        EXPECT_FALSE(progress);
+        EXPECT_EQ(customers(), before);
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."));
+        BalanceRecarryCommand(nullptr);
+    }
+}
+
+// One refused update undoes the ones before it: one message, no closing message.
+TEST_F(RecarryTest, FailingUpdateChangesNothing)
+{
+    exec({ QStringLiteral("CREATE TRIGGER NoRecarry BEFORE UPDATE OF BaseNoPay ON Customer WHEN NEW.Code = 2 "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END") });
+    const QString before = customers();
+    ScriptedResponder messages;
+    messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+    messages.expectContains(QStringLiteral(") in procedure mnu잔액재이월_Click of Form frmMain"));
+    BalanceRecarryCommand(nullptr);
+    EXPECT_EQ(customers(), before);
+    EXPECT_TRUE(messages.shown().value(1).startsWith(QStringLiteral("Error ")));
+    EXPECT_FALSE(ActiveDB->inTransaction());
+}
+
+} // namespace

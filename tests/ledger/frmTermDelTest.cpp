@@ -1,0 +1,239 @@
+// The batch deletion of ledger entries: which rows a choice of kinds, period and counterpart takes
+// (and which it never takes), its messages, the window's keys and date boxes, and that it touches
+// nothing but the ledger, so the balance check brings every balance back to the rule.
+#include "ledger/frmTermDel.h"
+
+#include "customers/BalanceCheck.h"
+#include "customers/frmClientList.h"
+#include "ledger/LedgerFixture.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "support/TestHarness.h"
+#include "support/WindowDriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class frmTermDelTest : public LedgerFixture
+{
+protected:
+    void SetUp() override
+    {
+        LedgerFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 15));
+        // A reservation not yet given a day.
+        exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate, Reserve) "
+                              "VALUES (12, 1, 0, 4, '잔액없음', NULL, 1)") });
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        LedgerFixture::TearDown();
+    }
+
+    frmTermDel* shown()
+    {
+        frmTermDel* w = ui::Forms::get<frmTermDel>();
+        drive::showActive(w);
+        return w;
+    }
+    // Presses the delete button and gives back the strip it showed ("" when none).
+    static QString deleteNow(frmTermDel* w)
+    {
+        QStringList strips;
+        ModalScript script([&](QDialog* dialog) { drive::takeStrip(dialog, strips); });
+        w->btnSearch->click();
+        return strips.join(u'|');
+    }
+    QString tradeCodes() { return rows(QStringLiteral("SELECT Code FROM Trade ORDER BY Code")).join(u','); }
+};
+
+TEST_F(frmTermDelTest, KindsPeriodAndCounterpart)
+{
+    struct Case
+    {
+        const char* label;
+        bool purchase, sale, payment;
+        const char* from; // nullptr: every date ("all" ticked)
+        const char* to;
+        const char* counterpart; // typed and looked up; nullptr: none
+        const char* survivors;
+        const char* strip;
+    };
+    const Case cases[] = {
+        { "payments, all", false, false, true, nullptr, nullptr, nullptr, "1,2,4,5,7,8,9,10,11,12",
+            "2건의 전표를 삭제했습니다." },
+        { "purchases and payments, all", true, false, true, nullptr, nullptr, nullptr, "1,2,4,7,8,9,10,11,12",
+            "3건의 전표를 삭제했습니다." },
+        { "sales in a period keep the undated reservation", false, true, false, "2026-03-03", "2026-03-06", nullptr,
+            "1,3,5,6,7,8,11,12", "4건의 전표를 삭제했습니다." },
+        { "sales, all: reservations go too", false, true, false, nullptr, nullptr, nullptr, "3,5,6,7,8",
+            "7건의 전표를 삭제했습니다." },
+        { "every kind of one counterpart", true, true, true, nullptr, nullptr, "가나상회", "4,5,6,7,8,9,10,11,12",
+            "3건의 전표를 삭제했습니다." },
+        { "every kind of a supplier in March", true, true, true, "2026-03-01", "2026-03-31", "정유공급",
+            "1,2,3,4,7,8,9,10,11,12", "2건의 전표를 삭제했습니다." },
+        { "nothing in the period", true, false, false, "2026-04-01", "2026-04-30", nullptr,
+            "1,2,3,4,5,6,7,8,9,10,11,12", "삭제할 전표가 없습니다." },
+    };
+    const QString tradeBefore = tradeCodes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        freshLedger(QStringLiteral("OIL%1.MDB").arg(2000 + int(&c - cases)));
+        exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate, Reserve) "
+                              "VALUES (12, 1, 0, 4, '잔액없음', NULL, 1)") });
+        const QStringList customers = rows(QStringLiteral("SELECT * FROM Customer ORDER BY Code"));
+        const QStringList oils = rows(QStringLiteral("SELECT * FROM Oil ORDER BY Code"));
+        ui::Forms::destroyAll();
+        frmTermDel* w = shown();
+        w->Check1_0->setChecked(c.purchase);
+        w->Check1_1->setChecked(c.sale);
+        w->Check1_2->setChecked(c.payment);
+        if (!c.from) {
+            w->chkDelAll->click();
+        } else {
+            w->txtInput_1->setText(QString::fromLatin1(c.from));
+            w->txtInput_2->setText(QString::fromLatin1(c.to));
+        }
+        if (c.counterpart) {
+            w->txtInput_0->setFocus();
+            drive::typeText(QString::fromUtf8(c.counterpart));
+            drive::press(Qt::Key_Return);
+            EXPECT_EQ(w->txtInput_0->text(), QString::fromUtf8(c.counterpart));
+        }
+        EXPECT_EQ(deleteNow(w), QString::fromUtf8(c.strip));
+        EXPECT_EQ(tradeCodes(), QString::fromLatin1(c.survivors));
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Customer ORDER BY Code")), customers);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Oil ORDER BY Code")), oils);
+        // The window stays as it was, ready for the next deletion.
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Check1_2->isChecked(), c.payment);
+    }
+    EXPECT_EQ(tradeBefore, QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+}
+
+TEST_F(frmTermDelTest, RefusedChoicesDeleteNothing)
+{
+    const QString before = tradeCodes();
+    frmTermDel* w = shown();
+    {
+        SCOPED_TRACE("no kind");
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("매입이나 매출을 선택해 주세요."), QStringLiteral("Orvane"));
+        EXPECT_EQ(deleteNow(w), QString());
+    }
+    w->Check1_1->setChecked(true);
+    {
+        SCOPED_TRACE("start after end");
+        w->txtInput_1->setText(QStringLiteral("2026-03-20"));
+        w->txtInput_2->setText(QStringLiteral("2026-03-01"));
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("삭제기간의 시작일이 종료일보다 늦습니다."), QStringLiteral("Orvane"));
+        EXPECT_EQ(deleteNow(w), QString());
+    }
+    {
+        SCOPED_TRACE("counterpart deleted since it was chosen");
+        w->txtInput_1->setText(QStringLiteral("2026-03-01"));
+        w->txtInput_2->setText(QStringLiteral("2026-03-31"));
+        w->txtInput_0->setText(QStringLiteral("옛고객"));
+        w->txtCusCode->setText(QStringLiteral("99"));
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("검색하고자 하는 거래처가 없습니다. 다시 검색하여 주십시요."), QStringLiteral("Orvane"));
+        EXPECT_EQ(deleteNow(w), QString());
+    }
+    EXPECT_EQ(tradeCodes(), before);
+}
+
+TEST_F(frmTermDelTest, WindowKeysAndBoxes)
+{
+    frmTermDel* w = shown();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("전표 일괄 삭제 "));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("기간내 모든 전표를 삭제합니다.\r\n삭제된 전표는 복구되지 않습니다.\r\n\r\n"
+                                                "※미수금,미불금은 변경되지 않습니다."));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_1"));
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-15"));
+    EXPECT_EQ(w->txtInput_2->text(), QStringLiteral("2026-03-15"));
+
+    // An impossible or half-typed date becomes today's on leaving the box.
+    w->txtInput_1->setText(QStringLiteral("2026-13-01"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_2"));
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-15"));
+    w->txtInput_2->setText(QStringLiteral("2026-0"));
+    drive::press(Qt::Key_Down);
+    EXPECT_EQ(w->txtInput_2->text(), QStringLiteral("2026-03-15"));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
+
+    // A counterpart found by name; typing over the name without Enter keeps it; emptying the box
+    // and leaving it drops it.
+    drive::typeText(QStringLiteral("정유"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(w->txtInput_0->text(), QStringLiteral("정유공급"));
+    EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("3"));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("btnSearch"));
+    w->txtInput_0->setFocus();
+    w->txtInput_0->setText(QStringLiteral("다른이름"));
+    drive::press(Qt::Key_Up);
+    EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("3"));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_2"));
+    w->txtInput_0->setFocus();
+    w->txtInput_0->clear();
+    drive::press(Qt::Key_Down);
+    EXPECT_EQ(w->txtCusCode->text(), QString());
+
+    // Nobody found: the box keeps the focus.
+    {
+        w->txtInput_0->setFocus();
+        drive::typeText(QStringLiteral("없는상호"));
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("검색하고자 하는 거래처가 없습니다. 다시 검색하여 주십시요."), QStringLiteral("Orvane"));
+        drive::press(Qt::Key_Return);
+        EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
+    }
+
+    // "All" sets the period aside.
+    w->chkDelAll->click();
+    EXPECT_FALSE(w->txtInput_1->isEnabled());
+    EXPECT_FALSE(w->txtInput_2->isEnabled());
+    w->chkDelAll->click();
+    EXPECT_TRUE(w->txtInput_1->isEnabled());
+}
+
+// A batch deletion changes the ledger only; the balance check then puts every counterpart back on
+// the balance rule.
+TEST_F(frmTermDelTest, OnlyTheLedgerChangesAndTheBalanceCheckRestoresTheRule)
+{
+    const QStringList customers = rows(QStringLiteral("SELECT * FROM Customer ORDER BY Code"));
+    const QStringList oils = rows(QStringLiteral("SELECT * FROM Oil ORDER BY Code"));
+    frmTermDel* w = shown();
+    w->Check1_1->setChecked(true);
+    w->Check1_2->setChecked(true);
+    w->txtInput_1->setText(QStringLiteral("2026-03-01"));
+    w->txtInput_2->setText(QStringLiteral("2026-03-05"));
+    EXPECT_EQ(deleteNow(w), QStringLiteral("4건의 전표를 삭제했습니다."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Customer ORDER BY Code")), customers);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Oil ORDER BY Code")), oils);
+
+    const BalanceCheckResult check = CheckBalances(ActiveDB);
+    ASSERT_TRUE(check.ok);
+    EXPECT_FALSE(check.corrections.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT c.Code FROM Customer AS c WHERE ifnull(c.TotNoPay, 0) <> ifnull(c.BaseNoPay, 0) + ifnull(("
+                  "SELECT Sum(SaleAll - Collect) FROM Trade WHERE CuCode = c.Code AND Section < 2), 0) - ifnull(("
+                  "SELECT Sum(Collect + DC) FROM Trade WHERE CuCode = c.Code AND Section = 5), 0)")),
+        QStringList {});
+}
+
+TEST(TermDelQueryTest, KindsOutsideTheThreeAreNeverDeleted)
+{
+    const TermDelQuery q = BuildTermDelQuery({ SectionInitStock, SectionSale, SectionInitKum }, std::nullopt, 7);
+    EXPECT_EQ(q.sql, QStringLiteral("DELETE FROM Trade WHERE Section IN (1) AND CuCode = ?"));
+    EXPECT_EQ(q.params, (QVariantList { qint64(7) }));
+}
+
+} // namespace
