@@ -2,6 +2,8 @@
 // Delete with its question, ticking, the tax and grouping options and a period that is no date.
 #include "TaxFixture.h"
 
+#include "app/frmMain.h"
+#include "core/FrmMsg.h"
 #include "documents/FrmTax.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/MaskEdit.h"
@@ -165,4 +167,24 @@ TEST_F(FrmTaxTest, APeriodThatIsNoDateIsReportedAndListsNothing)
     w->btnFind->click();
     EXPECT_EQ(0, w->CandidateCount());
     EXPECT_EQ("", cell(w, FrmTax::ColName, 1));
+}
+
+// The menu asks how to issue: the first choice opens the window on its candidates, cancel nothing.
+TEST_F(FrmTaxTest, TheTaxInvoiceMenuOpensTheWindowOnTheFirstChoiceOnly)
+{
+    frmMain* main = ui::Forms::get<frmMain>();
+    main->show();
+    for (const char* button : { "BtnCancel", "btnEnvel" }) {
+        QStringList prompts;
+        ModalScript script([&](QDialog* d) {
+            if (auto* msg = qobject_cast<FrmMsg*>(d)) {
+                prompts << msg->windowTitle();
+                msg->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            }
+        });
+        main->MenuClick(QStringLiteral("mnu세금계산서"));
+        EXPECT_EQ(QStringList { QStringLiteral("세금계산서 발행") }, prompts);
+        EXPECT_EQ(QString::fromLatin1(button) == QLatin1String("btnEnvel"), ui::Forms::isLoaded<FrmTax>()) << button;
+    }
+    EXPECT_EQ(4, ui::Forms::get<FrmTax>()->CandidateCount());
 }
