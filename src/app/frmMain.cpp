@@ -1,6 +1,8 @@
 #include "app/frmMain.h"
 
+#include "core/FrmMsg.h"
 #include "core/Global.h"
+#include "core/PrintOptions.h"
 #include "core/OutsidePages.h"
 #include "core/WindowHelpers.h"
 #include "core/frmAbout.h"
@@ -9,6 +11,7 @@
 #include "core/frmUser.h"
 #include "customers/FrmClient.h"
 #include "customers/FrmReAddr.h"
+#include "documents/FrmTax.h"
 #include "documents/TaxDB.h"
 #include "ledger/FrmTransfer.h"
 #include "ledger/frmTermDel.h"
@@ -136,6 +139,15 @@ void BatchDeletion(frmMain&)
     ui::runModal(ui::Forms::get<frmTermDel>());
     ui::Forms::unload<frmTermDel>();
 }
+void TaxInvoices(frmMain& main)
+{
+    FrmMsg* question = ui::Forms::get<FrmMsg>();
+    question->InitForm(0, QStringLiteral("세금계산서 발행"), QStringLiteral("세금계산서를 발행할 방법을 선택하세요."),
+        QStringLiteral("전표집계(&D)"), QStringLiteral("신규등록(&N)"), QStringLiteral("취 소(&C)"));
+    ui::runModal(question);
+    // The manual entry (the second choice) is not here yet; it would leave 1 to go on to the list.
+    if (MsgChoice != 2 && MsgChoice != 0) main.OpenChild<FrmTax>(quint8(MsgChoice));
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -170,7 +182,7 @@ const MenuEntry kMenus[] = {
     { I, "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", Gate::None, DispenserLedger },
     { S, "mnu판매관리", "mnuSP13", "-" },
     { I, "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)" },
-    { I, "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)" },
+    { I, "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)", Gate::None, TaxInvoices },
 
     { M, nullptr, "mnu현황조회", "구매 현황(&P)   " },
     { I, "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", Gate::Report, PurchaseBalances },

@@ -84,6 +84,20 @@ bool UpgradeChargeLayout()
                   QStringLiteral("배달자"));
 }
 
+bool EnsureTaxLinkTable(const DbPtr& tax)
+{
+    if (!tax || !tax->isOpen()) return false;
+    if (tax->findTable(QStringLiteral("TaxLink"))) return true;
+    dao::FieldDef code;
+    code.name = QStringLiteral("Code");
+    code.type = dao::TypeLong;
+    dao::Transaction tx(*tax);
+    return tax->createTable(QStringLiteral("TaxLink"),
+               { textField(QStringLiteral("SeqNum"), 8, false), textField(QStringLiteral("LedgerFile"), 255, false), code })
+        && tax->execute(QStringLiteral("CREATE INDEX TaxLink_SeqNum ON TaxLink (SeqNum)")) >= 0
+        && !tax->lastError().isSet() && tx.commit();
+}
+
 void UpgradeSchemas()
 {
     // The tax-invoice register.
@@ -104,6 +118,7 @@ void UpgradeSchemas()
                 DAO_AddField(tax, table, QStringLiteral("StartDate"), dao::TypeText, 10, false, {});
             if (!hasColumn(tax, table, QStringLiteral("EndDate"), true))
                 DAO_AddField(tax, table, QStringLiteral("EndDate"), dao::TypeText, 10, false, {});
+            EnsureTaxLinkTable(tax);
             tx.commit();
         }
         DAO_CloseObj(tax);

@@ -11,3 +11,7 @@ bool UpgradeChargeLayout();
 void UpgradeSchemas();
 void UpgradeCustomerBalance();
 bool RecomputeOpeningBalance(const DbPtr& db);
+
+// The register's own record of which ledger rows each invoice from the ledger marked (table TaxLink:
+// serial, ledger file name, Trade.Code), made when the register lacks it; false when it could not be.
+bool EnsureTaxLinkTable(const DbPtr& tax);

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/ModCommon.h"
+#include "core/SchemaUpgrade.h"
 
 #include <QFile>
 
@@ -27,6 +28,7 @@ bool CreateTaxDB()
                                FieldDef { QStringLiteral("VatKum"), dao::TypeLong, 0, true, false, {} },
                                FieldDef { QStringLiteral("SumKum"), dao::TypeLong, 0, true, false, {} },
                                FieldDef { QStringLiteral("DealList"), dao::TypeText, 50, true, false, {} } });
+        if (ok) ok = EnsureTaxLinkTable(db);
         if (!ok) e = db->lastError();
         db->close();
     }

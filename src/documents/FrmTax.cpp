@@ -1,0 +1,680 @@
+#include "documents/FrmTax.h"
+
+#include "core/FrmMargin.h"
+#include "core/GridHelpers.h"
+#include "core/PrintOptions.h"
+#include "core/WindowHelpers.h"
+#include "core/frmPrinter.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
+#include "stock/frmOilList.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDesignedRows = 500;
+
+const QColor kTicked(255, 255, 192);
+const QColor kWhite(255, 255, 255);
+const QColor kDeleting(255, 192, 192);
+
+const QString kStatus = QStringLiteral(
+    "[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString todayText()
+{
+    return shell::today().toString(kDateFormat);
+}
+
+bool isDate(const QString& text)
+{
+    return text.size() == 10 && QDate::fromString(text, kDateFormat).isValid();
+}
+
+QString sumText(qint64 value)
+{
+    return (value == 0 ? QStringLiteral("0") : text::formatNumber(double(value), QStringLiteral("#,###,###")))
+        + QLatin1Char(' ');
+}
+
+} // namespace
+
+FrmTax::FrmTax()
+{
+    setWindowTitle(QStringLiteral("세금계산서 발행"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildControls();
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    Form_Load();
+}
+
+FrmTax::~FrmTax() = default;
+
+void FrmTax::buildControls()
+{
+    setFont(ui::formFont());
+
+    tabSection = new QTabBar(this);
+    tabSection->setObjectName(QStringLiteral("tabSection"));
+    tabSection->addTab(QStringLiteral(" 계산서 발행"));
+    tabSection->addTab(QStringLiteral(" 재발행 "));
+
+    auto* dates = new QHBoxLayout;
+    auto* lblDate = new QLabel(QStringLiteral("검색일자"), this);
+    ui::raisePanel(lblDate);
+    dates->addWidget(lblDate);
+    for (int i = 0; i < 2; ++i) {
+        txtDate[size_t(i)] = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+        txtDate[size_t(i)]->setObjectName(QStringLiteral("txtDate_%1").arg(i));
+        dates->addWidget(txtDate[size_t(i)]);
+        if (i == 0) dates->addWidget(new QLabel(QStringLiteral("~"), this));
+    }
+    auto* lblOil = new QLabel(QStringLiteral("유종검색"), this);
+    ui::raisePanel(lblOil);
+    txtOil = new QLineEdit(this);
+    txtOil->setObjectName(QStringLiteral("txtOil"));
+    ui::fitLineEditTo(txtOil, widest::oilName());
+    txtOCode = new QLineEdit(this);
+    txtOCode->setObjectName(QStringLiteral("txtOCode"));
+    txtOCode->hide();
+    dates->addWidget(lblOil);
+    dates->addWidget(txtOil);
+    dates->addStretch(1);
+
+    fraSection = new QGroupBox(QStringLiteral("검색구분"), this);
+    fraSection->setObjectName(QStringLiteral("fraSection"));
+    auto* sectionBox = new QHBoxLayout(fraSection);
+    auto* sectionGroup = new QButtonGroup(this);
+    const QString sections[] = { QStringLiteral("월별"), QStringLiteral("기간별") };
+    for (int i = 0; i < 2; ++i) {
+        OptSection[size_t(i)] = new QRadioButton(sections[i], fraSection);
+        OptSection[size_t(i)]->setObjectName(QStringLiteral("OptSection_%1").arg(i));
+        sectionGroup->addButton(OptSection[size_t(i)], i);
+        sectionBox->addWidget(OptSection[size_t(i)]);
+    }
+    OptSection[0]->setChecked(true);
+    chkgun = new QCheckBox(QStringLiteral("단가별"), this);
+    chkgun->setObjectName(QStringLiteral("chkgun"));
+    chkgun->setChecked(true);
+    sectionBox->addWidget(chkgun);
+
+    auto* taxBox = new QGroupBox(this);
+    auto* taxLayout = new QHBoxLayout(taxBox);
+    auto* receiptBox = new QGroupBox(QStringLiteral("발행구분"), this);
+    auto* receiptLayout = new QHBoxLayout(receiptBox);
+    const QString gubun[] = { QStringLiteral("영수"), QStringLiteral("청구"), QStringLiteral("부가세포함"),
+        QStringLiteral("부과세별도") };
+    auto* receiptGroup = new QButtonGroup(this);
+    auto* taxGroup = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        OptGubun[size_t(i)] = new QRadioButton(gubun[i], i < 2 ? receiptBox : taxBox);
+        OptGubun[size_t(i)]->setObjectName(QStringLiteral("OptGubun_%1").arg(i));
+        (i < 2 ? receiptGroup : taxGroup)->addButton(OptGubun[size_t(i)], i);
+        (i < 2 ? receiptLayout : taxLayout)->addWidget(OptGubun[size_t(i)]);
+    }
+    OptGubun[0]->setChecked(true);
+    OptGubun[2]->setChecked(true);
+    ChkVat = new QCheckBox(QStringLiteral("면세적용"), taxBox);
+    ChkVat->setObjectName(QStringLiteral("ChkVat"));
+    taxLayout->addWidget(ChkVat);
+    ChkAll = new QCheckBox(QStringLiteral("전체선택"), this);
+    ChkAll->setObjectName(QStringLiteral("ChkAll"));
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(fraSection);
+    options->addWidget(taxBox);
+    options->addWidget(receiptBox);
+    options->addWidget(ChkAll);
+    options->addStretch(1);
+
+    btnFind = ui::makeButton(this, "btnFind", QStringLiteral("검색(&F)"));
+    btnPrint = ui::makeButton(this, "btnPrint", QStringLiteral("인쇄(&P)"));
+    btnPrinter = ui::makeButton(this, "btnPrinter", QStringLiteral("프린터설정(&R)"));
+    btnSet = ui::makeButton(this, "btnSet", QStringLiteral("여백설정(&S)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("종료(&X)"));
+    // Printing the invoices comes with its own step; until then the button offers nothing.
+    btnPrint->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    auto* lblSeq = new QLabel(QStringLiteral("일련번호"), this);
+    ui::raisePanel(lblSeq);
+    pnlSeq = new QLabel(this);
+    pnlSeq->setObjectName(QStringLiteral("pnlSeq"));
+    pnlSeq->setFrameShape(QFrame::Panel);
+    pnlSeq->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-000")) + 8);
+    buttons->addWidget(lblSeq);
+    buttons->addWidget(pnlSeq);
+    buttons->addStretch(1);
+    for (QPushButton* b : { btnFind, btnPrint, btnPrinter, btnSet, btnExit })
+        buttons->addWidget(b);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setMaxCols(ColSeq);
+    grdList->setMaxRows(kDesignedRows);
+    const char* const headers[] = { "발행일자", "거래일자", "매  출  처", "유 량", "단 가", "공급가액", "부 가 세",
+        "합   계", "품  목", "발행", "일련번호", "거래처코드", "순번" };
+    for (int c = ColIssue; c <= ColSeq; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    grdList->setNumberFormat(ColQuant, grid::NumberFormat { 0, true });
+    grdList->setNumberFormat(ColCost, grid::NumberFormat { 2, true });
+    for (int c : { ColSupply, ColVat, ColTotal })
+        grdList->setNumberFormat(c, grid::NumberFormat { 0, true, -2147483648.0, 2147483647.0 });
+    grdList->setColumnMaxLength(ColIssue, 10);
+    // Only the issue date is the operator's to change.
+    grdList->setEditable(true);
+    for (int c = ColDeal; c <= ColSeq; ++c)
+        grdList->setColumnLocked(c, true);
+    grdList->fitColWidth(ColIssue, QStringLiteral("0000-00-00"));
+    grdList->fitColWidth(ColDeal, QStringLiteral("0000-00-00"));
+    grdList->fitColWidth(ColName, widest::firmName());
+    grdList->fitColWidth(ColQuant, widest::quantity());
+    grdList->fitColWidth(ColCost, widest::price());
+    for (int c : { ColSupply, ColVat, ColTotal })
+        grdList->fitColWidth(c, QStringLiteral("-2,147,483,648"));
+    grdList->fitColWidth(ColItem, widest::oilName() + QStringLiteral("외 999건"));
+    grdList->fitColWidth(ColTick, QStringLiteral("0"));
+    grdList->fitColWidth(ColSerial, QStringLiteral("0000-000"));
+    grdList->setColHidden(ColCuCode, true);
+    grdList->setColHidden(ColSeq, true);
+    grdList->setMinimumWidth(std::min(grdList->widthForColumns(), 1200));
+
+    pnlCount = new QLabel(this);
+    pnlCount->setObjectName(QStringLiteral("pnlCount"));
+    pnlCount->setFrameShape(QFrame::Panel);
+    pnlCount->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("발행된 건수 : 99999건")) + 8);
+    auto* lblSum = new QLabel(QStringLiteral("<  합       계  >"), this);
+    ui::raisePanel(lblSum);
+    auto* sums = new QHBoxLayout;
+    sums->addWidget(pnlCount);
+    sums->addStretch(1);
+    sums->addWidget(lblSum);
+    for (int i = 0; i < 3; ++i) {
+        pnlSum[size_t(i)] = new QLabel(this);
+        pnlSum[size_t(i)]->setObjectName(QStringLiteral("pnlSum_%1").arg(i));
+        pnlSum[size_t(i)]->setFrameShape(QFrame::Panel);
+        pnlSum[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        pnlSum[size_t(i)]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-999,999,999,999 ")) + 8);
+        sums->addWidget(pnlSum[size_t(i)]);
+    }
+
+    pnlFunction = new QLabel(this);
+    pnlFunction->setObjectName(QStringLiteral("pnlFunction"));
+    pnlFunction->setFrameShape(QFrame::Panel);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(tabSection);
+    main->addLayout(dates);
+    main->addLayout(options);
+    main->addLayout(buttons);
+    main->addWidget(grdList, 1);
+    main->addLayout(sums);
+    main->addWidget(pnlFunction);
+    resize(1000, 600);
+
+    const QList<QWidget*> order { tabSection, txtDate[0], txtDate[1], txtOil, OptSection[0], OptSection[1], chkgun,
+        OptGubun[2], OptGubun[3], ChkVat, OptGubun[0], OptGubun[1], ChkAll, btnFind, btnPrint, btnPrinter, btnSet,
+        btnExit, grdList };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(tabSection, &QTabBar::currentChanged, this, &FrmTax::tabSection_Click);
+    connect(chkgun, &QCheckBox::clicked, this, &FrmTax::chkgun_Click);
+    connect(ChkVat, &QCheckBox::clicked, this, &FrmTax::ChkVat_Click);
+    connect(ChkAll, &QCheckBox::clicked, this, &FrmTax::ChkAll_Click);
+    for (int i = 0; i < 4; ++i)
+        connect(OptGubun[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptGubun_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(OptSection[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptSection_Click(i); });
+    connect(grdList, &grid::Grid::cellDoubleClicked, this, &FrmTax::grdList_DblClick);
+    connect(grdList, &grid::Grid::blockSelected, this, &FrmTax::grdList_BlockSelected);
+    connect(grdList, &grid::Grid::focusEntered, this, [this] { ShowHint(grdList); });
+    connect(grdList, &grid::Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool* consume) {
+        if (key == Qt::Key_Delete && currentTab() == 1 && !grdList->isEditing()) {
+            *consume = true;
+            DeleteCurrentInvoice();
+        }
+    });
+    connect(btnFind, &QPushButton::clicked, this, &FrmTax::btnFind_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &FrmTax::btnPrint_Click);
+    connect(btnPrinter, &QPushButton::clicked, this, &FrmTax::btnPrinter_Click);
+    connect(btnSet, &QPushButton::clicked, this, &FrmTax::btnSet_Click);
+    connect(btnExit, &QPushButton::clicked, this, &FrmTax::btnExit_Click);
+}
+
+void FrmTax::Form_Load()
+{
+    dao::Error error;
+    m_register = TaxRegister::open(&error);
+    if (!m_register)
+        ui::showMessage(QStringLiteral("오류번호 : %1 오류내용 : %2").arg(error.number).arg(error.description), AppTitle);
+    // The grouping by unit price starts ticked.
+    OptSection[0]->setEnabled(false);
+    OptSection[1]->setEnabled(false);
+}
+
+void FrmTax::InitForm(quint8 byGubun)
+{
+    txtDate[0]->setText(shell::today().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("-01"));
+    txtDate[1]->setText(todayText());
+    // A second call keeps the grouping and the receipt word the option buttons show.
+    m_groupMode = OptSection[1]->isChecked() ? 1 : 0;
+    m_receiptWord = OptGubun[1]->isChecked() ? QStringLiteral("청구") : QStringLiteral("영수");
+    if (byGubun == 1) LoadCandidates();
+
+    m_userRegist.clear();
+    m_userCompany.clear();
+    m_userName.clear();
+    m_userAddress.clear();
+    m_userConditions.clear();
+    m_userItem.clear();
+    RsPtr user = OpenDB(QStringLiteral("SELECT * FROM User"), true);
+    if (user && !user->eof()) {
+        const auto text = [&](const char* name) { return user->value(QString::fromLatin1(name)).toString(); };
+        m_userRegist = text("Regist");
+        m_userCompany = text("Company");
+        m_userName = text("Name");
+        m_userAddress = text("Addr1") + QLatin1Char(' ') + text("Addr2");
+        m_userConditions = text("Conditions");
+        m_userItem = text("Item");
+    }
+}
+
+int FrmTax::currentTab() const
+{
+    return tabSection->currentIndex();
+}
+
+bool FrmTax::isTicked(int row) const
+{
+    return grdList->cellText(ColTick, row) == QLatin1String("1");
+}
+
+std::optional<VatSplit> FrmTax::Split(qint64 amount) const
+{
+    if (ChkVat->isChecked()) return SplitVat(amount, VatMode::Exempt);
+    // The register's stored total already holds the tax, whichever option it was issued under.
+    if (OptGubun[2]->isChecked() || currentTab() == 1) return SplitVat(amount, VatMode::Included);
+    return SplitVat(amount, VatMode::OnTop);
+}
+
+void FrmTax::ShowError(const dao::Error& error)
+{
+    ui::showMessage(QStringLiteral("오류번호 : %1\r\n오류내용 : %2").arg(error.number).arg(error.description),
+        QStringLiteral("오류 발생"));
+}
+
+void FrmTax::ShowTotals(const QString& countText, int count, qint64 supply, qint64 tax, qint64 total)
+{
+    pnlCount->setText(countText + QString::number(count) + QStringLiteral("건"));
+    pnlSum[0]->setText(sumText(supply));
+    pnlSum[1]->setText(sumText(tax));
+    pnlSum[2]->setText(sumText(total));
+}
+
+void FrmTax::LoadCandidates()
+{
+    m_candidateCount = 0;
+    m_candidates.clear();
+    ClearSheet(grdList);
+    grdList->setMaxRows(kDesignedRows);
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+
+    const QString start = txtDate[0]->text();
+    const QString last = txtDate[1]->text();
+    qint64 supply = 0, tax = 0, total = 0;
+    const auto finish = [&] {
+        ShowTotals(QStringLiteral("거래 건수 : "), m_candidateCount, supply, tax, total);
+    };
+    if (!isDate(start) || !isDate(last)) {
+        finish();
+        ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+        return;
+    }
+    CandidateConditions conditions;
+    conditions.grouping = chkgun->isChecked() ? TaxGrouping::ByUnitPrice
+        : m_groupMode == 1                    ? TaxGrouping::ByPeriod
+                                              : TaxGrouping::ByMonth;
+    conditions.startDate = start;
+    conditions.lastDate = last;
+    conditions.oilFilter = txtOCode->text().trimmed().toInt();
+
+    QList<TaxCandidate> found;
+    dao::Error error;
+    if (!LoadTaxCandidates(ActiveDB, conditions, &found, &error)) {
+        finish();
+        ShowError(error);
+        return;
+    }
+    m_loaded = conditions;
+    m_loadedLedger = ActiveDB->path();
+    const QString today = todayText();
+    int row = 0;
+    for (const TaxCandidate& t : found) {
+        const auto split = Split(t.amount);
+        if (!split) {
+            ShowError({ 6, QStringLiteral("Overflow"), QStringLiteral("FrmTax") });
+            break;
+        }
+        ++row;
+        if (row > grdList->maxRows()) grdList->setMaxRows(row);
+        grdList->setCellText(ColIssue, row, today);
+        grdList->setCellText(ColDeal, row, conditions.grouping == TaxGrouping::ByMonth ? t.month : start.left(7));
+        grdList->setCellText(ColName, row, t.cuComp.toString());
+        grdList->setCellValue(ColSupply, row, split->supply);
+        grdList->setCellValue(ColVat, row, split->tax);
+        grdList->setCellValue(ColTotal, row, split->total);
+        grdList->setCellText(ColItem, row, CandidateItemText(t, conditions.grouping));
+        grdList->setCellText(ColCuCode, row, QString::number(t.cuCode));
+        if (conditions.grouping == TaxGrouping::ByUnitPrice) {
+            grdList->setCellValue(ColQuant, row, t.quantity);
+            grdList->setCellValue(ColCost, row, t.cost.toDouble());
+        }
+        supply += split->supply;
+        tax += split->tax;
+        total += split->total;
+        m_candidates.append(t);
+        m_candidateCount = row;
+    }
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+    finish();
+}
+
+void FrmTax::LoadRegister()
+{
+    m_registerCount = 0;
+    ClearSheet(grdList);
+    qint64 supply = 0, tax = 0, total = 0;
+    RsPtr rs = m_register ? m_register->ListRegister(chkgun->isChecked()) : nullptr;
+    if (!rs) {
+        grdList->setMaxRows(0);
+        ShowTotals(QStringLiteral("발행된 건수 : "), 0, 0, 0, 0);
+        ShowError(m_register ? m_register->lastError()
+                             : dao::Error { dao::ErrObjectNotSet,
+                                   QStringLiteral("Object variable or With block variable not set"), {} });
+        return;
+    }
+    const bool byUnitPrice = chkgun->isChecked();
+    grdList->setMaxRows(rs->recordCount());
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+    int row = 0;
+    for (; !rs->eof(); rs->moveNext()) {
+        const auto split = Split(rs->value(5).toLongLong());
+        if (!split) {
+            ShowError({ 6, QStringLiteral("Overflow"), QStringLiteral("FrmTax") });
+            break;
+        }
+        ++row;
+        grdList->setCellText(ColIssue, row, rs->value(0).toString());
+        grdList->setCellText(ColDeal, row, rs->value(1).toString());
+        grdList->setCellText(ColName, row, rs->value(2).toString());
+        grdList->setCellValue(ColSupply, row, split->supply);
+        grdList->setCellValue(ColVat, row, split->tax);
+        grdList->setCellValue(ColTotal, row, split->total);
+        grdList->setCellText(ColItem, row, rs->value(6).toString());
+        grdList->setCellText(ColSerial, row, rs->value(7).toString());
+        grdList->setCellText(ColCuCode, row, rs->value(8).toString());
+        if (byUnitPrice) {
+            grdList->setCellValue(ColQuant, row, rs->value(10).toDouble());
+            grdList->setCellValue(ColCost, row, rs->value(9).toDouble());
+        }
+        supply += split->supply;
+        tax += split->tax;
+        total += split->total;
+        m_registerCount = row;
+    }
+    ShowTotals(QStringLiteral("발행된 건수 : "), m_registerCount, supply, tax, total);
+}
+
+void FrmTax::ReloadCurrent()
+{
+    if (currentTab() == 0)
+        LoadCandidates();
+    else
+        LoadRegister();
+}
+
+QString FrmTax::OilNameByCode(qint32 code)
+{
+    RsPtr rs = OpenDB(QStringLiteral("SELECT Name FROM Oil WHERE Code = ?"), true, { code });
+    if (!rs || rs->eof()) return {};
+    return rs->value(0).toString();
+}
+
+void FrmTax::SearchOil()
+{
+    auto* pick = ui::Forms::get<frmOilList>();
+    pick->SetObject(PickTarget(txtOCode));
+    switch (pick->InitForm(txtOil->text(), 0)) {
+    case PickOne:
+        ui::Forms::unload<frmOilList>();
+        break;
+    case PickList:
+        pick->ShowUnder(txtOil);
+        break;
+    default:
+        break;
+    }
+    if (!txtOCode->text().isEmpty()) txtOil->setText(OilNameByCode(txtOCode->text().toInt()));
+}
+
+void FrmTax::SetTick(int row, bool ticked, const QColor& untickedColor)
+{
+    grdList->setCellText(ColTick, row, ticked ? QStringLiteral("1") : QString());
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, ticked ? kTicked : untickedColor);
+}
+
+void FrmTax::grdList_DblClick(int, int row)
+{
+    if (row < 1 || grdList->cellText(ColCuCode, row).isEmpty()) return;
+    SetTick(row, !isTicked(row), kWhite);
+}
+
+void FrmTax::grdList_BlockSelected(int col, int row, int col2, int row2)
+{
+    if (ChkAll->isChecked()) {
+        ChkAll->setChecked(false);
+        ChkAll_Click();
+    }
+    const QColor background = palette().color(QPalette::Active, QPalette::Window);
+    for (int r = std::min(row, row2); r <= std::max(row, row2); ++r) {
+        if (r < 1 || grdList->cellText(ColCuCode, r).isEmpty()) continue;
+        SetTick(r, !isTicked(r), background);
+    }
+    SpreadGoCell(grdList, std::max(col, col2), std::max(row, row2));
+}
+
+void FrmTax::ChkAll_Click()
+{
+    const int n = currentTab() == 0 ? m_candidateCount : m_registerCount;
+    const bool on = ChkAll->isChecked();
+    for (int row = 1; row <= n; ++row) {
+        grdList->setCellText(ColTick, row, on ? QStringLiteral("1") : QStringLiteral("0"));
+        SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, on ? kTicked : kWhite);
+    }
+}
+
+void FrmTax::DeleteCurrentInvoice()
+{
+    const int row = grdList->activeRow();
+    const QString serial = row >= 1 ? grdList->cellText(ColSerial, row) : QString();
+    if (serial.isEmpty()) return;
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, kDeleting);
+    if (ui::showMessage(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"),
+            QStringLiteral("세금계산서 내역 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+        == ui::Answer::Yes) {
+        if (m_register && m_register->DeleteTaxInvoice(serial)) {
+            ShowTimedMessage(QStringLiteral("세금계산서 내역을 삭제했습니다."), 2000);
+            grdList->setFocus();
+        } else {
+            ShowError(m_register ? m_register->lastError()
+                                 : dao::Error { dao::ErrObjectNotSet,
+                                       QStringLiteral("Object variable or With block variable not set"), {} });
+        }
+    }
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, kWhite);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LoadRegister();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FrmTax::tabSection_Click(int index)
+{
+    const bool candidates = index == 0;
+    fraSection->setEnabled(candidates);
+    txtOil->setEnabled(candidates);
+    if (candidates)
+        LoadCandidates();
+    else
+        LoadRegister();
+}
+
+void FrmTax::chkgun_Click()
+{
+    const bool byUnitPrice = chkgun->isChecked();
+    OptSection[0]->setEnabled(!byUnitPrice);
+    OptSection[1]->setEnabled(!byUnitPrice);
+    btnFind_Click();
+}
+
+void FrmTax::ChkVat_Click()
+{
+    // Both tax options off while exempt: the group may then hold no choice.
+    auto* group = OptGubun[2]->group();
+    group->setExclusive(false);
+    if (ChkVat->isChecked()) {
+        OptGubun[2]->setChecked(false);
+        OptGubun[3]->setChecked(false);
+    } else {
+        OptGubun[2]->setChecked(true);
+        OptGubun[3]->setChecked(false);
+    }
+    group->setExclusive(true);
+    OptGubun[2]->setEnabled(!ChkVat->isChecked());
+    OptGubun[3]->setEnabled(!ChkVat->isChecked());
+    ReloadCurrent();
+}
+
+void FrmTax::OptGubun_Click(int)
+{
+    m_receiptWord = OptGubun[0]->isChecked() ? QStringLiteral("영수") : QStringLiteral("청구");
+    ReloadCurrent();
+}
+
+void FrmTax::OptSection_Click(int index)
+{
+    m_groupMode = index;
+    LoadCandidates();
+}
+
+void FrmTax::btnFind_Click()
+{
+    ReloadCurrent();
+    grdList->setFocus();
+}
+
+void FrmTax::btnPrint_Click() { }
+
+void FrmTax::btnPrinter_Click()
+{
+    frmPrinter* dialog = ui::Forms::get<frmPrinter>();
+    dialog->InitForm(PrintKindTaxInvoice);
+    ui::runModal(dialog);
+}
+
+void FrmTax::btnSet_Click()
+{
+    FrmMargin* dialog = ui::Forms::get<FrmMargin>();
+    dialog->InitForm(PrintKindTaxInvoice);
+    ui::runModal(dialog);
+}
+
+void FrmTax::btnExit_Click()
+{
+    CloseChildWindow(this);
+}
+
+void FrmTax::ShowHint(QObject* watched)
+{
+    if (watched == txtDate[0])
+        pnlFunction->setText(QStringLiteral("  검색 시작일을 입력하세요."));
+    else if (watched == txtDate[1])
+        pnlFunction->setText(QStringLiteral("  검색 마지막일을 입력하세요."));
+    else if (watched == grdList)
+        pnlFunction->setText(QStringLiteral("  발행일자를 변경할 수 있습니다."));
+}
+
+void FrmTax::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->move(0, 0);
+        grdList->setFocus();
+    }
+    SetStatus(kStatus);
+}
+
+void FrmTax::closeEvent(QCloseEvent* event)
+{
+    m_register.reset();
+    event->accept();
+}
+
+bool FrmTax::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        SetStatus(kStatus);
+        ShowHint(watched);
+        if (watched == txtOil) {
+            SetHangulMode(true);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            txtOil->selectAll();
+        }
+    }
+    if (event->type() == QEvent::FocusOut && watched == txtOil && txtOil->text().isEmpty()) txtOCode->clear();
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == txtDate[0] || watched == txtDate[1]) {
+        if (enter || key == Qt::Key_Down || key == Qt::Key_Up) {
+            KeyToTab(key);
+            return true;
+        }
+    }
+    if (watched == txtOil) {
+        if (enter) {
+            SearchOil();
+            MoveFocus(0);
+            return true;
+        }
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            KeyToTab(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,83 @@
+// The tax-invoice register dbTax.mdb: serials per deal month, recording an invoice from the ledger with
+// the marks on exactly the rows it covers, deleting one with its marks, and the two list views.
+// Recording and deleting each write the register and a year file as one: the year file is attached to
+// the register's connection for the operation, so both files change together or not at all.
+#pragma once
+
+#include "core/Global.h"
+#include "documents/TaxCandidates.h"
+
+#include <QString>
+#include <optional>
+
+// A row of 세금계산서.
+struct TaxInvoice
+{
+    int DealSeq = DealSeqTrade;
+    QString SeqNum;
+    QString IssueDate;
+    QString DealDate;
+    qint32 CuCode = 0;
+    QString CuName;
+    qint32 SaleKum = 0;
+    qint32 VatKum = 0;
+    qint32 SumKum = 0;
+    QString DealList;
+    double Cost = 0;
+    double Quant = 0;
+    qint32 OCode = 0;
+    QString StartDate;
+    QString EndDate;
+};
+
+// Where the rows of an invoice from the ledger come from: the year file the candidate list was read
+// from, the list's conditions and the candidate itself.
+struct TaxSource
+{
+    QString ledgerPath;
+    CandidateConditions conditions;
+    TaxCandidate candidate;
+};
+
+class TaxRegister
+{
+public:
+    // The register file of the data folder on a connection of its own; nothing (error says why)
+    // when it cannot be opened.
+    static std::unique_ptr<TaxRegister> open(dao::Error* error);
+    explicit TaxRegister(DbPtr db);
+
+    const DbPtr& db() const { return m_db; }
+    // Why the last operation failed.
+    const dao::Error& lastError() const { return m_error; }
+
+    // The next serial of a deal month ("YYMM-NNN"); nothing when the month already holds 999 serials
+    // or the register could not be read.
+    std::optional<QString> NextTaxSerial(const QString& year, const QString& month);
+
+    // Records an invoice from the ledger: its serial is taken now (written back into the invoice),
+    // the row is inserted with the period (StartDate, the day after the last day as EndDate), the oil
+    // filter and the unit price, and exactly the candidate's open rows of that year file are marked
+    // issued and remembered with the serial. The deal date may be "YYYY-MM" (the month's first day).
+    // False, with nothing changed in either file, when any step fails, the rows are no longer what
+    // the candidate summed, or the month has no serial left.
+    bool RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source);
+
+    // Removes the invoice and reopens the ledger rows it marked (those still of its buyer), in the
+    // year file it marked them in. Invoices recorded before the register remembered its rows reopen
+    // the rows of their stored conditions in the shared connection's file. False, with nothing
+    // changed, when a step fails; true when no invoice carries the serial (nothing to do).
+    bool DeleteTaxInvoice(const QString& serial);
+
+    // The list views: IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode,
+    // Cost, Quant. By unit price: the invoices with a unit price and quantity, by serial; otherwise the
+    // invoices from the ledger by serial, then the manual ones by serial.
+    RsPtr ListRegister(bool byUnitPrice);
+
+private:
+    bool fail(const dao::Error& error);
+    bool fail(const QString& description);
+
+    DbPtr m_db;
+    dao::Error m_error;
+};

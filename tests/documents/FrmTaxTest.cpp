@@ -1,0 +1,190 @@
+// The tax-invoice window driven as the operator drives it: candidates on opening, the register tab,
+// Delete with its question, ticking, the tax and grouping options and a period that is no date.
+#include "TaxFixture.h"
+
+#include "app/frmMain.h"
+#include "core/FrmMsg.h"
+#include "documents/FrmTax.h"
+#include "platform/grid/Grid.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/Forms.h"
+#include "support/WindowDriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+class FrmTaxTest : public TaxFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaxFixture::SetUp();
+        strips = std::make_unique<ModalScript>([this](QDialog* d) { drive::takeStrip(d, stripTexts); });
+    }
+    void TearDown() override
+    {
+        strips.reset();
+        TaxFixture::TearDown();
+    }
+
+    FrmTax* open()
+    {
+        FrmTax* w = ui::Forms::get<FrmTax>();
+        w->InitForm(1);
+        drive::showActive(w);
+        return w;
+    }
+    static QString cell(FrmTax* w, int col, int row) { return w->grdList->cellText(col, row); }
+    static void doubleClick(FrmTax* w, int row)
+    {
+        const QRect r = w->grdList->visualRect(w->grdList->gridModel()->cellIndex(FrmTax::ColName, row));
+        QTest::mouseDClick(w->grdList->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    QStringList stripTexts;
+    std::unique_ptr<ModalScript> strips;
+};
+
+TEST_F(FrmTaxTest, OpensOnTheCandidatesByUnitPriceOfThisMonth)
+{
+    FrmTax* w = open();
+    EXPECT_EQ("2026-03-01", w->txtDate[0]->text());
+    EXPECT_EQ("2026-03-20", w->txtDate[1]->text());
+    EXPECT_EQ("grdList", drive::focusName());
+    EXPECT_EQ("  발행일자를 변경할 수 있습니다.", w->pnlFunction->text());
+    ASSERT_EQ(4, w->CandidateCount());
+    EXPECT_EQ("거래 건수 : 4건", w->pnlCount->text());
+    const QStringList first { cell(w, 1, 1), cell(w, 2, 1), cell(w, 3, 1), cell(w, 5, 1), cell(w, 6, 1), cell(w, 7, 1),
+        cell(w, 8, 1), cell(w, 9, 1), cell(w, 12, 1) };
+    EXPECT_EQ(QStringList({ "2026-03-20", "2026-03", "가나상회", "1000", "100455", "10045", "110500", "등유", "1" }), first);
+    // Buyers 1, 2, 4 and 99; the reservation of buyer 4 is no candidate.
+    EXPECT_EQ("3000", cell(w, FrmTax::ColTotal, 3));
+    EXPECT_EQ("133450 ", w->pnlSum[2]->text().remove(u','));
+    EXPECT_FALSE(w->OptSection[0]->isEnabled());
+}
+
+TEST_F(FrmTaxTest, TheTaxAndGroupingOptionsReformTheCandidates)
+{
+    FrmTax* w = open();
+    w->OptGubun[3]->click(); // tax on top
+    EXPECT_EQ(QStringList({ "110500", "11050", "121550" }),
+        QStringList({ cell(w, 6, 1), cell(w, 7, 1), cell(w, 8, 1) }));
+    w->ChkVat->click();
+    EXPECT_FALSE(w->OptGubun[2]->isChecked() || w->OptGubun[3]->isChecked());
+    EXPECT_EQ(QStringList({ "110500", "0", "110500" }), QStringList({ cell(w, 6, 1), cell(w, 7, 1), cell(w, 8, 1) }));
+    w->ChkVat->click();
+    EXPECT_TRUE(w->OptGubun[2]->isChecked());
+
+    w->chkgun->click();
+    EXPECT_TRUE(w->OptSection[1]->isEnabled());
+    EXPECT_EQ("등유외 1건", cell(w, FrmTax::ColItem, 1));
+    EXPECT_EQ("", cell(w, FrmTax::ColCost, 1));
+    w->OptSection[1]->click();
+    EXPECT_EQ(1, w->GroupMode());
+    EXPECT_EQ("2026-03", cell(w, FrmTax::ColDeal, 1));
+    w->OptGubun[1]->click();
+    EXPECT_EQ("청구", w->ReceiptWord());
+}
+
+TEST_F(FrmTaxTest, TickingByDoubleClickBlockAndSelectAll)
+{
+    FrmTax* w = open();
+    doubleClick(w, 2);
+    EXPECT_TRUE(w->isTicked(2));
+    EXPECT_EQ(QColor(255, 255, 192), w->grdList->cellBackColor(1, 2));
+    doubleClick(w, 2);
+    EXPECT_FALSE(w->isTicked(2));
+    doubleClick(w, 7); // no candidate there
+    EXPECT_FALSE(w->isTicked(7));
+
+    w->ChkAll->click();
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_TRUE(w->isTicked(r)) << r;
+    // A block while everything is ticked leaves exactly the block's candidates ticked.
+    w->grdList_BlockSelected(1, 2, 3, 6); // rows 5 and 6 hold no candidate
+    EXPECT_FALSE(w->ChkAll->isChecked());
+    EXPECT_EQ(QStringList({ "0", "1", "1", "1" }),
+        QStringList({ cell(w, 10, 1), cell(w, 10, 2), cell(w, 10, 3), cell(w, 10, 4) }));
+}
+
+TEST_F(FrmTaxTest, DeleteOnTheRegisterTabReturnsTheRowsToTheCandidates)
+{
+    FrmTax* w = open();
+    const auto c = march(TaxGrouping::ByUnitPrice);
+    QString serial;
+    ASSERT_TRUE(record(c, *find(candidates(c), 1), &serial));
+    w->btnFind->click();
+    ASSERT_EQ(3, w->CandidateCount());
+
+    // Delete does nothing on the candidates.
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(2, 1);
+    drive::press(Qt::Key_Delete);
+
+    w->tabSection->setFocus();
+    drive::press(Qt::Key_Right);
+    ASSERT_EQ(1, w->currentTab());
+    ASSERT_EQ(1, w->RegisterCount());
+    EXPECT_EQ(serial, cell(w, FrmTax::ColSerial, 1));
+    EXPECT_EQ("발행된 건수 : 1건", w->pnlCount->text());
+
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(2, 1);
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"), QStringLiteral("세금계산서 내역 삭제"),
+            ui::Answer::No);
+        drive::press(Qt::Key_Delete);
+    }
+    EXPECT_EQ(1, w->RegisterCount());
+    EXPECT_EQ("1,2", marked());
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"), QStringLiteral("세금계산서 내역 삭제"),
+            ui::Answer::Yes);
+        drive::press(Qt::Key_Delete);
+    }
+    EXPECT_EQ(QStringList { QStringLiteral("세금계산서 내역을 삭제했습니다.") }, stripTexts);
+    EXPECT_EQ(0, w->RegisterCount());
+    EXPECT_EQ("", marked());
+    EXPECT_TRUE(registerRows().isEmpty());
+
+    w->tabSection->setFocus();
+    drive::press(Qt::Key_Left);
+    EXPECT_EQ(4, w->CandidateCount());
+}
+
+TEST_F(FrmTaxTest, APeriodThatIsNoDateIsReportedAndListsNothing)
+{
+    FrmTax* w = open();
+    w->txtDate[1]->setText(QStringLiteral("2026-02-30"));
+    ScriptedResponder boxes;
+    boxes.expect(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."));
+    w->btnFind->click();
+    EXPECT_EQ(0, w->CandidateCount());
+    EXPECT_EQ("", cell(w, FrmTax::ColName, 1));
+}
+
+// The menu asks how to issue: the first choice opens the window on its candidates, cancel nothing.
+TEST_F(FrmTaxTest, TheTaxInvoiceMenuOpensTheWindowOnTheFirstChoiceOnly)
+{
+    frmMain* main = ui::Forms::get<frmMain>();
+    main->show();
+    for (const char* button : { "BtnCancel", "btnEnvel" }) {
+        QStringList prompts;
+        ModalScript script([&](QDialog* d) {
+            if (auto* msg = qobject_cast<FrmMsg*>(d)) {
+                prompts << msg->windowTitle();
+                msg->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            }
+        });
+        main->MenuClick(QStringLiteral("mnu세금계산서"));
+        EXPECT_EQ(QStringList { QStringLiteral("세금계산서 발행") }, prompts);
+        EXPECT_EQ(QString::fromLatin1(button) == QLatin1String("btnEnvel"), ui::Forms::isLoaded<FrmTax>()) << button;
+    }
+    EXPECT_EQ(4, ui::Forms::get<FrmTax>()->CandidateCount());
+}
