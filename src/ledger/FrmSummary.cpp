@@ -134,6 +134,7 @@ void FrmSummary::InitForm(
     SummaryTotals customer;
     SummaryTotals year;
     if (ActiveDB) {
+        EnsureSummaryIndexes(*ActiveDB);
         customer = ShowCustomerTotals(*ActiveDB, byMode, byGubun, sCuCode);
         year = ShowYearTotals(*ActiveDB, byMode, byGubun);
     }

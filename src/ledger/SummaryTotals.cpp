@@ -29,7 +29,32 @@ int sideClass(int byMode, int byGubun)
     return byMode == SectionPurchase ? int(CuSupplier) : byGubun;
 }
 
+struct SumIndex
+{
+    const char* name;
+    const char* definition;
+};
+const SumIndex kSumIndexes[] = {
+    { "Trade_SaleSums", "(\"CuSection\", \"CuCode\", \"SaleAll\", \"Collect\") WHERE Section = 1" },
+    { "Trade_PaymentSums", "(\"CuSection\", \"CuCode\", \"Collect\") WHERE Section = 5" },
+};
+
 } // namespace
+
+bool EnsureSummaryIndexes(dao::Database& db)
+{
+    QStringList present;
+    for (const dao::IndexDef& index : db.indexes(QStringLiteral("Trade"))) present << index.name.toLower();
+    bool all = true;
+    for (const SumIndex& index : kSumIndexes) {
+        const QString name = QString::fromLatin1(index.name);
+        if (present.contains(name.toLower())) continue;
+        all = db.execute(QStringLiteral("CREATE INDEX \"%1\" ON \"Trade\" %2").arg(name, QString::fromLatin1(index.definition)))
+                >= 0
+            && all;
+    }
+    return all;
+}
 
 SummaryTotals ShowCustomerTotals(dao::Database& db, int byMode, int byGubun, const QString& sCuCode)
 {
@@ -58,7 +83,8 @@ SummaryTotals ShowCustomerTotals(dao::Database& db, int byMode, int byGubun, con
 SummaryTotals ShowYearTotals(dao::Database& db, int byMode, int byGubun)
 {
     SummaryTotals totals;
-    totals.Carried = sumsOf(db, QStringLiteral("SELECT Sum(BaseNoPay) FROM Customer WHERE Section = ?"),
+    // Every row of a class is read: a pass over the register beats reaching each through its index.
+    totals.Carried = sumsOf(db, QStringLiteral("SELECT Sum(BaseNoPay) FROM Customer WHERE +Section = ?"),
         { sideClass(byMode, byGubun) })
                          .first;
     const Sums goods = byMode == SectionPurchase

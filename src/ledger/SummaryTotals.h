@@ -24,5 +24,10 @@ SummaryTotals ShowCustomerTotals(dao::Database& db, int byMode, int byGubun, con
 // purchase side); the balance is carried + goods - paid.
 SummaryTotals ShowYearTotals(dao::Database& db, int byMode, int byGubun);
 
+// The indexes the year's sums are read from, made when the year file lacks them (a file made before
+// the template had them, or carried from one). False when one is missing and could not be made (a
+// read-only file): the sums are still right, only slower.
+bool EnsureSummaryIndexes(dao::Database& db);
+
 // A figure as the dialog shows it: "0" or "#,###,###" (a leading minus when negative), then a blank.
 QString SummaryFigure(qint64 value);

@@ -102,8 +102,12 @@ TEST_F(FrmSummaryTest, DialogShowsCaptionsAndFiguresOfEachOpening)
         return out;
     };
 
+    // A file made before the sums had their indexes gets them at the first opening.
+    exec({ QStringLiteral("DROP INDEX Trade_SaleSums"), QStringLiteral("DROP INDEX Trade_PaymentSums") });
     FrmSummary* w = ui::Forms::get<FrmSummary>();
     w->InitForm(0, 1, QStringLiteral("3"), QStringLiteral("공급"), QStringLiteral("2026"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('Trade_SaleSums', 'Trade_PaymentSums') ORDER BY name")),
+        (QStringList { "Trade_PaymentSums", "Trade_SaleSums" }));
     drive::showActive(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("거래 약식 집계"));
     EXPECT_EQ(w->SSPanel4->text(), QStringLiteral("거래처별 집계"));
