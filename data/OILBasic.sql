@@ -53,6 +53,11 @@ CREATE INDEX "Trade_OCode" ON "Trade" ("OCode");
 CREATE INDEX "Trade_CCode" ON "Trade" ("CCode");
 -- The entry window's month list of one class, in its order without sorting.
 CREATE INDEX "Trade_List" ON "Trade" ("CuSection", "DealDate", "CuComp", "Section", "Code");
+-- The brief totals' sums of a class's sale lines and payments, read from these alone. Partial, so
+-- they serve only statements that name the kind as a constant and cost nothing on the other kinds;
+-- CuCode in them keeps one counterpart's sums as direct as through Trade_CuCode.
+CREATE INDEX "Trade_SaleSums" ON "Trade" ("CuSection", "CuCode", "SaleAll", "Collect") WHERE Section = 1;
+CREATE INDEX "Trade_PaymentSums" ON "Trade" ("CuSection", "CuCode", "Collect") WHERE Section = 5;
 
 -- Customers and suppliers.
 CREATE TABLE "Customer" (

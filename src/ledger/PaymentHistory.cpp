@@ -1,0 +1,122 @@
+#include "ledger/PaymentHistory.h"
+
+#include "core/TextHelpers.h"
+#include "ledger/LineValues.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Trade.Decision of a payment settled in full and in part.
+constexpr int DecisionDone = 1;
+constexpr int DecisionPart = 2;
+
+bool fitsInt32(qint64 value)
+{
+    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
+// What a correction or a deletion reads inside its transaction before it writes: the counterpart's
+// balance and the payment row, both still there and still belonging together.
+struct PaymentRows
+{
+    qint32 cuCode = 0;
+    qint64 balance = 0;
+    TradeRow payment;
+};
+
+std::optional<PaymentRows> readPaymentRows(dao::Database& db, const QString& cuCode, const QString& rowCode)
+{
+    const std::optional<qint32> cu = CodeOf(cuCode);
+    if (!cu) return std::nullopt;
+    const auto rs = db.openSnapshot(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), { *cu });
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    const std::optional<TradeRow> row = ReadTradeRow(db, rowCode);
+    // A line listed earlier whose row was deleted, turned back into a goods line or moved to another
+    // counterpart meanwhile is no payment of this one any more.
+    if (!row || !row->isPayment() || row->CuCode != *cu) return std::nullopt;
+    return PaymentRows { *cu, rs->value(0).toLongLong(), *row };
+}
+
+} // namespace
+
+PaymentList LoadPayments(dao::Database& db, const QString& cuCode)
+{
+    PaymentList list;
+    const std::optional<qint32> cu = CodeOf(cuCode);
+    if (!cu) return list;
+    const auto rs = db.openSnapshot(
+        QStringLiteral("SELECT Code, DeciDate, Decision, SaleAll, Collect, SaleAll - Collect AS NoPay FROM Trade "
+                       "WHERE Section = 5 AND Reserve = 0 AND CuCode = ? ORDER BY DeciDate, Code"),
+        { *cu });
+    if (!rs) return list;
+    list.RowsRead = rs->recordCount();
+    list.Lines.reserve(size_t(list.RowsRead));
+    for (; !rs->eof(); rs->moveNext()) {
+        const int decision = rs->value(2).toInt();
+        if (decision != DecisionDone && decision != DecisionPart) continue;
+        PaymentLine line;
+        const QString date = NullToStr(rs->value(1)).left(10);
+        if (!date.trimmed().isEmpty())
+            line.Date = date;
+        else
+            line.Date = decision == DecisionDone ? QStringLiteral("결  재") : QStringLiteral("일부결재");
+        line.SaleAll = rs->value(3).toLongLong();
+        line.Collect = rs->value(4).toLongLong();
+        line.Remaining = rs->value(5).toLongLong();
+        line.Code = NullToStr(rs->value(0));
+        list.Lines.push_back(line);
+    }
+    return list;
+}
+
+QString FindCustomerName(dao::Database& db, const QString& code)
+{
+    const std::optional<qint32> id = CodeOf(code);
+    if (!id) return QString();
+    const auto rs = db.openSnapshot(
+        QStringLiteral("SELECT C_Name, U_Name, Tel_Home FROM Customer WHERE Code = ?"), { *id });
+    if (!rs || rs->recordCount() == 0) return QString();
+    const QString name = NullToStr(rs->value(0));
+    if (!name.isEmpty()) return name;
+    const QString owner = NullToStr(rs->value(1));
+    if (!owner.isEmpty()) return owner;
+    return NullToStr(rs->value(2));
+}
+
+LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QString& rowCode, qint64 newAmount)
+{
+    if (!fitsInt32(newAmount)) return LedgerOutcome::refused(MsgAmountRange);
+    dao::Transaction tx(db);
+    if (!tx.isActive()) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    const std::optional<PaymentRows> rows = readPaymentRows(db, cuCode, rowCode);
+    if (!rows) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    const qint64 balance = rows->balance + rows->payment.Collect - newAmount;
+    if (balance < 0) return LedgerOutcome::refused(MsgPaymentOverBalance);
+    if (!fitsInt32(balance)) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, rows->cuCode }) != 1)
+        return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    if (db.execute(QStringLiteral("UPDATE Trade SET Collect = ? WHERE Code = ?"), { newAmount, rows->payment.Code })
+        != 1)
+        return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    if (!tx.commit()) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    return {};
+}
+
+LedgerOutcome DeletePayment(dao::Database& db, const QString& cuCode, const QString& rowCode)
+{
+    dao::Transaction tx(db);
+    if (!tx.isActive()) return LedgerOutcome::failed(MsgDeleteFailed);
+    const std::optional<PaymentRows> rows = readPaymentRows(db, cuCode, rowCode);
+    if (!rows) return LedgerOutcome::failed(MsgDeleteFailed);
+    // The balance took the payment off with its discount (an older file's payments may carry one).
+    const qint64 balance = rows->balance + rows->payment.Collect + rows->payment.DC;
+    if (!fitsInt32(balance)) return LedgerOutcome::failed(MsgDeleteFailed);
+    if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, rows->cuCode }) != 1)
+        return LedgerOutcome::failed(MsgDeleteFailed);
+    if (db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ?"), { rows->payment.Code }) != 1)
+        return LedgerOutcome::failed(MsgDeleteFailed);
+    if (!tx.commit()) return LedgerOutcome::failed(MsgDeleteFailed);
+    return {};
+}
