@@ -2,24 +2,25 @@
 
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
-#include "core/modDao.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
-#include "links/CallerQueue.h"
+#include "core/modDao.h"
 #include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
+#include "ledger/FrmSummary.h"
 #include "ledger/LedgerCellWrites.h"
 #include "ledger/LedgerLineChanges.h"
 #include "ledger/TradeLine.h"
+#include "ledger/frmVDeci.h"
+#include "links/CallerQueue.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Widgets.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
 #include "stock/frmChargeList.h"
 #include "stock/frmNewCharge.h"
 #include "stock/frmNewOil.h"
@@ -905,6 +906,11 @@ void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* c
         *consume = true;
         deleteLine(row);
         break;
+    case Qt::Key_F5:
+    case Qt::Key_F8:
+        *consume = true;
+        showCustomerWindow(key, row);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         *consume = enterKey(grdList->activeCol(), row);
@@ -1389,6 +1395,33 @@ bool frmTrade::enterKey(int col, int row)
     }
     default:
         return false;
+    }
+}
+
+void frmTrade::showCustomerWindow(int key, int row)
+{
+    const QString cuCode = GetCellText(grdList, ColCuCode, row);
+    if (cuCode.isEmpty()) return;
+    PopupOpen = true;
+    if (key == Qt::Key_F5) {
+        FrmSummary* totals = ui::Forms::get<FrmSummary>();
+        totals->InitForm(quint8(TradeMode), quint8(CuClass), cuCode, GetCellText(grdList, ColCustomer, row),
+            CmbYY->currentText());
+        ui::runModal(totals);
+    } else {
+        frmVDeci* payments = ui::Forms::get<frmVDeci>();
+        payments->SetObject(cuCode);
+        payments->InitForm(TradeMode);
+        ui::runModal(payments);
+    }
+    PopupOpen = false;
+    // A payment corrected or deleted there moved the balance the panel shows.
+    if (key == Qt::Key_F8) showLineCustomer(row);
+    if (row == ListedRows + 1) {
+        pnlCaption->setText(searchHint());
+        grdList->setCellText(ColDate, row, EntryDate);
+        grdList->setFocus();
+        SpreadGoCell(grdList, ColCustomer, row);
     }
 }
 

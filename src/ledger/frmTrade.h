@@ -211,6 +211,8 @@ private:
     // The customer look-up for a line without a row and, when it took one, the row written and the
     // cursor on to the oil; false when it took none.
     bool takeCustomer(int row);
+    // F5's brief totals or F8's payment history of the line's counterpart, modal.
+    void showCustomerWindow(int key, int row);
     // After a line's last cell: the next line, a new one after the last listed line.
     void toNextLine(int row);
 

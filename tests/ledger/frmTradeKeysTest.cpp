@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -510,6 +511,45 @@ TEST_F(frmTradeKeysTest, PanelFollowsTheCurrentLine)
         w->grdList->visualRect(w->grdList->model()->index(kEmptyLine - 1, ColCustomer - 1)).center());
     EXPECT_EQ(w->pnlInfo[0]->text(), QString());
     EXPECT_EQ(w->pnlInfo[6]->text(), QStringLiteral("4"));
+}
+
+TEST_F(frmTradeKeysTest, F5AndF8ShowTheCounterpartsTotalsAndPayments)
+{
+    struct Case
+    {
+        Qt::Key key;
+        bool emptyLine;
+        const char* window; // "" for none
+    };
+    const Case cases[] = {
+        { Qt::Key_F5, false, "FrmSummary" },
+        { Qt::Key_F8, false, "frmVDeci" },
+        { Qt::Key_F5, true, "" },
+        { Qt::Key_F8, true, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("key %1 empty %2").arg(int(c.key)).arg(c.emptyLine).toStdString());
+        frmTrade* w = shown(1);
+        const int line = c.emptyLine ? kEmptyLine : 1;
+        SpreadGoCell(w->grdList, ColCustomer, line);
+        QStringList shownWindows;
+        bool popupWhileShown = false;
+        {
+            ModalScript script([&](QDialog* dialog) {
+                shownWindows << dialog->objectName();
+                popupWhileShown = w->PopupOpen;
+                dialog->close();
+            });
+            drive::press(c.key);
+        }
+        EXPECT_EQ(shownWindows, *c.window ? QStringList { QString::fromUtf8(c.window) } : QStringList {});
+        if (*c.window) {
+            EXPECT_TRUE(popupWhileShown) << "the grid's events wait while the window is up";
+        }
+        EXPECT_FALSE(w->PopupOpen);
+        EXPECT_EQ(cursor(w), QPoint(ColCustomer, line));
+        ui::Forms::destroyAll();
+    }
 }
 
 } // namespace
