@@ -1,0 +1,99 @@
+// One counterpart's goods lines and their six sums, by mode and class, on the small ledger.
+#include "ledger/frmTradeView.h"
+
+#include "core/GridHelpers.h"
+#include "ledger/LedgerFixture.h"
+#include "platform/grid/Grid.h"
+#include "platform/ui/Forms.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class frmTradeViewTest : public LedgerFixture
+{
+protected:
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        LedgerFixture::TearDown();
+    }
+    static QStringList listed(frmTradeView* w)
+    {
+        QStringList lines;
+        for (int row = 1; row < w->grdList->maxRows(); ++row)
+            lines << GetCellText(w->grdList, 10, row);
+        return lines;
+    }
+    static QStringList sums(frmTradeView* w)
+    {
+        QStringList texts;
+        for (const QLineEdit* box : w->txtSum)
+            texts << box->text();
+        return texts;
+    }
+};
+
+TEST_F(frmTradeViewTest, ListsTheCounterpartsGoodsLinesOfTheModeAndClassWithTheirSums)
+{
+    struct Case
+    {
+        const char* code;
+        quint8 mode;
+        quint8 gubun;
+        QStringList codes;
+        QStringList sums;
+    };
+    const Case cases[] = {
+        { "1", 1, 0, { "1", "2" }, { "110.5", "110,500", "500", "110,000", "30,000", "80,000" } },
+        { "3", 0, 0, { "5" }, { "2,000", "1,800,000", "0", "1,800,000", "1,000,000", "800,000" } },
+        { "2", 1, 2, { "4" }, { "11.5", "14,950", "0", "14,950", "0", "14,950" } },
+        { "2", 1, 0, {}, { "0", "0", "0", "0", "0", "0" } },
+        { "4", 1, 0, { "10" }, { "3", "3,000", "0", "3,000", "0", "3,000" } }, // the reservation stays out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " mode " + std::to_string(c.mode));
+        frmTradeView* w = ui::Forms::get<frmTradeView>();
+        w->InitForm(QString::fromUtf8(c.code), c.mode, c.gubun);
+        EXPECT_EQ(listed(w), c.codes);
+        EXPECT_EQ(sums(w), c.sums);
+        EXPECT_EQ(w->grdList->activeRow(), int(c.codes.size()) + 1);
+        EXPECT_EQ(w->grdList->activeCol(), 1);
+        EXPECT_EQ(GetCellText(w->grdList, 4, 0), c.mode == 0 ? QStringLiteral("구매량") : QStringLiteral("판매량"));
+        EXPECT_EQ(GetCellText(w->grdList, 9, 0), c.mode == 0 ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+        ui::Forms::destroyAll();
+    }
+}
+
+TEST_F(frmTradeViewTest, AnEmptyCodeOrAnotherModeLeavesTheWindowAsItWas)
+{
+    frmTradeView* w = ui::Forms::get<frmTradeView>();
+    w->InitForm(QStringLiteral("1"), 1, 0);
+    const QStringList before = listed(w);
+    w->InitForm(QString(), 0, 0);
+    w->InitForm(QStringLiteral("3"), 2, 0);
+    EXPECT_EQ(listed(w), before);
+    EXPECT_EQ(w->CusCode, QStringLiteral("1"));
+}
+
+TEST_F(frmTradeViewTest, EscOrTheButtonCloses)
+{
+    for (const bool byButton : { false, true }) {
+        frmTradeView* w = ui::Forms::get<frmTradeView>();
+        w->InitForm(QStringLiteral("1"), 1, 0);
+        drive::showActive(w);
+        EXPECT_TRUE(w->btnExit->isDefault());
+        if (byButton)
+            w->btnExit->click();
+        else
+            drive::press(Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(ui::Forms::isLoaded<frmTradeView>()) << byButton;
+        ui::Forms::destroyAll();
+    }
+}
+
+} // namespace
