@@ -175,11 +175,10 @@ TEST_F(frmTradeKeysTest, EnterMovesTheCursorOnceByColumn)
     }
     EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine));
 
-    // Enter on a payment's oil cell stays; F5 and F8 do nothing yet.
+    // Enter on a payment's oil cell stays.
     SpreadGoCell(w->grdList, ColCustomer, kPaymentLine);
     SpreadGoCell(w->grdList, ColOil, kPaymentLine);
-    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_F5, Qt::Key_F8 })
-        drive::press(key);
+    drive::press(Qt::Key_Return);
     EXPECT_EQ(cursor(w), QPoint(ColOil, kPaymentLine));
     EXPECT_EQ(everything(), before);
 }
