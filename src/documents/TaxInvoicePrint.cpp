@@ -78,12 +78,13 @@ std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error)
     const qint32 value = code.trimmed().toInt(&isCode);
     RsPtr rs = isCode ? OpenDB(QStringLiteral("SELECT C_Name, U_Name, sa_number, Addr1, BirthDay, Regist "
                                               "FROM Customer WHERE Code = ?"),
-                            true, { value })
+                   true, { value })
                       : nullptr;
     if (!rs || rs->eof()) {
         if (error) {
-            *error = rs || !isCode || !ActiveDB ? dao::Error { dao::ErrNoCurrentRecord, QStringLiteral("No current record."), {} }
-                                                : ActiveDB->lastError();
+            *error = rs || !isCode || !ActiveDB
+                ? dao::Error { dao::ErrNoCurrentRecord, QStringLiteral("No current record."), {} }
+                : ActiveDB->lastError();
         }
         return std::nullopt;
     }
@@ -147,7 +148,12 @@ void PrintTaxInvoiceCopy(const TaxInvoiceSheet& sheet, int copy, int left)
         }
         line.end();
     }
-    Line(left, o + 11, 10, false).at(25, shop.Conditions).at(42, shop.Item).at(73, buyer.BirthDay).at(90, buyer.Regist).end();
+    Line(left, o + 11, 10, false)
+        .at(25, shop.Conditions)
+        .at(42, shop.Item)
+        .at(73, buyer.BirthDay)
+        .at(90, buyer.Regist)
+        .end();
     // The date line ends without a line end: the digit boxes are placed by position.
     Line(left, o + 15, 11, true)
         .at(11, sheet.issueDate.left(4))

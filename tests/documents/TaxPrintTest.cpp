@@ -55,10 +55,12 @@ protected:
         print::setPrinterList(QStringList { QStringLiteral("LBP-2900") }, QStringLiteral("LBP-2900"));
         print::setCurrentPrinter({});
         MsgChoice = 0;
-        exec({ QStringLiteral("INSERT INTO User (Company, Name, Regist, Addr1, Addr2, Conditions, Item) VALUES "
-                              "('오르반에너지', '홍길동', '1234567890', '서울시', '중구', '도소매', '유류')"),
-            QStringLiteral("UPDATE Customer SET sa_number = '2208812345', BirthDay = '소매', Regist = '등유', "
-                           "Addr1 = '서울중구1' WHERE Code = 1") });
+        exec({ QStringLiteral(
+                   "INSERT INTO User (Company, Name, Regist, Addr1, Addr2, Conditions, Item) VALUES "
+                   "('오르반에너지', '홍길동', '1234567890', '서울시', '중구', '도소매', '유류')"),
+            QStringLiteral(
+                "UPDATE Customer SET sa_number = '2208812345', BirthDay = '소매', Regist = '등유', "
+                "Addr1 = '서울중구1' WHERE Code = 1") });
         strips = std::make_unique<ModalScript>([this](QDialog* d) {
             if (drive::takeStrip(d, stripTexts)) return;
             if (auto* msg = qobject_cast<FrmMsg*>(d)) {
@@ -90,8 +92,10 @@ protected:
     }
     static void setMargins(const QString& left, const QString& top)
     {
-        settings::setValue(QStringLiteral("Orlune"), QStringLiteral("세금계산서"), QStringLiteral("LeftMargin"), left);
-        settings::setValue(QStringLiteral("Orlune"), QStringLiteral("세금계산서"), QStringLiteral("TopMargin"), top);
+        settings::setValue(
+            QStringLiteral("Orlune"), QStringLiteral("세금계산서"), QStringLiteral("LeftMargin"), left);
+        settings::setValue(
+            QStringLiteral("Orlune"), QStringLiteral("세금계산서"), QStringLiteral("TopMargin"), top);
     }
     void print(FrmTax* w)
     {
@@ -101,7 +105,10 @@ protected:
         EXPECT_TRUE(w->btnPrint->isEnabled());
     }
 
-    QStringList printedFiles() const { return QDir(pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name); }
+    QStringList printedFiles() const
+    {
+        return QDir(pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name);
+    }
     PdfText printed(int job = 0) const
     {
         const QStringList files = printedFiles();
@@ -111,16 +118,22 @@ protected:
         EXPECT_TRUE(text.ok);
         return text;
     }
-    QStringList serials() { return rowsOf(taxPath, QStringLiteral("SELECT SeqNum FROM 세금계산서 ORDER BY SeqNum")); }
+    QStringList serials()
+    {
+        return rowsOf(taxPath, QStringLiteral("SELECT SeqNum FROM 세금계산서 ORDER BY SeqNum"));
+    }
 
     // The word of that text on the page whose box starts at (x, y); an empty word when there is none.
-    static PdfWord wordAt(const PdfText& text, int page, const QString& word, double x, double y, double xTolerance)
+    static PdfWord wordAt(
+        const PdfText& text, int page, const QString& word, double x, double y, double xTolerance)
     {
         for (const PdfWord& w : text.find(word))
-            if (w.page == page && std::abs(w.left - x) <= xTolerance && std::abs(w.top - y) <= kLineTolerance) return w;
+            if (w.page == page && std::abs(w.left - x) <= xTolerance && std::abs(w.top - y) <= kLineTolerance)
+                return w;
         return {};
     }
-    static void expectAt(const PdfText& text, int page, const QString& word, double x, double y, double xTolerance)
+    static void expectAt(
+        const PdfText& text, int page, const QString& word, double x, double y, double xTolerance)
     {
         if (!wordAt(text, page, word, x, y, xTolerance).text.isEmpty()) return;
         QStringList seen;
@@ -134,11 +147,12 @@ protected:
         double points, const QString& word)
     {
         SCOPED_TRACE(QStringLiteral("line %1 column %2 copy %3").arg(n).arg(c).arg(copy).toStdString());
-        expectAt(text, page, word, columnX(left, c, points), lineY(topLines, n + 35 * copy), kColumnTolerance * points / 144.0);
+        expectAt(text, page, word, columnX(left, c, points), lineY(topLines, n + 35 * copy),
+            kColumnTolerance * points / 144.0);
     }
     // A text that ends where column c + width begins (right-aligned in its width).
-    static void expectRightEdge(const PdfText& text, int page, int left, int topLines, int n, int c, int width,
-        const QString& word)
+    static void expectRightEdge(
+        const PdfText& text, int page, int left, int topLines, int n, int c, int width, const QString& word)
     {
         SCOPED_TRACE(word.toStdString());
         const QList<PdfWord> found = text.find(word);
@@ -149,7 +163,8 @@ protected:
         EXPECT_NEAR(it->right, columnX(left, c + width, 10), kColumnTolerance * 10 / 144.0);
     }
     // The characters in digit boxes `first`... of copy `copy`.
-    static void expectBoxes(const PdfText& text, int page, int copy, int left, int topLines, int first, const QString& chars)
+    static void expectBoxes(
+        const PdfText& text, int page, int copy, int left, int topLines, int first, const QString& chars)
     {
         for (int i = 0; i < chars.size(); ++i) {
             SCOPED_TRACE(QStringLiteral("box %1 copy %2").arg(first + i).arg(copy).toStdString());
@@ -158,7 +173,8 @@ protected:
         }
     }
     // How many words stand in the row of digit boxes of copy `copy`.
-    static int boxWords(const PdfText& text, int page, int copy, int topLines, int fromBox, int toBox, int left)
+    static int boxWords(
+        const PdfText& text, int page, int copy, int topLines, int fromBox, int toBox, int left)
     {
         int n = 0;
         for (const PdfWord& w : text.words)
@@ -268,17 +284,19 @@ TEST_F(TaxPrintTest, ReprintsKeepTheirSerialsAndFitLongNamesAndAddresses)
         const QString name = i < 4 ? name18 + QString::fromUtf8(cases[i].name) : QStringLiteral("영원상회");
         const QString addr = i < 4 ? addr44 + QString::fromUtf8(cases[i].address) : QStringLiteral("부산");
         ASSERT_EQ(1,
-            ActiveDB->execute(
-                QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Addr1) VALUES (?, 0, ?, '대표', ?)"),
+            ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Addr1) "
+                                             "VALUES (?, 0, ?, '대표', ?)"),
                 { code, name, addr }));
         const int total = i < 4 ? 11000 * (i + 1) : 0;
-        inserts << QStringLiteral("(1, '2512-%1', '2026-01-05', '2025-12-01', %2, 'x', 0, 0, %3, '품목', 0, 0)")
+        inserts << QStringLiteral(
+            "(1, '2512-%1', '2026-01-05', '2025-12-01', %2, 'x', 0, 0, %3, '품목', 0, 0)")
                        .arg(7 + i, 3, 10, QChar(u'0'))
                        .arg(code)
                        .arg(total);
     }
-    execTax({ QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
-                             "VatKum, SumKum, DealList, Cost, Quant) VALUES ")
+    execTax({ QStringLiteral(
+                  "INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
+                  "VatKum, SumKum, DealList, Cost, Quant) VALUES ")
         + inserts.join(QStringLiteral(", ")) });
     const QStringList before = registerRows();
 
@@ -313,9 +331,11 @@ TEST_F(TaxPrintTest, ReprintsKeepTheirSerialsAndFitLongNamesAndAddresses)
             // After a small name the representative is back in 10 pt.
             expectColumn(t, page, copy, L, top, 7, 97, 10, QStringLiteral("대표"));
         }
-        const PdfWord nameWord = wordAt(t, page, name18 + QString::fromUtf8(c.name), columnX(L, c.smallName ? 89 : 72, c.smallName ? 8 : 10), lineY(top, 7), 0.05);
+        const PdfWord nameWord = wordAt(t, page, name18 + QString::fromUtf8(c.name),
+            columnX(L, c.smallName ? 89 : 72, c.smallName ? 8 : 10), lineY(top, 7), 0.05);
         const PdfWord company = t.find(QStringLiteral("대표")).value(0);
-        EXPECT_NEAR((nameWord.bottom - nameWord.top) / (company.bottom - company.top), c.smallName ? 0.8 : 1.0, 0.05);
+        EXPECT_NEAR(
+            (nameWord.bottom - nameWord.top) / (company.bottom - company.top), c.smallName ? 0.8 : 1.0, 0.05);
     }
     // Nothing to pay: the single "0" in box 10, B = 10, no tax boxes, "0" unfitted on the item line.
     for (int copy = 0; copy < 2; ++copy) {
@@ -342,7 +362,8 @@ TEST_F(TaxPrintTest, ByPeriodTheItemLineShowsTheRecordedDealDay)
     doubleClick(w, 1);
     print(w);
     EXPECT_EQ(QStringList({ "1|2603-001|2026-03-01|110500|0|110500" }),
-        rowsOf(taxPath, QStringLiteral("SELECT CuCode, SeqNum, DealDate, SaleKum, VatKum, SumKum FROM 세금계산서")));
+        rowsOf(taxPath,
+            QStringLiteral("SELECT CuCode, SeqNum, DealDate, SaleKum, VatKum, SumKum FROM 세금계산서")));
     const PdfText t = printed();
     ASSERT_EQ(1, t.pages);
     for (int copy = 0; copy < 2; ++copy) {
@@ -408,7 +429,8 @@ TEST_F(TaxPrintTest, ARunThatCannotPrintRecordsNothing)
                 print::setPdfFolder({});
                 print::setPrinterList(QStringList {});
             },
-            QStringLiteral("오류번호 : 482\r\n오류내용 : 설치된 프린터가 없습니다."), QStringLiteral("오류 발생"), true },
+            QStringLiteral("오류번호 : 482\r\n오류내용 : 설치된 프린터가 없습니다."),
+            QStringLiteral("오류 발생"), true },
         { "a PDF folder that takes no file",
             [this](FrmTax*) {
                 QFile blocker(app.path() + QStringLiteral("/blocker"));
@@ -416,11 +438,15 @@ TEST_F(TaxPrintTest, ARunThatCannotPrintRecordsNothing)
                 print::setPdfFolder(blocker.fileName() + QStringLiteral("/pdf"));
             },
             {}, QStringLiteral("오류 발생"), true },
-        { "buyer without a customer", [](FrmTax* w) { w->grdList->setCellText(FrmTax::ColCuCode, 1, QStringLiteral("99")); },
-            QStringLiteral("오류번호 : 3021\r\n오류내용 : No current record."), QStringLiteral("오류 발생"), true },
-        { "issue date not a date", [](FrmTax* w) { w->grdList->setCellText(FrmTax::ColIssue, 1, QStringLiteral("2026-02-30")); },
+        { "buyer without a customer",
+            [](FrmTax* w) { w->grdList->setCellText(FrmTax::ColCuCode, 1, QStringLiteral("99")); },
+            QStringLiteral("오류번호 : 3021\r\n오류내용 : No current record."), QStringLiteral("오류 발생"),
+            true },
+        { "issue date not a date",
+            [](FrmTax* w) { w->grdList->setCellText(FrmTax::ColIssue, 1, QStringLiteral("2026-02-30")); },
             QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle, true },
-        { "buyer without a trade name", [this](FrmTax*) { exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") }); },
+        { "buyer without a trade name",
+            [this](FrmTax*) { exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") }); },
             QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."), AppTitle, true },
     };
     for (const Case& c : cases) {
