@@ -1,11 +1,13 @@
 #include "documents/FrmTax.h"
 
 #include "core/FrmMargin.h"
+#include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
 #include "core/PrintOptions.h"
 #include "core/WindowHelpers.h"
 #include "core/frmPrinter.h"
 #include "platform/grid/Grid.h"
+#include "platform/print/LinePrinter.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
@@ -52,6 +54,38 @@ bool isDate(const QString& text)
 {
     return text.size() == 10 && QDate::fromString(text, kDateFormat).isValid();
 }
+
+void yieldToEvents()
+{
+    QApplication::processEvents();
+}
+
+// For the length of a print run: the hourglass, and the window's controls out of reach of the
+// operator while the run yields to the event loop.
+class PrintRun
+{
+public:
+    PrintRun(QWidget* window, bool& busy)
+        : m_window(window)
+        , m_busy(busy)
+    {
+        m_busy = true;
+        m_window->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~PrintRun()
+    {
+        QApplication::restoreOverrideCursor();
+        m_window->setEnabled(true);
+        m_busy = false;
+    }
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+
+private:
+    QWidget* m_window;
+    bool& m_busy;
+};
 
 QString sumText(qint64 value)
 {
@@ -155,8 +189,6 @@ void FrmTax::buildControls()
     btnPrinter = ui::makeButton(this, "btnPrinter", QStringLiteral("프린터설정(&R)"));
     btnSet = ui::makeButton(this, "btnSet", QStringLiteral("여백설정(&S)"));
     btnExit = ui::makeButton(this, "btnExit", QStringLiteral("종료(&X)"));
-    // Printing the invoices comes with its own step; until then the button offers nothing.
-    btnPrint->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     auto* lblSeq = new QLabel(QStringLiteral("일련번호"), this);
     ui::raisePanel(lblSeq);
@@ -284,21 +316,16 @@ void FrmTax::InitForm(quint8 byGubun)
     m_receiptWord = OptGubun[1]->isChecked() ? QStringLiteral("청구") : QStringLiteral("영수");
     if (byGubun == 1) LoadCandidates();
 
-    m_userRegist.clear();
-    m_userCompany.clear();
-    m_userName.clear();
-    m_userAddress.clear();
-    m_userConditions.clear();
-    m_userItem.clear();
+    m_supplier = {};
     RsPtr user = OpenDB(QStringLiteral("SELECT * FROM User"), true);
     if (user && !user->eof()) {
         const auto text = [&](const char* name) { return user->value(QString::fromLatin1(name)).toString(); };
-        m_userRegist = text("Regist");
-        m_userCompany = text("Company");
-        m_userName = text("Name");
-        m_userAddress = text("Addr1") + QLatin1Char(' ') + text("Addr2");
-        m_userConditions = text("Conditions");
-        m_userItem = text("Item");
+        m_supplier.Regist = text("Regist");
+        m_supplier.Company = text("Company");
+        m_supplier.Name = text("Name");
+        m_supplier.Address = text("Addr1") + QLatin1Char(' ') + text("Addr2");
+        m_supplier.Conditions = text("Conditions");
+        m_supplier.Item = text("Item");
     }
 }
 
@@ -595,7 +622,153 @@ void FrmTax::btnFind_Click()
     grdList->setFocus();
 }
 
-void FrmTax::btnPrint_Click() { }
+void FrmTax::btnPrint_Click()
+{
+    if (m_busy) return;
+    const int count = currentTab() == 0 ? m_candidateCount : m_registerCount;
+    bool any = false;
+    for (int row = 1; row <= count && !any; ++row)
+        any = isTicked(row);
+    if (!any) {
+        ui::showMessage(QStringLiteral("세금계산서를 발행할 내역을 먼저 지정하세요."), AppTitle);
+        grdList->setFocus();
+        return;
+    }
+    FrmMsg* paper = ui::Forms::get<FrmMsg>();
+    paper->InitForm2(PrintKindTaxInvoice, QStringLiteral("세금계산서 발행"), QStringLiteral("세금계산서 발행"),
+        QStringLiteral("잉크젯(레이저)(&L)"), QStringLiteral("인쇄취소(&C)"));
+    ui::runModal(paper);
+    if (MsgChoice == 0) return;
+
+    {
+        const PrintRun run(this, m_busy);
+        SelectPrinterFor(PrintKindSection(PrintKindTaxInvoice));
+        InitPrinterPage();
+        const PrintOffsets offsets = DocumentOffsets(PrintKindTaxInvoice);
+        TopLines = qint16(offsets.top);
+        m_left = int(offsets.left);
+        const bool done = PrintTaxInvoices();
+        RestoreSavedPrinter();
+        yieldToEvents();
+        // After a failure the rows not yet printed stay ticked for another try.
+        if (done && currentTab() == 0) LoadCandidates();
+        yieldToEvents();
+    }
+    grdList->setFocus();
+}
+
+// Each invoice of the first tab is recorded before its page is drawn, so a page never shows a serial
+// the register does not hold; a failure ends the job with the pages of the invoices recorded so far.
+bool FrmTax::PrintTaxInvoices()
+{
+    print::LinePrinter& printer = print::printer();
+    const auto printError = [&] {
+        const print::Error& e = printer.lastError();
+        ShowError(dao::Error { e.number ? e.number : print::ErrPrinter, e.description, {} });
+    };
+    // A printer or PDF folder that cannot take the job is known before anything is recorded.
+    if (!printer.startDoc()) {
+        printError();
+        printer.killDoc();
+        return false;
+    }
+    const bool firstTab = currentTab() == 0;
+    const int count = firstTab ? m_candidateCount : m_registerCount;
+    bool ok = true;
+    for (int row = 1; row <= count; ++row) {
+        if (!isTicked(row)) continue;
+        const auto sheet = RecordAndReadRow(row, firstTab);
+        if (!sheet) {
+            ok = false;
+            break;
+        }
+        PrintTaxInvoiceCopy(*sheet, 0, m_left);
+        yieldToEvents();
+        yieldToEvents();
+        PrintTaxInvoiceCopy(*sheet, 1, m_left);
+        printer.newPage();
+        if (printer.lastError().isSet()) {
+            printError();
+            printer.killDoc();
+            return false;
+        }
+        SetTick(row, false, kWhite);
+    }
+    if (!printer.endDoc()) {
+        if (ok) printError();
+        printer.killDoc();
+        return false;
+    }
+    if (ok && ChkAll->isChecked()) ChkAll->setChecked(false);
+    return ok;
+}
+
+// The values of a ticked row, with its buyer; on the first tab the invoice is recorded first and its
+// serial and deal date are the register's. Nothing, after its message, when the row cannot be printed.
+std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
+{
+    TaxInvoiceSheet sheet;
+    sheet.issueDate = grdList->cellText(ColIssue, row).trimmed();
+    sheet.dealDate = grdList->cellText(ColDeal, row).trimmed();
+    if (!isDate(sheet.issueDate)) {
+        ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+        return std::nullopt;
+    }
+    yieldToEvents();
+    sheet.quantity = grdList->cellValue(ColQuant, row).value_or(0);
+    sheet.cost = grdList->cellValue(ColCost, row).value_or(0);
+    sheet.supply = qint32(grdList->cellValue(ColSupply, row).value_or(0));
+    sheet.vat = qint32(grdList->cellValue(ColVat, row).value_or(0));
+    sheet.item = grdList->cellText(ColItem, row);
+    sheet.receiptWord = m_receiptWord;
+    sheet.supplier = m_supplier;
+    sheet.grouping = chkgun->isChecked() ? TaxGrouping::ByUnitPrice
+        : m_groupMode == 1                ? TaxGrouping::ByPeriod
+                                          : TaxGrouping::ByMonth;
+
+    dao::Error error;
+    const auto buyer = ReadTaxBuyer(grdList->cellText(ColCuCode, row), &error);
+    if (!buyer) {
+        ShowError(error);
+        return std::nullopt;
+    }
+    sheet.buyer = *buyer;
+
+    if (firstTab) {
+        const TaxSource source { m_loadedLedger, m_loaded, m_candidates.value(row - 1) };
+        sheet.grouping = m_loaded.grouping;
+        TaxInvoice invoice;
+        invoice.IssueDate = sheet.issueDate;
+        invoice.DealDate = sheet.dealDate;
+        invoice.CuCode = source.candidate.cuCode;
+        invoice.CuName = buyer->C_Name;
+        invoice.SaleKum = sheet.supply;
+        invoice.VatKum = sheet.vat;
+        const qint64 total = qint64(sheet.supply) + sheet.vat;
+        invoice.SumKum = qint32(total);
+        invoice.DealList = sheet.item;
+        if (m_loaded.grouping == TaxGrouping::ByUnitPrice) {
+            invoice.Cost = source.candidate.cost.toDouble();
+            invoice.Quant = source.candidate.quantity;
+        }
+        const bool fits = total == invoice.SumKum && row <= m_candidates.size();
+        if (!fits || !m_register || !m_register->RecordTaxInvoice(invoice, source)) {
+            ui::showMessage(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."), AppTitle);
+            return std::nullopt;
+        }
+        sheet.serial = invoice.SeqNum;
+        sheet.dealDate = invoice.DealDate;
+    } else {
+        sheet.serial = grdList->cellText(ColSerial, row);
+    }
+    yieldToEvents();
+    return sheet;
+}
+
+void FrmTax::DrawText(double cX1, double cY1, const QString& sText, const QColor& lColor, qint16 cWidth, bool bBold)
+{
+    DrawTaxText(cX1, cY1, sText, lColor, cWidth, bBold);
+}
 
 void FrmTax::btnPrinter_Click()
 {
@@ -639,6 +812,10 @@ void FrmTax::showEvent(QShowEvent* event)
 
 void FrmTax::closeEvent(QCloseEvent* event)
 {
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
     m_register.reset();
     event->accept();
 }

@@ -3,6 +3,7 @@
 // group the candidates and split the tax.
 #pragma once
 
+#include "documents/TaxInvoicePrint.h"
 #include "documents/TaxRegister.h"
 
 #include <QList>
@@ -52,6 +53,11 @@ public:
     int GroupMode() const { return m_groupMode; }
     bool isTicked(int row) const;
     TaxRegister* taxRegister() const { return m_register.get(); }
+
+    // Places the text at (cX1, cY1) of the printer, in inches, in that colour, size and weight, and
+    // ends the line; colour, size and weight stay set.
+    void DrawText(double cX1, double cY1, const QString& sText, const QColor& lColor, qint16 cWidth = 1,
+        bool bBold = false);
 
     // Controls, named as the operator's windows name them.
     QTabBar* tabSection = nullptr;
@@ -109,6 +115,8 @@ private:
     void ShowTotals(const QString& countText, int count, qint64 supply, qint64 tax, qint64 total);
     void ShowError(const dao::Error& error);
     void ShowHint(QObject* watched);
+    bool PrintTaxInvoices();
+    std::optional<TaxInvoiceSheet> RecordAndReadRow(int row, bool firstTab);
 
     std::unique_ptr<TaxRegister> m_register;
     dao::Error m_loadError;
@@ -121,7 +129,11 @@ private:
     int m_groupMode = 0;
     QString m_receiptWord = QStringLiteral("영수");
     // The supplier block of the printed invoices.
-    QString m_userRegist, m_userCompany, m_userName, m_userAddress, m_userConditions, m_userItem;
+    TaxSupplier m_supplier;
+    // The left offset of the invoices being printed, in columns.
+    int m_left = 1;
     bool m_placed = false;
+    // A print run is under way: it yields to the event loop, and nothing may start another one or
+    // take the window from under it.
     bool m_busy = false;
 };

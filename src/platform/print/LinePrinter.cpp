@@ -230,7 +230,10 @@ void LinePrinter::print(const QString& text)
         while (end < text.size() && isBlank(text[end]) == blank)
             ++end;
         const QString run = text.mid(start, end - start);
-        if (!blank) m_painter->drawText(QPointF(x, baseline), run);
+        if (!blank) {
+            m_painter->drawText(QPointF(x, baseline), run);
+            m_drawn = true;
+        }
         x += fm.horizontalAdvance(run);
         start = end;
     }
@@ -256,10 +259,19 @@ void LinePrinter::newPage()
     m_y = 0;
 }
 
+bool LinePrinter::startDoc()
+{
+    return ensureJob();
+}
+
 bool LinePrinter::endDoc()
 {
     bool ok = !m_blocked;
-    if (m_painter) {
+    if (m_painter && !m_drawn) {
+        // Begun but empty: an empty page would be all the printer got.
+        if (m_device->outputFormat() == QPrinter::NativeFormat) m_device->abort();
+        dropJob(true);
+    } else if (m_painter) {
         if (m_painter->end()) {
             m_lastFile = m_jobFile;
         } else {
@@ -342,6 +354,7 @@ void LinePrinter::dropJob(bool removeFile)
     m_painter.reset();
     m_device.reset();
     m_metrics.reset();
+    m_drawn = false;
     if (removeFile && !m_jobFile.isEmpty()) QFile::remove(m_jobFile);
     m_jobFile.clear();
 }

@@ -106,8 +106,13 @@ public:
     // The page the position is on, from 1.
     int page() const { return m_page + m_pendingBreaks; }
 
+    // Begins the job now instead of with the first visible text, so that a printer or PDF folder
+    // that cannot take it is known before anything else is done. False when it cannot begin
+    // (lastError() says why).
+    bool startDoc();
     // Ends the job and hands it to the printer (or closes the file); no job at all when nothing
-    // was printed. False when the job failed (lastError() says why).
+    // was printed, also when it was begun by startDoc(). False when the job failed (lastError()
+    // says why).
     bool endDoc();
     // Drops the job: nothing reaches the printer, a PDF file begun is removed.
     void killDoc();
@@ -142,6 +147,7 @@ private:
     QString m_jobFile;
     int m_page = 1;
     int m_pendingBreaks = 0;
+    bool m_drawn = false; // the job holds visible text
     bool m_blocked = false; // the job failed: output is ignored until it is ended
     Error m_error;
     mutable std::unique_ptr<QFontMetricsF> m_metrics;

@@ -199,6 +199,16 @@ TEST_F(LinePrinterTest, NothingPrintedMakesNoJob)
         EXPECT_TRUE(m_printer.endDoc());
         EXPECT_FALSE(QFileInfo::exists(m_file));
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+
+        // A job begun ahead of its text and ended empty leaves nothing either.
+        ASSERT_TRUE(m_printer.startDoc()) << m_printer.lastError().description.toStdString();
+        EXPECT_TRUE(m_printer.isPrinting());
+        m_printer.print(QStringLiteral("   "));
+        m_printer.newPage();
+        EXPECT_TRUE(m_printer.endDoc());
+        EXPECT_FALSE(m_printer.isPrinting());
+        EXPECT_FALSE(QFileInfo::exists(m_file));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     }
 }
 
@@ -240,6 +250,9 @@ TEST_F(LinePrinterTest, NoUsablePrinterIsAnErrorNotACrash)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         print::setPrinterList(c.installed);
+        EXPECT_FALSE(m_printer.startDoc()) << "known before anything is printed";
+        EXPECT_EQ(m_printer.lastError().description, c.message);
+        m_printer.killDoc();
         m_printer.printLine(QStringLiteral("lost"));
         m_printer.print(QStringLiteral("also lost"));
         EXPECT_FALSE(m_printer.isPrinting());

@@ -1,0 +1,62 @@
+// One tax invoice as it is drawn on the pre-printed stationery: two copies a page, 35 lines apart,
+// everything at character columns and 1/6-inch lines of the program's printer, the amounts digit by
+// digit in the form's boxes.
+#pragma once
+
+#include "core/Global.h"
+#include "documents/TaxCandidates.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+// The shop's own block, from its User row.
+struct TaxSupplier
+{
+    QString Regist;
+    QString Company;
+    QString Name;
+    QString Address; // Addr1, a blank, Addr2
+    QString Conditions;
+    QString Item;
+};
+
+// The buyer's block, from its Customer row.
+struct TaxBuyer
+{
+    QString C_Name;
+    QString U_Name;
+    QString sa_number;
+    QString Addr1;
+    QString BirthDay;
+    QString Regist;
+};
+
+// The Customer row of the code on the shared connection; nothing (error says why) when the code
+// names no customer or the read failed.
+std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error);
+
+// What one invoice prints.
+struct TaxInvoiceSheet
+{
+    QString serial; // "YYMM-NNN"
+    QString issueDate; // "YYYY-MM-DD"
+    QString dealDate; // "YYYY-MM" or "YYYY-MM-DD"
+    double quantity = 0;
+    double cost = 0;
+    qint32 supply = 0;
+    qint32 vat = 0;
+    QString item;
+    TaxGrouping grouping = TaxGrouping::ByUnitPrice;
+    QString receiptWord;
+    TaxBuyer buyer;
+    TaxSupplier supplier;
+};
+
+// Places the text at (x, y) of the program's printer in its current unit, in that colour, size and
+// weight (which stay set), and ends the line.
+void DrawTaxText(double x, double y, const QString& text, const QColor& color, int points, bool bold);
+
+// Draws copy `copy` (0 the upper, 1 the lower) of the invoice at the left offset `left` (columns)
+// and the top offset TopLines. The printer is prepared by InitPrinterPage.
+void PrintTaxInvoiceCopy(const TaxInvoiceSheet& sheet, int copy, int left);

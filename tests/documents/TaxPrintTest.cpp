@@ -1,0 +1,510 @@
+// Tax invoices printed from the window into PDF files and read back: every value at its line and
+// character column (or digit box) in both copies, long names and addresses smaller and further right,
+// a page per invoice in one job; each new invoice recorded before its page, a failure ending the job
+// with what was recorded, and a run that cannot print recording nothing.
+#include "TaxFixture.h"
+
+#include "core/FrmMsg.h"
+#include "core/PrintOptions.h"
+#include "documents/FrmTax.h"
+#include "platform/grid/Grid.h"
+#include "platform/print/LinePrinter.h"
+#include "platform/print/PdfWords.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Forms.h"
+#include "support/WindowDriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Fonts are sized in whole device pixels, so far columns drift a little from the ideal half em; a
+// third of a column still tells every column from its neighbour.
+constexpr double kColumnTolerance = 0.3;
+constexpr double kLineTolerance = 0.01;
+constexpr double kBoxTolerance = 0.02;
+
+// Where column c of the invoice starts at left offset L: one column of "굴림체" is half an em.
+double columnX(int left, int c, double points)
+{
+    return (left + c - 1) * points / 144.0;
+}
+
+double lineY(int topLines, int n)
+{
+    return (topLines + n) / 6.0;
+}
+
+} // namespace
+
+class TaxPrintTest : public TaxFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaxFixture::SetUp();
+        if (HasFatalFailure()) return;
+        pdfFolder = app.path() + QStringLiteral("/printed");
+        print::setPdfFolder(pdfFolder);
+        print::setPrinterList(QStringList { QStringLiteral("LBP-2900") }, QStringLiteral("LBP-2900"));
+        print::setCurrentPrinter({});
+        MsgChoice = 0;
+        exec({ QStringLiteral(
+                   "INSERT INTO User (Company, Name, Regist, Addr1, Addr2, Conditions, Item) VALUES "
+                   "('오르반에너지', '홍길동', '1234567890', '서울시', '중구', '도소매', '유류')"),
+            QStringLiteral(
+                "UPDATE Customer SET sa_number = '2208812345', BirthDay = '소매', Regist = '등유', "
+                "Addr1 = '서울중구1' WHERE Code = 1") });
+        strips = std::make_unique<ModalScript>([this](QDialog* d) {
+            if (drive::takeStrip(d, stripTexts)) return;
+            if (auto* msg = qobject_cast<FrmMsg*>(d)) {
+                ++asked;
+                msg->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        strips.reset();
+        print::printer().killDoc();
+        print::setPrinterList(std::nullopt);
+        print::setCurrentPrinter({});
+        TaxFixture::TearDown();
+    }
+
+    FrmTax* open()
+    {
+        FrmTax* w = ui::Forms::get<FrmTax>();
+        w->InitForm(1);
+        drive::showActive(w);
+        return w;
+    }
+    static void doubleClick(FrmTax* w, int row)
+    {
+        const QRect r = w->grdList->visualRect(w->grdList->gridModel()->cellIndex(FrmTax::ColName, row));
+        QTest::mouseDClick(w->grdList->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static void setMargins(const QString& left, const QString& top)
+    {
+        settings::setValue(
+            QStringLiteral("Orlune"), QStringLiteral("세금계산서"), QStringLiteral("LeftMargin"), left);
+        settings::setValue(
+            QStringLiteral("Orlune"), QStringLiteral("세금계산서"), QStringLiteral("TopMargin"), top);
+    }
+    void print(FrmTax* w)
+    {
+        QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is normal again";
+        EXPECT_TRUE(w->btnPrint->isEnabled());
+    }
+
+    QStringList printedFiles() const
+    {
+        return QDir(pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name);
+    }
+    PdfText printed(int job = 0) const
+    {
+        const QStringList files = printedFiles();
+        EXPECT_GT(files.size(), job);
+        if (files.size() <= job) return {};
+        PdfText text = readPdfWords(QDir(pdfFolder).filePath(files[job]));
+        EXPECT_TRUE(text.ok);
+        return text;
+    }
+    QStringList serials()
+    {
+        return rowsOf(taxPath, QStringLiteral("SELECT SeqNum FROM 세금계산서 ORDER BY SeqNum"));
+    }
+
+    // The word of that text on the page whose box starts at (x, y); an empty word when there is none.
+    static PdfWord wordAt(
+        const PdfText& text, int page, const QString& word, double x, double y, double xTolerance)
+    {
+        for (const PdfWord& w : text.find(word))
+            if (w.page == page && std::abs(w.left - x) <= xTolerance && std::abs(w.top - y) <= kLineTolerance)
+                return w;
+        return {};
+    }
+    static void expectAt(
+        const PdfText& text, int page, const QString& word, double x, double y, double xTolerance)
+    {
+        if (!wordAt(text, page, word, x, y, xTolerance).text.isEmpty()) return;
+        QStringList seen;
+        for (const PdfWord& w : text.find(word))
+            seen << QStringLiteral("p%1 (%2, %3)").arg(w.page).arg(w.left, 0, 'f', 3).arg(w.top, 0, 'f', 3);
+        ADD_FAILURE() << "\"" << word.toStdString() << "\" not on page " << page << " at (" << x << ", " << y
+                      << "); found at " << seen.join(QStringLiteral(", ")).toStdString();
+    }
+    // A text at column c of line n of copy `copy`.
+    static void expectColumn(const PdfText& text, int page, int copy, int left, int topLines, int n, int c,
+        double points, const QString& word)
+    {
+        SCOPED_TRACE(QStringLiteral("line %1 column %2 copy %3").arg(n).arg(c).arg(copy).toStdString());
+        expectAt(text, page, word, columnX(left, c, points), lineY(topLines, n + 35 * copy),
+            kColumnTolerance * points / 144.0);
+    }
+    // A text that ends where column c + width begins (right-aligned in its width).
+    static void expectRightEdge(
+        const PdfText& text, int page, int left, int topLines, int n, int c, int width, const QString& word)
+    {
+        SCOPED_TRACE(word.toStdString());
+        const QList<PdfWord> found = text.find(word);
+        const auto it = std::find_if(found.begin(), found.end(), [&](const PdfWord& w) {
+            return w.page == page && std::abs(w.top - lineY(topLines, n)) <= kLineTolerance;
+        });
+        ASSERT_NE(it, found.end());
+        EXPECT_NEAR(it->right, columnX(left, c + width, 10), kColumnTolerance * 10 / 144.0);
+    }
+    // The characters in digit boxes `first`... of copy `copy`.
+    static void expectBoxes(
+        const PdfText& text, int page, int copy, int left, int topLines, int first, const QString& chars)
+    {
+        for (int i = 0; i < chars.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("box %1 copy %2").arg(first + i).arg(copy).toStdString());
+            expectAt(text, page, QString(chars[i]), left / 12.0 + 2.35 + 0.167 * (first + i),
+                topLines / 6.0 + 2.5 + 5.813 * copy, kBoxTolerance);
+        }
+    }
+    // How many words stand in the row of digit boxes of copy `copy`.
+    static int boxWords(
+        const PdfText& text, int page, int copy, int topLines, int fromBox, int toBox, int left)
+    {
+        int n = 0;
+        for (const PdfWord& w : text.words)
+            if (w.page == page && std::abs(w.top - (topLines / 6.0 + 2.5 + 5.813 * copy)) <= kLineTolerance
+                && w.left > left / 12.0 + 2.35 + 0.167 * fromBox - kBoxTolerance
+                && w.left < left / 12.0 + 2.35 + 0.167 * toBox + kBoxTolerance)
+                ++n;
+        return n;
+    }
+
+    QString pdfFolder;
+    const char* answer = "btnEnvel";
+    int asked = 0;
+    QStringList stripTexts;
+    std::unique_ptr<ModalScript> strips;
+};
+
+// Two candidates by unit price with margins set: each recorded with the next serial of March and
+// printed on its own page, both copies with every value at its place.
+TEST_F(TaxPrintTest, NewInvoicesAreRecordedAndPrintedAtTheFormsPlaces)
+{
+    setMargins(QStringLiteral("2"), QStringLiteral("3"));
+    const int L = 3, top = 4;
+    FrmTax* w = open();
+    ASSERT_EQ(4, w->CandidateCount());
+    doubleClick(w, 1);
+    doubleClick(w, 2);
+    print(w);
+    EXPECT_EQ(1, asked);
+
+    EXPECT_EQ(QStringList({ "2603-001", "2603-002" }), serials());
+    EXPECT_EQ("1,2,4", marked());
+    EXPECT_EQ(2, w->CandidateCount()) << "the issued candidates leave the list";
+    ASSERT_EQ(1, printedFiles().size()) << "one job";
+    const PdfText t = printed();
+    ASSERT_EQ(2, t.pages);
+
+    // Buyer 1: 110,500 tax included is 100,455 and 10,045; B = 5.
+    for (int copy = 0; copy < 2; ++copy) {
+        const auto at = [&](int n, int c, double points, const char* word) {
+            expectColumn(t, 1, copy, L, top, n, c, points, QString::fromUtf8(word));
+        };
+        at(3, 84, 11, "6");
+        at(3, 86, 11, "0");
+        at(3, 88, 11, "3");
+        at(3, 90, 11, "0");
+        at(3, 92, 11, "0");
+        at(3, 94, 11, "1");
+        at(5, 30, 11, "123-45-67890");
+        at(5, 72, 11, "2208812345");
+        at(7, 25, 10, "오르반에너지");
+        at(7, 48, 10, "홍길동");
+        at(7, 72, 10, "가나상회");
+        at(7, 97, 10, "김가나");
+        at(9, 25, 10, "서울시");
+        at(9, 72, 10, "서울중구1");
+        at(11, 25, 10, "도소매");
+        at(11, 42, 10, "유류");
+        at(11, 73, 10, "소매");
+        at(11, 90, 10, "등유");
+        at(15, 11, 11, "2026");
+        at(15, 17, 11, "03");
+        at(15, 21, 11, "20");
+        at(15, 27, 11, "5"); // B with the blank of its sign before it
+        at(18, 14, 10, "03월");
+        at(18, 20, 10, "등유");
+        at(20, 22, 10, "===");
+        at(29, 100, 10, "영수");
+        at(29, 14, 10, "*****110,500"); // the total right behind the stars, at column 14 + B
+        expectBoxes(t, 1, copy, L, top, 5, QStringLiteral("100455"));
+        expectBoxes(t, 1, copy, L, top, 16, QStringLiteral("10045"));
+    }
+    // The item line's amounts stand right-aligned in their widths.
+    expectRightEdge(t, 1, L, top, 18, 51, 10, QStringLiteral("111"));
+    expectRightEdge(t, 1, L, top, 18, 61, 14, QStringLiteral("1,000.00"));
+    expectRightEdge(t, 1, L, top, 18, 77, 14, QStringLiteral("100,455"));
+    expectRightEdge(t, 1, L, top, 18, 96, 11, QStringLiteral("10,045"));
+
+    // Buyer 2 on the second page carries the next serial.
+    expectColumn(t, 2, 0, L, top, 3, 94, 11, QStringLiteral("2"));
+    expectColumn(t, 2, 1, L, top, 3, 94, 11, QStringLiteral("2"));
+    expectColumn(t, 2, 0, L, top, 7, 72, 10, QStringLiteral("도매상"));
+}
+
+// Reprints from the register: stored serials, nothing recorded; names over 18 and addresses over 44
+// CP949 bytes go to column 89 in 8 pt; an invoice of 0 has its "0" in the last supply box.
+TEST_F(TaxPrintTest, ReprintsKeepTheirSerialsAndFitLongNamesAndAddresses)
+{
+    struct Case
+    {
+        const char* name;
+        const char* address;
+        bool smallName;
+        bool smallAddress;
+    };
+    const QString name18 = QStringLiteral("가나다라마바사아자"); // 9 syllables, 18 bytes
+    const QString addr44 = QStringLiteral("서울특별시중구세종대로1234567890123456789012");
+    const Case cases[] = {
+        { "", "", false, false },
+        { "A", "3", true, true },
+        { "", "3", false, true },
+        { "A", "", true, false },
+    };
+    QStringList inserts;
+    for (int i = 0; i < 5; ++i) {
+        const int code = 11 + i;
+        const QString name = i < 4 ? name18 + QString::fromUtf8(cases[i].name) : QStringLiteral("영원상회");
+        const QString addr = i < 4 ? addr44 + QString::fromUtf8(cases[i].address) : QStringLiteral("부산");
+        ASSERT_EQ(1,
+            ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Addr1) "
+                                             "VALUES (?, 0, ?, '대표', ?)"),
+                { code, name, addr }));
+        const int total = i < 4 ? 11000 * (i + 1) : 0;
+        inserts << QStringLiteral(
+            "(1, '2512-%1', '2026-01-05', '2025-12-01', %2, 'x', 0, 0, %3, '품목', 0, 0)")
+                       .arg(7 + i, 3, 10, QChar(u'0'))
+                       .arg(code)
+                       .arg(total);
+    }
+    execTax({ QStringLiteral(
+                  "INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
+                  "VatKum, SumKum, DealList, Cost, Quant) VALUES ")
+        + inserts.join(QStringLiteral(", ")) });
+    const QStringList before = registerRows();
+
+    FrmTax* w = open();
+    w->chkgun->click(); // the full view holds the rows without a unit price
+    w->tabSection->setCurrentIndex(1);
+    ASSERT_EQ(5, w->RegisterCount());
+    w->ChkAll->click();
+    print(w);
+
+    EXPECT_EQ(before, registerRows());
+    EXPECT_EQ("", marked());
+    ASSERT_EQ(1, printedFiles().size());
+    const PdfText t = printed();
+    ASSERT_EQ(5, t.pages) << "a page per invoice, none empty after the last";
+    const int L = 1, top = 1;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const int page = i + 1;
+        for (int copy = 0; copy < 2; ++copy) {
+            // Stored serials 2512-007 to 2512-010.
+            const QString serial = QStringLiteral("%1").arg(7 + i, 3, 10, QChar(u'0'));
+            for (int k = 0; k < 3; ++k) {
+                expectColumn(t, page, copy, L, top, 3, 84 + 2 * k, 11, QStringLiteral("512").mid(k, 1));
+                expectColumn(t, page, copy, L, top, 3, 90 + 2 * k, 11, serial.mid(k, 1));
+            }
+            const QString name = name18 + QString::fromUtf8(c.name);
+            const QString addr = addr44 + QString::fromUtf8(c.address);
+            expectColumn(t, page, copy, L, top, 7, c.smallName ? 89 : 72, c.smallName ? 8 : 10, name);
+            expectColumn(t, page, copy, L, top, 9, c.smallAddress ? 89 : 72, c.smallAddress ? 8 : 10, addr);
+            // After a small name the representative is back in 10 pt.
+            expectColumn(t, page, copy, L, top, 7, 97, 10, QStringLiteral("대표"));
+        }
+        const PdfWord nameWord = wordAt(t, page, name18 + QString::fromUtf8(c.name),
+            columnX(L, c.smallName ? 89 : 72, c.smallName ? 8 : 10), lineY(top, 7), 0.05);
+        const PdfWord company = t.find(QStringLiteral("대표")).value(0);
+        EXPECT_NEAR(
+            (nameWord.bottom - nameWord.top) / (company.bottom - company.top), c.smallName ? 0.8 : 1.0, 0.05);
+    }
+    // Nothing to pay: the single "0" in box 10, B = 10, no tax boxes, "0" unfitted on the item line.
+    for (int copy = 0; copy < 2; ++copy) {
+        expectBoxes(t, 5, copy, L, top, 10, QStringLiteral("0"));
+        EXPECT_EQ(1, boxWords(t, 5, copy, top, 0, 20, L));
+        expectColumn(t, 5, copy, L, top, 29, 14, 10, QStringLiteral("**********"));
+        expectColumn(t, 5, copy, L, top, 18, 77, 10, QStringLiteral("0"));
+        expectColumn(t, 5, copy, L, top, 18, 96, 10, QStringLiteral("0"));
+    }
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_FALSE(w->isTicked(row)) << row;
+    EXPECT_FALSE(w->ChkAll->isChecked());
+}
+
+// By period, tax-exempt: the item line dates the invoice by its recorded deal date, and with no tax
+// the tax boxes stay empty and the line shows "0".
+TEST_F(TaxPrintTest, ByPeriodTheItemLineShowsTheRecordedDealDay)
+{
+    FrmTax* w = open();
+    w->chkgun->click();
+    w->OptSection[1]->click();
+    w->ChkVat->click();
+    ASSERT_EQ("2026-03", w->grdList->cellText(FrmTax::ColDeal, 1));
+    doubleClick(w, 1);
+    print(w);
+    EXPECT_EQ(QStringList({ "1|2603-001|2026-03-01|110500|0|110500" }),
+        rowsOf(taxPath,
+            QStringLiteral("SELECT CuCode, SeqNum, DealDate, SaleKum, VatKum, SumKum FROM 세금계산서")));
+    const PdfText t = printed();
+    ASSERT_EQ(1, t.pages);
+    for (int copy = 0; copy < 2; ++copy) {
+        expectColumn(t, 1, copy, 1, 1, 18, 14, 10, QStringLiteral("03-01"));
+        expectColumn(t, 1, copy, 1, 1, 18, 20, 10, QStringLiteral("등유외"));
+        expectColumn(t, 1, copy, 1, 1, 18, 96, 10, QStringLiteral("0"));
+        expectBoxes(t, 1, copy, 1, 1, 5, QStringLiteral("110500"));
+        EXPECT_EQ(0, boxWords(t, 1, copy, 1, 11, 20, 1)) << "no tax boxes";
+    }
+    expectRightEdge(t, 1, 1, 1, 18, 77, 14, QStringLiteral("110,500"));
+}
+
+// Recording the third invoice fails: the job holds the two recorded ones, the third and the rest
+// stay ticked, and once the cause is gone they print.
+TEST_F(TaxPrintTest, AFailedRecordingEndsTheJobWithTheInvoicesRecorded)
+{
+    exec({ QStringLiteral("CREATE TRIGGER refuse_mark BEFORE UPDATE OF Tax ON Trade WHEN OLD.CuCode = 4 "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+        QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (99, 0, '없는고객')") });
+    FrmTax* w = open();
+    ASSERT_EQ(4, w->CandidateCount());
+    w->ChkAll->click();
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."), AppTitle);
+        print(w);
+    }
+    EXPECT_EQ(QStringList({ "2603-001", "2603-002" }), serials());
+    EXPECT_EQ("1,2,4", marked());
+    ASSERT_EQ(1, printedFiles().size());
+    const PdfText t = printed();
+    EXPECT_EQ(2, t.pages);
+    EXPECT_EQ(QList<bool>({ false, false, true, true }),
+        QList<bool>({ w->isTicked(1), w->isTicked(2), w->isTicked(3), w->isTicked(4) }));
+    EXPECT_EQ(QColor(255, 255, 192), w->grdList->cellBackColor(1, 3));
+
+    exec({ QStringLiteral("DROP TRIGGER refuse_mark") });
+    print(w);
+    EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003", "2603-004" }), serials());
+    EXPECT_EQ(0, w->CandidateCount());
+    ASSERT_EQ(2, printedFiles().size());
+    EXPECT_EQ(2, printed(1).pages);
+}
+
+// A run that cannot print, or a row that cannot be issued, records nothing and prints nothing; the
+// row stays ticked.
+TEST_F(TaxPrintTest, ARunThatCannotPrintRecordsNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FrmTax*)> prepare;
+        QString message;
+        QString title;
+        bool asks;
+    };
+    const Case cases[] = {
+        { "nothing ticked", [](FrmTax* w) { doubleClick(w, 1); },
+            QStringLiteral("세금계산서를 발행할 내역을 먼저 지정하세요."), AppTitle, false },
+        { "cancelled", [this](FrmTax*) { answer = "BtnCancel"; }, {}, {}, true },
+        { "no printer, no PDF folder",
+            [](FrmTax*) {
+                print::setPdfFolder({});
+                print::setPrinterList(QStringList {});
+            },
+            QStringLiteral("오류번호 : 482\r\n오류내용 : 설치된 프린터가 없습니다."),
+            QStringLiteral("오류 발생"), true },
+        { "a PDF folder that takes no file",
+            [this](FrmTax*) {
+                QFile blocker(app.path() + QStringLiteral("/blocker"));
+                ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+                print::setPdfFolder(blocker.fileName() + QStringLiteral("/pdf"));
+            },
+            {}, QStringLiteral("오류 발생"), true },
+        { "buyer without a customer",
+            [](FrmTax* w) { w->grdList->setCellText(FrmTax::ColCuCode, 1, QStringLiteral("99")); },
+            QStringLiteral("오류번호 : 3021\r\n오류내용 : No current record."), QStringLiteral("오류 발생"),
+            true },
+        { "issue date not a date",
+            [](FrmTax* w) { w->grdList->setCellText(FrmTax::ColIssue, 1, QStringLiteral("2026-02-30")); },
+            QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle, true },
+        { "buyer without a trade name",
+            [this](FrmTax*) { exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") }); },
+            QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."), AppTitle, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = "btnEnvel";
+        asked = 0;
+        print::setPdfFolder(pdfFolder);
+        print::setPrinterList(QStringList { QStringLiteral("LBP-2900") }, QStringLiteral("LBP-2900"));
+        exec({ QStringLiteral("UPDATE Customer SET C_Name = '가나상회' WHERE Code = 1") });
+        FrmTax* w = open();
+        doubleClick(w, 1);
+        c.prepare(w);
+        {
+            ScriptedResponder boxes;
+            if (!c.message.isEmpty())
+                boxes.expect(c.message, c.title);
+            else if (!c.title.isEmpty())
+                boxes.expectContains(QStringLiteral("오류번호 : 482"));
+            print(w);
+        }
+        EXPECT_EQ(c.asks ? 1 : 0, asked);
+        EXPECT_TRUE(serials().isEmpty());
+        EXPECT_EQ("", marked());
+        EXPECT_TRUE(printedFiles().isEmpty());
+        EXPECT_EQ(c.asks, w->isTicked(1));
+        ui::Forms::unload<FrmTax>();
+    }
+}
+
+// While a run yields to the event loop the window's controls are out of reach, and a second press
+// of the print button starts nothing.
+TEST_F(TaxPrintTest, ASecondPressWhileARunYieldsStartsNothing)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (99, 0, '없는고객')") });
+    FrmTax* w = open();
+    w->ChkAll->click();
+    QList<bool> enabled;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // The hourglass tells that the run is under way.
+        if (QApplication::activeModalWidget() || !QApplication::overrideCursor()) return;
+        enabled << w->btnPrint->isEnabled() << w->btnExit->isEnabled() << w->grdList->isEnabled();
+        w->btnPrint_Click();
+        w->close();
+    });
+    strips.reset();
+    ModalScript paper([&](QDialog* d) {
+        poll.start();
+        d->findChild<QPushButton*>(QStringLiteral("btnEnvel"))->click();
+    });
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    poll.stop();
+    ASSERT_FALSE(enabled.isEmpty());
+    EXPECT_FALSE(enabled.contains(true));
+    EXPECT_TRUE(w->isVisible()) << "the window stays open until the run ends";
+    EXPECT_EQ(4, serials().size());
+    ASSERT_EQ(1, printedFiles().size());
+    EXPECT_EQ(4, printed().pages);
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+}
