@@ -1,12 +1,15 @@
 // The status reports on the big dealer's year file: the receivables list of a year (held against
-// 1 s and three times a bare pass over the ledger rows it reads), and the two lookups every window
-// borrows (1 ms and 2 ms).
+// 1 s and three times a bare pass over the ledger rows it reads), the two lookups every window
+// borrows (1 ms and 2 ms), the per-partner ledger of one partner's year (50 ms) and of every general
+// customer's March (1.5 s), and the March collections behind its F8 (0.3 s).
 #include "BenchData.h"
 #include "core/Global.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "reports/FrmDeciList.h"
 #include "reports/frmAmount.h"
+#include "reports/frmMutuality.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -92,6 +95,68 @@ void BM_PrevTransfer(benchmark::State& state)
     ActiveDB.reset();
 }
 BENCHMARK(BM_PrevTransfer)->Unit(benchmark::kMicrosecond);
+
+// The general customer with the most ledger lines.
+QString busiestCustomer()
+{
+    return ActiveDB
+        ->scalar(QStringLiteral("SELECT CuCode FROM Trade WHERE CuSection = 0 AND Section = 1 GROUP BY CuCode "
+                                "ORDER BY Count(*) DESC LIMIT 1"))
+        .toString();
+}
+
+// A rebuild as the operator starts it: the queries and the grid shown.
+void runLedger(benchmark::State& state, const QString& code, const QString& first, const QString& last)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    shell::setToday(bench::benchToday());
+    frmMutuality* window = ui::Forms::get<frmMutuality>();
+    window->InitForm(QString(), 1);
+    window->txtCusCode->setText(code.isEmpty() ? QString() : busiestCustomer());
+    window->txtInput_1->setText(first);
+    window->txtInput_2->setText(last);
+    bench::showExposed(window);
+    for (auto _ : state) {
+        window->btnSearch_Click();
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = window->filledRows();
+    ui::Forms::destroyAll();
+    ActiveDB.reset();
+    shell::setToday({});
+}
+
+void BM_PartnerLedgerOnePartnerYear(benchmark::State& state)
+{
+    runLedger(state, QStringLiteral("busiest"), kYearStart, QStringLiteral("2026-12-31"));
+}
+BENCHMARK(BM_PartnerLedgerOnePartnerYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PartnerLedgerAllGeneralMonth(benchmark::State& state)
+{
+    runLedger(state, QString(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+}
+BENCHMARK(BM_PartnerLedgerAllGeneralMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PeriodCollectionsMonth(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    FrmDeciList* list = ui::Forms::get<FrmDeciList>();
+    list->InitForm(0, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+    bench::showExposed(list);
+    for (auto _ : state) {
+        list->btnFind_Click();
+        list->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = list->filledRows();
+    ui::Forms::destroyAll();
+    ActiveDB.reset();
+}
+BENCHMARK(BM_PeriodCollectionsMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/frmAmount.h"
+#include "reports/frmMutuality.h"
 #include "stock/FrmCharge.h"
 #include "stock/frmOil.h"
 #include "stock/frmOilStock.h"
@@ -126,6 +127,14 @@ void SaleBalances(frmMain& main)
 {
     main.OpenChild<frmAmount>(QString(), 1);
 }
+void PurchaseLedgers(frmMain& main)
+{
+    main.OpenChild<frmMutuality>(QString(), 0);
+}
+void SaleLedgers(frmMain& main)
+{
+    main.OpenChild<frmMutuality>(QString(), 1);
+}
 void YearCarryOver(frmMain& main)
 {
     YearCarryOverCommand(&main);
@@ -186,7 +195,7 @@ const MenuEntry kMenus[] = {
 
     { M, nullptr, "mnu현황조회", "구매 현황(&P)   " },
     { I, "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", Gate::Report, PurchaseBalances },
-    { I, "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", Gate::Report, PurchaseLedgers },
     { I, "mnu현황조회", "mnu구매일자별", "구매 일자별 현황", Gate::Report },
     { I, "mnu현황조회", "mnu구매석유별", "구매 석유별 현황", Gate::Report },
     { I, "mnu현황조회", "mnu구매담당별", "구매 담당별 현황", Gate::Report },
@@ -196,7 +205,7 @@ const MenuEntry kMenus[] = {
 
     { M, nullptr, "mnuSaleList", "판매 현황(&S)   " },
     { I, "mnuSaleList", "mnu판매미수금", "판매 미수금 현황", Gate::Report, SaleBalances },
-    { I, "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", Gate::Report, SaleLedgers },
     { I, "mnuSaleList", "mnu판매일자별", "판매 일자별 현황", Gate::Report },
     { I, "mnuSaleList", "mnu판매석유별", "판매 석유별 현황", Gate::Report },
     { I, "mnuSaleList", "mnu판매담당별", "판매 차량별 현황", Gate::Report },

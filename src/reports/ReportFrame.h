@@ -89,8 +89,9 @@ protected:
     // Clears every data cell; the row count stays.
     void clearList();
     // The customer strip for a grid row (its code column).
-    void showCustomer(int row);
-    void placeClassRow(bool shown);
+    virtual void showCustomer(int row);
+    // Shows or hides the class row; the grid takes its place while it is hidden.
+    virtual void placeClassRow(bool shown);
 
     QString m_workTable;
     int m_cols;

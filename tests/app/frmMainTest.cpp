@@ -193,7 +193,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)", On },
         { nullptr, "mnu현황조회", "구매 현황(&P)   ", On },
         { "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", On },
-        { "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", Off },
+        { "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", On },
         { "mnu현황조회", "mnu구매일자별", "구매 일자별 현황", Off },
         { "mnu현황조회", "mnu구매석유별", "구매 석유별 현황", Off },
         { "mnu현황조회", "mnu구매담당별", "구매 담당별 현황", Off },
@@ -202,7 +202,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu현황조회", "mnuSP05", "-", HiddenSep },
         { nullptr, "mnuSaleList", "판매 현황(&S)   ", On },
         { "mnuSaleList", "mnu판매미수금", "판매 미수금 현황", On },
-        { "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", Off },
+        { "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", On },
         { "mnuSaleList", "mnu판매일자별", "판매 일자별 현황", Off },
         { "mnuSaleList", "mnu판매석유별", "판매 석유별 현황", Off },
         { "mnuSaleList", "mnu판매담당별", "판매 차량별 현황", Off },
@@ -284,8 +284,12 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         if (!captions[i]) continue;
         EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(buttons[i]->icon().isNull());
-        // the customer register, purchase and sale entry, the dispenser ledger and the exit
-        EXPECT_EQ(buttons[i]->isEnabled(), i + 1 == 1 || i + 1 == 3 || i + 1 == 4 || i + 1 == 5 || i + 1 == 15);
+        // the customer register, purchase and sale entry, the dispenser ledger, the two per-partner
+        // ledgers and the exit
+        const int position = i + 1;
+        EXPECT_EQ(buttons[i]->isEnabled(),
+            position == 1 || position == 3 || position == 4 || position == 5 || position == 7 || position == 8
+                || position == 15);
     }
 
     const auto itemsOf = [&](int position) {
@@ -302,7 +306,9 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         (QStringList { "미수금 현황", "고객별 현황", "일자별 현황", "석유별 현황", "담당자별 현황" }));
     EXPECT_TRUE(itemsOf(4).isEmpty());
 
-    // A button follows its menu entry when an entry is enabled later on.
+    // A button follows its menu entry when the entry changes later on.
+    main->findChild<QAction*>(QStringLiteral("mnu구매상호별"))->setEnabled(false);
+    EXPECT_FALSE(buttons[6]->isEnabled());
     main->findChild<QAction*>(QStringLiteral("mnu구매상호별"))->setEnabled(true);
     EXPECT_TRUE(buttons[6]->isEnabled());
 }
@@ -374,7 +380,7 @@ TEST_F(frmMainTest, DisabledEntriesOpenNothingEvenWhenCalledDirectly)
         ADD_FAILURE() << "a window opened: " << dialog->objectName().toStdString();
         dialog->reject();
     });
-    for (const char* name : { "mnu자료백업", "mnu구매상호별", "mnuSP01", "mnu없는메뉴" })
+    for (const char* name : { "mnu자료백업", "mnu구매일자별", "mnuSP01", "mnu없는메뉴" })
         main->MenuClick(QString::fromUtf8(name));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

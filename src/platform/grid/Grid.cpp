@@ -167,6 +167,13 @@ bool Grid::setColumnTexts(int col, int firstRow, std::vector<QString> texts)
     return set;
 }
 
+bool Grid::setColumnValues(int col, int firstRow, const std::vector<double>& values)
+{
+    const bool set = m_model->setColumnValues(col, firstRow, values);
+    refreshEditor();
+    return set;
+}
+
 void Grid::ensureActiveCell()
 {
     if (!currentIndex().isValid() && maxRows() > 0 && maxCols() > 0)

@@ -54,6 +54,8 @@ public:
     void loadRecordset(dao::Recordset& rs, int minRows = 0, int fields = -1);
     // See GridModel::setColumnTexts.
     bool setColumnTexts(int col, int firstRow, std::vector<QString> texts);
+    // See GridModel::setColumnValues.
+    bool setColumnValues(int col, int firstRow, const std::vector<double>& values);
 
     // Column formats (see GridModel).
     void setColumnType(int col, CellType type) { m_model->setColumnType(col, type); }

@@ -544,6 +544,20 @@ bool GridModel::setColumnTexts(int col, int firstRow, std::vector<QString> texts
     return true;
 }
 
+bool GridModel::setColumnValues(int col, int firstRow, const std::vector<double>& values)
+{
+    Column* c = column(col);
+    if (!c || !c->isNumber() || firstRow < 1) return false;
+    const int last = std::min(m_rows, firstRow - 1 + int(values.size()));
+    for (int r = firstRow; r <= last; ++r) {
+        const double v = values[size_t(r - firstRow)];
+        const bool fits = std::isfinite(v) && v >= c->number.minimum && v <= c->number.maximum;
+        c->value[size_t(r - 1)] = fits ? v : kEmpty;
+    }
+    if (last >= firstRow) emitChanged(col, firstRow, col, last);
+    return true;
+}
+
 void GridModel::emitChanged(int col, int row, int col2, int row2)
 {
     emit dataChanged(index(row - 1, col - 1), index(row2 - 1, col2 - 1));

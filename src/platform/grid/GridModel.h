@@ -106,6 +106,9 @@ public:
     // loaded and then given the texts its column shows. Rows beyond the sheet are ignored; a number
     // column is left alone (false).
     bool setColumnTexts(int col, int firstRow, std::vector<QString> texts);
+    // The same for a number column: one value a row, NaN for an empty cell, a value outside the
+    // column's range left empty as setCellValue() refuses it. A column of another type: false.
+    bool setColumnValues(int col, int firstRow, const std::vector<double>& values);
 
     QModelIndex cellIndex(int col, int row) const { return index(row - 1, col - 1); }
 

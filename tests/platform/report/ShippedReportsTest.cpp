@@ -7,6 +7,7 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/shell/Clock.h"
 #include "reports/AmountList.h"
+#include "reports/MutualityList.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@ const Shipped kShipped[] = {
     { QStringLiteral("OilJeago.Rpt"), QStringLiteral("OilJeago"), { QStringLiteral("title") } },
     { QStringLiteral("Amount.Rpt"), QStringLiteral("Amount"),
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "head4" } },
+    { QStringLiteral("Mutuality.Rpt"), QStringLiteral("Mutuality"),
+        { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
 };
 
 class ShippedReportsTest : public ::testing::Test
@@ -51,6 +54,7 @@ protected:
                 longField("JunPass"), longField("YearCost"), longField("YearSale"), longField("CurJeago") }));
         // The report windows' work tables, as their windows create them.
         ASSERT_TRUE(CreateAmountWorkTable(db));
+        ASSERT_TRUE(CreateMutualityWorkTable(db));
     }
     void TearDown() override { shell::setToday({}); }
 

@@ -1,0 +1,266 @@
+#include "reports/FrmDeciList.h"
+
+#include "core/Global.h"
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Widgets.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kCols = 4;
+constexpr int kDesignedRows = 500;
+constexpr int kNameCol = 1, kDateCol = 2, kAmountCol = 3, kCodeCol = 4;
+// 5505 x 5400 twips.
+constexpr int kDesignedWidth = 367;
+constexpr int kDesignedHeight = 360;
+const QColor kSubtotalColor(192, 255, 192);
+
+const char* const kListSql
+    = "SELECT CuComp, Tel_Home, DeciDate, Collect, CuCode FROM Trade"
+      " WHERE DeciDate >= ? AND DeciDate <= ? AND Section = 5 AND CuSection = ? ORDER BY CuCode, DeciDate, Code";
+
+bool isDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+QString wholeText(qint64 value)
+{
+    return text::formatNumber(double(value), QStringLiteral("#,##0"));
+}
+
+} // namespace
+
+FrmDeciList::FrmDeciList()
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setFont(ui::formFont());
+    setWindowTitle(QStringLiteral("기간내 수금내역"));
+
+    SSPanel2 = new QLabel(QStringLiteral("검색기간"), this);
+    SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
+    ui::raisePanel(SSPanel2);
+    txtInput_0 = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+    txtInput_0->setObjectName(QStringLiteral("txtInput_0"));
+    txtInput_1 = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+    txtInput_1->setObjectName(QStringLiteral("txtInput_1"));
+    Label1 = new QLabel(QStringLiteral("~"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont tilde = ui::formFont(QStringLiteral("굴림"), 11.25);
+    tilde.setBold(true);
+    Label1->setFont(tilde);
+    btnFind = ui::makeButton(this, "btnFind", QStringLiteral("검색(&F)"));
+    pnlFunction = new QLabel(this);
+    pnlFunction->setObjectName(QStringLiteral("pnlFunction"));
+    ui::raisePanel(pnlFunction);
+    pnlFunction->setMinimumWidth(
+        pnlFunction->fontMetrics().horizontalAdvance(QStringLiteral("검색 마지막일자를 입력하세요.")) + 12);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setEditable(false);
+    grdList->setMaxCols(kCols);
+    grdList->setMaxRows(kDesignedRows);
+    grdList->setColHidden(kCodeCol, true);
+    grdList->setCellText(kNameCol, 0, QStringLiteral("상호/약칭명"));
+    grdList->setCellText(kDateCol, 0, QStringLiteral("일자"));
+    grdList->setCellText(kAmountCol, 0, QStringLiteral("수금금액"));
+    grdList->setCellText(kCodeCol, 0, QStringLiteral("코드"));
+    grid::NumberFormat amount;
+    amount.decimals = 0;
+    // A counterpart's subtotal over a long period may pass the designed range; it still shows.
+    amount.minimum = -999999999999999.0;
+    amount.maximum = 999999999999999.0;
+    grdList->setNumberFormat(kAmountCol, amount);
+    grdList->setColWidth(kNameCol, 20.75);
+    grdList->setColWidth(kDateCol, 10);
+    grdList->setColWidth(kAmountCol, 11.87);
+    grdList->fitColWidth(kNameCol, widest::firmName());
+    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
+    grdList->fitColWidth(kAmountCol, QStringLiteral("-999,999,999"));
+    grdList->setMinimumWidth(grdList->widthForColumns());
+
+    SSPanel3 = new QLabel(QStringLiteral("< 총    금    액 >"), this);
+    SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
+    ui::raisePanel(SSPanel3);
+    txtSum = new QLineEdit(this);
+    txtSum->setObjectName(QStringLiteral("txtSum"));
+    txtSum->setReadOnly(true);
+    txtSum->setAlignment(Qt::AlignRight);
+    txtSum->setFocusPolicy(Qt::NoFocus);
+    ui::fitLineEditTo(txtSum, QStringLiteral("-9,999,999,999"));
+
+    auto* period = new QHBoxLayout;
+    period->addWidget(SSPanel2);
+    period->addWidget(txtInput_0);
+    period->addWidget(Label1);
+    period->addWidget(txtInput_1);
+    period->addWidget(btnFind);
+    period->addStretch(1);
+    auto* total = new QHBoxLayout;
+    total->addStretch(1);
+    total->addWidget(SSPanel3);
+    total->addWidget(txtSum);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->addLayout(period);
+    main->addWidget(pnlFunction);
+    main->addWidget(grdList, 1);
+    main->addLayout(total);
+    setMinimumSize(kDesignedWidth, kDesignedHeight);
+    KeepFixedSize(this);
+
+    setTabOrder(txtInput_0, txtInput_1);
+    setTabOrder(txtInput_1, btnFind);
+    setTabOrder(btnFind, grdList);
+    connect(btnFind, &QPushButton::clicked, this, &FrmDeciList::btnFind_Click);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+FrmDeciList::~FrmDeciList() = default;
+
+void FrmDeciList::InitForm(int mode, const QString& sDate1, const QString& sDate2)
+{
+    byMode = mode;
+    const bool payments = byMode == CuSupplier;
+    setWindowTitle(payments ? QStringLiteral("기간내 지불내역") : QStringLiteral("기간내 수금내역"));
+    grdList->setCellText(kAmountCol, 0, payments ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    txtInput_0->setText(sDate1);
+    txtInput_1->setText(sDate2);
+    RefreshList();
+}
+
+void FrmDeciList::btnFind_Click()
+{
+    RefreshList();
+}
+
+void FrmDeciList::RefreshList()
+{
+    if (m_filled > 0) {
+        ClearBlock(grdList, 1, 1, kCols, m_filled);
+        grdList->setBlockBackColor(1, 1, kCols, m_filled, QColor());
+    }
+    m_filled = 0;
+    txtSum->setText(QStringLiteral("0"));
+
+    // A day that does not exist would compare as text and list nonsense; the operator is told.
+    for (ui::MaskEdit* box : { txtInput_0, txtInput_1 }) {
+        if (isDate(box->text())) continue;
+        ui::showMessage(QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요."), AppTitle);
+        box->setFocus();
+        return;
+    }
+    RsPtr rs = OpenDB(QString::fromLatin1(kListSql), true, { txtInput_0->text(), txtInput_1->text(), byMode });
+    if (!rs || rs->recordCount() == 0) return;
+
+    std::vector<QString> names, dates, codes;
+    std::vector<double> amounts;
+    std::vector<int> subtotalRows;
+    const size_t lines = size_t(rs->recordCount()) * 2;
+    names.reserve(lines);
+    dates.reserve(lines);
+    codes.reserve(lines);
+    amounts.reserve(lines);
+    qint64 subtotal = 0;
+    qint64 total = 0;
+    QVariant previous;
+    for (rs->moveFirst(); !rs->eof();) {
+        const QVariant code = rs->value(4);
+        const QString comp = rs->value(0).toString();
+        const bool firstOfCounterpart = names.empty() || code != previous;
+        names.push_back(firstOfCounterpart ? (comp.isEmpty() ? rs->value(1).toString() : comp) : QString());
+        dates.push_back(rs->value(2).toString());
+        const qint64 collect = rs->value(3).isNull() ? 0 : rs->value(3).toLongLong();
+        amounts.push_back(double(collect));
+        codes.push_back(code.toString());
+        subtotal += collect;
+        total += collect;
+        previous = code;
+        rs->moveNext();
+        if (rs->eof() || rs->value(4) != code) {
+            subtotalRows.push_back(int(names.size()) + 1);
+            names.push_back(QStringLiteral("< 소   계 >"));
+            dates.emplace_back();
+            amounts.push_back(double(subtotal));
+            codes.emplace_back();
+            subtotal = 0;
+        }
+    }
+    const int filled = int(names.size());
+    // Past the designed rows the grid grows: every line stays in sight.
+    grdList->setMaxRows(std::max(kDesignedRows, filled));
+    grdList->setColumnTexts(kNameCol, 1, std::move(names));
+    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
+    grdList->setColumnValues(kAmountCol, 1, amounts);
+    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
+    for (int row : subtotalRows)
+        grdList->setBlockBackColor(1, row, kCols, row, kSubtotalColor);
+    m_filled = filled;
+    txtSum->setText(wholeText(total));
+}
+
+void FrmDeciList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui::centreOver(this, m_opener);
+    txtInput_0->setFocus();
+}
+
+void FrmDeciList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool FrmDeciList::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = watched == txtInput_0 ? 0 : watched == txtInput_1 ? 1 : -1;
+    if (index >= 0 && event->type() == QEvent::FocusIn)
+        pnlFunction->setText(
+            index == 0 ? QStringLiteral("검색 시작일자를 입력하세요.") : QStringLiteral("검색 마지막일자를 입력하세요."));
+    if (index >= 0 && event->type() == QEvent::FocusOut) pnlFunction->clear();
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (index < 0) return QDialog::eventFilter(watched, event);
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Up) {
+        MoveFocus(1);
+        return true;
+    }
+    if (key == Qt::Key_Down || (enter && index == 0)) {
+        MoveFocus(0);
+        return true;
+    }
+    if (enter) {
+        btnFind->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

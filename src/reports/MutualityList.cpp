@@ -1,0 +1,313 @@
+#include "reports/MutualityList.h"
+
+#include "platform/text/Format.h"
+#include "reports/ReportLookups.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kWorkTable = QStringLiteral("Mutuality");
+constexpr int kNameSize = 30;
+constexpr int kDateSize = 10;
+constexpr int kOilSize = 20;
+constexpr int kFigureSize = 20;
+// Beyond this many partners one pass over the ledger for every carried balance costs less than a
+// lookup per partner.
+constexpr int kLookupsPerPartner = 100;
+
+qint64 wholeOf(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double numberOf(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// A statement put together from fixed pieces, each value bound in the order its "?" appears.
+struct Query
+{
+    QString sql;
+    QVariantList params;
+
+    void add(const char* piece) { sql += QLatin1String(piece); }
+    void add(const char* piece, const QVariant& value)
+    {
+        sql += QLatin1String(piece);
+        params << value;
+    }
+    // The period on one date column; an open side is no condition, so the column's index still serves.
+    void bounds(const char* column, const MutualityFilter& f)
+    {
+        if (!f.first.isEmpty()) {
+            add(" AND ");
+            add(column);
+            add(" >= ?", f.first);
+        }
+        if (!f.last.isEmpty()) {
+            add(" AND ");
+            add(column);
+            add(" <= ?", f.last);
+        }
+    }
+};
+
+// The ledger lines as the grid lists them: one line per partner, day, oil and unit price, one
+// payment row per partner and day.
+Query listQuery(const MutualityFilter& f)
+{
+    Query q;
+    // A payment's oil and price may be empty or Null: either way the day's payments form one row.
+    q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, ifnull(OilName, '') AS OName, ifnull(Cost, 0) AS Price,"
+          " Sum(Quantity), Sum(SaleUnit), Sum(DC), Sum(Collect), Sum(SaleAll - Collect) FROM Trade WHERE ");
+    if (f.mode == 0)
+        q.add("(Section = 0 OR (Section = 5 AND CuSection = 1))");
+    else
+        q.add("Reserve = 0 AND Section IN (1, 5) AND CuSection = ?", f.gubun);
+    if (f.code) q.add(" AND CuCode = ?", *f.code);
+    q.bounds("DealDate", f);
+    q.add(" GROUP BY CuCode, CuComp, Tel_Home, Price, DealDate, OName"
+          " ORDER BY CuCode, DealDate, OName = '', OName, Price, CuComp, Tel_Home");
+    return q;
+}
+
+// What each partner's subtotal recomputes: its goods lines of the period (reservations included)
+// and its payments decided in the period, whatever their class.
+Query subtotalQuery(const MutualityFilter& f)
+{
+    Query q;
+    q.add("SELECT CuCode, Section, Quantity, SaleUnit, DC, Collect FROM Trade WHERE ");
+    if (f.code) q.add("CuCode = ? AND ", *f.code);
+    if (f.mode == 0)
+        q.add("((Section = 0");
+    else
+        q.add("((Section = 1 AND CuSection = ?", f.gubun);
+    q.bounds("DealDate", f);
+    q.add(") OR (Section = 5");
+    q.bounds("DeciDate", f);
+    q.add("))");
+    return q;
+}
+
+struct Subtotal
+{
+    double quantity = 0;
+    qint64 sale = 0;
+    qint64 dc = 0;
+    qint64 lineCollect = 0;
+    qint64 periodPaid = 0;
+};
+
+QString figure(double value, const char* zero)
+{
+    const qint64 whole = text::roundHalfEven(value);
+    if (whole == 0) return QString::fromLatin1(zero);
+    return text::formatNumber(double(whole), QStringLiteral("#,###,###"));
+}
+
+} // namespace
+
+std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const MutualityFilter& filter)
+{
+    MutualitySheet sheet;
+    if (!db) return std::nullopt;
+
+    const Query list = listQuery(filter);
+    RsPtr rs = OpenDBOn(list.sql, db, list.params);
+    if (!rs) return std::nullopt;
+    if (rs->recordCount() == 0) return sheet;
+
+    QHash<qint64, Subtotal> subtotals;
+    {
+        const Query sums = subtotalQuery(filter);
+        RsPtr lines = OpenDBOn(sums.sql, db, sums.params);
+        // A failed query was shown; the subtotals then count nothing and the list goes on.
+        if (lines) {
+            for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
+                Subtotal& s = subtotals[lines->value(0).toLongLong()];
+                if (lines->value(1).toInt() == SectionCollect) {
+                    s.periodPaid += wholeOf(lines->value(5));
+                    continue;
+                }
+                s.quantity += numberOf(lines->value(2));
+                s.sale += wholeOf(lines->value(3));
+                s.dc += wholeOf(lines->value(4));
+                s.lineCollect += wholeOf(lines->value(5));
+            }
+        }
+    }
+
+    // The carried balances: one lookup for a few partners, one pass for many.
+    std::optional<QHash<qint64, qint64>> carried;
+    {
+        QHash<qint64, bool> partners;
+        for (rs->moveFirst(); !rs->eof() && partners.size() <= kLookupsPerPartner; rs->moveNext())
+            partners.insert(rs->value(0).toLongLong(), true);
+        if (partners.size() > kLookupsPerPartner) carried = PrevTransfers(db, filter.first);
+    }
+    const auto opening = [&](qint64 code) {
+        if (carried) return carried->value(code);
+        return PrevTransferOn(db, QString::number(code), filter.first);
+    };
+
+    sheet.rows.reserve(size_t(rs->recordCount()) * 2);
+    qint64 running = 0;
+    qint64 openingBalance = 0;
+    for (rs->moveFirst(); !rs->eof();) {
+        const qint64 code = rs->value(0).toLongLong();
+        if (sheet.rows.empty() || sheet.rows.back().kind == MutualityKind::Subtotal) {
+            openingBalance = opening(code);
+            MutualityRow row;
+            row.kind = MutualityKind::Opening;
+            row.code = code;
+            const QString comp = rs->value(1).toString();
+            row.name = comp.isEmpty() ? rs->value(2).toString() : comp;
+            row.balance = openingBalance;
+            sheet.rows.push_back(std::move(row));
+            running = openingBalance;
+        }
+
+        MutualityRow row;
+        row.code = code;
+        row.date = rs->value(3).toString();
+        row.oil = rs->value(4).toString();
+        const double quantity = numberOf(rs->value(6));
+        const qint64 collect = wholeOf(rs->value(9));
+        const qint64 dc = wholeOf(rs->value(8));
+        if (!row.oil.isEmpty()) {
+            row.kind = MutualityKind::Goods;
+            row.quantity = double(text::roundHalfEven(quantity));
+            row.cost = text::roundHalfEven(numberOf(rs->value(5)), 2);
+            row.sale = wholeOf(rs->value(7));
+            row.dc = dc;
+            row.collect = collect;
+            sheet.saleTotal += row.sale;
+            running += wholeOf(rs->value(10));
+        } else {
+            // A payment's discount is counted in the total but never moves the balance.
+            row.kind = MutualityKind::Payment;
+            row.collect = collect;
+            running -= collect;
+        }
+        sheet.collectTotal += collect;
+        sheet.quantityTotal += quantity;
+        sheet.dcTotal += dc;
+        row.balance = running;
+        sheet.rows.push_back(std::move(row));
+
+        rs->moveNext();
+        if (rs->eof() || rs->value(0).toLongLong() != code) {
+            sheet.balanceTotal += running;
+            const Subtotal s = subtotals.value(code);
+            MutualityRow total;
+            total.kind = MutualityKind::Subtotal;
+            total.code = code;
+            total.quantity = double(text::roundHalfEven(s.quantity));
+            total.sale = s.sale;
+            total.dc = s.dc;
+            total.collect = s.lineCollect + s.periodPaid;
+            total.balance = total.sale - total.collect - total.dc + openingBalance;
+            sheet.rows.push_back(std::move(total));
+        }
+    }
+    return sheet;
+}
+
+QString MutualityOilText(const MutualityRow& row, int mode)
+{
+    switch (row.kind) {
+    case MutualityKind::Opening:
+        return QStringLiteral("<전기이월>");
+    case MutualityKind::Payment:
+        return mode == 0 ? QStringLiteral("<지불>") : QStringLiteral("<수금>");
+    case MutualityKind::Subtotal:
+        return QStringLiteral("<소계>");
+    case MutualityKind::Goods:
+        break;
+    }
+    return row.oil;
+}
+
+std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode)
+{
+    const bool opening = row.kind == MutualityKind::Opening;
+    // An empty cell prints as a zero does.
+    double quantity = 0, cost = 0;
+    double sale = 0, dc = 0, collect = 0;
+    switch (row.kind) {
+    case MutualityKind::Goods:
+        cost = row.cost;
+        [[fallthrough]];
+    case MutualityKind::Subtotal:
+        quantity = row.quantity;
+        sale = double(row.sale);
+        dc = double(row.dc);
+        collect = double(row.collect);
+        break;
+    case MutualityKind::Payment:
+        collect = double(row.collect);
+        break;
+    case MutualityKind::Opening:
+        break;
+    }
+    return {
+        opening ? row.name : QString(),
+        row.kind == MutualityKind::Goods || row.kind == MutualityKind::Payment ? row.date : QString(),
+        MutualityOilText(row, mode),
+        figure(quantity, "0"),
+        figure(cost, "0"),
+        figure(sale, " "),
+        figure(dc, opening ? " " : "0"),
+        figure(collect, " "),
+        figure(double(row.balance), opening ? " " : "0"),
+    };
+}
+
+bool CreateMutualityWorkTable(const DbPtr& db)
+{
+    if (!db || !db->isOpen()) return false;
+    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
+    const auto textField = [](const char* name, int size) {
+        return dao::FieldDef { QString::fromLatin1(name), dao::TypeText, size, true, false, {} };
+    };
+    return db->createTable(kWorkTable,
+        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} }, textField("CName", kNameSize),
+            textField("DealDate", kDateSize), textField("OName", kOilSize), textField("Quantity", kFigureSize),
+            textField("UnitCost", kFigureSize), textField("SaleAll", kFigureSize), textField("DC", kFigureSize),
+            textField("Collect", kFigureSize), textField("NonPay", kFigureSize) });
+}
+
+WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sheet, int mode)
+{
+    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
+    if (!db->findTable(kWorkTable) && !CreateMutualityWorkTable(db)) return WorkTableWrite::WriteFailed;
+    dao::Transaction transaction(*db);
+    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
+
+    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM Mutuality"));
+    if (held.isNull()) return WorkTableWrite::WriteFailed;
+    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM Mutuality")) <= 0)
+        return WorkTableWrite::DeleteFailed;
+
+    const auto insert = db->prepareStatement(
+        QStringLiteral("INSERT INTO Mutuality (Seq, CName, DealDate, OName, Quantity, UnitCost, SaleAll, DC, Collect, "
+                       "NonPay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!insert) return WorkTableWrite::WriteFailed;
+    static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize, kFigureSize,
+        kFigureSize, kFigureSize };
+    qint64 seq = 0;
+    QVariantList values;
+    for (const MutualityRow& row : sheet.rows) {
+        const std::vector<QString> texts = MutualityPrintTexts(row, mode);
+        values.clear();
+        values << ++seq;
+        for (size_t i = 0; i < texts.size(); ++i)
+            values << texts[i].left(sizes[i]);
+        if (insert->execute(values) != 1) return WorkTableWrite::WriteFailed;
+    }
+    // The closing row sorts before the first printed row and holds nothing.
+    if (db->execute(QStringLiteral("INSERT INTO Mutuality (Seq) VALUES (0)")) != 1) return WorkTableWrite::WriteFailed;
+    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+}

@@ -1,0 +1,338 @@
+#include "reports/frmMutuality.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
+#include "reports/FrmDeciList.h"
+#include "reports/ReportLookups.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kCols = 10;
+constexpr int kMinRows = 30;
+constexpr int kNameCol = 1, kDateCol = 2, kOilCol = 3, kQuantityCol = 4, kCostCol = 5, kSaleCol = 6, kDcCol = 7,
+              kCollectCol = 8, kBalanceCol = 9, kCodeCol = 10;
+// Rows the grid shows without scrolling, as the window was drawn.
+constexpr int kShownRows = 20;
+
+const QColor kOpeningColor(0, 0, 255);
+const QColor kPaymentColor(255, 0, 0);
+const QColor kSubtotalColor(192, 255, 192);
+
+QString sumText(double value)
+{
+    return text::formatNumber(double(text::roundHalfEven(value)), QStringLiteral("#,##0"));
+}
+
+} // namespace
+
+frmMutuality::frmMutuality()
+    : ReportFrame(QStringLiteral("Mutuality"), kCols, kMinRows, kCodeCol)
+{
+    setWindowTitle(QStringLiteral("상호별 현황"));
+    buildControls();
+
+    Label1 = new QLabel(QStringLiteral("[기간내 수금내역 : F8]"), frmeInput_0);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    if (auto* filter = qobject_cast<QHBoxLayout*>(frmeInput_0->layout()))
+        filter->insertWidget(filter->indexOf(txtInput_2) + 1, Label1);
+    pnlTitle[0]->setText(QStringLiteral("판매처(&A)"));
+
+    // The strip and the totals caption carry this window's names and texts.
+    const char* const captions[] = { "상호/성명", "전화번호", "주       소" };
+    for (int i = 0; i < 3; ++i) {
+        auto* caption = pnlState->findChild<QLabel*>(QStringLiteral("SSPanel%1").arg(i + 2));
+        caption->setObjectName(QStringLiteral("SSPanel%1").arg(i + 1));
+        caption->setText(QString::fromUtf8(captions[i]));
+    }
+    QFont stripFont = ui::formFont(QStringLiteral("굴림"), 9);
+    stripFont.setBold(true);
+    for (QLabel* value : lblCaption) {
+        value->setFont(stripFont);
+        QPalette p = value->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+        value->setPalette(p);
+    }
+    pnlTitle[1]->setObjectName(QStringLiteral("SSPanel4"));
+    pnlTitle[1]->setText(QStringLiteral("< 합    계 >"));
+
+    grdList->setColHidden(0, true);
+    grdList->setColHidden(kCodeCol, true);
+    const char* const headers[] = { "상호/성명", "일자", "석유명", "유량", "단가", "", "D/C", "", "", "고객코드" };
+    for (int c = 1; c <= kCols; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    // Sums of a busy year outgrow the ranges the window was drawn with; a figure never goes blank.
+    grid::NumberFormat whole;
+    whole.decimals = 0;
+    whole.minimum = -999999999999999.0;
+    whole.maximum = 999999999999999.0;
+    grid::NumberFormat price = whole;
+    price.decimals = 2;
+    for (int c = kQuantityCol; c <= kBalanceCol; ++c)
+        grdList->setNumberFormat(c, c == kCostCol ? price : whole);
+
+    const double designed[] = { 19.25, 9.5, 10.62, 9.25, 8.87, 12.5, 11, 12, 11.87 };
+    for (int c = kNameCol; c <= kBalanceCol; ++c)
+        grdList->setColWidth(c, designed[c - 1]);
+    const QString widestSum = QStringLiteral("-9,999,999,999");
+    grdList->fitColWidth(kNameCol, widest::firmName());
+    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
+    grdList->fitColWidth(kOilCol, widest::oilName());
+    grdList->fitColWidth(kQuantityCol, widest::quantity());
+    grdList->fitColWidth(kCostCol, widest::price());
+    for (int c = kSaleCol; c <= kBalanceCol; ++c)
+        grdList->fitColWidth(c, widestSum);
+    grdList->fitColWidth(kSaleCol, QStringLiteral("판매금액"));
+    const int boxCols[] = { kQuantityCol, kSaleCol, kDcCol, kCollectCol, kBalanceCol };
+    for (int i = 0; i < int(txtSum.size()); ++i) {
+        txtSum[size_t(i)]->setText(QStringLiteral("0"));
+        txtSum[size_t(i)]->setEnabled(false);
+        grdList->fitColPixels(boxCols[i], ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+    }
+    grdList->setMinimumWidth(grdList->widthForColumns());
+    m_gridHeight = grdList->horizontalHeader()->sizeHint().height()
+        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth();
+    grdList->setMinimumHeight(m_gridHeight);
+    auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
+    sums->place(pnlTitle[1], 0, kOilCol);
+    for (int i = 0; i < int(txtSum.size()); ++i)
+        sums->place(txtSum[size_t(i)], boxCols[i], boxCols[i]);
+    KeepFixedSize(this);
+    CreateWorkTable(ActiveDB);
+}
+
+frmMutuality::~frmMutuality() = default;
+
+void frmMutuality::applyMode()
+{
+    const bool purchase = byMode == 0;
+    setWindowTitle(purchase ? QStringLiteral("구매 상호별 현황") : QStringLiteral("판매 고객별 현황"));
+    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(kBalanceCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+}
+
+void frmMutuality::placeClassRow(bool shown)
+{
+    ReportFrame::placeClassRow(shown);
+    pnlState->setVisible(true);
+    // The grid takes the class row's place while it is hidden; the window keeps its size.
+    const int classRow = btnGubun->sizeHint().height() + layout()->spacing();
+    grdList->setMinimumHeight(m_gridHeight + (shown ? 0 : classRow));
+}
+
+QString frmMutuality::hint(int index) const
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("    상호, 번지, 전화번호 4자리로 검색.");
+    case 1:
+        return QStringLiteral("    조회기간의 시작일자 입니다.");
+    case 2:
+        return QStringLiteral("    조회기간의 끝일자 입니다.");
+    default:
+        return QString();
+    }
+}
+
+bool frmMutuality::windowKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        CloseChildWindow(this);
+        return true;
+    case Qt::Key_F8:
+        openDeciList();
+        return true;
+    default:
+        // No F1 here.
+        return false;
+    }
+}
+
+void frmMutuality::filterLeft(int index)
+{
+    // Leaving the partner box empty lifts the partner filter.
+    if (index == 0 && txtInput_0->text().isEmpty()) txtCusCode->clear();
+    ReportFrame::filterLeft(index);
+}
+
+void frmMutuality::showCustomer(int row)
+{
+    if (row <= 0) return;
+    const std::optional<qint64> code = CounterpartCode(GetCellText(grdList, kCodeCol, row));
+    RsPtr rs;
+    if (code) {
+        rs = OpenDB(QStringLiteral("SELECT C_Name, Tel_Home, ifnull(Addr1, '') || ' ' || ifnull(Addr2, '') AS CAddr "
+                                   "FROM Customer WHERE Code = ?"),
+            true, { *code });
+    }
+    const bool found = rs && !rs->eof();
+    for (int i = 0; i < 3; ++i)
+        lblCaption[size_t(i)]->setText(found ? rs->value(i).toString() : QString());
+}
+
+void frmMutuality::RefreshList()
+{
+    BusyCursor busy;
+    clearList();
+    m_sheet = {};
+    MutualityFilter filter;
+    filter.mode = byMode;
+    filter.gubun = byGubun;
+    filter.first = firstDay();
+    filter.last = lastDay();
+    const QString chosen = txtCusCode->text().trimmed();
+    filter.code = CounterpartCode(chosen);
+    std::optional<MutualitySheet> sheet;
+    // A code box holding anything but a code chooses nobody.
+    if (chosen.isEmpty() || filter.code) sheet = ReadMutualityList(ActiveDB, filter);
+    if (!sheet || sheet->rows.empty()) {
+        grdList->setMaxRows(kMinRows);
+        return;
+    }
+    m_sheet = std::move(*sheet);
+    showSheet();
+}
+
+void frmMutuality::showSheet()
+{
+    const int n = int(m_sheet.rows.size());
+    // One empty row always follows the list; a short list brings the grid back to its designed rows.
+    const int next = n + 1;
+    grdList->setMaxRows(next < kMinRows ? kMinRows : std::max(grdList->maxRows(), next));
+
+    constexpr double empty = std::numeric_limits<double>::quiet_NaN();
+    const size_t count = size_t(n);
+    std::vector<QString> names(count), dates(count), oils(count), codes(count);
+    std::vector<std::vector<double>> figures(kBalanceCol - kQuantityCol + 1, std::vector<double>(size_t(n), empty));
+    const auto put = [&](int col, size_t r, double value) { figures[size_t(col - kQuantityCol)][r] = value; };
+    for (size_t r = 0; r < size_t(n); ++r) {
+        const MutualityRow& row = m_sheet.rows[r];
+        oils[r] = MutualityOilText(row, byMode);
+        put(kBalanceCol, r, double(row.balance));
+        switch (row.kind) {
+        case MutualityKind::Opening:
+            names[r] = row.name;
+            codes[r] = QString::number(row.code);
+            break;
+        case MutualityKind::Goods:
+            dates[r] = row.date;
+            codes[r] = QString::number(row.code);
+            put(kQuantityCol, r, row.quantity);
+            put(kCostCol, r, row.cost);
+            put(kSaleCol, r, double(row.sale));
+            put(kDcCol, r, double(row.dc));
+            put(kCollectCol, r, double(row.collect));
+            break;
+        case MutualityKind::Payment:
+            dates[r] = row.date;
+            put(kCollectCol, r, double(row.collect));
+            break;
+        case MutualityKind::Subtotal:
+            put(kQuantityCol, r, row.quantity);
+            put(kSaleCol, r, double(row.sale));
+            put(kDcCol, r, double(row.dc));
+            put(kCollectCol, r, double(row.collect));
+            break;
+        }
+    }
+    grdList->setColumnTexts(kNameCol, 1, std::move(names));
+    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
+    grdList->setColumnTexts(kOilCol, 1, std::move(oils));
+    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
+    for (int c = kQuantityCol; c <= kBalanceCol; ++c)
+        grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
+    for (int r = 1; r <= n; ++r) {
+        switch (m_sheet.rows[size_t(r - 1)].kind) {
+        case MutualityKind::Opening:
+            grdList->setBlockForeColor(1, r, kCols, r, kOpeningColor);
+            break;
+        case MutualityKind::Payment:
+            grdList->setBlockForeColor(1, r, kCols, r, kPaymentColor);
+            break;
+        case MutualityKind::Subtotal:
+            grdList->setBlockBackColor(1, r, kCols, r, kSubtotalColor);
+            break;
+        case MutualityKind::Goods:
+            break;
+        }
+    }
+    setFilledRows(n);
+    txtSum[0]->setText(sumText(m_sheet.quantityTotal));
+    txtSum[1]->setText(sumText(double(m_sheet.saleTotal)));
+    txtSum[2]->setText(sumText(double(m_sheet.dcTotal)));
+    txtSum[3]->setText(sumText(double(m_sheet.collectTotal)));
+    txtSum[4]->setText(sumText(double(m_sheet.balanceTotal)));
+    SpreadGoCell(grdList, 1, 1);
+}
+
+bool frmMutuality::CreateWorkTable(const DbPtr& db)
+{
+    return CreateMutualityWorkTable(db);
+}
+
+void frmMutuality::openDeciList()
+{
+    FrmDeciList* list = ui::Forms::get<FrmDeciList>();
+    list->setOpener(this);
+    const int mode = byMode == 0 ? int(CuSupplier) : (byGubun == CuWhole ? int(CuWhole) : int(CuGeneral));
+    list->InitForm(mode, txtInput_1->text(), txtInput_2->text());
+    ui::runModal(list);
+    // Nothing of the list survives it.
+    ui::Forms::unload<FrmDeciList>();
+}
+
+void frmMutuality::printList()
+{
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\Mutuality.Rpt"));
+    {
+        BusyCursor busy;
+        switch (WriteMutualityWorkTable(db, m_sheet, byMode)) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    const bool purchase = byMode == 0;
+    const auto quoted = [](const char* name, const QString& value) {
+        return QString::fromLatin1(name) + QStringLiteral(" = '") + value + QStringLiteral("'");
+    };
+    report.setFormula(0, purchase ? QStringLiteral("title = '구매 상호별 현황'") : QStringLiteral("title = '판매 고객별 현황'"));
+    report.setFormula(1, quoted("sDate1", txtInput_1->text()));
+    report.setFormula(2, quoted("sDate2", txtInput_2->text()));
+    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
+    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
+    report.setFormula(5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
+    const char* const sums[] = { "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" };
+    for (int i = 0; i < 5; ++i)
+        report.setFormula(6 + i, quoted(sums[i], txtSum[size_t(i)]->text()));
+    report.run();
+}

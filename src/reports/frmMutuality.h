@@ -1,0 +1,41 @@
+// The per-partner ledger: suppliers (purchase mode) or the customers of one class (sale mode), each
+// with its carried balance, its lines and payments day by day with the balance after each and a
+// subtotal, printed through the work table Mutuality; F8 lists the period's payments.
+#pragma once
+
+#include "reports/MutualityList.h"
+#include "reports/ReportFrame.h"
+
+class QLabel;
+
+class frmMutuality : public ReportFrame
+{
+    Q_OBJECT
+
+public:
+    frmMutuality();
+    ~frmMutuality() override;
+
+    const MutualitySheet& sheet() const { return m_sheet; }
+
+    QLabel* Label1 = nullptr;
+
+protected:
+    void applyMode() override;
+    void RefreshList() override;
+    bool CreateWorkTable(const DbPtr& db) override;
+    void printList() override;
+    QString hint(int index) const override;
+    bool checksPeriodOrder() const override { return false; }
+    bool windowKey(int key) override;
+    void filterLeft(int index) override;
+    void showCustomer(int row) override;
+    void placeClassRow(bool shown) override;
+
+private:
+    void showSheet();
+    void openDeciList();
+
+    MutualitySheet m_sheet;
+    int m_gridHeight = 0;
+};
