@@ -53,6 +53,9 @@ CREATE INDEX "Trade_OCode" ON "Trade" ("OCode");
 CREATE INDEX "Trade_CCode" ON "Trade" ("CCode");
 -- The entry window's month list of one class, in its order without sorting.
 CREATE INDEX "Trade_List" ON "Trade" ("CuSection", "DealDate", "CuComp", "Section", "Code");
+-- The pending delivery reservations by delivery date; only they are kept in it, so it costs the
+-- ledger's other writes and the batch deletion next to nothing.
+CREATE INDEX "Trade_Reserve" ON "Trade" ("RDate") WHERE "Reserve" = 1;
 
 -- Customers and suppliers.
 CREATE TABLE "Customer" (

@@ -522,13 +522,14 @@ TEST_F(DataAccessTest, DelFieldIndexDropsEveryIndexThatUsesTheColumn)
     };
     ASSERT_EQ(indexNames(),
         QStringList({ QStringLiteral("Trade_CCode"), QStringLiteral("Trade_CuCode"), QStringLiteral("Trade_List"),
-            QStringLiteral("Trade_OCode"), QStringLiteral("Trade_Section") }));
+            QStringLiteral("Trade_OCode"), QStringLiteral("Trade_Reserve"), QStringLiteral("Trade_Section") }));
 
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("Trade"), QStringLiteral("Charge")));
-    EXPECT_EQ(indexNames().size(), 5) << "no index uses the column";
+    EXPECT_EQ(indexNames().size(), 6) << "no index uses the column";
 
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("trade"), QStringLiteral("SECTION")));
-    EXPECT_EQ(indexNames(), (QStringList { QStringLiteral("Trade_CCode"), QStringLiteral("Trade_OCode") }));
+    EXPECT_EQ(indexNames(), (QStringList { QStringLiteral("Trade_CCode"), QStringLiteral("Trade_OCode"),
+                                QStringLiteral("Trade_Reserve") }));
 
     ScriptedResponder answers;
     answers.expect(QStringLiteral("오류번호 : 3265\r\n오류내용 : Item not found in this collection."));
