@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -196,6 +197,7 @@ void frmReserve::LoadList()
     const ReserveQuery q = BuildReserveViewList(
         txtInput[InSearch]->text(), ReserveDate(txtInput[InFrom]->text()), ReserveDate(txtInput[InTo]->text()));
     RsPtr rs = ActiveDB ? OpenDB(q.sql, true, q.params) : RsPtr();
+    m_listedFrom = ActiveDB ? ActiveDB->path() : QString();
     const int rows = rs ? rs->recordCount() : 0;
     if (rs) {
         grdList->loadRecordset(*rs, std::max(rows, 1));
@@ -248,13 +250,20 @@ void frmReserve::Release()
     const QString code = GetCellText(grdList, ColCode, grdList->activeRow()).trimmed();
     if (code.isEmpty()) return;
     const std::optional<qint32> number = CodeOf(code);
-    // Only a row still waiting is released: one released or deleted elsewhere meanwhile stays as it is.
-    if (!ActiveDB || !number || ReleaseReservation(*ActiveDB, *number) != 1) {
+    // Only a row still waiting is released: one released or deleted elsewhere meanwhile stays as it
+    // is, and a code listed from another year's file names another row here.
+    if (!listIsActive() || !number || ReleaseReservation(*ActiveDB, *number) != 1) {
         ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
         return;
     }
     ShowTimedMessage(QStringLiteral("예약항목을 판매등록 하였습니다!"), 200);
     LoadList();
+}
+
+bool frmReserve::listIsActive() const
+{
+    // The sales entry's year list may have moved the shared connection to another year's file since.
+    return ActiveDB && !m_listedFrom.isEmpty() && QFileInfo(ActiveDB->path()) == QFileInfo(m_listedFrom);
 }
 
 int frmReserve::indexOf(const QObject* watched) const

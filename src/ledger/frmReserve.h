@@ -57,5 +57,9 @@ private:
     void PickCustomer();
     int indexOf(const QObject* watched) const;
 
+    // The file the list was read from: a listed code names a row of that file only.
+    bool listIsActive() const;
+
+    QString m_listedFrom;
     bool m_placed = false;
 };

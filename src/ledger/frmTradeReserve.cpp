@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -256,6 +257,7 @@ void frmTradeReserve::Refresh_Sheet(quint8 byMode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ReserveQuery q = BuildReserveEntryList(byMode);
     RsPtr rs = ActiveDB ? OpenDB(q.sql, true, q.params) : RsPtr();
+    m_listedFrom = ActiveDB ? ActiveDB->path() : QString();
     RowCount = rs ? rs->recordCount() : 0;
     if (rs) {
         grdList->loadRecordset(*rs, RowCount + 1);
@@ -430,8 +432,9 @@ void frmTradeReserve::btnSave_Click()
         const int row = grdList->activeRow();
         LastRow = row;
         const std::optional<qint32> code = CodeOf(codeAt(row));
-        // A line released since it was listed is a sale now: it is not changed here.
-        if (!ActiveDB || !code || UpdateReservation(*ActiveDB, *code, entry) != 1) {
+        // A line released since it was listed is a sale now, and a code listed from another year's
+        // file names another row here: neither is changed.
+        if (!listIsActive() || !code || UpdateReservation(*ActiveDB, *code, entry) != 1) {
             ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
             return;
         }
@@ -460,8 +463,9 @@ void frmTradeReserve::btnDelete_Click()
         ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
     if (answer == ui::Answer::Yes) {
         const std::optional<qint32> number = CodeOf(code);
-        // A line released since it was listed is a sale now: it is not deleted here.
-        if (!ActiveDB || !number || DeleteReservation(*ActiveDB, *number) != 1) {
+        // A line released since it was listed is a sale now, and a code listed from another year's
+        // file names another row here: neither is deleted.
+        if (!listIsActive() || !number || DeleteReservation(*ActiveDB, *number) != 1) {
             ui::showMessage(QStringLiteral("데이터를 삭제하는 중 오류발생   "), AppTitle);
             return;
         }
@@ -521,6 +525,12 @@ void frmTradeReserve::escape()
     const ui::Answer answer = ui::showMessage(QStringLiteral("작업을 취소하시겠습니까?   "),
         QStringLiteral("예약 등록 취소"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
     if (answer == ui::Answer::Yes) SpreadGoCell(grdList, ColDealDate, RowCount);
+}
+
+bool frmTradeReserve::listIsActive() const
+{
+    // The sales entry's year list may have moved the shared connection to another year's file since.
+    return ActiveDB && !m_listedFrom.isEmpty() && QFileInfo(ActiveDB->path()) == QFileInfo(m_listedFrom);
 }
 
 int frmTradeReserve::indexOf(const QObject* watched) const

@@ -103,5 +103,9 @@ private:
     void grdList_KeyUp(int key, Qt::KeyboardModifiers modifiers);
     void grdList_Click(int col, int row);
 
+    // The file the list was read from: a listed code names a row of that file only.
+    bool listIsActive() const;
+
+    QString m_listedFrom;
     bool m_placed = false;
 };

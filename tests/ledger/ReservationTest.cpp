@@ -34,7 +34,11 @@ protected:
     {
         LedgerFixture::SetUp();
         shell::setToday(QDate(2026, 3, 15));
-        // Row 11 of the small ledger waits without a delivery day; these are given one.
+        seedReservations();
+    }
+    // Row 11 of the small ledger waits without a delivery day; these are given one.
+    void seedReservations()
+    {
         exec({ QStringLiteral(
             "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, CuAddr1, CuAddr2, "
             "MapFile, DealDate, RDate, Reserve) VALUES "
@@ -384,6 +388,37 @@ TEST_F(ReservationTest, ALineNoLongerReservedIsLeftAlone)
         w->btnSave->click();
     }
     EXPECT_EQ(rowsText(QStringLiteral("SELECT count(*) FROM Trade")), "14");
+}
+
+TEST_F(ReservationTest, AListFromAnotherYearsFileWritesNothing)
+{
+    const QString firstYear = yearPath;
+    const QString firstReservation = row(20).c_str();
+    frmTradeReserve* w = entry();
+    clickRow(w->grdList, 2);
+    w->btnToday->click();
+    QApplication::processEvents();
+    auto* v = ui::Forms::get<frmReserve>();
+    // The sales entry's year list moves the shared connection to a file with the same codes.
+    freshLedger(QStringLiteral("OIL2025.MDB"));
+    seedReservations();
+    const QStringList other = everything();
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("데이터 삽입 중 오류발생"), QStringLiteral("Orvane"));
+        v->txtInput[0]->setFocus();
+        drive::press(Qt::Key_F8);
+    }
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("자료를 삭제하시겠습니까?    "), ui::Answer::Yes);
+        messages.expect(QStringLiteral("데이터를 삭제하는 중 오류발생   "), QStringLiteral("Orvane"));
+        w->btnDelete->click();
+    }
+    EXPECT_EQ(everything(), other);
+    EXPECT_EQ(rowsText(QString::fromLatin1(kRowColumns) + QStringLiteral(" WHERE Code = 20")), firstReservation.toStdString());
+    EXPECT_EQ(rowsOf(firstYear, QString::fromLatin1(kRowColumns) + QStringLiteral(" WHERE Code = 20")).join(u'\n'),
+        firstReservation);
 }
 
 TEST_F(ReservationTest, TheClassToggleListsTheOtherClass)
