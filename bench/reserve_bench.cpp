@@ -121,8 +121,8 @@ void BM_ReserveViewTextSearch(benchmark::State& state)
     v->txtInput[1]->clear();
     v->txtInput[2]->clear();
     // A part of a name that many reservations share.
-    v->btnSearch->click();
-    v->txtInput[0]->setText(GetCellText(v->grdList, frmReserve::ColCuComp, 1).left(2));
+    // A common family name: a good part of every pending reservation.
+    v->txtInput[0]->setText(QStringLiteral("김"));
     for (auto _ : state) {
         v->btnSearch->click();
         v->repaint();
@@ -161,7 +161,10 @@ void BM_ReserveDelete(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const int before = w->RowCount;
-        SpreadGoCell(w->grdList, 1, before / 2);
+        // A row chosen as the operator chooses it, with the key that selects it.
+        SpreadGoCell(w->grdList, 1, before / 2 - 1);
+        w->grdList->setFocus();
+        press(w->grdList, Qt::Key_Down);
         QApplication::processEvents();
         state.ResumeTiming();
         w->btnDelete->click();
@@ -177,6 +180,7 @@ void BM_ReserveDelete(benchmark::State& state)
 void BM_ReserveRelease(benchmark::State& state)
 {
     frmReserve* v = shownView();
+    v->txtInput[0]->clear();
     v->txtInput[1]->clear();
     v->txtInput[2]->clear();
     v->btnSearch->click();
