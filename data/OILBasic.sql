@@ -58,6 +58,9 @@ CREATE INDEX "Trade_List" ON "Trade" ("CuSection", "DealDate", "CuComp", "Sectio
 -- CuCode in them keeps one counterpart's sums as direct as through Trade_CuCode.
 CREATE INDEX "Trade_SaleSums" ON "Trade" ("CuSection", "CuCode", "SaleAll", "Collect") WHERE Section = 1;
 CREATE INDEX "Trade_PaymentSums" ON "Trade" ("CuSection", "CuCode", "Collect") WHERE Section = 5;
+-- The pending delivery reservations by delivery date; only they are kept in it, so it costs the
+-- ledger's other writes and the batch deletion next to nothing.
+CREATE INDEX "Trade_Reserve" ON "Trade" ("RDate") WHERE "Reserve" = 1;
 
 -- Customers and suppliers.
 CREATE TABLE "Customer" (

@@ -15,6 +15,7 @@
 #include "documents/TaxDB.h"
 #include "ledger/FrmTransfer.h"
 #include "ledger/frmTermDel.h"
+#include "ledger/frmTradeReserve.h"
 #include "ledger/frmTrade.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
@@ -90,6 +91,10 @@ void ClientRegister(frmMain& main)
 void SupplierRegister(frmMain& main)
 {
     main.OpenChild<FrmClient>(quint8(1));
+}
+void ReservationEntry(frmMain& main)
+{
+    main.OpenChild<frmTradeReserve>();
 }
 void DispenserLedger(frmMain& main)
 {
@@ -186,7 +191,7 @@ const MenuEntry kMenus[] = {
     { M, nullptr, "mnu판매관리", "판매관리(&T)   " },
     { I, "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)", Gate::None, PurchaseEntry },
     { I, "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)", Gate::None, SaleEntry },
-    { I, "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)" },
+    { I, "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)", Gate::None, ReservationEntry },
     { S, "mnu판매관리", "mnuSP11", "-" },
     { I, "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", Gate::None, DispenserLedger },
     { S, "mnu판매관리", "mnuSP13", "-" },

@@ -60,6 +60,7 @@ const char* const kChargeStatus
     = " [판매 담당/차량검색: 글자앞에 '*' 입력]     [신규등록: INSERT]     [항목, 내역 이동:↑,↓]";
 const char* const kOilerHelp
     = "    [F2:주유기 등록]     [F3:매입,미터량등록] \r\n    [F4:주유기 삭제]     [F5:초기화]";
+const char* const kReserveSearch = "상호, 번지, 전화번호 뒤 4자리로 검색하십시오!        [검색:엔터]";
 const char* const kDmStatus = "[항목선택:SPACE]    [선택취소:SPACE]    [항목 이동:↑.↓]";
 
 // clang-format off
@@ -104,7 +105,16 @@ const OpeningCase kCases[] = {
         "<Esc>", nullptr, nullptr, nullptr, false },
     { "정보", "frmAbout", "cmdOK", nullptr, nullptr, nullptr,
         "<Esc>", nullptr, nullptr, nullptr, false },
+    // It opens on the empty row, a new reservation waiting: Esc asks before it drops the entry.
+    { "예약판매", "frmTradeReserve", "txtInput_0", "", "pnlFunction", kReserveSearch,
+        "가나", nullptr, "txtInput_0", "가나", true },
+    { "예약판매", "frmTradeReserve", "txtInput_0", "", "pnlFunction", kReserveSearch,
+        "<Esc>", "작업을 취소하시겠습니까?   ", "txtInput_0", nullptr, true },
     // Opened from those windows.
+    { "예약조회", "frmReserve", "txtInput_0", "", "pnlComment", "상호, 번지, 전화번호 뒤 4자리로 검색하십시오.(전체검색:빈칸)",
+        "가나", nullptr, "txtInput_0", "가나", true },
+    { "예약조회", "frmReserve", "txtInput_0", "", "pnlComment", "상호, 번지, 전화번호 뒤 4자리로 검색하십시오.(전체검색:빈칸)",
+        "<Esc>", nullptr, nullptr, nullptr, false },
     { "DM출력", "frmAddressList", "optSel_1", kDmStatus, "pnlFunction", "검색 조건을 동명으로 설정합니다.",
         "<Enter>개포", nullptr, "txtInput_0", "개포", true },
     { "DM출력", "frmAddressList", "optSel_1", kDmStatus, "pnlFunction", "검색 조건을 동명으로 설정합니다.",
@@ -243,6 +253,11 @@ protected:
         if (opener == QStringLiteral("재고현황")) return menu("mnu석유현재고");
         if (opener == QStringLiteral("주소정리")) return menu("mnuAddr");
         if (opener == QStringLiteral("정보")) return menu("mnu정보");
+        if (opener == QStringLiteral("예약판매")) return menu("mnu예약판매");
+        if (opener == QStringLiteral("예약조회")) {
+            menu("mnu예약판매");
+            return click("frmTradeReserve", "btnToday");
+        }
         // Both behind the password prompt, which has its own tests.
         if (opener == QStringLiteral("사용자등록")) return ShowUser(main);
         if (opener == QStringLiteral("환경설정")) return ShowEnvironment(main);
@@ -413,6 +428,8 @@ TEST_F(WindowOpeningTest, FixedSizeWindowsHaveNoMinimiseOrMaximiseButton)
         { "구매소등록", "FrmClient" },
         { "석유등록", "frmOil" },
         { "주유기", "frmOiler" },
+        { "예약판매", "frmTradeReserve" },
+        { "예약조회", "frmReserve" },
         { "재고현황", "frmOilStock" },
         { "재고그림", "frmStock" },
         { "주소정리", "FrmReAddr" },

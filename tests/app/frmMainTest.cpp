@@ -185,7 +185,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { nullptr, "mnu판매관리", "판매관리(&T)   ", On },
         { "mnu판매관리", "mnu석유구매", "석유 구매    등록(&B)", On },
         { "mnu판매관리", "mnuOrvix", "석유 판매    등록(&S)", On },
-        { "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)", Off },
+        { "mnu판매관리", "mnu예약판매", "예약 판매    등록(&R)", On },
         { "mnu판매관리", "mnuSP11", "-", Sep },
         { "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", On },
         { "mnu판매관리", "mnuSP13", "-", Sep },

@@ -522,17 +522,17 @@ TEST_F(DataAccessTest, DelFieldIndexDropsEveryIndexThatUsesTheColumn)
     };
     ASSERT_EQ(indexNames(),
         QStringList({ QStringLiteral("Trade_CCode"), QStringLiteral("Trade_CuCode"), QStringLiteral("Trade_List"),
-            QStringLiteral("Trade_OCode"), QStringLiteral("Trade_PaymentSums"), QStringLiteral("Trade_SaleSums"),
-            QStringLiteral("Trade_Section") }));
+            QStringLiteral("Trade_OCode"), QStringLiteral("Trade_PaymentSums"), QStringLiteral("Trade_Reserve"),
+            QStringLiteral("Trade_SaleSums"), QStringLiteral("Trade_Section") }));
 
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("Trade"), QStringLiteral("Charge")));
-    EXPECT_EQ(indexNames().size(), 7) << "no index uses the column";
+    EXPECT_EQ(indexNames().size(), 8) << "no index uses the column";
 
     // The partial indexes hold Section only in their condition, not among their columns.
     EXPECT_TRUE(DAO_DelFieldIndex(ActiveDB, QStringLiteral("trade"), QStringLiteral("SECTION")));
     EXPECT_EQ(indexNames(),
         (QStringList { QStringLiteral("Trade_CCode"), QStringLiteral("Trade_OCode"), QStringLiteral("Trade_PaymentSums"),
-            QStringLiteral("Trade_SaleSums") }));
+            QStringLiteral("Trade_Reserve"), QStringLiteral("Trade_SaleSums") }));
 
     ScriptedResponder answers;
     answers.expect(QStringLiteral("오류번호 : 3265\r\n오류내용 : Item not found in this collection."));

@@ -1,0 +1,140 @@
+#include "ledger/ReserveBook.h"
+
+#include "core/TextHelpers.h"
+
+namespace {
+
+const char* const kReserveIndex = "Trade_Reserve";
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QVariant dateValue(const std::optional<QDate>& date)
+{
+    return date ? QVariant(date->toString(kDateFormat)) : QVariant();
+}
+
+QString orEmpty(const QString& text)
+{
+    // Jet's empty text, not Null, as the copies of a customer are written.
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+std::optional<ReserveCustomer> ReadReserveCustomer(dao::Database& db, qint64 code)
+{
+    std::unique_ptr<dao::Recordset> rs = db.openSnapshot(
+        QStringLiteral("SELECT Code, Section, C_Name, U_Name, Tel_Home, Post, Addr1, Addr2, MapFile FROM Customer "
+                       "WHERE Code = ?"),
+        { code });
+    if (!rs || rs->recordCount() == 0) return std::nullopt;
+    ReserveCustomer c;
+    c.Code = rs->value(0).toInt();
+    c.Section = rs->value(1).toInt();
+    c.C_Name = NullToStr(rs->value(2));
+    c.U_Name = NullToStr(rs->value(3));
+    c.Tel_Home = NullToStr(rs->value(4));
+    c.Post = NullToStr(rs->value(5));
+    c.Addr1 = NullToStr(rs->value(6));
+    c.Addr2 = NullToStr(rs->value(7));
+    c.MapFile = NullToStr(rs->value(8));
+    return c;
+}
+
+QString ReservePhone(const QString& text)
+{
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char('-'));
+    if (digits.trimmed().isEmpty()) return QStringLiteral("");
+    return text;
+}
+
+std::optional<QDate> ReserveDate(const QString& text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+ReserveQuery BuildReserveEntryList(int cuSection)
+{
+    // Reserve = 1 as written, so the pending rows' own index answers; the "+" keeps the planner from
+    // walking a whole class of the ledger by the class's index instead. Code keeps equal days in the
+    // order they were booked.
+    return { QStringLiteral("SELECT DealDate, CuComp, CuName, Tel_Home, CuAddr1 AS Addr, RDate, Code, DDD FROM Trade "
+                            "WHERE Reserve = 1 AND +Section = 1 AND +CuSection = ? ORDER BY RDate, Code"),
+        { cuSection } };
+}
+
+ReserveQuery BuildReserveViewList(const QString& text, std::optional<QDate> from, std::optional<QDate> to)
+{
+    ReserveQuery q;
+    q.sql = QStringLiteral("SELECT CuComp, CuName, DealDate, Tel_Home, ifnull(CuAddr1, '') || ' ' || ifnull(CuAddr2, '') "
+                           "AS Addr, RDate, Code FROM Trade WHERE Reserve = 1");
+    const QString search = text.trimmed();
+    if (!search.isEmpty()) {
+        q.sql += QStringLiteral(" AND (CuAddr2 LIKE ? OR CuComp LIKE ? OR Tel_Home LIKE ?)");
+        const QString pattern = QLatin1Char('*') + search + QLatin1Char('*');
+        q.params << pattern << pattern << pattern;
+    }
+    if (from) {
+        q.sql += QStringLiteral(" AND RDate >= ?");
+        q.params << from->toString(kDateFormat);
+    }
+    if (to) {
+        q.sql += QStringLiteral(" AND RDate <= ?");
+        q.params << to->toString(kDateFormat);
+    }
+    q.sql += QStringLiteral(" ORDER BY RDate, Code");
+    return q;
+}
+
+int InsertReservation(dao::Database& db, const ReserveEntry& entry)
+{
+    if (!entry.customer) return 0;
+    const ReserveCustomer& c = *entry.customer;
+    // No Code: the database gives the row the next one.
+    return db.execute(
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, CuAddr1, "
+                       "MapFile, DealDate, RDate, Reserve) VALUES (1, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, 1)"),
+        { c.Section, c.Code, orEmpty(c.C_Name), orEmpty(c.U_Name), ReservePhone(entry.phone), orEmpty(c.Post),
+            orEmpty(c.Addr1), orEmpty(c.MapFile), dateValue(entry.dealDate), dateValue(entry.rDate) });
+}
+
+int UpdateReservation(dao::Database& db, qint64 code, const ReserveEntry& entry)
+{
+    // A line released (and perhaps completed) since it was listed is an ordinary sale now: it keeps
+    // what it has.
+    if (!entry.customer) {
+        return db.execute(QStringLiteral("UPDATE Trade SET Section = 1, DealDate = ?, RDate = ? "
+                                         "WHERE Code = ? AND Reserve = 1"),
+            { dateValue(entry.dealDate), dateValue(entry.rDate), code });
+    }
+    const ReserveCustomer& c = *entry.customer;
+    return db.execute(
+        QStringLiteral("UPDATE Trade SET Section = 1, CuSection = ?, CuCode = ?, CuComp = ?, CuName = ?, Post = ?, "
+                       "CuAddr1 = ?, CuAddr2 = ?, DDD = '', Tel_Home = ?, MapFile = ?, DealDate = ?, RDate = ? "
+                       "WHERE Code = ? AND Reserve = 1"),
+        { c.Section, c.Code, orEmpty(c.C_Name), orEmpty(c.U_Name), orEmpty(c.Post), orEmpty(c.Addr1),
+            orEmpty(c.Addr2), ReservePhone(entry.phone), orEmpty(c.MapFile), dateValue(entry.dealDate),
+            dateValue(entry.rDate), code });
+}
+
+int DeleteReservation(dao::Database& db, qint64 code)
+{
+    return db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ? AND Reserve = 1"), { code });
+}
+
+int ReleaseReservation(dao::Database& db, qint64 code)
+{
+    return db.execute(QStringLiteral("UPDATE Trade SET Reserve = 0 WHERE Code = ? AND Reserve = 1"), { code });
+}
+
+bool EnsureReserveIndex(dao::Database& db)
+{
+    for (const dao::IndexDef& index : db.indexes(QStringLiteral("Trade"))) {
+        if (index.name.compare(QLatin1String(kReserveIndex), Qt::CaseInsensitive) == 0) return true;
+    }
+    return db.execute(QStringLiteral("CREATE INDEX \"%1\" ON \"Trade\" (\"RDate\") WHERE \"Reserve\" = 1")
+                          .arg(QLatin1String(kReserveIndex)))
+        >= 0;
+}

@@ -1,0 +1,71 @@
+// The delivery reservations' reads and writes, without a window: the entry's list of one class, the
+// view's filtered list, and the insert, change, deletion and release of one reservation. A
+// reservation carries no amount and no quantity, so none of them moves a balance or a stock; the
+// change, deletion and release touch a row only while it is still a reservation.
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+// The columns of a customer a reservation copies.
+struct ReserveCustomer
+{
+    qint32 Code = 0;
+    int Section = 0;
+    QString C_Name;
+    QString U_Name;
+    QString Tel_Home;
+    QString Post;
+    QString Addr1;
+    QString Addr2;
+    QString MapFile;
+};
+
+// The Customer row of that Code, Null columns as empty text; nullopt when there is none.
+std::optional<ReserveCustomer> ReadReserveCustomer(dao::Database& db, qint64 code);
+
+// The phone as stored: "" when nothing but blanks and dashes is left of the text, else the text.
+QString ReservePhone(const QString& text);
+
+// A date field's text as the day it names ("yyyy-MM-dd"); nullopt for anything else.
+std::optional<QDate> ReserveDate(const QString& text);
+
+struct ReserveQuery
+{
+    QString sql;
+    QVariantList params;
+};
+
+// The entry's list: the pending reservations of one customer class by delivery date, undated first.
+// Columns: DealDate, CuComp, CuName, Tel_Home, Addr, RDate, Code, DDD.
+ReserveQuery BuildReserveEntryList(int cuSection);
+// The view's list: every pending reservation, of every class, whose CuAddr2, CuComp or Tel_Home
+// contains the text (wildcards in it keep their meaning), with its delivery date within the limits
+// given. Columns: CuComp, CuName, DealDate, Tel_Home, Addr, RDate, Code.
+ReserveQuery BuildReserveViewList(const QString& text, std::optional<QDate> from, std::optional<QDate> to);
+
+// What the operator entered for a reservation: the customer (for a change, only when one was chosen),
+// the phone field's text and the two dates (nullopt stores Null).
+struct ReserveEntry
+{
+    std::optional<ReserveCustomer> customer;
+    QString phone;
+    std::optional<QDate> dealDate;
+    std::optional<QDate> rDate;
+};
+
+// Each returns the rows it changed: 1 when done; 0 when the row is gone or no longer a reservation
+// (or the table refused the values); -1 when the statement failed.
+int InsertReservation(dao::Database& db, const ReserveEntry& entry);
+int UpdateReservation(dao::Database& db, qint64 code, const ReserveEntry& entry);
+int DeleteReservation(dao::Database& db, qint64 code);
+int ReleaseReservation(dao::Database& db, qint64 code);
+
+// The index that brings the pending reservations in delivery-date order without reading the ledger;
+// made when the year file lacks it. False when it is missing and could not be made (the lists still
+// load).
+bool EnsureReserveIndex(dao::Database& db);

@@ -1,0 +1,346 @@
+#include "ledger/frmReserve.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "customers/frmClientList.h"
+#include "ledger/ReserveBook.h"
+#include "ledger/TradeLine.h"
+#include "ledger/frmTradeReserve.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTwips = 15;
+constexpr int kWidth = 9210, kHeight = 8130;
+
+constexpr int px(int twips)
+{
+    return (twips + kTwips / 2) / kTwips;
+}
+
+const QString kDateMask = QStringLiteral("####-##-##");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+enum Field { InSearch = 0, InFrom = 1, InTo = 2 };
+
+} // namespace
+
+frmReserve::frmReserve()
+{
+    setWindowTitle(QStringLiteral("배달예약 조회화면"));
+    buildControls();
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    // Form_Load: every pending reservation, the days being empty yet.
+    if (ActiveDB) EnsureReserveIndex(*ActiveDB);
+    LoadList();
+}
+
+frmReserve::~frmReserve()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        w->removeEventFilter(this);
+    grdList->disconnect(this);
+}
+
+void frmReserve::buildControls()
+{
+    setFont(ui::formFont());
+
+    txtInput[InSearch] = new QLineEdit(this);
+    txtInput[InFrom] = new ui::MaskEdit(kDateMask, this);
+    txtInput[InTo] = new ui::MaskEdit(kDateMask, this);
+    const char* const captions[] = { "판매처(&A)", "조회기간", nullptr };
+    for (int i = 0; i < 3; ++i) {
+        txtInput[size_t(i)]->setObjectName(QStringLiteral("txtInput_%1").arg(i));
+        if (!captions[i]) continue;
+        auto* title = new QLabel(QString::fromUtf8(captions[i]), this);
+        title->setObjectName(QStringLiteral("lblTitle_%1").arg(i));
+        ui::raisePanel(title);
+        title->setBuddy(txtInput[size_t(i)]);
+        lblTitle[size_t(i)] = title;
+    }
+    ui::fitLineEditTo(txtInput[InSearch], widest::firmName());
+    lblTo = new QLabel(QStringLiteral("~"), this);
+    lblTo->setObjectName(QStringLiteral("lblTo"));
+    btnSearch = ui::makeButton(this, "btnSearch", QStringLiteral("검  색"));
+    txtCusCode = new QLineEdit(this);
+    txtCusCode->setObjectName(QStringLiteral("txtCusCode"));
+    txtCusCode->hide();
+
+    pnlComment = new QLabel(this);
+    pnlComment->setObjectName(QStringLiteral("pnlComment"));
+    pnlComment->setFrameShape(QFrame::Panel);
+    pnlComment->setFrameShadow(QFrame::Sunken);
+    pnlComment->setMinimumWidth(pnlComment->fontMetrics().horizontalAdvance(
+                                    QStringLiteral("상호, 번지, 전화번호 뒤 4자리로 검색하십시오.(전체검색:빈칸)"))
+        + 12);
+    pnlComment->setMinimumHeight(pnlComment->fontMetrics().height() + 8);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setEditable(false);
+    grdList->setMaxCols(ColCode);
+    grdList->setMaxRows(1);
+    const char* const headers[] = { "상 호 명", "카드번호", "주문일자", "전화번호", "주     소", "예약일자", "코드" };
+    const double widths[] = { 14, 10, 10, 12, 24, 10, 0 };
+    for (int c = ColCuComp; c <= ColCode; ++c) {
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+        grdList->setColWidth(c, widths[c - 1]);
+    }
+    grdList->setColHidden(ColCode, true);
+    grdList->fitColWidth(ColCuComp, widest::firmName());
+    grdList->fitColWidth(ColDealDate, QStringLiteral("0000-00-00"));
+    grdList->fitColWidth(ColTel, widest::phone());
+    grdList->fitColWidth(ColAddr, widest::address());
+    grdList->fitColWidth(ColRDate, QStringLiteral("0000-00-00"));
+    grdList->setMinimumWidth(std::max(grdList->widthForColumns(), px(kWidth) - 12));
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fraView"));
+    auto* view = new QGridLayout(frame);
+    const char* const viewCaptions[] = { "거래처명", "카드번호", "전화번호", "약식주소" };
+    for (int i = 0; i < 4; ++i) {
+        auto* caption = new QLabel(QString::fromUtf8(viewCaptions[i]), frame);
+        caption->setObjectName(QStringLiteral("lblView_%1").arg(i));
+        lblView[size_t(i)] = caption;
+        auto* value = new QLabel(frame);
+        value->setObjectName(QStringLiteral("pnlView_%1").arg(i));
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
+        pnlView[size_t(i)] = value;
+    }
+    const QFontMetrics fm(pnlView[0]->font());
+    pnlView[0]->setMinimumWidth(fm.horizontalAdvance(widest::firmName()) + 8);
+    pnlView[1]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("0000-0000-0000-0000")) + 8);
+    pnlView[2]->setMinimumWidth(fm.horizontalAdvance(widest::phone()) + 8);
+    pnlView[3]->setMinimumWidth(fm.horizontalAdvance(widest::address() + QStringLiteral(" ") + widest::address()) + 8);
+    view->addWidget(lblView[0], 0, 0);
+    view->addWidget(pnlView[0], 0, 1);
+    view->addWidget(lblView[1], 0, 2);
+    view->addWidget(pnlView[1], 0, 3);
+    view->addWidget(lblView[2], 1, 0);
+    view->addWidget(pnlView[2], 1, 1);
+    view->addWidget(lblView[3], 2, 0);
+    view->addWidget(pnlView[3], 2, 1, 1, 3);
+    view->setColumnStretch(3, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblTitle[InSearch]);
+    top->addWidget(txtInput[InSearch], 1);
+    top->addWidget(lblTitle[InFrom]);
+    top->addWidget(txtInput[InFrom]);
+    top->addWidget(lblTo);
+    top->addWidget(txtInput[InTo]);
+    top->addWidget(btnSearch);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->addLayout(top);
+    main->addWidget(pnlComment);
+    main->addWidget(grdList, 1);
+    main->addWidget(frame);
+    const int around = top->sizeHint().height() + pnlComment->minimumHeight() + frame->sizeHint().height() + 30;
+    grdList->setMinimumHeight(std::max(200, px(kHeight) - around));
+    KeepFixedSize(this);
+
+    setTabOrder(txtInput[InSearch], txtInput[InFrom]);
+    setTabOrder(txtInput[InFrom], txtInput[InTo]);
+    setTabOrder(txtInput[InTo], btnSearch);
+    setTabOrder(btnSearch, grdList);
+
+    connect(btnSearch, &QPushButton::clicked, this, &frmReserve::btnSearch_Click);
+    connect(grdList, &grid::Grid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            ShowListRow(grdList->activeRow());
+    });
+    connect(grdList, &grid::Grid::cellClicked, this, [this](int, int row) {
+        ShowListRow(row);
+        pnlComment->setText(QStringLiteral("[F8:판매화면으로 등록]"));
+    });
+}
+
+void frmReserve::InitForm()
+{
+    const QString today = shell::today().toString(kDateFormat);
+    txtInput[InFrom]->setText(today);
+    txtInput[InTo]->setText(today);
+    LoadList();
+    txtInput[InSearch]->setFocus();
+}
+
+void frmReserve::LoadList()
+{
+    grdList->setUpdatesEnabled(false);
+    const ReserveQuery q = BuildReserveViewList(
+        txtInput[InSearch]->text(), ReserveDate(txtInput[InFrom]->text()), ReserveDate(txtInput[InTo]->text()));
+    RsPtr rs = ActiveDB ? OpenDB(q.sql, true, q.params) : RsPtr();
+    m_listedFrom = ActiveDB ? ActiveDB->path() : QString();
+    const int rows = rs ? rs->recordCount() : 0;
+    if (rs) {
+        grdList->loadRecordset(*rs, std::max(rows, 1));
+    } else {
+        grdList->clearSheet();
+        grdList->setMaxRows(1);
+    }
+    SpreadGoCell(grdList, ColCuComp, 1);
+    grdList->setUpdatesEnabled(true);
+    ShowListRow(1);
+}
+
+void frmReserve::ShowListRow(int row)
+{
+    if (row <= 0) return;
+    if (GetCellText(grdList, ColCode, row).trimmed().isEmpty()) {
+        for (QLabel* panel : pnlView)
+            panel->clear();
+        return;
+    }
+    pnlView[0]->setText(GetCellText(grdList, ColCuComp, row));
+    pnlView[1]->setText(GetCellText(grdList, ColCuName, row));
+    pnlView[2]->setText(GetCellText(grdList, ColTel, row));
+    pnlView[3]->setText(GetCellText(grdList, ColAddr, row));
+}
+
+void frmReserve::btnSearch_Click()
+{
+    LoadList();
+}
+
+void frmReserve::PickCustomer()
+{
+    frmClientList* pop = ui::Forms::get<frmClientList>();
+    pop->SetObject(txtCusCode);
+    PickAnswer answer = pop->InitForm(txtInput[InSearch]->text(), 1, 0);
+    // Nobody matched: the whole list of ordinary customers to choose from.
+    if (answer == PickNone) answer = pop->InitForm(QString(), 1, 0);
+    if (answer == PickList)
+        pop->ShowUnder(txtInput[InSearch]);
+    else
+        ui::Forms::unload<frmClientList>();
+    const QString code = txtCusCode->text().trimmed();
+    if (!code.isEmpty()) txtInput[InSearch]->setText(FindCustomerOn(ActiveDB, code));
+    MoveFocus(0);
+}
+
+void frmReserve::Release()
+{
+    const QString code = GetCellText(grdList, ColCode, grdList->activeRow()).trimmed();
+    if (code.isEmpty()) return;
+    const std::optional<qint32> number = CodeOf(code);
+    // Only a row still waiting is released: one released or deleted elsewhere meanwhile stays as it
+    // is, and a code listed from another year's file names another row here.
+    if (!listIsActive() || !number || ReleaseReservation(*ActiveDB, *number) != 1) {
+        ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
+        return;
+    }
+    ShowTimedMessage(QStringLiteral("예약항목을 판매등록 하였습니다!"), 200);
+    LoadList();
+}
+
+bool frmReserve::listIsActive() const
+{
+    // The sales entry's year list may have moved the shared connection to another year's file since.
+    return ActiveDB && !m_listedFrom.isEmpty() && QFileInfo(ActiveDB->path()) == QFileInfo(m_listedFrom);
+}
+
+int frmReserve::indexOf(const QObject* watched) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (txtInput[size_t(i)] == watched) return i;
+    return -1;
+}
+
+bool frmReserve::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = indexOf(watched);
+    if (event->type() == QEvent::FocusIn && index >= 0) {
+        pnlComment->clear();
+        const char* const hints[] = { "상호, 번지, 전화번호 뒤 4자리로 검색하십시오.(전체검색:빈칸)",
+            "조회기간의 시작일자 입니다.", "조회기간의 끝일자 입니다." };
+        pnlComment->setText(QString::fromUtf8(hints[index]));
+    }
+    if (event->type() == QEvent::FocusOut && index >= 0) pnlComment->clear();
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    switch (key) {
+    case Qt::Key_Escape:
+        CloseChildWindow(this);
+        return true;
+    case Qt::Key_F8:
+        Release();
+        return true;
+    default:
+        break;
+    }
+    if (index < 0) return QWidget::eventFilter(watched, event);
+    switch (key) {
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        // The list moves by a page while the typing stays in the field.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grdList, &press);
+        ShowListRow(grdList->activeRow());
+        return true;
+    }
+    case Qt::Key_Down:
+        MoveFocus(0);
+        return true;
+    case Qt::Key_Up:
+        MoveFocus(1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (index == InSearch)
+            PickCustomer();
+        else
+            MoveFocus(0);
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+bool frmReserve::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) SetStatus(QString());
+    if (event->type() == QEvent::Show && !m_placed) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->move(0, 0);
+            m_placed = true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void frmReserve::closeEvent(QCloseEvent* event)
+{
+    // Released reservations leave the entry's list too.
+    if (auto* entry = qobject_cast<frmTradeReserve*>(ui::Forms::find(ui::Forms::windowName<frmTradeReserve>())))
+        entry->Refresh_Sheet(entry->shownClass());
+    SetStatus(QString());
+    event->accept();
+}
