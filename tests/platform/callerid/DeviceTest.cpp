@@ -86,6 +86,8 @@ TEST_F(DeviceTest, OpensSendsItsInitReportsCallsAndClosesWhenTheModemVanishes)
     settings::setValue(kApp, kSection, QStringLiteral("COM7"), again.devicePath());
     settings::setValue(kApp, kSection, QStringLiteral("Speed"), QStringLiteral("19200"));
     ASSERT_EQ(device.open(QStringLiteral("COM7"), QString()), 0);
+    ASSERT_TRUE(again.lineSettings(&line));
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B19200));
     ASSERT_TRUE(again.write("0317778888\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 2000));
     EXPECT_EQ(calls.at(1).at(1).value<qint16>(), 2);
