@@ -46,8 +46,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -412,7 +412,9 @@ void frmMain::watchActivations()
         if (!window) return; // another application: coming back from it is no activation
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->windowHandle() != window) continue;
-            if (top != this && !ui::isServiceBox(top)) m_otherWindowSince = true;
+            // A menu dropped down or a tip is part of the window it belongs to.
+            const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
+            if (top != this && !popup && !ui::isServiceBox(top)) m_otherWindowSince = true;
             return;
         }
     });
