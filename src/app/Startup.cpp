@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "core/modDao.h"
 #include "documents/TaxDB.h"
+#include "links/SeeIDSwitch.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -123,6 +124,7 @@ void StartUp(const QString& appPath)
     });
     AppPath = appPath;
     ConnectReportPrinting();
+    SetLogInLoadStep(SetCallerIdMenus);
     InitPathsAndYearDB();
     if (!exists(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")))) CreateTaxDB();
     UpgradeSchemas();

@@ -17,6 +17,11 @@
 #include "ledger/frmTermDel.h"
 #include "ledger/frmTradeReserve.h"
 #include "ledger/frmTrade.h"
+#include "links/CallerQueue.h"
+#include "links/FrmSeeIDOptions.h"
+#include "links/FrmSeeIDStanbyList.h"
+#include "links/SeeIDSwitch.h"
+#include "platform/callerid/Device.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
@@ -29,6 +34,7 @@
 #include "stock/frmOiler.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -40,13 +46,17 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVersionNumber>
+#include <QWindow>
+#include <exception>
 
 namespace {
 
@@ -162,6 +172,18 @@ void TaxInvoices(frmMain& main)
     // The manual entry (the second choice) is not here yet; it would leave 1 to go on to the list.
     if (MsgChoice != 2 && MsgChoice != 0) main.OpenChild<FrmTax>(quint8(MsgChoice));
 }
+void SeeIDEnabled(frmMain& main)
+{
+    main.mnu_SeeIDEnabled_Click();
+}
+void SeeIDPort(frmMain& main)
+{
+    main.mnu_SeeIDPort_Click();
+}
+void SeeIDStanbyList(frmMain& main)
+{
+    main.mnu_SeeIDStanbyList_Click();
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -240,12 +262,13 @@ const MenuEntry kMenus[] = {
 
     { M, nullptr, "mnu_Enter", "발신번호(&I)   " },
     { M, "mnu_Enter", "mnu_SeeIDSetUp", "발신번호 환경설정(&S)" },
-    { I, "mnu_SeeIDSetUp", "mnu_SeeIDEnabled", "자동 발신번호 사용", Gate::None, nullptr, Checkable },
-    { I, "mnu_SeeIDSetUp", "mnu_SeeIDPort", "자동 발신번호 포트설정" },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDEnabled", "자동 발신번호 사용", Gate::None, SeeIDEnabled, Checkable },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDPort", "자동 발신번호 포트설정", Gate::None, SeeIDPort },
     { I, "mnu_SeeIDSetUp", "mnu_SeeIDTest", "발신번호 표시기 테스트", Gate::None, nullptr, Hidden },
     { I, "mnu_SeeIDSetUp", "mnu_SeeIDFormatTelNo", "고객 전화번호 형식 자동 변경", Gate::None, nullptr,
         Hidden },
-    { I, "mnu_SeeIDSetUp", "mnu_SeeIDStanbyList", "발신번호 처리 대기 목록", Gate::None, nullptr, Hidden },
+    { I, "mnu_SeeIDSetUp", "mnu_SeeIDStanbyList", "발신번호 처리 대기 목록", Gate::None, SeeIDStanbyList,
+        Hidden },
 
     { I, nullptr, "mnu홈페이지", "홈페이지(&H)   ", Gate::None, HomePage },
     { I, nullptr, "mnu_Teminal", "원격지원서비스(&E)   ", Gate::None, RemoteSupport },
@@ -310,6 +333,16 @@ constexpr int kStatusHeight = 23;
 // The number and text the box gives for a file that holds no picture.
 constexpr int kErrInvalidPicture = 481;
 
+const QString kSetupSection = QStringLiteral("환경설정");
+
+// The port texts of the two devices, "0" for a device not used.
+QString seeIdPort(int index)
+{
+    return index == 0
+        ? settings::value(AppTitle, kSetupSection, QStringLiteral("OpenSeeIDPort1"), QStringLiteral("1"))
+        : settings::value(AppTitle, kSetupSection, QStringLiteral("OpenSeeIDPort2"), QStringLiteral("2"));
+}
+
 void showLoadMainBGError(int number, const QString& description)
 {
     ui::showMessage(QStringLiteral("Error %1 (%2) in procedure LoadMainBG of Module modCompileEnv")
@@ -328,9 +361,15 @@ frmMain::frmMain()
     // The client area's size is what the background is composed for.
     m_mdiArea->viewport()->installEventFilter(this);
 
+    for (int index = 0; index < 2; ++index) {
+        m_seeid[size_t(index)] = new callerid::Device(index, AppTitle, this);
+        connect(m_seeid[size_t(index)], &callerid::Device::incomingNumber, this, &frmMain::seeid_IncomingNumber);
+    }
+
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    watchActivations();
 
     LoadMainBG();
     setGeometry(0, 0, kNormalWidth, kNormalHeight);
@@ -374,6 +413,25 @@ void frmMain::buildMenus()
             menuBar()->addAction(action);
         }
     }
+}
+
+void frmMain::watchActivations()
+{
+    // The check mark shows the switch, whoever turns it.
+    auto* enabled = findChild<QAction*>(QStringLiteral("mnu_SeeIDEnabled"), Qt::FindDirectChildrenOnly);
+    enabled->setChecked(SeeIDSwitch::instance().isOn());
+    connect(&SeeIDSwitch::instance(), &SeeIDSwitch::changed, enabled, &QAction::setChecked);
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!window) return; // another application: coming back from it is no activation
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != window) continue;
+            // A menu dropped down or a tip is part of the window it belongs to.
+            const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
+            if (top != this && !popup && !ui::isServiceBox(top)) m_otherWindowSince = true;
+            return;
+        }
+    });
 }
 
 void frmMain::buildToolbar()
@@ -480,7 +538,109 @@ void frmMain::ShowChild(QWidget* window)
 void frmMain::OpenTrade(int mode)
 {
     ui::Forms::unload<frmTrade>();
+    frmTrade* trade = ui::Forms::get<frmTrade>();
+    // The entry's button for the waiting list.
+    trade->btnCIDList->setEnabled(true);
+    connect(trade->btnCIDList, &QPushButton::clicked, trade,
+        [] { ShowFormFront(ui::Forms::get<FrmSeeIDStanbyList>()); });
     OpenChild<frmTrade>(mode);
+}
+
+void frmMain::OpenSeeID()
+{
+    if (!SeeIDSwitch::instance().isOn()) return;
+    for (int index = 0; index < 2; ++index) {
+        const QString port = seeIdPort(index);
+        callerid::Device* device = seeid(index);
+        if (device->isOpen() || port == QStringLiteral("0")) continue;
+        const QString name = QStringLiteral("COM") + port;
+        if (device->open(name, QString()) != 0)
+            ui::showMessage(QStringLiteral("포트 ") + name + QStringLiteral("으로 SEE ID OPEN에 실패했습니다."), AppTitle);
+    }
+}
+
+void frmMain::CloseSeeID()
+{
+    for (int index = 0; index < 2; ++index) {
+        const QString port = seeIdPort(index);
+        callerid::Device* device = seeid(index);
+        if (!device->isOpen() || port == QStringLiteral("0")) continue;
+        const QString name = QStringLiteral("COM") + port;
+        if (device->close(name, QString()) != 0)
+            ui::showMessage(QStringLiteral("포트 ") + name + QStringLiteral("으로 SEE ID CLOSE에 실패했습니다."), AppTitle);
+    }
+}
+
+void frmMain::seeid_IncomingNumber(int /*Index*/, qint16 kind, const QString& number)
+{
+    if (kind == 1 || kind == 2) HandleIncomingCall(number);
+}
+
+void frmMain::HandleIncomingCall(const QString& Telno)
+{
+    QWidget* active = nullptr;
+    bool minimised = false;
+    if (isActiveWindow()) {
+        if (QMdiSubWindow* sub = m_mdiArea->activeSubWindow()) {
+            active = sub->widget();
+            minimised = sub->isMinimized();
+        }
+    } else if (QWidget* top = QApplication::activeWindow()) {
+        active = top;
+        minimised = top->isMinimized();
+    }
+    auto* trade = qobject_cast<frmTrade*>(active);
+    if (trade && !minimised
+        && trade->objectName().compare(QStringLiteral("frmTrade"), Qt::CaseInsensitive) == 0) {
+        try {
+            if (trade->InputFromSeeID(Telno)) return;
+        } catch (const std::exception&) {
+            // Whatever went wrong in the entry, the caller waits in the list rather than being lost.
+        }
+    }
+    EnqueueCallerNumber(Telno);
+}
+
+void frmMain::mnu_SeeIDEnabled_Click()
+{
+    const bool on = !SeeIDSwitch::instance().isOn();
+    SeeIDSwitch::instance().setOn(on);
+    if (on) {
+        OpenSeeID();
+    } else {
+        CloseSeeID();
+    }
+    settings::setValue(
+        AppTitle, QStringLiteral("Registration"), QStringLiteral("SeeIDUse"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void frmMain::mnu_SeeIDPort_Click()
+{
+    ShowSeeIDOptions(this);
+}
+
+void frmMain::mnu_SeeIDStanbyList_Click()
+{
+    ShowFormFront(ui::Forms::get<FrmSeeIDStanbyList>());
+}
+
+void frmMain::MDIForm_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift)
+{
+    if (Button != Qt::RightButton) return;
+    if ((Shift & ~Qt::KeypadModifier) != (Qt::ControlModifier | Qt::ShiftModifier)) return;
+    const std::optional<QString> answer = ui::inputBox(
+        QStringLiteral("발신번호 테스트! 테스트할 전화번호 입력( '-' 없이 숫자만 입력)"), QStringLiteral("발신번호 테스트"));
+    if (answer && !answer->isEmpty()) HandleIncomingCall(*answer);
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (m_activatedOnce && !m_otherWindowSince) return;
+    m_activatedOnce = true;
+    m_otherWindowSince = false;
+    OpenSeeID();
 }
 
 void frmMain::LoadMainBG()
@@ -531,7 +691,13 @@ void frmMain::ReleaseMainBG()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) DrawMainBG();
+    if (watched == m_mdiArea->viewport()) {
+        if (event->type() == QEvent::Resize) DrawMainBG();
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            MDIForm_MouseDown(press->button(), press->modifiers());
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -559,6 +725,12 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (!closeChildWindows()) {
         event->ignore();
         return;
+    }
+    CloseSeeID();
+    // Hidden first: closed while hidden, the waiting list keeps its position and goes.
+    if (QWidget* waiting = ui::Forms::find(ui::Forms::windowName<FrmSeeIDStanbyList>())) {
+        waiting->hide();
+        ui::Forms::unload<FrmSeeIDStanbyList>();
     }
     DropWorkTables();
     settings::setValue(AppTitle, QStringLiteral("YearDB"), QStringLiteral("판매일자"), QString());

@@ -46,7 +46,18 @@ QString supportTel()
         .trimmed();
 }
 
+std::function<void()>& logInLoadStep()
+{
+    static std::function<void()> step;
+    return step;
+}
+
 } // namespace
+
+void SetLogInLoadStep(std::function<void()> step)
+{
+    logInLoadStep() = std::move(step);
+}
 
 frmSplash::frmSplash(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -77,7 +88,7 @@ frmSplash::frmSplash(QWidget* parent)
     } else {
         txtPass->setText(QStringLiteral("엔터 치세요"));
     }
-    // The caller-ID menus are set up here once caller ID exists.
+    if (const std::function<void()>& step = logInLoadStep()) step();
     txtPass->setFocus();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <functional>
 
 class QLineEdit;
 
@@ -39,6 +40,10 @@ private:
     QPixmap m_picture;
     int m_failures = 0;
 };
+
+// What the layers above add to the log-in window's loading (the caller-ID menus); run once per
+// loading, after the password box is prepared. Empty = nothing.
+void SetLogInLoadStep(std::function<void()> step);
 
 // Paints the log-in background from Image/loginbg.jpg in the application folder, when it is there.
 void LoadLoginBG(frmSplash* form);

@@ -232,7 +232,8 @@ void frmTrade::buildControls()
     btnCIDList = ui::makeButton(this, "btnCIDList", QStringLiteral("수신전화목록"));
     btnSort = ui::makeButton(this, "btnSort", QStringLiteral("정렬(&S)"));
     btnExit = ui::makeButton(this, "btnExit", QStringLiteral("종료(&X)"));
-    // The caller list comes with the caller-ID link.
+    // The callers' list window lives with the main window, which enables this button when it opens
+    // the entry; built on its own, the window has no list to show.
     btnCIDList->setEnabled(false);
 
     grdList = new grid::Grid(this);

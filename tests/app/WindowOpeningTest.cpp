@@ -160,6 +160,13 @@ const OpeningCase kCases[] = {
         "<Esc>", kCancelEntry, nullptr, nullptr, false },
     { "재고그림", "frmStock", "picStock", "", nullptr, nullptr,
         "<Esc>", nullptr, nullptr, nullptr, false },
+    // Caller ID.
+    { "포트설정", "FrmSeeIDOptions", "txtPortNo_0", nullptr, nullptr, nullptr,
+        "5", nullptr, "txtPortNo_0", "5", true },
+    { "포트설정", "FrmSeeIDOptions", "txtPortNo_0", nullptr, nullptr, nullptr,
+        "<Esc>", nullptr, nullptr, nullptr, false },
+    { "대기목록", "FrmSeeIDStanbyList", "List1", nullptr, nullptr, nullptr,
+        "", nullptr, "List1", nullptr, true },
 };
 // clang-format on
 
@@ -258,6 +265,8 @@ protected:
             menu("mnu예약판매");
             return click("frmTradeReserve", "btnToday");
         }
+        if (opener == QStringLiteral("포트설정")) return menu("mnu_SeeIDPort");
+        if (opener == QStringLiteral("대기목록")) return menu("mnu_SeeIDStanbyList");
         // Both behind the password prompt, which has its own tests.
         if (opener == QStringLiteral("사용자등록")) return ShowUser(main);
         if (opener == QStringLiteral("환경설정")) return ShowEnvironment(main);
@@ -444,6 +453,7 @@ TEST_F(WindowOpeningTest, FixedSizeWindowsHaveNoMinimiseOrMaximiseButton)
         { "석유검색", "frmOilList" },
         { "신규석유", "frmNewOil" },
         { "담당검색", "frmChargeList" },
+        { "포트설정", "FrmSeeIDOptions" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.opener) + " " + c.window);

@@ -229,8 +229,8 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu도움말", "mnuSchedule", "스케줄       관리(&S)", Off },
         { nullptr, "mnu_Enter", nullptr, On }, // its caption is ours to choose
         { "mnu_Enter", "mnu_SeeIDSetUp", "발신번호 환경설정(&S)", On },
-        { "mnu_SeeIDSetUp", "mnu_SeeIDEnabled", "자동 발신번호 사용", Off },
-        { "mnu_SeeIDSetUp", "mnu_SeeIDPort", "자동 발신번호 포트설정", Off },
+        { "mnu_SeeIDSetUp", "mnu_SeeIDEnabled", "자동 발신번호 사용", On },
+        { "mnu_SeeIDSetUp", "mnu_SeeIDPort", "자동 발신번호 포트설정", On },
         { "mnu_SeeIDSetUp", "mnu_SeeIDTest", "발신번호 표시기 테스트", HiddenOff },
         { "mnu_SeeIDSetUp", "mnu_SeeIDFormatTelNo", "고객 전화번호 형식 자동 변경", HiddenOff },
         { "mnu_SeeIDSetUp", "mnu_SeeIDStanbyList", "발신번호 처리 대기 목록", HiddenOff },

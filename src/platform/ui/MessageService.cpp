@@ -3,6 +3,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -14,6 +15,20 @@ Responder& responder()
 {
     static Responder installed;
     return installed;
+}
+
+InputResponder& inputResponder()
+{
+    static InputResponder installed;
+    return installed;
+}
+
+const char* const kServiceBox = "ui.serviceBox";
+
+QWidget* boxOwner()
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    return owner ? owner : QApplication::activeWindow();
 }
 
 int& beeps()
@@ -94,14 +109,14 @@ QMessageBox::Icon messageIcon(Icon icon)
 
 Answer showBox(const MessageRequest& request)
 {
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = QApplication::activeWindow();
+    QWidget* owner = boxOwner();
     // The program's texts break lines with CR LF; a label would show the CR as a glyph.
     QString shown = request.text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 
     QMessageBox box(messageIcon(request.icon), request.title, shown, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
+    box.setProperty(kServiceBox, true);
     for (const Answer answer : answersOf(request.buttons))
         box.addButton(standardButton(answer))->setText(buttonText(answer));
     box.setDefaultButton(standardButton(request.defaultAnswer));
@@ -147,6 +162,33 @@ int beepCount()
 Responder setResponder(Responder replacement)
 {
     return std::exchange(responder(), std::move(replacement));
+}
+
+std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    const InputRequest request { prompt, title, defaultText };
+    if (const InputResponder scripted = inputResponder()) return scripted(request);
+
+    QInputDialog box(boxOwner());
+    box.setProperty(kServiceBox, true);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.setOkButtonText(buttonText(Answer::Ok));
+    box.setCancelButtonText(buttonText(Answer::Cancel));
+    if (runModal(&box) != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
+}
+
+InputResponder setInputResponder(InputResponder replacement)
+{
+    return std::exchange(inputResponder(), std::move(replacement));
+}
+
+bool isServiceBox(const QWidget* window)
+{
+    return window && window->property(kServiceBox).toBool();
 }
 
 } // namespace ui

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+
+class QWidget;
 
 namespace ui {
 
@@ -36,5 +39,24 @@ int beepCount();
 // real window. Returns the responder that was installed before.
 using Responder = std::function<Answer(const MessageRequest&)>;
 Responder setResponder(Responder responder);
+
+struct InputRequest
+{
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
+// An input box: the text in the box when OK is chosen, no value for Cancel or a closed box.
+std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText = {});
+
+// Tests answer the input boxes through a responder, as the message boxes; an empty one restores
+// the real box. Returns the responder installed before.
+using InputResponder = std::function<std::optional<QString>(const InputRequest&)>;
+InputResponder setInputResponder(InputResponder responder);
+
+// Whether the window is one of this service's own boxes: a box is no window of the program, so
+// the program's windows take no notice of being left for one and coming back.
+bool isServiceBox(const QWidget* window);
 
 } // namespace ui

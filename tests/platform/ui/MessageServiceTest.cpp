@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest-spi.h>
@@ -105,6 +106,66 @@ TEST(MessageService, RealBoxAnswersEscAndEnterAsAsked)
         EXPECT_EQ(boxes, 1);
     }
     ui::setResponder(scripted);
+}
+
+// The input box: the text typed on OK (Enter), nothing on Cancel (Esc) or its close box; Korean
+// buttons; a box of the service, told apart from the program's windows.
+TEST(MessageService, InputBoxGivesTheTextOrNothing)
+{
+    struct Case
+    {
+        const char* label;
+        const char* typed;
+        Qt::Key key; // Qt::Key_unknown: the close box
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        { "Enter", "0212345678", Qt::Key_Return, QStringLiteral("0212345678") },
+        { "Enter on nothing", "", Qt::Key_Return, QString() },
+        { "Esc", "0212345678", Qt::Key_Escape, std::nullopt },
+        { "close box", "0212345678", Qt::Key_unknown, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int boxes = 0;
+        ModalScript script([&](QDialog* dialog) {
+            ++boxes;
+            EXPECT_TRUE(ui::isServiceBox(dialog));
+            EXPECT_EQ(dialog->windowTitle(), u8("발신번호 테스트"));
+            QStringList buttons;
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                buttons << button->text();
+            buttons.sort();
+            EXPECT_EQ(buttons, (QStringList { u8("취소"), u8("확인") }));
+            auto* box = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), u8("기본"));
+            box->setText(QString::fromLatin1(c.typed));
+            if (c.key == Qt::Key_unknown) {
+                dialog->close();
+            } else {
+                QTest::keyClick(box, c.key);
+            }
+        });
+        EXPECT_EQ(ui::inputBox(u8("번호 입력"), u8("발신번호 테스트"), u8("기본")), c.expected);
+        EXPECT_EQ(boxes, 1);
+    }
+
+    // A responder answers in its place.
+    ui::InputRequest seen;
+    const ui::InputResponder previous = ui::setInputResponder([&](const ui::InputRequest& request) {
+        seen = request;
+        return std::optional<QString>(u8("답"));
+    });
+    EXPECT_EQ(ui::inputBox(u8("물음"), u8("제목")), u8("답"));
+    EXPECT_EQ(seen.prompt, u8("물음"));
+    EXPECT_EQ(seen.title, u8("제목"));
+    EXPECT_EQ(seen.defaultText, QString());
+    ui::setInputResponder(previous);
+
+    QWidget plain;
+    EXPECT_FALSE(ui::isServiceBox(&plain));
+    EXPECT_FALSE(ui::isServiceBox(nullptr));
 }
 
 TEST(MessageService, BeepIsCounted)

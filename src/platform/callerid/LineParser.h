@@ -1,0 +1,43 @@
+// The caller-ID modem's text, turned into calls: bytes in any chunks, lines ended by CR or LF. A line
+// "NMBR=<number>" (tag in any case, blanks around "=") is a call of kind 1; a line of nothing but
+// digits and dashes is a call of kind 2. Everything else the modem says (RING, DATE, TIME, NAME, the
+// "P" and "O" of a withheld or unknown number, noise) is no call.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace callerid {
+
+struct Call
+{
+    qint16 kind = 0; // 1 from an NMBR line, 2 from a bare number line
+    QString number;  // digits only
+
+    bool operator==(const Call&) const = default;
+};
+
+class LineParser
+{
+public:
+    // A longer line is noise, not a number: it is dropped whole, up to its end.
+    static constexpr int MaxLineBytes = 256;
+    // A number is delivered with this many digits only.
+    static constexpr int MinDigits = 3;
+    static constexpr int MaxDigits = 20;
+
+    // The calls completed by these bytes, in order; a line not yet ended waits for the next chunk.
+    QList<Call> feed(const QByteArray& bytes);
+    // Forgets a line begun (the port closed in the middle of it).
+    void reset();
+
+    // One whole line without its end: the call it carries, if any.
+    static bool parseLine(const QByteArray& line, Call* call);
+
+private:
+    QByteArray m_line;
+    bool m_overlong = false;
+};
+
+} // namespace callerid

@@ -1,0 +1,92 @@
+// The modem's text into calls: whatever way the bytes are cut into chunks, the same calls come out.
+#include "platform/callerid/LineParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using callerid::Call;
+using callerid::LineParser;
+
+QList<Call> feedInChunks(const QByteArray& bytes, const QList<qsizetype>& cuts)
+{
+    LineParser parser;
+    QList<Call> calls;
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        calls += parser.feed(bytes.mid(from, cut - from));
+        from = cut;
+    }
+    calls += parser.feed(bytes.mid(from));
+    return calls;
+}
+
+std::string describe(const QList<Call>& calls)
+{
+    std::string text;
+    for (const Call& call : calls)
+        text += std::to_string(call.kind) + ":" + call.number.toStdString() + " ";
+    return text;
+}
+
+TEST(LineParserTest, CallsFromTheModemTextInAnyChunking)
+{
+    const QByteArray digits20(20, '7');
+    const QByteArray spaces241(241, ' ');
+    struct Case
+    {
+        const char* label;
+        QByteArray bytes;
+        QList<Call> calls;
+    };
+    const Case cases[] = {
+        { "tagged number, CR LF", "NMBR=0212345678\r\n", { { 1, "0212345678" } } },
+        { "tag in small letters, blanks round =, dashes", "  nmbr = 02-123-4567  \r", { { 1, "021234567" } } },
+        { "mixed case tag ended by LF", "NmBr=0311112222\n", { { 1, "0311112222" } } },
+        { "bare number", "0212345678\r\n", { { 2, "0212345678" } } },
+        { "bare number with dashes", "010-1234-5678\n", { { 2, "01012345678" } } },
+        { "a whole call record, only the number counts",
+            "\r\nRING\r\n\r\nDATE=0315\r\nTIME=1432\r\nNAME=KIM\r\nNMBR=0501234567\r\n\r\nRING\r\n",
+            { { 1, "0501234567" } } },
+        { "withheld and unknown numbers", "P\r\nO\r\nNMBR=P\r\nNMBR=O\r\n", {} },
+        { "two and three digits", "12\r\nNMBR=99\r\n123\r\nNMBR=1-2-3\r\n", { { 2, "123" }, { 1, "123" } } },
+        { "twenty digits and twenty-one", "NMBR=" + digits20 + "\r" + digits20 + "7\r" + digits20 + "\r",
+            { { 1, QString::fromLatin1(digits20) }, { 2, QString::fromLatin1(digits20) } } },
+        { "no digits", "NMBR=\r\n---\r\n-\r\n", {} },
+        { "letters among the digits", "NMBR=02A1234567\r\n021234567X\r\n", {} },
+        { "another tag or separator", "XNMBR=0212345678\r\nNMBR:0212345678\r\nNAME=0212345678\r\n", {} },
+        { "a line of 256 bytes is read", "NMBR=0212345678" + spaces241 + "\r\n", { { 1, "0212345678" } } },
+        { "a line of 257 bytes is dropped whole, the next one read",
+            "NMBR=0212345678" + spaces241 + " \r\nNMBR=0317778888\r\n", { { 1, "0317778888" } } },
+        { "noise", QByteArray("\x00\xff\x1bNMBR=021234\r\n\x80\x81\r\n", 20) + "0212345678\n", { { 2, "0212345678" } } },
+        { "a line not yet ended waits", "NMBR=0212345678\r\nNMBR=0319998888", { { 1, "0212345678" } } },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QList<Call> whole = feedInChunks(c.bytes, {});
+        EXPECT_EQ(whole, c.calls) << describe(whole);
+        for (qsizetype cut = 1; cut < c.bytes.size(); ++cut) {
+            const QList<Call> split = feedInChunks(c.bytes, { cut });
+            EXPECT_EQ(split, c.calls) << "cut at " << cut << ": " << describe(split);
+        }
+        QList<qsizetype> everyByte;
+        for (qsizetype cut = 1; cut < c.bytes.size(); ++cut)
+            everyByte << cut;
+        EXPECT_EQ(feedInChunks(c.bytes, everyByte), c.calls) << "byte by byte";
+    }
+}
+
+TEST(LineParserTest, ResetForgetsALineBegun)
+{
+    LineParser parser;
+    EXPECT_TRUE(parser.feed("NMBR=02123").isEmpty());
+    parser.reset();
+    EXPECT_EQ(parser.feed("0212345678\r"), (QList<Call> { { 2, "0212345678" } }));
+    // An overlong line's remainder after a reset is a line of its own again.
+    EXPECT_TRUE(parser.feed(QByteArray(300, '1')).isEmpty());
+    parser.reset();
+    EXPECT_EQ(parser.feed("0319\n"), (QList<Call> { { 2, "0319" } }));
+}
+
+} // namespace
