@@ -21,6 +21,8 @@
 #include "links/FrmSeeIDOptions.h"
 #include "links/FrmSeeIDStanbyList.h"
 #include "links/SeeIDSwitch.h"
+#include "links/modLedgerlyLink.h"
+#include "links/modScheduleLink.h"
 #include "platform/callerid/Device.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
@@ -184,6 +186,14 @@ void SeeIDStanbyList(frmMain& main)
 {
     main.mnu_SeeIDStanbyList_Click();
 }
+void Schedule(frmMain&)
+{
+    ShowSchedule(DBFolder);
+}
+void CashBook(frmMain&)
+{
+    ShowLedgerly(DBFolder, QStringLiteral("InOutCash.mdb"));
+}
 void HomePage(frmMain&)
 {
     GoHomePage();
@@ -242,7 +252,7 @@ const MenuEntry kMenus[] = {
     { I, "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", Gate::StockReport, StockReport },
     { I, "mnuSaleList", "mnu지역별", "지역별(동) 집계" },
 
-    { I, nullptr, "mnu현금출납장등록", "현금출납장(&C)", Gate::None, nullptr, Hidden },
+    { I, nullptr, "mnu현금출납장등록", "현금출납장(&C)", Gate::None, CashBook, Hidden },
 
     { M, nullptr, "mnu도움말", "보조관리(&H)   " },
     { I, "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)" },
@@ -258,7 +268,7 @@ const MenuEntry kMenus[] = {
     { I, "mnu도움말", "mnu정보", "Orvix정보(&A)", Gate::None, About },
     { S, "mnu도움말", "mnuBar15", "-" },
     { I, "mnu도움말", "mnuSMS", "문자 메시지 전송" },
-    { I, "mnu도움말", "mnuSchedule", "스케줄       관리(&S)" },
+    { I, "mnu도움말", "mnuSchedule", "스케줄       관리(&S)", Gate::None, Schedule },
 
     { M, nullptr, "mnu_Enter", "발신번호(&I)   " },
     { M, "mnu_Enter", "mnu_SeeIDSetUp", "발신번호 환경설정(&S)" },

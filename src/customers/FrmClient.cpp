@@ -1,6 +1,7 @@
 #include "customers/FrmClient.h"
 
 #include "core/GridHelpers.h"
+#include "core/MapSketch.h"
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -162,8 +164,6 @@ void FrmClient::buildControls()
     btnMove = ui::makeButton(this, "btnMove", QStringLiteral("정상고객"));
     btnMove->setCheckable(true);
     btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
-    // The map sketch is not available here.
-    btnMap->setEnabled(false);
     for (QPushButton* b : { btnPost, btnModify, btnPrnAddress })
         b->setFocusPolicy(Qt::ClickFocus);
 
@@ -254,6 +254,7 @@ void FrmClient::buildControls()
         ShowChild(window);
     });
     connect(btnCalcBaln, &QPushButton::clicked, this, &FrmClient::btnCalcBaln_Click);
+    connect(btnMap, &QPushButton::clicked, this, &FrmClient::btnMap_Click);
     connect(btnPrint, &QPushButton::clicked, this, &FrmClient::btnPrint_Click);
     connect(btnExit, &QPushButton::clicked, this, &FrmClient::closeWindow);
     connect(grdList, &grid::Grid::cellClicked, this, [this](int, int row) {
@@ -946,4 +947,21 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmClient::btnMap_Click()
+{
+    const QString code = GetCellText(grdList, 6, grdList->activeRow());
+    if (code.isEmpty()) {
+        ui::showMessage(m_section == CuSupplier ? QStringLiteral("구매소를 선택하여 주십시요.")
+                                                : QStringLiteral("고객을 선택하여 주십시요."),
+            AppTitle);
+        return;
+    }
+    // The register stays usable while the editor runs; the change is stored even when it has closed.
+    QPointer<FrmClient> self(this);
+    mapsketch::start({ m_db, code, std::nullopt, false }, [self](mapsketch::Outcome outcome, const QString& name) {
+        if (outcome == mapsketch::Outcome::Stored && self)
+            self->btnMap->setText(name.isEmpty() ? QStringLiteral("약도없음") : QStringLiteral("약도있음"));
+    });
 }

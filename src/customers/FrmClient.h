@@ -75,6 +75,7 @@ public slots:
     void btnMove_Click();
     void btnPost_Click();
     void btnCalcBaln_Click();
+    void btnMap_Click();
     void btnPrint_Click();
     void LoadClientList();
     void closeWindow();

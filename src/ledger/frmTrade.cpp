@@ -1,6 +1,7 @@
 #include "ledger/frmTrade.h"
 
 #include "core/GridHelpers.h"
+#include "core/MapSketch.h"
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
@@ -40,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <vector>
@@ -279,8 +281,6 @@ void frmTrade::buildControls()
     chkLastYear->setObjectName(QStringLiteral("chkLastYear"));
     btnMap = ui::makeButton(pnlInfoFrame, "btnMap", QString());
     btnStock = ui::makeButton(pnlInfoFrame, "btnStock", QStringLiteral("재고현황(&S)"));
-    // The map sketch comes with the map-sketch link.
-    btnMap->setEnabled(false);
 
     auto hidden = [this](const char* name) {
         auto* box = new QLineEdit(this);
@@ -303,6 +303,7 @@ void frmTrade::buildControls()
     connect(btnSection, &QPushButton::clicked, this, &frmTrade::btnSection_Click);
     connect(btnSort, &QPushButton::clicked, this, &frmTrade::btnSort_Click);
     connect(btnStock, &QPushButton::clicked, this, &frmTrade::btnStock_Click);
+    connect(btnMap, &QPushButton::clicked, this, &frmTrade::btnMap_Click);
     connect(btnExit, &QPushButton::clicked, this, &frmTrade::btnExit_Click);
     connect(grdList, &grid::Grid::leaveCell, this, &frmTrade::grdList_LeaveCell);
     connect(grdList, &grid::Grid::keyDown, this, &frmTrade::grdList_KeyDown);
@@ -1564,4 +1565,32 @@ void frmTrade::closeEvent(QCloseEvent* event)
     grdList->endEdit(false);
     SetStatus(QString());
     event->accept();
+}
+
+void frmTrade::btnMap_Click()
+{
+    // The grid's cell-leave handling stays out of the way until the handshake gives the grid back.
+    PopupOpen = true;
+    const int row = grdList->activeRow();
+    const QString code = GetCellText(grdList, ColCuCode, row);
+    if (code.isEmpty()) {
+        ui::showMessage(TradeMode == SectionPurchase ? QStringLiteral("구매소를 선택하여 주십시요.")
+                                                     : QStringLiteral("고객을 선택하여 주십시요."),
+            AppTitle);
+        return;
+    }
+    QPointer<frmTrade> self(this);
+    const auto finished = [self, row](mapsketch::Outcome outcome, const QString& name) {
+        if (!self) return;
+        self->btnMap->setEnabled(true);
+        if (outcome == mapsketch::Outcome::Failed) return;
+        if (outcome == mapsketch::Outcome::Stored) {
+            self->txtMapFile->setText(name);
+            self->btnMap->setText(name.isEmpty() ? QStringLiteral("약도없슴") : QStringLiteral("약도있슴"));
+        }
+        self->grdList->setFocus();
+        SpreadGoCell(self->grdList, ColCustomer, row);
+        self->PopupOpen = false;
+    };
+    if (mapsketch::start({ ActiveDB, code, txtMapFile->text(), true }, finished)) btnMap->setEnabled(false);
 }

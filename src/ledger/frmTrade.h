@@ -143,6 +143,7 @@ public slots:
     void btnSection_Click();
     void btnSort_Click();
     void btnStock_Click();
+    void btnMap_Click();
     void btnExit_Click();
     void Form_Activate();
     void CmbYY_GotFocus();

@@ -163,7 +163,7 @@ TEST_F(frmMainTest, FrameCaptionStatusBarAndClientArea)
 // box, the two support pages and the exit. Hidden entries stay hidden.
 TEST_F(frmMainTest, EveryMenuCaptionAndState)
 {
-    enum State { On, Off, Sep, HiddenOff, HiddenSep };
+    enum State { On, Off, Sep, HiddenOn, HiddenOff, HiddenSep };
     struct Entry
     {
         const char* parent; // nullptr: the menu bar
@@ -211,7 +211,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnuSaleList", "mnuSP07", "-", Sep },
         { "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", On },
         { "mnuSaleList", "mnu지역별", "지역별(동) 집계", Off },
-        { nullptr, "mnu현금출납장등록", "현금출납장(&C)", HiddenOff },
+        { nullptr, "mnu현금출납장등록", "현금출납장(&C)", HiddenOn },
         { nullptr, "mnu도움말", "보조관리(&H)   ", On },
         { "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)", Off },
         { "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)", Off },
@@ -226,7 +226,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu도움말", "mnu정보", "Orvix정보(&A)", On },
         { "mnu도움말", "mnuBar15", "-", Sep },
         { "mnu도움말", "mnuSMS", "문자 메시지 전송", Off },
-        { "mnu도움말", "mnuSchedule", "스케줄       관리(&S)", Off },
+        { "mnu도움말", "mnuSchedule", "스케줄       관리(&S)", On },
         { nullptr, "mnu_Enter", nullptr, On }, // its caption is ours to choose
         { "mnu_Enter", "mnu_SeeIDSetUp", "발신번호 환경설정(&S)", On },
         { "mnu_SeeIDSetUp", "mnu_SeeIDEnabled", "자동 발신번호 사용", On },
@@ -251,9 +251,9 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
             EXPECT_EQ(textOf(action), QString::fromUtf8(e.caption));
         }
         EXPECT_EQ(action->isSeparator(), e.state == Sep || e.state == HiddenSep);
-        EXPECT_EQ(action->isVisible(), e.state != HiddenOff && e.state != HiddenSep);
-        if (e.state == On || e.state == Off || e.state == HiddenOff) {
-            EXPECT_EQ(action->isEnabled(), e.state == On);
+        EXPECT_EQ(action->isVisible(), e.state != HiddenOn && e.state != HiddenOff && e.state != HiddenSep);
+        if (e.state == On || e.state == Off || e.state == HiddenOn || e.state == HiddenOff) {
+            EXPECT_EQ(action->isEnabled(), e.state == On || e.state == HiddenOn);
         }
     }
     EXPECT_TRUE(main->findChild<QAction*>(QStringLiteral("mnu_SeeIDEnabled"))->isCheckable());
@@ -285,11 +285,11 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(buttons[i]->icon().isNull());
         // the customer register, purchase and sale entry, the dispenser ledger, the two per-partner
-        // ledgers and the exit
+        // ledgers, the cash book, the schedule and the exit
         const int position = i + 1;
         EXPECT_EQ(buttons[i]->isEnabled(),
             position == 1 || position == 3 || position == 4 || position == 5 || position == 7 || position == 8
-                || position == 15);
+                || position == 10 || position == 12 || position == 15);
     }
 
     const auto itemsOf = [&](int position) {

@@ -40,7 +40,8 @@ QProcess* findRunning(const QString& title)
 
 } // namespace
 
-bool startProgram(const QString& program, const QStringList& arguments, const QString& title)
+bool startProgram(const QString& program, const QStringList& arguments, const QString& title,
+    const QString& workingFolder)
 {
     if (!QFileInfo(program).isAbsolute()) {
         qWarning("startProgram: %s is not an absolute path", qUtf8Printable(program));
@@ -49,6 +50,7 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
     auto* process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
+    if (!workingFolder.isEmpty()) process->setWorkingDirectory(workingFolder);
     // Nobody reads what it writes; left captured it would pile up in this process's memory.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());

@@ -9,8 +9,10 @@ namespace shell {
 
 // Starts the program (an absolute path; the arguments are passed as they are, never through a
 // shell) and remembers it under the title while it runs. False when the path is not absolute or
-// the program could not be started. The program keeps running when this one ends.
-bool startProgram(const QString& program, const QStringList& arguments, const QString& title);
+// the program could not be started. The program keeps running when this one ends. It runs in the
+// working folder when one is given (the folder must exist), else in this process's.
+bool startProgram(const QString& program, const QStringList& arguments, const QString& title,
+    const QString& workingFolder = {});
 
 // Asks the program remembered under exactly this title to close (SIGTERM) and returns at once,
 // without waiting for it to end. False when no running program bears the title.

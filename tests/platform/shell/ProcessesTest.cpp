@@ -1,5 +1,7 @@
 #include "platform/shell/Processes.h"
 
+#include "support/StandInProgram.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,4 +62,25 @@ TEST_F(Processes, CloseByTitleEndsOnlyTheProgramWithExactlyThatTitle)
 
     QTest::qWait(100);
     EXPECT_TRUE(shell::isRunning(QStringLiteral("second")));
+}
+
+TEST_F(Processes, TheProgramRunsInTheWorkingFolderGivenElseInOurs)
+{
+    QTemporaryDir dir;
+    const QString programFolder = dir.filePath(QStringLiteral("program folder"));
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    StandInProgram program(programFolder + QStringLiteral("/stand-in"));
+
+    ASSERT_TRUE(shell::startProgram(program.path(), { QStringLiteral("a b") }, QStringLiteral("first"), programFolder));
+    ASSERT_TRUE(program.waitForRun());
+    EXPECT_EQ(program.folder(), programFolder);
+    EXPECT_EQ(program.arguments(), QStringList { QStringLiteral("a b") });
+
+    StandInProgram again(programFolder + QStringLiteral("/stand-in"));
+    ASSERT_TRUE(shell::startProgram(again.path(), {}, QStringLiteral("second")));
+    ASSERT_TRUE(again.waitForRun());
+    EXPECT_EQ(again.folder(), QDir::currentPath());
+    EXPECT_TRUE(again.arguments().isEmpty());
+
+    EXPECT_FALSE(shell::startProgram(again.path(), {}, QStringLiteral("second"), dir.filePath(QStringLiteral("gone"))));
 }

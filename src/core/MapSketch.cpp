@@ -1,0 +1,171 @@
+#include "core/MapSketch.h"
+
+#include "core/ModCommon.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Processes.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QTimer>
+#include <memory>
+
+namespace mapsketch {
+namespace {
+
+const QString kApp = QStringLiteral("약도");
+const QString kUser = QStringLiteral("사용자");
+const QString kPrint = QStringLiteral("인쇄");
+const QString kSetup = QStringLiteral("환경설정");
+const QString kTitle = QStringLiteral("Sketcher");
+const QString kSaveError = QStringLiteral("약도 데이터를 저장하는 중 오류가 발생했습니다.   ");
+
+QString get(const QString& section, const QString& key)
+{
+    return settings::value(kApp, section, key, QString());
+}
+void put(const QString& section, const QString& key, const QString& value)
+{
+    settings::setValue(kApp, section, key, value);
+}
+
+struct Handshake
+{
+    Request request;
+    Finished done;
+    QElapsedTimer goneSince;
+    bool goneSeen = false;
+};
+
+// Handshakes started while another waits stack up: the newest takes the next report, the one under
+// it the report after that, as a second press inside the first always behaved.
+QList<std::shared_ptr<Handshake>>& stack()
+{
+    static QList<std::shared_ptr<Handshake>> handshakes;
+    return handshakes;
+}
+
+QTimer* pollTimer();
+
+void finish(const std::shared_ptr<Handshake>& handshake, Outcome outcome, const QString& name)
+{
+    stack().removeOne(handshake);
+    if (stack().isEmpty()) pollTimer()->stop();
+    if (handshake->done) handshake->done(outcome, name);
+}
+
+// Customer and ledger rows change together or not at all; a customer without ledger rows is fine.
+Outcome store(const DbPtr& db, QString* storedName)
+{
+    const QString codeText = get(kUser, QStringLiteral("Code"));
+    const QString name = get(kUser, QStringLiteral("MapVal"));
+    *storedName = name;
+    bool numeric = false;
+    const qint64 code = codeText.trimmed().toLongLong(&numeric);
+    if (numeric && db && db->isOpen()) {
+        dao::Transaction transaction(*db);
+        if (transaction.isActive()
+            && db->execute(QStringLiteral("UPDATE Customer SET MapFile = ? WHERE Code = ?"), { name, code }) > 0
+            && db->execute(QStringLiteral("UPDATE Trade SET MapFile = ? WHERE CuCode = ?"), { name, code }) >= 0
+            && transaction.commit())
+            return Outcome::Stored;
+    }
+    ui::showMessage(kSaveError, AppTitle);
+    return Outcome::Failed;
+}
+
+void poll()
+{
+    if (stack().isEmpty()) return;
+    const std::shared_ptr<Handshake> handshake = stack().last();
+    if (get(kSetup, QStringLiteral("OccurErr")) == QLatin1String("1")) {
+        put(kSetup, QStringLiteral("OccurErr"), QStringLiteral("0"));
+        put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0"));
+        put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0"));
+        if (handshake->request.endOnErrorReport) {
+            finish(handshake, Outcome::NoChange, QString());
+            return;
+        }
+    }
+    if (get(kSetup, QStringLiteral("Sketcher")) != QLatin1String("1")) {
+        // An editor that is gone reports nothing more: the wait would never end.
+        if (shell::isRunning(kTitle)) {
+            handshake->goneSeen = false;
+        } else if (!handshake->goneSeen) {
+            handshake->goneSeen = true;
+            handshake->goneSince.start();
+        } else if (handshake->goneSince.elapsed() >= kGoneGraceMs) {
+            finish(handshake, Outcome::NoChange, QString());
+        }
+        return;
+    }
+    put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0"));
+    if (get(kSetup, QStringLiteral("MapChange")) != QLatin1String("1")) {
+        finish(handshake, Outcome::NoChange, QString());
+        return;
+    }
+    put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0"));
+    QString name;
+    const Outcome outcome = store(handshake->request.db, &name);
+    finish(handshake, outcome, name);
+}
+
+QTimer* pollTimer()
+{
+    static QTimer* timer = [] {
+        // Owned by the application: the wait ends with the program.
+        auto* t = new QTimer(QCoreApplication::instance());
+        t->setInterval(kPollMs);
+        QObject::connect(t, &QTimer::timeout, t, poll);
+        return t;
+    }();
+    return timer;
+}
+
+} // namespace
+
+bool start(const Request& request, Finished done)
+{
+    bool numeric = false;
+    const qint64 code = request.code.trimmed().toLongLong(&numeric);
+    RsPtr rs;
+    if (numeric && request.db)
+        rs = OpenDBOn(QStringLiteral("SELECT C_Name, U_Name, Addr1, Addr2, Tel_Home, MapFile FROM Customer WHERE Code = ?"),
+            request.db, { code });
+    if (rs && !rs->eof()) {
+        const auto text = [&rs](const char* field) { return rs->value(QLatin1String(field)).toString(); };
+        const QVariant cName = rs->value(QStringLiteral("C_Name"));
+        put(kUser, QStringLiteral("Code"), QString::number(code));
+        put(kUser, QStringLiteral("MapVal"), request.mapVal.value_or(text("MapFile")));
+        put(kPrint, QStringLiteral("Cust"), cName.isNull() ? text("U_Name") : cName.toString());
+        put(kPrint, QStringLiteral("Addr"), text("Addr1") + text("Addr2"));
+        put(kPrint, QStringLiteral("Phone"), text("Tel_Home"));
+    }
+    rs.reset();
+
+    const QString program = JoinPath(AppPath, QStringLiteral("Sketcher.exe"));
+    if (!shell::startProgram(program, {}, kTitle)) {
+        ShowError(program + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), AppTitle);
+        return false;
+    }
+    auto handshake = std::make_shared<Handshake>();
+    handshake->request = request;
+    handshake->done = std::move(done);
+    stack().append(handshake);
+    pollTimer()->start();
+    return true;
+}
+
+bool waiting()
+{
+    return !stack().isEmpty();
+}
+
+void cancelAll()
+{
+    while (!stack().isEmpty())
+        finish(stack().last(), Outcome::NoChange, QString());
+}
+
+} // namespace mapsketch

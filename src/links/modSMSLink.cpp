@@ -1,0 +1,150 @@
+#include "links/modSMSLink.h"
+
+#include "core/Global.h"
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "platform/grid/Grid.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Processes.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/MessageService.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+struct Messenger
+{
+    const char* program;
+    const char* settingsApp;
+    const char* word;
+};
+
+const Messenger kMessengers[] = {
+    { "HVSMS.exe", "HalvorSMS", "문자전송" },
+    { "HVBeacon.exe", "HalvorBeacon", "팩스/음성전송" },
+};
+
+const Messenger& messenger(int kind)
+{
+    return kMessengers[kind == SmsFax ? 1 : 0];
+}
+
+// Error numbers and words of the file and start failures, as the operator has always been shown them.
+constexpr int kErrFileNotFound = 53;
+constexpr int kErrPermissionDenied = 70;
+constexpr int kErrPathFileAccess = 75;
+
+void reportError(int number, const QString& description, const char* procedure)
+{
+    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure %3 of Module modSMSLink")
+                        .arg(number)
+                        .arg(description, QLatin1String(procedure)),
+        AppTitle);
+}
+
+// The numbers of a telephone text: split at the first comma, both sides trimmed, until no comma is
+// left or the rest begins with one; that rest is one number as it stands.
+QStringList splitNumbers(QString rest)
+{
+    QStringList numbers;
+    while (!rest.isEmpty()) {
+        const qsizetype p = rest.indexOf(QLatin1Char(','));
+        if (p <= 0) {
+            numbers.append(rest);
+            break;
+        }
+        numbers.append(rest.left(p).trimmed());
+        rest = rest.mid(p + 1).trimmed();
+    }
+    return numbers;
+}
+
+} // namespace
+
+bool IsMobileNumber(const QString& tel)
+{
+    return tel.startsWith(QLatin1String("01"));
+}
+
+QString FindMessengerFolder(int kind)
+{
+    const Messenger& m = messenger(kind);
+    const QString program = QString::fromUtf8(m.program);
+    if (QFileInfo(JoinPath(AppPath, program)).isFile()) return AppPath;
+
+    const QString folder = settings::value(
+        QString::fromUtf8(m.settingsApp), QStringLiteral("환경설정"), QStringLiteral("AppPath"), QString());
+    if (folder.isEmpty()) {
+        ShowError(QStringLiteral("문자전송 실행파일을 찾을 수 없습니다."), AppTitle);
+        return {};
+    }
+    const QString path = JoinPath(folder, program);
+    if (QFileInfo(path).isFile()) return folder;
+    ShowError(QStringLiteral("문자전송 프로그램을 찾을 수 없습니다.\r\n파일명:") + path
+            + QStringLiteral("\r\nHalvor소프트 홈페이지에서 문자전송 프로그램을 다운받아 설치하세요."),
+        AppTitle);
+    return {};
+}
+
+bool CreateTelListFile(grid::Grid* grid, const QString& path, int tickCol, int nameCol, int telCol)
+{
+    QByteArray bytes;
+    const int rows = grid ? grid->maxRows() : 0;
+    for (int row = 1; row <= rows; ++row) {
+        if (GetCellText(grid, tickCol, row) != QLatin1String("1")) continue;
+        const QString tel = GetCellText(grid, telCol, row);
+        QString name = GetCellText(grid, nameCol, row);
+        name.remove(QLatin1Char(';')).remove(QLatin1Char(':'));
+        for (const QString& number : splitNumbers(tel))
+            bytes += text::toCp949(name + QLatin1Char(',') + number) + "\r\n";
+    }
+
+    // Written whole beside the old list and then put in its place: an outside program never finds
+    // half a list, and a failed write leaves the old one as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const bool denied = file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError;
+        reportError(denied ? kErrPermissionDenied : kErrPathFileAccess,
+            denied ? QStringLiteral("Permission denied") : QStringLiteral("Path/File access error"),
+            "CreateTelListFile");
+        return false;
+    }
+    return true;
+}
+
+bool TransFromSpread(grid::Grid* grid, int tickCol, int nameCol, int telCol, int kind)
+{
+    const Messenger& m = messenger(kind);
+    const QString folder = FindMessengerFolder(kind);
+    if (folder.isEmpty()) return false;
+
+    bool ticked = false;
+    const int rows = grid ? grid->maxRows() : 0;
+    for (int row = 1; row <= rows && !ticked; ++row)
+        ticked = GetCellText(grid, tickCol, row) == QLatin1String("1");
+
+    QString argument = QStringLiteral("0");
+    if (!ticked) {
+        const QString question = QStringLiteral("전송할 자료를 선택하지 않았습니다.\r\n그래도, ")
+            + QString::fromUtf8(m.word) + QStringLiteral(" 프로그램을 실행할까요?");
+        if (ui::showMessage(question, QStringLiteral("SMS"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+            == ui::Answer::No)
+            return false;
+    } else {
+        const QString listPath = JoinPath(folder, QStringLiteral("ExternTelNo.txt"));
+        if (CreateTelListFile(grid, listPath, tickCol, nameCol, telCol)) argument = listPath;
+    }
+
+    const QString program = JoinPath(folder, QString::fromUtf8(m.program));
+    if (!shell::startProgram(program, { argument }, QString::fromUtf8(m.program), folder)) {
+        // Said as it is: the operator must not believe the messages went out.
+        reportError(QFileInfo(program).isFile() ? kErrPathFileAccess : kErrFileNotFound,
+            QFileInfo(program).isFile() ? QStringLiteral("Path/File access error") : QStringLiteral("File not found"),
+            "TransFromSpread");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,257 @@
+// The map-sketch handshake from both windows that carry a map button: the keys handed over, the
+// editor started (a stand-in that stays up like the editor), and what each report of the editor
+// leaves in the database, on the button and in the entry's hidden box.
+#include "core/MapSketch.h"
+
+#include "core/GridHelpers.h"
+#include "customers/FrmClient.h"
+#include "ledger/LedgerFixture.h"
+#include "ledger/frmTrade.h"
+#include "platform/grid/Grid.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Processes.h"
+#include "platform/ui/Forms.h"
+#include "support/WindowDriver.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+enum class Window { Register, Entry };
+
+const QString kApp = QStringLiteral("약도");
+const QString kSaveError = QStringLiteral("약도 데이터를 저장하는 중 오류가 발생했습니다.   ");
+
+QString key(const char* section, const char* name)
+{
+    return settings::value(kApp, QString::fromUtf8(section), QString::fromUtf8(name), QStringLiteral("<none>"));
+}
+void setKey(const char* section, const char* name, const QString& value)
+{
+    settings::setValue(kApp, QString::fromUtf8(section), QString::fromUtf8(name), value);
+}
+
+class MapSketchTest : public LedgerFixture
+{
+protected:
+    void SetUp() override
+    {
+        LedgerFixture::SetUp();
+        writeEditor(QStringLiteral("exec sleep 30\n"));
+    }
+    void TearDown() override
+    {
+        mapsketch::cancelAll();
+        while (shell::closeByTitle(QStringLiteral("Sketcher")))
+            QTest::qWait(20);
+        ui::Forms::destroyAll();
+        LedgerFixture::TearDown();
+    }
+
+    void writeEditor(const QString& body)
+    {
+        QFile script(app.path() + QStringLiteral("/Sketcher.exe"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body.toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+
+    // Opens the window on customer 1 (가나상회) and presses its map button.
+    QPushButton* press(Window window)
+    {
+        if (window == Window::Register) {
+            FrmClient* w = ui::Forms::get<FrmClient>();
+            w->InitForm(0);
+            drive::showActive(w);
+            SpreadGoCell(w->grdList, 1, 1);
+            EXPECT_EQ(GetCellText(w->grdList, 6, 1), QStringLiteral("1"));
+            w->btnMap->click();
+            return w->btnMap;
+        }
+        frmTrade* w = ui::Forms::get<frmTrade>();
+        w->InitForm(1);
+        drive::showActive(w);
+        for (int row = 1; row <= w->ListedRows; ++row) {
+            if (GetCellText(w->grdList, ColCuCode, row) == QLatin1String("1")) {
+                SpreadGoCell(w->grdList, ColAmount, row);
+                m_entryRow = row;
+                break;
+            }
+        }
+        EXPECT_GT(m_entryRow, 0);
+        w->txtMapFile->setText(QStringLiteral("panel.jpg"));
+        w->btnMap->click();
+        return w->btnMap;
+    }
+    static bool settle() { return QTest::qWaitFor([] { return !mapsketch::waiting(); }, 5000); }
+
+    QStringList mapFiles() { return rows(QStringLiteral("SELECT ifnull(MapFile, '<null>') FROM Trade WHERE CuCode = 1 ORDER BY Code")); }
+    QString customerMap() { return rows(QStringLiteral("SELECT ifnull(MapFile, '<null>') FROM Customer WHERE Code = 1")).value(0); }
+
+    int m_entryRow = 0;
+};
+
+TEST_F(MapSketchTest, TheCustomerIsHandedOverInTheSettingsAndTheEditorStarted)
+{
+    for (const Window window : { Window::Register, Window::Entry }) {
+        SCOPED_TRACE(window == Window::Register ? "register" : "entry");
+        setKey("인쇄", "Cust", QStringLiteral("stale"));
+        ScriptedResponder responder;
+        QPushButton* button = press(window);
+        EXPECT_TRUE(mapsketch::waiting());
+        EXPECT_TRUE(shell::isRunning(QStringLiteral("Sketcher")));
+        EXPECT_EQ(key("사용자", "Code"), QStringLiteral("1"));
+        EXPECT_EQ(key("사용자", "MapVal"), window == Window::Register ? QStringLiteral("map1.jpg") : QStringLiteral("panel.jpg"));
+        EXPECT_EQ(key("인쇄", "Cust"), QStringLiteral("가나상회"));
+        EXPECT_EQ(key("인쇄", "Addr"), QStringLiteral("서울 중구 1"));
+        EXPECT_EQ(key("인쇄", "Phone"), QStringLiteral("02-123-4567"));
+        EXPECT_EQ(button->isEnabled(), window == Window::Register) << "only the entry's button waits";
+        mapsketch::cancelAll();
+        ui::Forms::destroyAll();
+    }
+}
+
+// One table over both windows: what the editor reports, and what is stored and shown.
+TEST_F(MapSketchTest, TheEditorsReportDecidesWhatIsStored)
+{
+    struct Case
+    {
+        const char* name;
+        QString sketcher, mapChange, occurErr, code, mapVal;
+        QString stored; // Customer.MapFile of customer 1 afterwards ("map1.jpg" = untouched)
+        const char* message;
+        QString registerCaption, entryCaption;
+    };
+    const QString unchanged = QStringLiteral("map1.jpg");
+    const Case cases[] = {
+        { "change", "1", "1", "0", "1", "new'map.jpg", "new'map.jpg", nullptr, "약도있음", "약도있슴" },
+        { "change to none", "1", "1", "0", "1", "", "", nullptr, "약도없음", "약도없슴" },
+        { "no change", "1", "0", "0", "1", "other.jpg", unchanged, nullptr, "<same>", "<same>" },
+        { "code not a number", "1", "1", "0", "1a", "x.jpg", unchanged, "save", "<same>", "<same>" },
+        { "no such customer", "1", "1", "0", "77", "x.jpg", unchanged, "save", "<same>", "<same>" },
+        { "name too long", "1", "1", "0", "1", QString(300, u'a'), unchanged, "save", "<same>", "<same>" },
+    };
+    for (const Window window : { Window::Register, Window::Entry }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(window == Window::Register ? "register: " : "entry: ") + c.name);
+            exec({ QStringLiteral("UPDATE Customer SET MapFile = 'map1.jpg' WHERE Code = 1"),
+                QStringLiteral("UPDATE Trade SET MapFile = NULL") });
+            setKey("환경설정", "Sketcher", QStringLiteral("0"));
+            ScriptedResponder responder;
+            QPushButton* button = press(window);
+            const QString captionBefore = button->text();
+            setKey("사용자", "Code", c.code);
+            setKey("사용자", "MapVal", c.mapVal);
+            setKey("환경설정", "OccurErr", c.occurErr);
+            setKey("환경설정", "MapChange", c.mapChange);
+            if (c.message) responder.expect(kSaveError);
+            setKey("환경설정", "Sketcher", c.sketcher);
+            ASSERT_TRUE(settle());
+
+            EXPECT_EQ(customerMap(), c.stored);
+            const QString ledger = c.stored == unchanged ? QStringLiteral("<null>") : c.stored;
+            EXPECT_EQ(mapFiles(), QStringList(4, ledger));
+            EXPECT_EQ(key("환경설정", "Sketcher"), QStringLiteral("0"));
+            EXPECT_EQ(key("환경설정", "MapChange"), QStringLiteral("0"));
+            const QString caption = window == Window::Register ? c.registerCaption : c.entryCaption;
+            EXPECT_EQ(button->text(), caption == QLatin1String("<same>") ? captionBefore : caption);
+            EXPECT_TRUE(button->isEnabled());
+            if (window == Window::Entry) {
+                auto* w = qobject_cast<frmTrade*>(ui::Forms::find(QStringLiteral("frmTrade")));
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(w->txtMapFile->text(), c.stored == unchanged ? QStringLiteral("panel.jpg") : c.stored);
+                if (!c.message) {
+                    EXPECT_EQ(w->grdList->activeCol(), int(ColCustomer));
+                    EXPECT_EQ(w->grdList->activeRow(), m_entryRow);
+                    EXPECT_FALSE(w->PopupOpen);
+                }
+            }
+            ui::Forms::destroyAll();
+        }
+    }
+}
+
+TEST_F(MapSketchTest, AnErrorReportEndsTheEntrysWaitButTheRegisterWaitsOn)
+{
+    for (const Window window : { Window::Register, Window::Entry }) {
+        SCOPED_TRACE(window == Window::Register ? "register" : "entry");
+        exec({ QStringLiteral("UPDATE Customer SET MapFile = 'map1.jpg' WHERE Code = 1") });
+        setKey("환경설정", "Sketcher", QStringLiteral("0"));
+        ScriptedResponder responder;
+        press(window);
+        setKey("환경설정", "MapChange", QStringLiteral("1"));
+        setKey("환경설정", "OccurErr", QStringLiteral("1"));
+        EXPECT_TRUE(QTest::qWaitFor([] { return key("환경설정", "OccurErr") == QLatin1String("0"); }, 2000));
+        QTest::qWait(3 * mapsketch::kPollMs);
+        EXPECT_EQ(key("환경설정", "MapChange"), QStringLiteral("0"));
+        EXPECT_EQ(mapsketch::waiting(), window == Window::Register);
+
+        setKey("사용자", "MapVal", QStringLiteral("later.jpg"));
+        setKey("환경설정", "MapChange", QStringLiteral("1"));
+        setKey("환경설정", "Sketcher", QStringLiteral("1"));
+        QTest::qWait(3 * mapsketch::kPollMs);
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(customerMap(), window == Window::Register ? QStringLiteral("later.jpg") : QStringLiteral("map1.jpg"));
+        mapsketch::cancelAll();
+        ui::Forms::destroyAll();
+    }
+}
+
+TEST_F(MapSketchTest, TheRegisterClosedMeanwhileStillGetsItsChangeStored)
+{
+    ScriptedResponder responder;
+    press(Window::Register);
+    ui::Forms::destroyAll();
+    setKey("사용자", "MapVal", QStringLiteral("kept.jpg"));
+    setKey("환경설정", "MapChange", QStringLiteral("1"));
+    setKey("환경설정", "Sketcher", QStringLiteral("1"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(customerMap(), QStringLiteral("kept.jpg"));
+    EXPECT_EQ(mapFiles(), QStringList(4, QStringLiteral("kept.jpg")));
+}
+
+TEST_F(MapSketchTest, AnEditorThatIsGoneEndsTheWaitWithoutAChange)
+{
+    writeEditor(QStringLiteral("exit 0\n"));
+    setKey("환경설정", "Sketcher", QStringLiteral("0"));
+    ScriptedResponder responder;
+    QPushButton* button = press(Window::Entry);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !mapsketch::waiting(); }, mapsketch::kGoneGraceMs + 3000));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(customerMap(), QStringLiteral("map1.jpg"));
+}
+
+TEST_F(MapSketchTest, NoCustomerOrNoEditorIsToldAndNothingWaits)
+{
+    {
+        frmTrade* w = ui::Forms::get<frmTrade>();
+        w->InitForm(0);
+        drive::showActive(w);
+        SpreadGoCell(w->grdList, ColCustomer, w->ListedRows + 1);
+        setKey("사용자", "Code", QStringLiteral("before"));
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("구매소를 선택하여 주십시요."), QStringLiteral("Orvane"));
+        w->btnMap->click();
+        EXPECT_FALSE(mapsketch::waiting());
+        EXPECT_FALSE(shell::isRunning(QStringLiteral("Sketcher")));
+        EXPECT_EQ(key("사용자", "Code"), QStringLiteral("before"));
+        ui::Forms::destroyAll();
+    }
+    QFile::remove(app.path() + QStringLiteral("/Sketcher.exe"));
+    for (const Window window : { Window::Register, Window::Entry }) {
+        ScriptedResponder responder;
+        responder.expect(app.path() + QStringLiteral("/Sketcher.exe\r\n프로그램을 실행할 수 없습니다."), QStringLiteral("Orvane"));
+        QPushButton* button = press(window);
+        EXPECT_FALSE(mapsketch::waiting());
+        EXPECT_TRUE(button->isEnabled());
+        ui::Forms::destroyAll();
+    }
+}
+
+} // namespace
