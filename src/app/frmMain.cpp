@@ -20,6 +20,7 @@
 #include "links/CallerQueue.h"
 #include "links/FrmSeeIDOptions.h"
 #include "links/FrmSeeIDStanbyList.h"
+#include "links/FrmSMS.h"
 #include "links/SeeIDSwitch.h"
 #include "links/modLedgerlyLink.h"
 #include "links/modScheduleLink.h"
@@ -186,6 +187,10 @@ void SeeIDStanbyList(frmMain& main)
 {
     main.mnu_SeeIDStanbyList_Click();
 }
+void TextMessages(frmMain& main)
+{
+    main.ShowChild(ui::Forms::get<FrmSMS>());
+}
 void Schedule(frmMain&)
 {
     ShowSchedule(DBFolder);
@@ -267,7 +272,7 @@ const MenuEntry kMenus[] = {
     { S, "mnu도움말", "mnuSP09", "-" },
     { I, "mnu도움말", "mnu정보", "Orvix정보(&A)", Gate::None, About },
     { S, "mnu도움말", "mnuBar15", "-" },
-    { I, "mnu도움말", "mnuSMS", "문자 메시지 전송" },
+    { I, "mnu도움말", "mnuSMS", "문자 메시지 전송", Gate::None, TextMessages },
     { I, "mnu도움말", "mnuSchedule", "스케줄       관리(&S)", Gate::None, Schedule },
 
     { M, nullptr, "mnu_Enter", "발신번호(&I)   " },

@@ -225,7 +225,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu도움말", "mnuSP09", "-", Sep },
         { "mnu도움말", "mnu정보", "Orvix정보(&A)", On },
         { "mnu도움말", "mnuBar15", "-", Sep },
-        { "mnu도움말", "mnuSMS", "문자 메시지 전송", Off },
+        { "mnu도움말", "mnuSMS", "문자 메시지 전송", On },
         { "mnu도움말", "mnuSchedule", "스케줄       관리(&S)", On },
         { nullptr, "mnu_Enter", nullptr, On }, // its caption is ours to choose
         { "mnu_Enter", "mnu_SeeIDSetUp", "발신번호 환경설정(&S)", On },
@@ -285,11 +285,11 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(buttons[i]->icon().isNull());
         // the customer register, purchase and sale entry, the dispenser ledger, the two per-partner
-        // ledgers, the cash book, the schedule and the exit
+        // ledgers, the cash book, the schedule, the text messages and the exit
         const int position = i + 1;
         EXPECT_EQ(buttons[i]->isEnabled(),
             position == 1 || position == 3 || position == 4 || position == 5 || position == 7 || position == 8
-                || position == 10 || position == 12 || position == 15);
+                || position == 10 || position == 12 || position == 13 || position == 15);
     }
 
     const auto itemsOf = [&](int position) {
