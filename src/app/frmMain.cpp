@@ -476,10 +476,14 @@ void frmMain::buildToolbar()
         const QString menuName = QString::fromUtf8(button.menu);
         auto* menuAction = findChild<QAction*>(menuName, Qt::FindDirectChildrenOnly);
         Q_ASSERT(menuAction);
-        // The button is usable exactly when its menu entry is.
-        action->setEnabled(menuAction->isEnabled());
-        connect(menuAction, &QAction::changed, action,
-            [action, menuAction] { action->setEnabled(menuAction->isEnabled()); });
+        // The button is usable exactly when its menu entry is; a hidden entry (which Qt always
+        // reports disabled) when it has an action.
+        const bool hiddenWithAction = !menuAction->isVisible() && findEntry(menuName)->action;
+        const auto follow = [action, menuAction, hiddenWithAction] {
+            action->setEnabled(hiddenWithAction || menuAction->isEnabled());
+        };
+        follow();
+        connect(menuAction, &QAction::changed, action, follow);
         connect(action, &QAction::triggered, this, [this, menuName] { MenuClick(menuName); });
         tbrMenu->addAction(action);
 

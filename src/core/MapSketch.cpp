@@ -48,7 +48,7 @@ QList<std::shared_ptr<Handshake>>& stack()
 
 QTimer* pollTimer();
 
-void finish(const std::shared_ptr<Handshake>& handshake, Outcome outcome, const QString& name)
+void finish(std::shared_ptr<Handshake> handshake, Outcome outcome, const QString& name)
 {
     stack().removeOne(handshake);
     if (stack().isEmpty()) pollTimer()->stop();

@@ -312,6 +312,8 @@ void FrmSMS::SearchCustomers()
     if (rows > 0) SetBlockBackColor(grdList, ColTick, 1, ColNote, rows, kWhite);
 
     progress->close();
+    // The progress window had the activation; the list is where the operator works on.
+    if (isVisible()) activateWindow();
     setCount(0);
 }
 

@@ -163,7 +163,7 @@ TEST_F(frmMainTest, FrameCaptionStatusBarAndClientArea)
 // box, the two support pages and the exit. Hidden entries stay hidden.
 TEST_F(frmMainTest, EveryMenuCaptionAndState)
 {
-    enum State { On, Off, Sep, HiddenOn, HiddenOff, HiddenSep };
+    enum State { On, Off, Sep, HiddenOff, HiddenSep };
     struct Entry
     {
         const char* parent; // nullptr: the menu bar
@@ -211,7 +211,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnuSaleList", "mnuSP07", "-", Sep },
         { "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", On },
         { "mnuSaleList", "mnu지역별", "지역별(동) 집계", Off },
-        { nullptr, "mnu현금출납장등록", "현금출납장(&C)", HiddenOn },
+        { nullptr, "mnu현금출납장등록", "현금출납장(&C)", HiddenOff }, // only its toolbar button reaches it
         { nullptr, "mnu도움말", "보조관리(&H)   ", On },
         { "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)", Off },
         { "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)", Off },
@@ -251,9 +251,9 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
             EXPECT_EQ(textOf(action), QString::fromUtf8(e.caption));
         }
         EXPECT_EQ(action->isSeparator(), e.state == Sep || e.state == HiddenSep);
-        EXPECT_EQ(action->isVisible(), e.state != HiddenOn && e.state != HiddenOff && e.state != HiddenSep);
-        if (e.state == On || e.state == Off || e.state == HiddenOn || e.state == HiddenOff) {
-            EXPECT_EQ(action->isEnabled(), e.state == On || e.state == HiddenOn);
+        EXPECT_EQ(action->isVisible(), e.state != HiddenOff && e.state != HiddenSep);
+        if (e.state == On || e.state == Off || e.state == HiddenOff) {
+            EXPECT_EQ(action->isEnabled(), e.state == On);
         }
     }
     EXPECT_TRUE(main->findChild<QAction*>(QStringLiteral("mnu_SeeIDEnabled"))->isCheckable());

@@ -9,6 +9,7 @@
 #include "ledger/frmTrade.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
 #include "platform/shell/Processes.h"
 #include "platform/ui/Forms.h"
 #include "support/WindowDriver.h"
@@ -41,6 +42,7 @@ protected:
     void SetUp() override
     {
         LedgerFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 15));
         writeEditor(QStringLiteral("exec sleep 30\n"));
     }
     void TearDown() override
@@ -49,6 +51,7 @@ protected:
         while (shell::closeByTitle(QStringLiteral("Sketcher")))
             QTest::qWait(20);
         ui::Forms::destroyAll();
+        shell::setToday(QDate());
         LedgerFixture::TearDown();
     }
 
@@ -76,15 +79,19 @@ protected:
         frmTrade* w = ui::Forms::get<frmTrade>();
         w->InitForm(1);
         drive::showActive(w);
+        // The entry puts the cursor into its new line once its grid has the focus.
+        QTest::qWait(50);
         for (int row = 1; row <= w->ListedRows; ++row) {
             if (GetCellText(w->grdList, ColCuCode, row) == QLatin1String("1")) {
-                SpreadGoCell(w->grdList, ColAmount, row);
                 m_entryRow = row;
                 break;
             }
         }
         EXPECT_GT(m_entryRow, 0);
+        for (int i = 0; i < 10 && w->grdList->activeRow() > m_entryRow; ++i)
+            drive::press(Qt::Key_Up);
         w->txtMapFile->setText(QStringLiteral("panel.jpg"));
+        EXPECT_EQ(w->grdList->activeRow(), m_entryRow);
         w->btnMap->click();
         return w->btnMap;
     }

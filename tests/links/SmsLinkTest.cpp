@@ -173,11 +173,13 @@ TEST_F(SmsLinkTest, NothingTickedAsksFirstAndYesStartsWithZeroLeavingTheOldList)
     EXPECT_EQ(read(list), QByteArray("earlier,010\r\n"));
 
     // An empty list asks the text-message question.
+    StandInProgram text(appFile(QStringLiteral("HVSMS.exe")));
     m_grid.setMaxRows(0);
     ScriptedResponder responder;
     responder.expect(QStringLiteral("전송할 자료를 선택하지 않았습니다.\r\n그래도, 문자전송 프로그램을 실행할까요?"),
         QStringLiteral("SMS"), ui::Answer::No);
     EXPECT_FALSE(TransFromSpread(&m_grid, 1, 2, 3, SmsText));
+    EXPECT_FALSE(text.ranAfterPause());
 }
 
 TEST_F(SmsLinkTest, AProgramNotFoundIsToldAndNothingIsWrittenOrStarted)
