@@ -177,7 +177,7 @@ TEST_F(frmTradeTest, LayoutKeepsTheDrawnFrameAndShowsEverythingWhole)
     for (int i = 0; i <= 6; ++i)
         EXPECT_NE(w->findChild<QLabel*>(QStringLiteral("pnlInfo_%1").arg(i)), nullptr);
     EXPECT_FALSE(w->btnCIDList->isEnabled());
-    EXPECT_FALSE(w->btnMap->isEnabled());
+    EXPECT_TRUE(w->btnMap->isEnabled()) << "the map sketch is reached from the entry";
     EXPECT_EQ(w->btnCIDList->text(), QStringLiteral("수신전화목록"));
     EXPECT_EQ(w->btnSort->text(), QStringLiteral("정렬(&S)"));
     EXPECT_EQ(w->btnExit->text(), QStringLiteral("종료(&X)"));
