@@ -2,6 +2,8 @@
 // lines split and saved, the close question, and the inputs it refuses without losing the lines.
 #include "TaxFixture.h"
 
+#include "app/frmMain.h"
+#include "core/FrmMsg.h"
 #include "documents/FrmNewAcount.h"
 #include "documents/FrmTax.h"
 #include "platform/grid/Grid.h"
@@ -358,4 +360,31 @@ TEST_F(FrmNewAcountTest, TheBuyerSearchOffersOnlyOrdinaryCustomersAndRemembersTh
     w->txtDate[0]->setFocus();
     QApplication::processEvents();
     EXPECT_EQ("", w->txtCCode->text());
+}
+
+TEST_F(FrmNewAcountTest, TheMenusNewEntryChoiceOpensTheEntryForTodayAndItsCloseButtonTheTaxWindow)
+{
+    frmMain* main = ui::Forms::get<frmMain>();
+    drive::showActive(main);
+    QStringList opened;
+    ModalScript script([&](QDialog* d) {
+        opened << d->objectName();
+        if (auto* msg = qobject_cast<FrmMsg*>(d)) {
+            auto* second = msg->findChild<QPushButton*>(QStringLiteral("btnLabel"));
+            ASSERT_NE(nullptr, second);
+            EXPECT_EQ("신규등록(&N)", second->text());
+            second->click();
+        } else if (auto* w = qobject_cast<FrmNewAcount*>(d)) {
+            EXPECT_EQ("2026-03-20", w->txtDate[0]->text());
+            EXPECT_EQ("2026-03-20", w->txtDate[1]->text());
+            EXPECT_EQ("txtDate_0", drive::focusName());
+            EXPECT_EQ("작성일자를 입력하세요.", w->pnlCaption->text());
+            alt(w, Qt::Key_Q);
+        }
+    });
+    main->MenuClick(QStringLiteral("mnu세금계산서"));
+    EXPECT_EQ(QStringList({ "FrmMsg", "FrmNewAcount" }), opened);
+    ASSERT_TRUE(ui::Forms::isLoaded<FrmTax>());
+    EXPECT_EQ(4, ui::Forms::get<FrmTax>()->CandidateCount());
+    EXPECT_FALSE(ui::Forms::isLoaded<FrmNewAcount>());
 }
