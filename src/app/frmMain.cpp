@@ -11,6 +11,7 @@
 #include "core/frmUser.h"
 #include "customers/FrmClient.h"
 #include "customers/FrmReAddr.h"
+#include "documents/FrmNewAcount.h"
 #include "documents/FrmTax.h"
 #include "documents/TaxDB.h"
 #include "ledger/FrmTransfer.h"
@@ -27,6 +28,7 @@
 #include "platform/callerid/Device.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/frmAmount.h"
@@ -172,8 +174,16 @@ void TaxInvoices(frmMain& main)
     question->InitForm(0, QStringLiteral("세금계산서 발행"), QStringLiteral("세금계산서를 발행할 방법을 선택하세요."),
         QStringLiteral("전표집계(&D)"), QStringLiteral("신규등록(&N)"), QStringLiteral("취 소(&C)"));
     ui::runModal(question);
-    // The manual entry (the second choice) is not here yet; it would leave 1 to go on to the list.
-    if (MsgChoice != 2 && MsgChoice != 0) main.OpenChild<FrmTax>(quint8(MsgChoice));
+    if (MsgChoice == 1) {
+        main.OpenChild<FrmTax>(quint8(MsgChoice));
+    } else if (MsgChoice == 2) {
+        // Its close button goes on to the tax-invoice window by itself.
+        const QString today = shell::today().toString(QStringLiteral("yyyy-MM-dd"));
+        FrmNewAcount* entry = ui::Forms::get<FrmNewAcount>();
+        entry->InitForm(QString(), today, today, QString(), 1, true);
+        ui::runModal(entry);
+        ui::Forms::unload<FrmNewAcount>();
+    }
 }
 void SeeIDEnabled(frmMain& main)
 {

@@ -6,6 +6,7 @@
 #include "core/PrintOptions.h"
 #include "core/WindowHelpers.h"
 #include "core/frmPrinter.h"
+#include "documents/FrmNewAcount.h"
 #include "platform/grid/Grid.h"
 #include "platform/print/LinePrinter.h"
 #include "platform/shell/Clock.h"
@@ -287,6 +288,9 @@ void FrmTax::buildControls()
         if (key == Qt::Key_Delete && currentTab() == 1 && !grdList->isEditing()) {
             *consume = true;
             DeleteCurrentInvoice();
+        } else if (key == Qt::Key_F2) {
+            *consume = true;
+            OpenManualEntry();
         }
     });
     connect(btnFind, &QPushButton::clicked, this, &FrmTax::btnFind_Click);
@@ -784,6 +788,15 @@ void FrmTax::btnSet_Click()
     ui::runModal(dialog);
 }
 
+void FrmTax::OpenManualEntry()
+{
+    if (m_busy) return;
+    FrmNewAcount* entry = ui::Forms::get<FrmNewAcount>();
+    entry->InitForm(QString(), todayText(), todayText(), QString(), 1, true);
+    ui::runModal(entry);
+    ui::Forms::unload<FrmNewAcount>();
+}
+
 void FrmTax::btnExit_Click()
 {
     CloseChildWindow(this);
@@ -836,6 +849,10 @@ bool FrmTax::eventFilter(QObject* watched, QEvent* event)
 
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_F2 && (watched == tabSection || watched == txtDate[0] || watched == txtDate[1])) {
+        OpenManualEntry();
+        return true;
+    }
     if (watched == txtDate[0] || watched == txtDate[1]) {
         if (enter || key == Qt::Key_Down || key == Qt::Key_Up) {
             KeyToTab(key);

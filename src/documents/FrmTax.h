@@ -111,6 +111,8 @@ private:
     QString OilNameByCode(qint32 code);
     void SearchOil();
     void DeleteCurrentInvoice();
+    // The manual entry for a new invoice, modal, dated today.
+    void OpenManualEntry();
     void SetTick(int row, bool ticked, const QColor& untickedColor);
     void ShowTotals(const QString& countText, int count, qint64 supply, qint64 tax, qint64 total);
     void ShowError(const dao::Error& error);
