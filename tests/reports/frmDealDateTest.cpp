@@ -14,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "support/WindowDriver.h"
+#include "WholeTexts.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -345,6 +346,19 @@ TEST_F(frmDealDateTest, KeysSearchTheCounterpartLiftTheFilterShowTheSortHintAndC
     EXPECT_FALSE(ui::Forms::isLoaded<frmDealDate>());
     EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("DealDate"), true));
     EXPECT_FALSE(held->isOpen());
+}
+
+TEST_F(frmDealDateTest, EveryCaptionButtonAndHeaderShowsWhole)
+{
+    dealer();
+    for (int mode : { 0, 1 }) {
+        SCOPED_TRACE(mode);
+        frmDealDate* w = openWindow(mode);
+        ASSERT_NE(w, nullptr);
+        drive::showActive(w);
+        if (mode == 1) w->btnGubun->click();
+        reporttest::expectWholeTexts(w, w->grdList);
+    }
 }
 
 } // namespace

@@ -14,8 +14,11 @@
 #include "platform/ui/MaskEdit.h"
 #include "stock/frmOilList.h"
 #include "support/WindowDriver.h"
+#include "WholeTexts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -350,6 +353,23 @@ TEST_F(frmVChargeTest, KeysSearchStaffAndOilsAndMoveBetweenTheBoxes)
     drive::press(Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(ui::Forms::isLoaded<frmVCharge>());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(frmVChargeTest, EveryCaptionButtonAndHeaderShowsWhole)
+{
+    dealer();
+    for (int mode : { 0, 1 }) {
+        SCOPED_TRACE(mode);
+        frmVCharge* w = openWindow(mode);
+        ASSERT_NE(w, nullptr);
+        drive::showActive(w);
+        if (mode == 1) w->tbChange_ButtonClick(w->keyCustomer);
+        reporttest::expectWholeTexts(w, w->grdList);
+    }
 }
 
 } // namespace
