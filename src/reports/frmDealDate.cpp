@@ -160,7 +160,8 @@ void frmDealDate::RefreshList()
         return;
     }
     dao::Error error;
-    m_yearDb = dao::Database::open(path, false, &error);
+    // Shared, and only read through: the year file may be the one the rest of the program writes.
+    m_yearDb = dao::Database::open(path, false, &error, true);
     if (!m_yearDb) {
         // Held exclusively by another program, or not a database: the layer says which.
         ShowError(error.description, AppTitle);

@@ -230,6 +230,25 @@ TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNev
     EXPECT_FALSE(QFile::exists(QDir(app.dbFolder()).filePath(QStringLiteral("OIL2024.MDB"))));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    // A year file that is not a database: the engine's message, the list as it was, the file untouched.
+    const QString junk = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2023.MDB"));
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    w->txtInput_1->setText(QStringLiteral("2023-12-20"));
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("Unrecognized database format"));
+        w->btnSearch->click();
+    }
+    EXPECT_EQ(w->filledRows(), 1);
+    EXPECT_FALSE(w->yearConnection());
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a database"));
+
     // Closing lets the year file go.
     w->txtInput_1->setText(QStringLiteral("2026-03-09"));
     w->btnSearch->click();

@@ -12,6 +12,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "reports/DealDateList.h"
 #include "stock/frmOilList.h"
 #include "support/WindowDriver.h"
 #include "WholeTexts.h"
@@ -370,6 +371,34 @@ TEST_F(frmVChargeTest, EveryCaptionButtonAndHeaderShowsWhole)
         if (mode == 1) w->tbChange_ButtonClick(w->keyCustomer);
         reporttest::expectWholeTexts(w, w->grdList);
     }
+}
+
+// Sums of a busy year pass 32 bits: both work tables take them whole.
+TEST_F(frmVChargeTest, SumsPastThirtyTwoBitsReachBothWorkTablesWhole)
+{
+    VChargeSheet staff;
+    VChargeRow line;
+    line.charge = QStringLiteral("김기사");
+    line.date = QStringLiteral("2026-03-09");
+    line.oil = QStringLiteral("등유");
+    line.quantity = 3000000;
+    line.sale = 3000000000;
+    line.nonPay = -3000000000;
+    staff.rows = { line };
+    ASSERT_EQ(WriteVChargeWorkTable(ActiveDB, staff), WorkTableWrite::Written);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, SaleAll, NonPay FROM VCharge WHERE Seq = 1")),
+        QStringList { "3000000|3000000000|-3000000000" });
+
+    DealDateSheet days;
+    DealDateRow row;
+    row.date = line.date;
+    row.sale = 5000000000;
+    row.collect = 2200000000;
+    row.nonPay = 2800000000;
+    days.rows = { row };
+    ASSERT_EQ(WriteDealDateWorkTable(ActiveDB, days, QStringLiteral("< 수금금액 >")), WorkTableWrite::Written);
+    EXPECT_EQ(rows(QStringLiteral("SELECT SaleAll, Collect, NonPay FROM DealDate WHERE Seq = 1")),
+        QStringList { "5000000000|2200000000|2800000000" });
 }
 
 } // namespace
