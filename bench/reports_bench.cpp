@@ -1,7 +1,8 @@
 // The status reports on the big dealer's year file: the receivables list of a year (held against
 // 1 s and three times a bare pass over the ledger rows it reads), the two lookups every window
 // borrows (1 ms and 2 ms), the per-partner ledger of one partner's year (50 ms) and of every general
-// customer's March (1.5 s), and the March collections behind its F8 (0.3 s).
+// customer's March (1.5 s), the March collections behind its F8 (0.3 s), and the sales by date and by
+// staff member of March (1 s each) and of one day (0.2 s each).
 #include "BenchData.h"
 #include "core/Global.h"
 #include "platform/shell/Clock.h"
@@ -9,11 +10,14 @@
 #include "platform/ui/MaskEdit.h"
 #include "reports/FrmDeciList.h"
 #include "reports/frmAmount.h"
+#include "reports/frmDealDate.h"
+#include "reports/frmVCharge.h"
 #include "reports/frmMutuality.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace {
 
@@ -157,6 +161,58 @@ void BM_PeriodCollectionsMonth(benchmark::State& state)
     ActiveDB.reset();
 }
 BENCHMARK(BM_PeriodCollectionsMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// A rebuild of a sale-mode list window as the operator starts it: the queries and the grid shown.
+template <class Window>
+void runSaleList(benchmark::State& state, const QString& first, const QString& last)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    // The by-date list opens the year file of its start date from the data folder.
+    DBFolder = app.dbFolder();
+    shell::setToday(bench::benchToday());
+    Window* window = ui::Forms::get<Window>();
+    if constexpr (std::is_same_v<Window, frmVCharge>)
+        window->InitForm(1);
+    else
+        window->InitForm(QString(), 1);
+    window->txtInput_1->setText(first);
+    window->txtInput_2->setText(last);
+    bench::showExposed(window);
+    for (auto _ : state) {
+        window->btnSearch_Click();
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = window->filledRows();
+    ui::Forms::destroyAll();
+    ActiveDB.reset();
+    shell::setToday({});
+}
+
+void BM_SalesByDateMonth(benchmark::State& state)
+{
+    runSaleList<frmDealDate>(state, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+}
+BENCHMARK(BM_SalesByDateMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SalesByDateToday(benchmark::State& state)
+{
+    runSaleList<frmDealDate>(state, benchDay(), benchDay());
+}
+BENCHMARK(BM_SalesByDateToday)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SalesByStaffMonth(benchmark::State& state)
+{
+    runSaleList<frmVCharge>(state, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+}
+BENCHMARK(BM_SalesByStaffMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SalesByStaffToday(benchmark::State& state)
+{
+    runSaleList<frmVCharge>(state, benchDay(), benchDay());
+}
+BENCHMARK(BM_SalesByStaffToday)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -194,18 +194,18 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { nullptr, "mnu현황조회", "구매 현황(&P)   ", On },
         { "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", On },
         { "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", On },
-        { "mnu현황조회", "mnu구매일자별", "구매 일자별 현황", Off },
+        { "mnu현황조회", "mnu구매일자별", "구매 일자별 현황", On },
         { "mnu현황조회", "mnu구매석유별", "구매 석유별 현황", Off },
-        { "mnu현황조회", "mnu구매담당별", "구매 담당별 현황", Off },
+        { "mnu현황조회", "mnu구매담당별", "구매 담당별 현황", On },
         { "mnu현황조회", "mnuSP04", "-", Sep },
         { "mnu현황조회", "mnu최종구매일", "최종 구매일 현황", Off },
         { "mnu현황조회", "mnuSP05", "-", HiddenSep },
         { nullptr, "mnuSaleList", "판매 현황(&S)   ", On },
         { "mnuSaleList", "mnu판매미수금", "판매 미수금 현황", On },
         { "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", On },
-        { "mnuSaleList", "mnu판매일자별", "판매 일자별 현황", Off },
+        { "mnuSaleList", "mnu판매일자별", "판매 일자별 현황", On },
         { "mnuSaleList", "mnu판매석유별", "판매 석유별 현황", Off },
-        { "mnuSaleList", "mnu판매담당별", "판매 차량별 현황", Off },
+        { "mnuSaleList", "mnu판매담당별", "판매 차량별 현황", On },
         { "mnuSaleList", "mnuSP06", "-", Sep },
         { "mnuSaleList", "mnu최종판매일", "최종 판매일 현황", Off },
         { "mnuSaleList", "mnuSP07", "-", Sep },
@@ -380,7 +380,7 @@ TEST_F(frmMainTest, DisabledEntriesOpenNothingEvenWhenCalledDirectly)
         ADD_FAILURE() << "a window opened: " << dialog->objectName().toStdString();
         dialog->reject();
     });
-    for (const char* name : { "mnu자료백업", "mnu구매일자별", "mnuSP01", "mnu없는메뉴" })
+    for (const char* name : { "mnu자료백업", "mnu거래명세표", "mnuSP01", "mnu없는메뉴" })
         main->MenuClick(QString::fromUtf8(name));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

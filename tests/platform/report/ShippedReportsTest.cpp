@@ -7,6 +7,8 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/shell/Clock.h"
 #include "reports/AmountList.h"
+#include "reports/DealDateList.h"
+#include "reports/VChargeList.h"
 #include "reports/MutualityList.h"
 #include "support/TestHarness.h"
 
@@ -33,6 +35,8 @@ const Shipped kShipped[] = {
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "head4" } },
     { QStringLiteral("Mutuality.Rpt"), QStringLiteral("Mutuality"),
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
+    { QStringLiteral("DealDate.Rpt"), QStringLiteral("DealDate"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
+    { QStringLiteral("VCharge.Rpt"), QStringLiteral("VCharge"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
 };
 
 class ShippedReportsTest : public ::testing::Test
@@ -55,6 +59,8 @@ protected:
         // The report windows' work tables, as their windows create them.
         ASSERT_TRUE(CreateAmountWorkTable(db));
         ASSERT_TRUE(CreateMutualityWorkTable(db));
+        ASSERT_TRUE(CreateDealDateWorkTable(db));
+        ASSERT_TRUE(CreateVChargeWorkTable(db));
     }
     void TearDown() override { shell::setToday({}); }
 

@@ -1,0 +1,195 @@
+#include "reports/DealDateList.h"
+
+#include "platform/dao/Database.h"
+#include "platform/text/Format.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kWorkTable = QStringLiteral("DealDate");
+constexpr int kDateSize = 10;
+constexpr int kCardSize = 10;
+constexpr int kNameSize = 30;
+constexpr int kOilSize = 20;
+
+qint64 wholeOf(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double numberOf(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString nameOf(const QVariant& comp, const QVariant& phone)
+{
+    const QString name = comp.toString();
+    return name.isEmpty() ? phone.toString() : name;
+}
+
+// A statement put together from fixed pieces, each value bound in the order its "?" appears.
+struct Query
+{
+    QString sql;
+    QVariantList params;
+
+    void add(const char* piece) { sql += QLatin1String(piece); }
+    void add(const char* piece, const QVariant& value)
+    {
+        sql += QLatin1String(piece);
+        params << value;
+    }
+    void bounds(const char* column, const DealDateFilter& f)
+    {
+        if (!f.first.isEmpty()) {
+            add(" AND ");
+            add(column);
+            add(" >= ?", f.first);
+        }
+        if (!f.last.isEmpty()) {
+            add(" AND ");
+            add(column);
+            add(" <= ?", f.last);
+        }
+    }
+};
+
+Query goodsQuery(const DealDateFilter& f)
+{
+    Query q;
+    q.add("SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Sum(Quantity), Sum(SaleUnit), Sum(DC),"
+          " Sum(Collect), Sum(SaleAll - Collect) FROM Trade WHERE ");
+    if (f.mode == 0)
+        q.add("Section = 0");
+    else
+        q.add("Reserve = 0 AND Section = 1 AND CuSection = ?", f.gubun);
+    if (f.code) q.add(" AND CuCode = ?", *f.code);
+    q.bounds("DealDate", f);
+    // Rows of one counterpart and day keep one order from one rebuild to the next.
+    q.add(" GROUP BY CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName"
+          " ORDER BY CuCode, DealDate, OilName, Cost, CuComp, CuName, Tel_Home");
+    return q;
+}
+
+Query paymentQuery(const DealDateFilter& f)
+{
+    Query q;
+    q.add("SELECT CuCode, DeciDate, CuComp, Tel_Home, CuName, Sum(Collect) FROM Trade WHERE Section = 5 AND CuSection = ?",
+        f.mode == 0 ? int(CuSupplier) : f.gubun);
+    if (f.code) q.add(" AND CuCode = ?", *f.code);
+    q.bounds("DeciDate", f);
+    q.add(" GROUP BY CuCode, DeciDate, CuComp, Tel_Home, CuName ORDER BY CuCode, DeciDate, CuComp, Tel_Home, CuName");
+    return q;
+}
+
+} // namespace
+
+std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const DealDateFilter& filter)
+{
+    DealDateSheet sheet;
+    if (!yearDb) return std::nullopt;
+    // A counterpart box holding text the last search gave no code for chooses nobody.
+    if (filter.codeFilter && !filter.code) return sheet;
+
+    const Query goods = goodsQuery(filter);
+    RsPtr rs = OpenDBOn(goods.sql, yearDb, goods.params);
+    if (!rs) return std::nullopt;
+    sheet.rows.reserve(size_t(rs->recordCount()));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        DealDateRow row;
+        row.code = rs->value(0).toLongLong();
+        row.name = nameOf(rs->value(1), rs->value(5));
+        row.card = rs->value(2).toString();
+        row.cost = text::roundHalfEven(numberOf(rs->value(3)), 2);
+        row.date = rs->value(4).toString();
+        row.oil = rs->value(6).toString();
+        row.quantity = double(text::roundHalfEven(numberOf(rs->value(7))));
+        row.sale = wholeOf(rs->value(8));
+        row.dc = wholeOf(rs->value(9));
+        row.collect = wholeOf(rs->value(10));
+        row.nonPay = wholeOf(rs->value(11));
+        sheet.quantityTotal += row.quantity;
+        sheet.saleTotal += row.sale;
+        sheet.dcTotal += row.dc;
+        sheet.collectTotal += row.collect;
+        sheet.rows.push_back(std::move(row));
+    }
+    rs.reset();
+
+    const Query payments = paymentQuery(filter);
+    RsPtr pay = OpenDBOn(payments.sql, yearDb, payments.params);
+    if (!pay) return std::nullopt;
+    for (pay->moveFirst(); !pay->eof(); pay->moveNext()) {
+        DealDateRow row;
+        row.payment = true;
+        row.code = pay->value(0).toLongLong();
+        row.date = pay->value(1).toString();
+        row.name = nameOf(pay->value(2), pay->value(3));
+        row.card = pay->value(4).toString();
+        row.collect = wholeOf(pay->value(5));
+        sheet.collectTotal += row.collect;
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
+}
+
+QString DealDateYearFile(const QString& firstDay)
+{
+    return dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(firstDay.left(4))));
+}
+
+void SortDealDateRows(std::vector<DealDateRow>& rows, int col)
+{
+    if (col == 1)
+        std::stable_sort(rows.begin(), rows.end(), [](const DealDateRow& a, const DealDateRow& b) { return a.date < b.date; });
+    else if (col == 2)
+        std::stable_sort(rows.begin(), rows.end(), [](const DealDateRow& a, const DealDateRow& b) { return a.name < b.name; });
+}
+
+bool CreateDealDateWorkTable(const DbPtr& db)
+{
+    if (!db || !db->isOpen()) return false;
+    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
+    const auto textField = [](const char* name, int size) {
+        return dao::FieldDef { QString::fromLatin1(name), dao::TypeText, size, true, false, {} };
+    };
+    const auto sumField = [](const char* name) {
+        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
+    };
+    return db->createTable(kWorkTable,
+        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} }, textField("DealDate", kDateSize),
+            textField("CardNum", kCardSize), textField("CName", kNameSize), textField("OName", kOilSize),
+            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"), sumField("NonPay") });
+}
+
+WorkTableWrite WriteDealDateWorkTable(const DbPtr& db, const DealDateSheet& sheet, const QString& paymentLabel)
+{
+    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
+    if (!db->findTable(kWorkTable) && !CreateDealDateWorkTable(db)) return WorkTableWrite::WriteFailed;
+    dao::Transaction transaction(*db);
+    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
+
+    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM DealDate"));
+    if (held.isNull()) return WorkTableWrite::WriteFailed;
+    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM DealDate")) <= 0)
+        return WorkTableWrite::DeleteFailed;
+
+    const auto insert = db->prepareStatement(
+        QStringLiteral("INSERT INTO DealDate (Seq, DealDate, CardNum, CName, OName, Quantity, SaleAll, DC, Collect, "
+                       "NonPay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!insert) return WorkTableWrite::WriteFailed;
+    qint64 seq = 0;
+    for (const DealDateRow& row : sheet.rows) {
+        ++seq;
+        const QString oil = row.payment ? paymentLabel : row.oil;
+        if (insert->execute({ seq, row.date.left(kDateSize), row.card.left(kCardSize), row.name.left(kNameSize),
+                oil.left(kOilSize), qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay })
+            != 1)
+            return WorkTableWrite::WriteFailed;
+    }
+    if (insert->execute({ seq + 1, QString(), QString(), QString(), QString(), 0, 0, 0, 0, 0 }) != 1)
+        return WorkTableWrite::WriteFailed;
+    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+}

@@ -1,0 +1,70 @@
+// The purchases or sales by date without their window: the goods lines of a period summed per
+// counterpart, day, oil and unit price, then the payments of the period per counterpart and day,
+// read from one year file; and the work table DealDate that the report file prints.
+#pragma once
+
+#include "core/Global.h"
+#include "reports/AmountList.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// What the year file is asked for. Bounds are "YYYY-MM-DD" texts; an empty one leaves its side open.
+struct DealDateFilter
+{
+    int mode = 1; // 0 purchases, 1 sales of class gubun
+    int gubun = CuGeneral;
+    // The chosen counterpart; codeFilter without a code matches nothing.
+    bool codeFilter = false;
+    std::optional<qint64> code;
+    QString first;
+    QString last;
+};
+
+// One grid row. A payment row carries only its date, counterpart and amount.
+struct DealDateRow
+{
+    bool payment = false;
+    qint64 code = 0;
+    QString date; // goods: DealDate; payment: DeciDate
+    QString name; // CuComp, or Tel_Home when it is empty
+    QString oil; // goods only; the payment label is the window's
+    QString card; // CuName
+    double quantity = 0; // whole, halves to even, as shown and printed
+    double cost = 0;
+    qint64 sale = 0;
+    qint64 dc = 0;
+    qint64 collect = 0;
+    qint64 nonPay = 0;
+};
+
+struct DealDateSheet
+{
+    std::vector<DealDateRow> rows;
+    double quantityTotal = 0; // of the shown whole quantities
+    qint64 saleTotal = 0;
+    qint64 dcTotal = 0;
+    qint64 collectTotal = 0; // goods lines' and payments'
+    qint64 unpaidTotal() const { return saleTotal - dcTotal - collectTotal; }
+};
+
+// The goods lines by counterpart code and day, then the payments the same way; nullopt after a
+// query failure was shown.
+std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const DealDateFilter& filter);
+
+// The year file that holds a period starting on that text ("OIL<first four characters>.MDB" in the
+// data folder), spelled as it is on disk.
+QString DealDateYearFile(const QString& firstDay);
+
+// Sorts the rows by the text of grid column 1 (date) or 2 (name), rows of an equal key keeping their
+// order.
+void SortDealDateRows(std::vector<DealDateRow>& rows, int col);
+
+// Drops any DealDate on db and creates it empty; sums go in 64-bit columns.
+bool CreateDealDateWorkTable(const DbPtr& db);
+
+// Replaces DealDate's rows by one per listed row in list order (Seq from 1, texts cut to their
+// columns) and the closing row N + 1, all or nothing; a table the connection lacks is made first.
+// paymentLabel is what the list shows as a payment row's oil.
+WorkTableWrite WriteDealDateWorkTable(const DbPtr& db, const DealDateSheet& sheet, const QString& paymentLabel);

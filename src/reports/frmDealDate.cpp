@@ -1,0 +1,278 @@
+#include "reports/frmDealDate.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "core/modDao.h"
+#include "platform/dao/Database.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <limits>
+
+namespace {
+
+constexpr int kCols = 11;
+constexpr int kMinRows = 25;
+constexpr int kDateCol = 1, kNameCol = 2, kOilCol = 3, kQuantityCol = 4, kCostCol = 5, kSaleCol = 6, kDcCol = 7,
+              kCollectCol = 8, kNonPayCol = 9, kCodeCol = 10, kCardCol = 11;
+// Rows the grid shows without scrolling, as the window was drawn.
+constexpr int kShownRows = 20;
+
+const QColor kPaymentColor(0, 0, 255);
+
+} // namespace
+
+frmDealDate::frmDealDate()
+    : ReportFrame(QStringLiteral("DealDate"), kCols, kMinRows, kCodeCol)
+{
+    setWindowTitle(QStringLiteral("구매 일자별 현황"));
+    buildControls();
+
+    const char* const captions[] = { "상호/성명", "주       소", "전화번호" };
+    for (int i = 0; i < 3; ++i)
+        pnlState->findChild<QLabel*>(QStringLiteral("SSPanel%1").arg(i + 2))->setText(QString::fromUtf8(captions[i]));
+    // The strip's captions are named as drawn: SSPanel4 the telephone, SSPanel3 the address.
+    auto* phone = pnlState->findChild<QLabel*>(QStringLiteral("SSPanel3"));
+    auto* address = pnlState->findChild<QLabel*>(QStringLiteral("SSPanel4"));
+    phone->setObjectName(QStringLiteral("SSPanel4"));
+    phone->setText(QStringLiteral("전화번호"));
+    address->setObjectName(QStringLiteral("SSPanel3"));
+    address->setText(QStringLiteral("주       소"));
+    pnlTitle[1]->setObjectName(QStringLiteral("SSPanel1"));
+    pnlTitle[1]->setText(QStringLiteral("< 총    합    계 >"));
+
+    grdList->setColHidden(0, true);
+    grdList->setColHidden(kCodeCol, true);
+    const char* const headers[] = { "일자", "상호/성명", "석유명", "유량", "단가", "구매금액", "D/C", "지불금액", "미불잔액",
+        "고객코드", "카드번호" };
+    for (int c = 1; c <= kCols; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    // Sums of a busy period outgrow the ranges the window was drawn with; a figure never goes blank.
+    grid::NumberFormat whole;
+    whole.decimals = 0;
+    whole.minimum = -999999999999999.0;
+    whole.maximum = 999999999999999.0;
+    grid::NumberFormat price = whole;
+    price.decimals = 2;
+    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
+        grdList->setNumberFormat(c, c == kCostCol ? price : whole);
+
+    const QString widestSum = QStringLiteral("-9,999,999,999");
+    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
+    grdList->fitColWidth(kNameCol, widest::firmName());
+    grdList->fitColWidth(kOilCol, QStringLiteral("< 지불금액 >"));
+    grdList->fitColWidth(kOilCol, widest::oilName());
+    grdList->fitColWidth(kQuantityCol, widest::quantity());
+    grdList->fitColWidth(kCostCol, widest::price());
+    for (int c = kSaleCol; c <= kNonPayCol; ++c)
+        grdList->fitColWidth(c, widestSum);
+    grdList->fitColWidth(kCardCol, QStringLiteral("0000000000"));
+
+    // Each total carries its own label above it.
+    auto* labels = new grid::GridFooter(grdList, this);
+    labels->setObjectName(QStringLiteral("frmeSumLabels"));
+    const char* const sumLabels[] = { "유     량", "구매 금액", "D/C 금액", "지불 금액", "미불 금액" };
+    const int boxCols[] = { kQuantityCol, kSaleCol, kDcCol, kCollectCol, kNonPayCol };
+    for (int i = 0; i < int(pnlSum.size()); ++i) {
+        auto* label = new QLabel(QString::fromUtf8(sumLabels[i]), this);
+        label->setObjectName(QStringLiteral("pnlSum_%1").arg(i));
+        label->setAlignment(Qt::AlignCenter);
+        ui::raisePanel(label);
+        pnlSum[size_t(i)] = label;
+        labels->place(label, boxCols[i], boxCols[i]);
+        txtSum[size_t(i)]->setText(QStringLiteral("0"));
+        txtSum[size_t(i)]->setEnabled(false);
+        grdList->fitColPixels(boxCols[i], ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+        grdList->fitColPixels(boxCols[i], label->sizeHint().width());
+    }
+    auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
+    if (auto* main = qobject_cast<QBoxLayout*>(layout())) main->insertWidget(main->indexOf(sums), labels);
+    sums->place(pnlTitle[1], 0, kOilCol);
+    for (int i = 0; i < int(txtSum.size()); ++i)
+        sums->place(txtSum[size_t(i)], boxCols[i], boxCols[i]);
+    grdList->setMinimumWidth(grdList->widthForColumns());
+    m_gridHeight = grdList->horizontalHeader()->sizeHint().height()
+        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth();
+    grdList->setMinimumHeight(m_gridHeight);
+
+    connect(grdList, &grid::Grid::cellClicked, this, &frmDealDate::headerClicked);
+    connect(grdList, &grid::Grid::focusEntered, this,
+        [this] { pnlComment->setText(QStringLiteral("[일자별 또는 상호/성명 정렬 : 그리드의 헤드부분을 클릭]")); });
+    KeepFixedSize(this);
+    CreateWorkTable(ActiveDB);
+}
+
+frmDealDate::~frmDealDate() = default;
+
+void frmDealDate::applyMode()
+{
+    const bool purchase = byMode == 0;
+    setWindowTitle(purchase ? QStringLiteral("구매 일자별 현황") : QStringLiteral("판매 일자별 조회"));
+    pnlTitle[0]->setText(QStringLiteral("판매처(&F1)"));
+    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(kNonPayCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+    pnlSum[1]->setText(purchase ? QStringLiteral("구매 금액") : QStringLiteral("판매 금액"));
+    pnlSum[3]->setText(purchase ? QStringLiteral("지불 금액") : QStringLiteral("수금 금액"));
+    pnlSum[4]->setText(purchase ? QStringLiteral("미불 금액") : QStringLiteral("미수 금액"));
+}
+
+void frmDealDate::placeClassRow(bool shown)
+{
+    ReportFrame::placeClassRow(shown);
+    // The grid takes the class row's place while it is hidden; the window keeps its size.
+    const int classRow = btnGubun->sizeHint().height() + layout()->spacing();
+    grdList->setMinimumHeight(m_gridHeight + (shown ? 0 : classRow));
+}
+
+QString frmDealDate::paymentLabel() const
+{
+    return byMode == 0 ? QStringLiteral("< 지불금액 >") : QStringLiteral("< 수금금액 >");
+}
+
+void frmDealDate::filterLeft(int index)
+{
+    // An emptied counterpart box lifts the counterpart filter from the next rebuild.
+    if (index == 0 && txtInput_0->text().isEmpty()) txtCusCode->clear();
+    ReportFrame::filterLeft(index);
+}
+
+void frmDealDate::RefreshList()
+{
+    BusyCursor busy;
+    DAO_CloseObj(m_yearDb);
+    const QString path = DealDateYearFile(txtInput_1->text());
+    if (!QFileInfo(path).isFile()) {
+        ShowError(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
+        return;
+    }
+    dao::Error error;
+    // Shared, and only read through: the year file may be the one the rest of the program writes.
+    m_yearDb = dao::Database::open(path, false, &error, true);
+    if (!m_yearDb) {
+        // Held exclusively by another program, or not a database: the layer says which.
+        ShowError(error.description, AppTitle);
+        return;
+    }
+
+    clearList();
+    m_sheet = {};
+    DealDateFilter filter;
+    filter.mode = byMode;
+    filter.gubun = byGubun;
+    const QString chosen = txtCusCode->text().trimmed();
+    // Text in the box without a code the last search chose lists nobody.
+    filter.codeFilter = counterpartFilterOn() || !chosen.isEmpty();
+    filter.code = CounterpartCode(chosen);
+    filter.first = firstDay();
+    filter.last = lastDay();
+    std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, filter);
+    if (sheet) m_sheet = std::move(*sheet);
+    showSheet();
+}
+
+void frmDealDate::showSheet()
+{
+    const int n = int(m_sheet.rows.size());
+    // One empty row always follows the list; a short list brings the grid back to its designed rows.
+    grdList->setMaxRows(std::max(kMinRows, n + 1));
+    ClearBlock(grdList, 1, 1, kCols, grdList->maxRows());
+    grdList->setBlockForeColor(1, 1, kCols, grdList->maxRows(), QColor());
+
+    constexpr double empty = std::numeric_limits<double>::quiet_NaN();
+    const size_t count = size_t(n);
+    std::vector<QString> dates(count), names(count), oils(count), codes(count), cards(count);
+    std::vector<std::vector<double>> figures(kNonPayCol - kQuantityCol + 1, std::vector<double>(count, empty));
+    const QString label = paymentLabel();
+    for (size_t r = 0; r < count; ++r) {
+        const DealDateRow& row = m_sheet.rows[r];
+        dates[r] = row.date;
+        names[r] = row.name;
+        oils[r] = row.payment ? label : row.oil;
+        codes[r] = QString::number(row.code);
+        cards[r] = row.card;
+        const double values[] = { row.quantity, row.cost, double(row.sale), double(row.dc), double(row.collect),
+            double(row.nonPay) };
+        for (int c = kQuantityCol; c <= kNonPayCol; ++c)
+            figures[size_t(c - kQuantityCol)][r] = values[c - kQuantityCol];
+    }
+    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
+    grdList->setColumnTexts(kNameCol, 1, std::move(names));
+    grdList->setColumnTexts(kOilCol, 1, std::move(oils));
+    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
+    grdList->setColumnTexts(kCardCol, 1, std::move(cards));
+    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
+        grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
+    for (int r = 1; r <= n; ++r) {
+        if (m_sheet.rows[size_t(r - 1)].payment) grdList->setBlockForeColor(1, r, kCols, r, kPaymentColor);
+    }
+    setFilledRows(n);
+    txtSum[0]->setText(QString::number(qint64(m_sheet.quantityTotal)));
+    txtSum[1]->setText(QString::number(m_sheet.saleTotal));
+    txtSum[2]->setText(QString::number(m_sheet.dcTotal));
+    txtSum[3]->setText(QString::number(m_sheet.collectTotal));
+    txtSum[4]->setText(QString::number(m_sheet.unpaidTotal()));
+    SpreadGoCell(grdList, 1, 1);
+}
+
+void frmDealDate::headerClicked(int col, int row)
+{
+    if (row != 0 || (col != kDateCol && col != kNameCol)) return;
+    BusyCursor busy;
+    SortDealDateRows(m_sheet.rows, col);
+    showSheet();
+}
+
+bool frmDealDate::CreateWorkTable(const DbPtr& db)
+{
+    return CreateDealDateWorkTable(db);
+}
+
+void frmDealDate::printList()
+{
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    {
+        BusyCursor busy;
+        switch (WriteDealDateWorkTable(db, m_sheet, paymentLabel())) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    const bool purchase = byMode == 0;
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\DealDate.Rpt"));
+    report.setFormula(0, purchase ? QStringLiteral("title = '구매 일자별 현황'") : QStringLiteral("title = '판매 일자별 현황'"));
+    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
+    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
+    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
+    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
+    report.setFormula(5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
+    report.run();
+}
+
+void frmDealDate::closeEvent(QCloseEvent* event)
+{
+    DAO_CloseObj(m_yearDb);
+    ReportFrame::closeEvent(event);
+}

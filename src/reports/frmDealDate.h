@@ -1,0 +1,42 @@
+// Purchases (purchase mode) or delivered sales (sale mode) by date: a period's goods lines per
+// counterpart, day, oil and unit price, then its payments in blue, read from the year file of the
+// period's first day, sortable by date or name and printed through the work table DealDate.
+#pragma once
+
+#include "reports/DealDateList.h"
+#include "reports/ReportFrame.h"
+
+class frmDealDate : public ReportFrame
+{
+    Q_OBJECT
+
+public:
+    frmDealDate();
+    ~frmDealDate() override;
+
+    const DealDateSheet& sheet() const { return m_sheet; }
+    // The year file the last rebuild opened and still holds; none before, after a missing file and
+    // once the window closed.
+    const DbPtr& yearConnection() const { return m_yearDb; }
+
+    std::array<QLabel*, 5> pnlSum {};
+
+protected:
+    void applyMode() override;
+    void RefreshList() override;
+    bool CreateWorkTable(const DbPtr& db) override;
+    void printList() override;
+    bool checksPeriodOrder() const override { return false; }
+    void filterLeft(int index) override;
+    void placeClassRow(bool shown) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showSheet();
+    void headerClicked(int col, int row);
+    QString paymentLabel() const;
+
+    DealDateSheet m_sheet;
+    DbPtr m_yearDb;
+    int m_gridHeight = 0;
+};

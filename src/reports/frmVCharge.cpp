@@ -1,0 +1,454 @@
+#include "reports/frmVCharge.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+#include "stock/frmChargeList.h"
+#include "stock/frmOilList.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+
+constexpr int kCols = 10;
+constexpr int kMinRows = 27;
+constexpr int kChargeCol = 1, kCustomerCol = 2, kOilCol = 3, kQuantityCol = 4, kSaleCol = 5, kDcCol = 6,
+              kCollectCol = 7, kNonPayCol = 8, kDateCol = 9, kCodeCol = 10;
+// Rows the grid shows without scrolling, as the window was drawn.
+constexpr int kShownRows = 20;
+
+const QColor kSubtotalColor(255, 211, 211);
+const QString kSubtotalText = QStringLiteral("▶소계");
+
+const QString kByStaff = QStringLiteral("담당별 거래 현황");
+const QString kByDate = QStringLiteral("일자별 거래 내역");
+
+} // namespace
+
+frmVCharge::frmVCharge()
+    : ReportFrame(QStringLiteral("VCharge"), kCols, kMinRows, kCodeCol)
+{
+    setWindowTitle(QStringLiteral("담당자별 거래 현황"));
+    buildControls();
+
+    pnlTitle[0]->setText(QStringLiteral("담 당 자"));
+    ui::fitLineEditTo(txtInput_0, widest::firmName());
+    txtChaCode = new QLineEdit(this);
+    txtChaCode->setObjectName(QStringLiteral("txtChaCode"));
+    txtChaCode->setVisible(false);
+    txtChaCode->setEnabled(false);
+    txtOilCode = new QLineEdit(this);
+    txtOilCode->setObjectName(QStringLiteral("txtOilCode"));
+    txtOilCode->setVisible(false);
+    txtOilCode->setEnabled(false);
+
+    // The class toggle's label becomes the oil box's; the toolbar takes the toggle's place.
+    pnlTitle[4]->setText(QStringLiteral("석 유 명"));
+    txtInput_3 = new QLineEdit(frmeInput_0);
+    txtInput_3->setObjectName(QStringLiteral("txtInput_3"));
+    ui::fitLineEditTo(txtInput_3, widest::oilName());
+    pnlTitle[4]->setBuddy(txtInput_3);
+    if (auto* filter = qobject_cast<QHBoxLayout*>(frmeInput_0->layout())) {
+        const int at = filter->indexOf(txtInput_2) + 1;
+        filter->insertWidget(at, pnlTitle[4]);
+        filter->insertWidget(at + 1, txtInput_3);
+    }
+    txtInput_3->installEventFilter(this);
+    setTabOrder(txtInput_2, txtInput_3);
+    setTabOrder(txtInput_3, btnSearch);
+    // The longest hint stays whole in the row.
+    pnlComment->setMinimumWidth(pnlComment->fontMetrics().horizontalAdvance(hint(0)) + 8);
+
+    tbChange = new QToolBar(this);
+    tbChange->setObjectName(QStringLiteral("tbChange"));
+    tbChange->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto dropDown = [this](const char* key, const QString& caption,
+                              std::initializer_list<std::pair<const char*, const char*>> entries) {
+        auto* button = new QToolButton(tbChange);
+        button->setObjectName(QString::fromLatin1(key));
+        button->setText(caption);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        auto* menu = new QMenu(button);
+        for (const auto& [name, text] : entries) {
+            QAction* action = menu->addAction(QString::fromUtf8(text));
+            action->setObjectName(QString::fromLatin1(name));
+            const QString entry = QString::fromLatin1(name);
+            connect(action, &QAction::triggered, this, [this, entry] { tbChange_ButtonMenuClick(entry); });
+        }
+        button->setMenu(menu);
+        connect(button, &QToolButton::clicked, this, [this, button] { tbChange_ButtonClick(button); });
+        tbChange->addWidget(button);
+        button->installEventFilter(this);
+        return button;
+    };
+    keyCharge = dropDown("keyCharge", kByStaff, { { "skSTrade", "담당별 거래 집계 보기" }, { "skSDate", "일자별 거래 현황 보기" } });
+    keyCustomer = dropDown("keyCustomer", QStringLiteral("일반 고객"),
+        { { "skNormal", "일반 고객 보기" }, { "skWhole", "도매 고객 보기" } });
+    keyCustomer->setMinimumWidth(keyCustomer->sizeHint().width()
+        + keyCustomer->fontMetrics().horizontalAdvance(QStringLiteral("도매 고객 ")) / 4);
+    if (auto* classRow = qobject_cast<QBoxLayout*>(btnGubun->parentWidget()->layout()->itemAt(1)->layout()))
+        classRow->insertWidget(0, tbChange);
+    btnGubun->setVisible(false);
+
+    // The strip carries this window's names and texts.
+    const char* const captions[] = { "상호/성명", "전화번호", "주  소" };
+    for (int i = 0; i < 3; ++i) {
+        auto* caption = pnlState->findChild<QLabel*>(QStringLiteral("SSPanel%1").arg(i + 2));
+        caption->setObjectName(QStringLiteral("pnlTitle_%1").arg(i + 5));
+        caption->setText(QString::fromUtf8(captions[i]));
+        lblCaption[size_t(i)]->setObjectName(QStringLiteral("pnlView_%1").arg(i));
+        pnlView[size_t(i)] = lblCaption[size_t(i)];
+    }
+    pnlTitle[1]->setText(QStringLiteral("< 총    합    계  >"));
+
+    grdList->setColHidden(0, true);
+    grdList->setColHidden(kCodeCol, true);
+    const char* const headers[] = { "차번호", "거래처명", "석유명", "유량", "판매금액", "D/C", "수금금액", "미수잔액",
+        "거래일자", "거래처코드" };
+    for (int c = 1; c <= kCols; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    // Sums of a busy period outgrow the ranges the window was drawn with; a figure never goes blank.
+    grid::NumberFormat whole;
+    whole.decimals = 0;
+    whole.minimum = -999999999999999.0;
+    whole.maximum = 999999999999999.0;
+    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
+        grdList->setNumberFormat(c, whole);
+    const QString widestSum = QStringLiteral("-9,999,999,999");
+    grdList->fitColWidth(kChargeCol, QStringLiteral("가나다라마바사아자차"));
+    grdList->fitColWidth(kChargeCol, kSubtotalText);
+    grdList->fitColWidth(kCustomerCol, widest::firmName());
+    grdList->fitColWidth(kOilCol, widest::oilName());
+    grdList->fitColWidth(kQuantityCol, widest::quantity());
+    for (int c = kSaleCol; c <= kNonPayCol; ++c)
+        grdList->fitColWidth(c, widestSum);
+    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
+    auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
+    sums->place(pnlTitle[1], 0, kOilCol);
+    for (int i = 0; i < int(txtSum.size()); ++i) {
+        txtSum[size_t(i)]->setText(QStringLiteral("0"));
+        txtSum[size_t(i)]->setEnabled(false);
+        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+    }
+    grdList->setMinimumWidth(grdList->widthForColumns());
+    grdList->setMinimumHeight(grdList->horizontalHeader()->sizeHint().height()
+        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth());
+    KeepFixedSize(this);
+    CreateWorkTable(ActiveDB);
+}
+
+frmVCharge::~frmVCharge() = default;
+
+void frmVCharge::InitForm(int mode)
+{
+    ReportFrame::InitForm(QString(), mode);
+}
+
+void frmVCharge::applyMode()
+{
+    const bool purchase = byMode == 0;
+    setWindowTitle(purchase ? QStringLiteral("구매 담당자 현황") : QStringLiteral("판매 담당자 현황"));
+    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(kNonPayCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+    m_listMode = 0;
+    keyCharge->setText(kByStaff);
+    byGubun = CuGeneral;
+    keyCustomer->setText(QStringLiteral("일반 고객"));
+}
+
+void frmVCharge::placeClassRow(bool shown)
+{
+    btnGubun->setVisible(false);
+    keyCustomer->setVisible(shown);
+    // QToolBar hides its widgets through their actions.
+    for (QAction* action : tbChange->actions()) {
+        if (tbChange->widgetForAction(action) == keyCustomer) action->setVisible(shown);
+    }
+    pnlState->setVisible(true);
+}
+
+QString frmVCharge::hint(int index) const
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("Enter(엔터)키로 담당자를 선택하십시오.");
+    case 1:
+        return QStringLiteral("조회기간의 시작일자 입니다.");
+    case 2:
+        return QStringLiteral("조회기간의 끝일자 입니다.");
+    case 3:
+        return QStringLiteral("Enter(엔터)키로 조회하세요.");
+    default:
+        return QString();
+    }
+}
+
+bool frmVCharge::windowKey(int key)
+{
+    if (key != Qt::Key_Escape) return false; // F1 does nothing here
+    CloseChildWindow(this);
+    return true;
+}
+
+bool frmVCharge::eventFilter(QObject* watched, QEvent* event)
+{
+    const QObject* boxes[] = { txtInput_0, txtInput_1, txtInput_2, txtInput_3 };
+    const auto found = std::find(std::begin(boxes), std::end(boxes), watched);
+    if (found == std::end(boxes)) return ReportFrame::eventFilter(watched, event);
+    const int index = int(found - std::begin(boxes));
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        pnlComment->setText(hint(index));
+        break;
+    case QEvent::FocusOut:
+        filterLeft(index);
+        break;
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
+            return windowKey(Qt::Key_Escape);
+        case Qt::Key_Up:
+            MoveFocus(1);
+            return true;
+        case Qt::Key_Down:
+            MoveFocus(0);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (index == 0)
+                searchStaff();
+            else if (index == 3)
+                searchOil();
+            else
+                MoveFocus(0);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // The list does not page from the boxes here.
+            return true;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmVCharge::searchStaff()
+{
+    frmChargeList* pop = ui::Forms::get<frmChargeList>();
+    pop->SetObject(txtChaCode, txtInput_0);
+    const PickAnswer answer = pop->InitForm(txtInput_0->text(), 0);
+    if (answer == PickNone) {
+        ui::Forms::unload<frmChargeList>();
+        ui::showMessage(byMode == 1 ? QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요.")
+                                    : QStringLiteral("검색하고자 하는 구매소가 없습니다. 다시 검색하여 주십시요."),
+            AppTitle);
+        txtInput_0->setFocus();
+        return;
+    }
+    if (answer == PickOne)
+        ui::Forms::unload<frmChargeList>();
+    else {
+        pop->ShowUnder(txtInput_0);
+        // Back from the pop-up straight to the field after the box.
+        activateWindow();
+        txtInput_1->setFocus();
+        return;
+    }
+    MoveFocus(0);
+}
+
+void frmVCharge::searchOil()
+{
+    frmOilList* pop = ui::Forms::get<frmOilList>();
+    pop->SetObject(txtOilCode, txtInput_3);
+    PickAnswer answer = pop->InitForm(txtInput_3->text(), 0);
+    // Nothing found: every oil in use to choose from.
+    if (answer == PickNone) answer = pop->InitForm(QString(), 0);
+    if (answer == PickList) {
+        pop->ShowUnder(txtInput_3);
+        // Back from the pop-up straight to the field after the box.
+        activateWindow();
+        btnSearch->setFocus();
+        return;
+    }
+    ui::Forms::unload<frmOilList>();
+    MoveFocus(0);
+}
+
+void frmVCharge::tbChange_ButtonClick(QToolButton* button)
+{
+    if (button == keyCharge)
+        setListMode(m_listMode == 0 ? 1 : 0);
+    else if (button == keyCustomer)
+        setClass(byGubun == CuGeneral ? CuWhole : CuGeneral,
+            byGubun == CuGeneral ? QStringLiteral("도매 고객 ") : QStringLiteral("일반 고객 "));
+    RefreshList();
+}
+
+void frmVCharge::tbChange_ButtonMenuClick(const QString& key)
+{
+    if (key == QStringLiteral("skSTrade"))
+        setListMode(0);
+    else if (key == QStringLiteral("skSDate"))
+        setListMode(1);
+    else if (key == QStringLiteral("skNormal"))
+        setClass(CuGeneral, QStringLiteral("일반 고객"));
+    else if (key == QStringLiteral("skWhole"))
+        setClass(CuWhole, QStringLiteral("도매 고객"));
+    RefreshList();
+}
+
+void frmVCharge::setListMode(int mode)
+{
+    // Both list modes list the same rows; the mode shows only in the button.
+    m_listMode = mode;
+    keyCharge->setText(mode == 0 ? kByStaff : kByDate);
+}
+
+void frmVCharge::setClass(int gubun, const QString& caption)
+{
+    byGubun = gubun;
+    keyCustomer->setText(caption);
+}
+
+void frmVCharge::RefreshList()
+{
+    BusyCursor busy;
+    ClearBlock(grdList, 1, 1, kCols, grdList->maxRows());
+    grdList->setBlockBackColor(1, 1, kCols, grdList->maxRows(), QColor());
+    setFilledRows(0);
+    m_sheet = {};
+
+    VChargeFilter filter;
+    filter.mode = byMode;
+    filter.gubun = byGubun;
+    filter.staff = txtInput_0->text();
+    filter.oil = txtInput_3->text();
+    filter.period = !txtInput_1->text().isEmpty() && !txtInput_1->isBlank();
+    filter.first = firstDay();
+    filter.last = lastDay();
+    std::optional<VChargeSheet> sheet = ReadVChargeList(ActiveDB, filter);
+    if (!sheet) return;
+    m_sheet = std::move(*sheet);
+
+    const int n = int(m_sheet.rows.size());
+    grdList->setMaxRows(n < kMinRows ? kMinRows : std::max(grdList->maxRows(), n + 1));
+    constexpr double empty = std::numeric_limits<double>::quiet_NaN();
+    const size_t count = size_t(n);
+    std::vector<QString> charges(count), customers(count), oils(count), dates(count), codes(count);
+    std::vector<std::vector<double>> figures(kNonPayCol - kQuantityCol + 1, std::vector<double>(count, empty));
+    for (size_t r = 0; r < count; ++r) {
+        const VChargeRow& row = m_sheet.rows[r];
+        const double values[] = { row.quantity, double(row.sale), double(row.dc), double(row.collect),
+            double(row.nonPay) };
+        for (int c = kQuantityCol; c <= kNonPayCol; ++c)
+            figures[size_t(c - kQuantityCol)][r] = values[c - kQuantityCol];
+        if (row.subtotal) {
+            charges[r] = kSubtotalText;
+            continue;
+        }
+        charges[r] = row.charge;
+        customers[r] = row.customer;
+        oils[r] = row.oil;
+        dates[r] = row.date;
+        codes[r] = QString::number(row.code);
+    }
+    grdList->setColumnTexts(kChargeCol, 1, std::move(charges));
+    grdList->setColumnTexts(kCustomerCol, 1, std::move(customers));
+    grdList->setColumnTexts(kOilCol, 1, std::move(oils));
+    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
+    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
+    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
+        grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
+    for (int r = 1; r <= n; ++r) {
+        if (m_sheet.rows[size_t(r - 1)].subtotal) grdList->setBlockBackColor(1, r, kCols, r, kSubtotalColor);
+    }
+    setFilledRows(n);
+    txtSum[0]->setText(QString::number(qint64(m_sheet.quantityTotal)));
+    txtSum[1]->setText(QString::number(m_sheet.saleTotal));
+    txtSum[2]->setText(QString::number(m_sheet.dcTotal));
+    txtSum[3]->setText(QString::number(m_sheet.collectTotal));
+    txtSum[4]->setText(QString::number(m_sheet.nonPayTotal));
+    showCustomer(std::max(1, grdList->activeRow()));
+}
+
+void frmVCharge::showCustomer(int row)
+{
+    if (row <= 0) return;
+    const std::optional<qint64> code = CounterpartCode(GetCellText(grdList, kCodeCol, row));
+    RsPtr rs;
+    if (code)
+        rs = OpenDB(QStringLiteral("SELECT C_Name, Tel_Home, Addr1 FROM Customer WHERE Code = ?"), true, { *code });
+    const bool found = rs && !rs->eof();
+    for (int i = 0; i < 3; ++i)
+        pnlView[size_t(i)]->setText(found ? rs->value(i).toString() : QString());
+}
+
+bool frmVCharge::CreateWorkTable(const DbPtr& db)
+{
+    return CreateVChargeWorkTable(db);
+}
+
+void frmVCharge::printList()
+{
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    {
+        BusyCursor busy;
+        switch (WriteVChargeWorkTable(db, m_sheet)) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    QCoreApplication::processEvents();
+    const bool purchase = byMode == 0;
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\VCharge.Rpt"));
+    report.setFormula(0, purchase ? QStringLiteral("title = '구매 차량번호 현황'") : QStringLiteral("title = '판매 차량번호 현황'"));
+    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
+    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
+    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
+    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
+    report.setFormula(5, purchase ? QStringLiteral("head3=  '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
+    report.run();
+}
+
+void frmVCharge::closeEvent(QCloseEvent* event)
+{
+    // VCharge outlives the window: the last print's rows stay until the next loading or the end.
+    event->accept();
+}

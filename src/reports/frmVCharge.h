@@ -1,0 +1,60 @@
+// Purchases or sales by staff member or vehicle: the goods lines of a period per staff member or
+// vehicle, counterpart, oil and day with a subtotal after each staff member, filtered by a staff
+// box and an oil box, printed through the work table VCharge, which outlives the window.
+#pragma once
+
+#include "reports/ReportFrame.h"
+#include "reports/VChargeList.h"
+
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+class frmVCharge : public ReportFrame
+{
+    Q_OBJECT
+
+public:
+    frmVCharge();
+    ~frmVCharge() override;
+
+    // Opens the window in purchase (0) or sale (1) mode: by staff, general customers, today.
+    void InitForm(int byMode = 0);
+
+    const VChargeSheet& sheet() const { return m_sheet; }
+    int listMode() const { return m_listMode; }
+
+    QLineEdit* txtChaCode = nullptr;
+    QLineEdit* txtInput_3 = nullptr;
+    QLineEdit* txtOilCode = nullptr;
+    QToolBar* tbChange = nullptr;
+    QToolButton* keyCharge = nullptr;
+    QToolButton* keyCustomer = nullptr;
+    std::array<QLabel*, 3> pnlView {};
+
+public slots:
+    void tbChange_ButtonClick(QToolButton* button);
+    void tbChange_ButtonMenuClick(const QString& key);
+
+protected:
+    void applyMode() override;
+    void RefreshList() override;
+    bool CreateWorkTable(const DbPtr& db) override;
+    void printList() override;
+    QString hint(int index) const override;
+    bool checksPeriodOrder() const override { return false; }
+    bool windowKey(int key) override;
+    void showCustomer(int row) override;
+    void placeClassRow(bool shown) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void searchStaff();
+    void searchOil();
+    void setListMode(int mode);
+    void setClass(int gubun, const QString& caption);
+
+    VChargeSheet m_sheet;
+    int m_listMode = 0;
+};

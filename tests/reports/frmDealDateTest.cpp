@@ -1,0 +1,383 @@
+// The purchases and sales by date: which lines and payments each mode, class, counterpart and period
+// lists from the year file of the period's first day, the header sort, the keys, and the print
+// through DealDate in the order shown.
+#include "reports/frmDealDate.h"
+
+#include "app/frmMain.h"
+#include "core/GridHelpers.h"
+#include "customers/CustomerFixture.h"
+#include "platform/dao/Database.h"
+#include "platform/grid/Grid.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "support/WindowDriver.h"
+#include "WholeTexts.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class frmDealDateTest : public CustomerFixture
+{
+protected:
+    void SetUp() override
+    {
+        CustomerFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 9));
+        RptFolder = QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/Rpt");
+        WholeFlag = true;
+        pdfPath = QDir(app.path()).filePath(QStringLiteral("dealdate.pdf"));
+        report::setPreviewFirst(false);
+        const QString path = pdfPath;
+        previousHook = report::setPrintTargetHook(
+            [path](const report::PrintTarget&) { return report::PrintTarget { QString(), path }; });
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        report::setPrintTargetHook(previousHook);
+        report::setPreviewFirst(true);
+        shell::setToday({});
+        CustomerFixture::TearDown();
+    }
+
+    static QString tradeInsert()
+    {
+        return QStringLiteral(
+            "INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, Tel_Home, DealDate, DeciDate, OilName, "
+            "Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES ");
+    }
+
+    void dealer()
+    {
+        exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home, Addr1, Addr2) VALUES "
+                              "(1, 0, '가나상회', '02-123-4567', '서울 중구', '1-2'),"
+                              "(2, 2, '도매상', NULL, NULL, NULL),"
+                              "(3, 1, '정유공급', NULL, NULL, NULL),"
+                              "(4, 0, NULL, '031-555-0101', NULL, NULL)"),
+            tradeInsert()
+                + QStringLiteral(
+                    // one oil at one price on one day: one row; 10 + 2.5 litres show as 12
+                    "(1, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-03-09', NULL, '등유', 10, 1000, 10000, 500, 9500, 2000, 0),"
+                    "(1, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-03-09', NULL, '등유', 2.5, 1000, 2500, 0, 2500, 0, 0),"
+                    // another price: a row of its own
+                    "(1, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-03-09', NULL, '등유', 2, 1200, 2400, 0, 2400, 0, 0),"
+                    // a reservation: never listed
+                    "(1, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-03-09', NULL, '경유', 7, 1000, 7000, 0, 7000, 0, 1),"
+                    // payments go by their settlement day: written earlier, decided on the 9th
+                    "(5, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-03-01', '2026-03-09', '', 0, 0, 0, 0, 0, 3000, 0),"
+                    "(5, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-03-09', '2026-03-09', NULL, 0, 0, 0, 0, 0, 1000, 0),"
+                    "(5, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-03-09', '2026-03-10', NULL, 0, 0, 0, 0, 0, 500, 0),"
+                    // no trade name: the telephone; no oil name: an empty cell
+                    "(1, 0, 4, '', NULL, '031-555-0101', '2026-03-10', NULL, NULL, 1, 1000, 1000, 0, 1000, 0, 0),"
+                    "(1, 2, 2, '도매상', NULL, NULL, '2026-03-09', NULL, '경유', 20, 1000, 20000, 0, 20000, 5000, 0),"
+                    "(5, 2, 2, '도매상', NULL, NULL, '2026-03-09', '2026-03-09', NULL, 0, 0, 0, 0, 0, 700, 0),"
+                    // purchases: whatever the counterpart's class
+                    "(0, 1, 3, '정유공급', NULL, NULL, '2026-03-09', NULL, '등유', 100, 900, 90000, 0, 90000, 0, 0),"
+                    "(0, 0, 1, '가나상회', NULL, NULL, '2026-03-09', NULL, '등유', 1, 900, 900, 0, 900, 900, 0),"
+                    "(5, 1, 3, '정유공급', NULL, NULL, '2026-03-09', '2026-03-09', NULL, 0, 0, 0, 0, 0, 40000, 0)") });
+    }
+
+    frmDealDate* openWindow(int mode)
+    {
+        frmMain* main = ui::Forms::get<frmMain>();
+        main->show();
+        main->MenuClick(mode == 0 ? QStringLiteral("mnu구매일자별") : QStringLiteral("mnu판매일자별"));
+        auto* window = qobject_cast<frmDealDate*>(ui::Forms::find(QStringLiteral("frmDealDate")));
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    static std::string text(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+    // Columns 1 to 9 and 11 of the filled rows.
+    static QStringList gridRows(frmDealDate* w)
+    {
+        QStringList out;
+        for (int r = 1; r <= w->filledRows(); ++r) {
+            QStringList cells;
+            for (int c : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11 })
+                cells << GetCellText(w->grdList, c, r);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    // A click on a column's header, as the operator makes it.
+    static void clickHeader(frmDealDate* w, int col)
+    {
+        QHeaderView* header = w->grdList->horizontalHeader();
+        int section = 0;
+        while (section < header->count()
+            && header->model()->headerData(section, Qt::Horizontal).toString() != w->grdList->cellText(col, 0))
+            ++section;
+        ASSERT_LT(section, header->count());
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static QStringList sums(frmDealDate* w)
+    {
+        QStringList out;
+        for (QLineEdit* box : w->txtSum)
+            out << box->text();
+        return out;
+    }
+
+    QString pdfPath;
+    report::PrintTargetHook previousHook;
+};
+
+TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPayments)
+{
+    dealer();
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("판매 일자별 조회"));
+    EXPECT_EQ(w->grdList->cellText(6, 0), QStringLiteral("판매금액"));
+    EXPECT_EQ(w->grdList->cellText(8, 0), QStringLiteral("수금금액"));
+    EXPECT_EQ(w->grdList->cellText(9, 0), QStringLiteral("미수잔액"));
+    EXPECT_EQ(w->pnlSum[4]->text(), QStringLiteral("미수 금액"));
+
+    const QString gana1 = QStringLiteral("2026-03-09|가나상회|등유|12|1000|12500|500|2000|10000|C-01");
+    const QString gana2 = QStringLiteral("2026-03-09|가나상회|등유|2|1200|2400|0|0|2400|C-01");
+    const QString ganaPaid = QStringLiteral("2026-03-09|가나상회|< 수금금액 >|0|0|0|0|4000|0|C-01");
+    const QString phone = QStringLiteral("2026-03-10|031-555-0101||1|1000|1000|0|0|1000|");
+    const struct
+    {
+        const char* label;
+        int mode;
+        bool wholesale;
+        const char* first;
+        const char* last;
+        const char* code; // what the last search chose
+        const char* box; // the counterpart box
+        QStringList rows;
+        QStringList totals;
+    } cases[] = {
+        { "general, one day", 1, false, "2026-03-09", "2026-03-09", "", "", { gana1, gana2, ganaPaid },
+            { "14", "14900", "500", "6000", "8400" } },
+        { "general, two days: payments after every goods line", 1, false, "2026-03-09", "2026-03-10", "", "",
+            { gana1, gana2, phone, ganaPaid, "2026-03-10|가나상회|< 수금금액 >|0|0|0|0|500|0|C-01" },
+            { "15", "15900", "500", "6500", "8900" } },
+        { "one counterpart chosen", 1, false, "2026-03-09", "2026-03-10", "4", "031", { phone },
+            { "1", "1000", "0", "0", "1000" } },
+        { "text without a chosen code: nobody", 1, false, "2026-03-09", "2026-03-10", "", "없는이름", {},
+            { "0", "0", "0", "0", "0" } },
+        { "wholesale", 1, true, "2026-03-09", "2026-03-09", "", "",
+            { "2026-03-09|도매상|경유|20|1000|20000|0|5000|15000|", "2026-03-09|도매상|< 수금금액 >|0|0|0|0|700|0|" },
+            { "20", "20000", "0", "5700", "14300" } },
+        { "purchase: every class's purchases, suppliers' payments", 0, false, "2026-03-09", "2026-03-09", "", "",
+            { "2026-03-09|가나상회|등유|1|900|900|0|900|0|", "2026-03-09|정유공급|등유|100|900|90000|0|0|90000|",
+                "2026-03-09|정유공급|< 지불금액 >|0|0|0|0|40000|0|" },
+            { "101", "90900", "0", "40900", "50000" } },
+        { "start after end", 1, false, "2026-03-10", "2026-03-09", "", "", {}, { "0", "0", "0", "0", "0" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        openWindow(c.mode);
+        if (c.wholesale) w->btnGubun->click();
+        w->txtInput_1->setText(QString::fromLatin1(c.first));
+        w->txtInput_2->setText(QString::fromLatin1(c.last));
+        w->txtInput_0->setText(QString::fromUtf8(c.box));
+        w->txtCusCode->setText(QString::fromLatin1(c.code));
+        w->btnSearch->click();
+        EXPECT_EQ(text(gridRows(w)), text(c.rows));
+        EXPECT_EQ(text(sums(w)), text(c.totals));
+        EXPECT_EQ(w->grdList->maxRows(), 25);
+        EXPECT_EQ(GetCellText(w->grdList, 1, int(c.rows.size()) + 1), QString());
+    }
+}
+
+TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNeverCreated)
+{
+    dealer();
+    // December's rows live in last year's file; its January rows stay unlisted.
+    const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    ASSERT_FALSE(lastYear.isEmpty());
+    execOn(lastYear,
+        { tradeInsert()
+            + QStringLiteral("(1, 0, 1, '가나상회', 'C-01', NULL, '2025-12-20', NULL, '등유', 5, 1000, 5000, 0, 5000, 0, 0)") });
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    // Opening: today's lines of today's year file, held.
+    EXPECT_EQ(w->filledRows(), 3);
+    ASSERT_TRUE(w->yearConnection());
+    EXPECT_EQ(QFileInfo(w->yearConnection()->path()).fileName(), QStringLiteral("OIL2026.MDB"));
+
+    w->txtInput_1->setText(QStringLiteral("2025-12-20"));
+    w->txtInput_2->setText(QStringLiteral("2026-03-10"));
+    w->btnSearch->click();
+    EXPECT_EQ(text(gridRows(w)), text({ "2025-12-20|가나상회|등유|5|1000|5000|0|0|5000|C-01" }));
+    EXPECT_EQ(QFileInfo(w->yearConnection()->path()).fileName(), QStringLiteral("OIL2025.MDB"));
+    // The shared connection stays where it was.
+    EXPECT_EQ(QFileInfo(ActiveDB->path()).fileName(), QStringLiteral("OIL2026.MDB"));
+
+    // No file for the start year: the message, the list and totals as they were, no connection.
+    w->txtInput_1->setText(QStringLiteral("2024-12-20"));
+    {
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
+        w->btnSearch->click();
+    }
+    EXPECT_EQ(w->filledRows(), 1);
+    EXPECT_EQ(w->txtSum[1]->text(), QStringLiteral("5000"));
+    EXPECT_FALSE(w->yearConnection());
+    EXPECT_FALSE(QFile::exists(QDir(app.dbFolder()).filePath(QStringLiteral("OIL2024.MDB"))));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A year file that is not a database: the engine's message, the list as it was, the file untouched.
+    const QString junk = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2023.MDB"));
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    w->txtInput_1->setText(QStringLiteral("2023-12-20"));
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("Unrecognized database format"));
+        w->btnSearch->click();
+    }
+    EXPECT_EQ(w->filledRows(), 1);
+    EXPECT_FALSE(w->yearConnection());
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a database"));
+
+    // Closing lets the year file go.
+    w->txtInput_1->setText(QStringLiteral("2026-03-09"));
+    w->btnSearch->click();
+    ASSERT_TRUE(w->yearConnection());
+    const DbPtr held = w->yearConnection();
+    w->close();
+    EXPECT_FALSE(held->isOpen());
+}
+
+TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintWritesTheRowsInTheirShownOrder)
+{
+    dealer();
+    // Longer than the work table's columns: cut there, the row kept.
+    const QString longName = QStringLiteral("가나다라마바사아자차").repeated(4);
+    exec({ QStringLiteral("UPDATE Trade SET CuComp = '%1', CuName = 'CARD-0123456789' WHERE CuCode = 1").arg(longName) });
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    drive::showActive(w);
+    w->txtInput_2->setText(QStringLiteral("2026-03-10"));
+    w->btnSearch->click();
+    ASSERT_EQ(w->filledRows(), 5);
+    EXPECT_EQ(w->grdList->cellForeColor(1, 4), QColor(0, 0, 255));
+    EXPECT_EQ(w->grdList->cellForeColor(11, 4), QColor(0, 0, 255));
+    EXPECT_EQ(w->grdList->cellForeColor(1, 3), QColor());
+
+    const auto column = [w](int col) {
+        QStringList out;
+        for (int r = 1; r <= w->filledRows(); ++r)
+            out << GetCellText(w->grdList, col, r) + u'/' + GetCellText(w->grdList, 8, r);
+        return text(out);
+    };
+    // By date: the 9th's payment among the 9th's lines, equal days in the order listed.
+    clickHeader(w, 1);
+    EXPECT_EQ(column(1), text({ "2026-03-09/2000", "2026-03-09/0", "2026-03-09/4000", "2026-03-10/0", "2026-03-10/500" }));
+    EXPECT_EQ(w->grdList->cellForeColor(1, 3), QColor(0, 0, 255));
+    EXPECT_EQ(w->grdList->cellForeColor(1, 4), QColor());
+    // By name: the telephone-named line first; the rest keeps the date order.
+    clickHeader(w, 2);
+    EXPECT_EQ(column(2), text({ "031-555-0101/0", longName + "/2000", longName + "/0", longName + "/4000",
+                             longName + "/500" }));
+    // Another header: nothing moves.
+    clickHeader(w, 6);
+    EXPECT_EQ(GetCellText(w->grdList, 2, 1), QStringLiteral("031-555-0101"));
+
+    for (int print = 1; print <= 2; ++print) {
+        SCOPED_TRACE(print);
+        QFile::remove(pdfPath);
+        w->btnPrint->click();
+        EXPECT_EQ(text(rows(QStringLiteral("SELECT * FROM DealDate ORDER BY Seq"))),
+            text({ "1|2026-03-10||031-555-0101||1|1000|0|0|1000",
+                "2|2026-03-09|CARD-01234|" + longName.left(30) + "|등유|12|12500|500|2000|10000",
+                "3|2026-03-09|CARD-01234|" + longName.left(30) + "|등유|2|2400|0|0|2400",
+                "4|2026-03-09|CARD-01234|" + longName.left(30) + "|< 수금금액 >|0|0|0|4000|0",
+                "5|2026-03-10|CARD-01234|" + longName.left(30) + "|< 수금금액 >|0|0|0|500|0",
+                "6|||||0|0|0|0|0" }));
+        const QString pdf = reporttest::pdfText(pdfPath);
+        EXPECT_TRUE(pdf.contains(QStringLiteral("판매 일자별 현황"))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-10"))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("< 수금금액 >"))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("미수잔액"))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("13,400"))) << "the unpaid total " << pdf.toStdString();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A table that refuses to empty: the message, nothing printed, its rows kept.
+    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON DealDate BEGIN SELECT RAISE(IGNORE); END") });
+    QFile::remove(pdfPath);
+    {
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+        w->btnPrint->click();
+    }
+    EXPECT_FALSE(QFile::exists(pdfPath));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM DealDate")), QStringList { "6" });
+}
+
+TEST_F(frmDealDateTest, KeysSearchTheCounterpartLiftTheFilterShowTheSortHintAndClose)
+{
+    dealer();
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_2->setText(QStringLiteral("2026-03-10"));
+    drive::showActive(w);
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
+
+    drive::typeText(QStringLiteral("가나"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_1"));
+    drive::press(Qt::Key_Down);
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(drive::focusName(), QStringLiteral("btnSearch"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(w->filledRows(), 4);
+
+    // Emptying the box and leaving it lifts the filter at the next search.
+    w->txtInput_0->setFocus();
+    w->txtInput_0->clear();
+    drive::press(Qt::Key_Down);
+    EXPECT_EQ(w->txtCusCode->text(), QString());
+    w->btnSearch->click();
+    EXPECT_EQ(w->filledRows(), 5);
+
+    w->grdList->setFocus();
+    EXPECT_EQ(w->pnlComment->text(), QStringLiteral("[일자별 또는 상호/성명 정렬 : 그리드의 헤드부분을 클릭]"));
+    w->grdList_Click(1, 1);
+    EXPECT_EQ(w->lblCaption[0]->text(), QStringLiteral("가나상회"));
+
+    // Esc closes the window, drops its work table and lets the year file go.
+    EXPECT_TRUE(ActiveDB->findTable(QStringLiteral("DealDate"), true));
+    const DbPtr held = w->yearConnection();
+    QTest::keyClick(w->grdList, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(ui::Forms::isLoaded<frmDealDate>());
+    EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("DealDate"), true));
+    EXPECT_FALSE(held->isOpen());
+}
+
+TEST_F(frmDealDateTest, EveryCaptionButtonAndHeaderShowsWhole)
+{
+    dealer();
+    for (int mode : { 0, 1 }) {
+        SCOPED_TRACE(mode);
+        frmDealDate* w = openWindow(mode);
+        ASSERT_NE(w, nullptr);
+        drive::showActive(w);
+        if (mode == 1) w->btnGubun->click();
+        reporttest::expectWholeTexts(w, w->grdList);
+    }
+}
+
+} // namespace

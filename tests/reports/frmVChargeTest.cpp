@@ -1,0 +1,404 @@
+// The trades by staff member or vehicle: which lines each mode, class, staff box, oil box and period
+// lists, the subtotal rows, the toolbar, the staff and oil searches by keys, and the print through
+// VCharge, which outlives the window.
+#include "reports/frmVCharge.h"
+
+#include "app/frmMain.h"
+#include "core/GridHelpers.h"
+#include "customers/CustomerFixture.h"
+#include "platform/grid/Grid.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "reports/DealDateList.h"
+#include "stock/frmOilList.h"
+#include "support/WindowDriver.h"
+#include "WholeTexts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class frmVChargeTest : public CustomerFixture
+{
+protected:
+    void SetUp() override
+    {
+        CustomerFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 9));
+        RptFolder = QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/Rpt");
+        WholeFlag = true;
+        pdfPath = QDir(app.path()).filePath(QStringLiteral("vcharge.pdf"));
+        report::setPreviewFirst(false);
+        const QString path = pdfPath;
+        previousHook = report::setPrintTargetHook(
+            [path](const report::PrintTarget&) { return report::PrintTarget { QString(), path }; });
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        report::setPrintTargetHook(previousHook);
+        report::setPreviewFirst(true);
+        shell::setToday({});
+        CustomerFixture::TearDown();
+    }
+
+    void dealer()
+    {
+        exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home, Addr1, Addr2) VALUES "
+                              "(1, 0, '가나상회', '02-123-4567', '서울 중구', '1-2'),"
+                              "(2, 2, '도매상', NULL, NULL, NULL),"
+                              "(3, 1, '정유공급', NULL, NULL, NULL)"),
+            QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES "
+                           "(1, '실내등유', 900, 1000, 100, 1, 1), (2, '경유', 1100, 1200, 50, 1, 1)"),
+            QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (1, '김기사'), (2, '12가3456')"),
+            QStringLiteral(
+                "INSERT INTO Trade (Section, CuSection, CuCode, CuComp, Charge, DealDate, OilName, Quantity, SaleUnit, "
+                "DC, SaleAll, Collect, Reserve) VALUES "
+                // 12가3456: three groups, one of them two lines of a day
+                "(1, 0, 1, '가나상회', '12가3456', '2026-03-09', '실내등유', 10, 10000, 500, 9500, 2000, 0),"
+                "(1, 0, 1, '가나상회', '12가3456', '2026-03-09', '실내등유', 2.5, 2500, 0, 2500, 0, 0),"
+                "(1, 0, 1, '가나상회', '12가3456', '2026-03-09', '경유', 1, 1200, 0, 1200, 0, 0),"
+                "(1, 0, 1, '가나상회', '12가3456', '2026-03-10', '경유', 2, 2400, 0, 2400, 0, 0),"
+                // 김기사: one group
+                "(1, 0, 1, '가나상회', '김기사', '2026-03-09', '실내등유', 3, 3000, 0, 3000, 3000, 0),"
+                // no oil name: never listed; a reservation: never listed
+                "(1, 0, 1, '가나상회', '김기사', '2026-03-09', '', 1, 1000, 0, 1000, 0, 0),"
+                "(1, 0, 1, '가나상회', '김기사', '2026-03-09', '경유', 7, 7000, 0, 7000, 0, 1),"
+                // nobody and an empty name: first, one subtotal
+                "(1, 0, 1, '가나상회', NULL, '2026-03-09', '경유', 1, 1000, 0, 1000, 0, 0),"
+                "(1, 0, 1, '가나상회', '', '2026-03-09', '경유', 1, 1000, 0, 1000, 0, 0),"
+                // wholesale and purchases
+                "(1, 2, 2, '도매상', '김기사', '2026-03-09', '경유', 20, 20000, 0, 20000, 0, 0),"
+                "(0, 1, 3, '정유공급', '탱크로리', '2026-03-09', '실내등유', 100, 90000, 0, 90000, 0, 0),"
+                "(0, 0, 1, '가나상회', '탱크로리', '2026-03-09', '실내등유', 100, 90000, 0, 90000, 0, 0)") });
+    }
+
+    frmVCharge* openWindow(int mode)
+    {
+        frmMain* main = ui::Forms::get<frmMain>();
+        main->show();
+        main->MenuClick(mode == 0 ? QStringLiteral("mnu구매담당별") : QStringLiteral("mnu판매담당별"));
+        auto* window = qobject_cast<frmVCharge*>(ui::Forms::find(QStringLiteral("frmVCharge")));
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    static std::string text(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+    static QStringList gridRows(frmVCharge* w)
+    {
+        QStringList out;
+        for (int r = 1; r <= w->filledRows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 10; ++c)
+                cells << GetCellText(w->grdList, c, r);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    static QStringList sums(frmVCharge* w)
+    {
+        QStringList out;
+        for (QLineEdit* box : w->txtSum)
+            out << box->text();
+        return out;
+    }
+
+    QString pdfPath;
+    report::PrintTargetHook previousHook;
+};
+
+// A missing and an empty staff name are two groups of rows but one staff member.
+const QStringList kSaleDay = {
+    "|가나상회|경유|1|1000|0|0|1000|2026-03-09|1",
+    "|가나상회|경유|1|1000|0|0|1000|2026-03-09|1",
+    "▶소계|||2|2000|0|0|2000||",
+    "12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09|1",
+    "12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09|1",
+    "▶소계|||13|13700|500|2000|11200||",
+    "김기사|가나상회|실내등유|3|3000|0|3000|0|2026-03-09|1",
+    "▶소계|||3|3000|0|3000|0||",
+};
+
+TEST_F(frmVChargeTest, EachModeClassStaffOilAndPeriodListsItsLinesWithASubtotalPerStaffMember)
+{
+    dealer();
+    frmVCharge* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("판매 담당자 현황"));
+    EXPECT_EQ(w->grdList->cellText(5, 0), QStringLiteral("판매금액"));
+    EXPECT_EQ(w->grdList->cellText(8, 0), QStringLiteral("미수잔액"));
+
+    const struct
+    {
+        const char* label;
+        int mode;
+        bool wholesale;
+        const char* first;
+        const char* last;
+        const char* staff;
+        const char* oil;
+        QStringList rows;
+    } cases[] = {
+        { "sales of a day", 1, false, "2026-03-09", "2026-03-09", "", "", kSaleDay },
+        { "two days", 1, false, "2026-03-09", "2026-03-10", "3456", "",
+            { kSaleDay[3], "12가3456|가나상회|경유|2|2400|0|0|2400|2026-03-10|1", kSaleDay[4],
+                "▶소계|||15|16100|500|2000|13600||" } },
+        { "staff box holds part of a name", 1, false, "2026-03-09", "2026-03-09", "가3", "", kSaleDay.mid(3, 3) },
+        { "oil box: the end of a name", 1, false, "2026-03-09", "2026-03-09", "", "등유",
+            { kSaleDay[4], "▶소계|||12|12500|500|2000|10000||", kSaleDay[6], kSaleDay[7] } },
+        { "oil box: not the start of a name", 1, false, "2026-03-09", "2026-03-09", "", "실내", {} },
+        { "wildcards and quotes are patterns", 1, false, "2026-03-09", "2026-03-09", "?기'", "[", {} },
+        { "a star matches every name but a missing one", 1, false, "2026-03-09", "2026-03-09", "*", "*",
+            QStringList { kSaleDay[0], "▶소계|||1|1000|0|0|1000||" } + kSaleDay.mid(3) },
+        { "wholesale", 1, true, "2026-03-09", "2026-03-09", "", "",
+            { "김기사|도매상|경유|20|20000|0|0|20000|2026-03-09|2", "▶소계|||20|20000|0|0|20000||" } },
+        { "purchases: suppliers only", 0, false, "2026-03-09", "2026-03-09", "", "",
+            { "탱크로리|정유공급|실내등유|100|90000|0|0|90000|2026-03-09|3", "▶소계|||100|90000|0|0|90000||" } },
+        { "start after end", 1, false, "2026-03-10", "2026-03-09", "", "", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        openWindow(c.mode);
+        if (c.wholesale) w->tbChange_ButtonMenuClick(QStringLiteral("skWhole"));
+        w->txtInput_0->setText(QString::fromUtf8(c.staff));
+        w->txtInput_3->setText(QString::fromUtf8(c.oil));
+        w->txtInput_1->setText(QString::fromLatin1(c.first));
+        w->txtInput_2->setText(QString::fromLatin1(c.last));
+        w->btnSearch->click();
+        EXPECT_EQ(text(gridRows(w)), text(c.rows));
+        EXPECT_EQ(w->grdList->maxRows(), 27);
+    }
+
+    // Totals, subtotal colours across the row, and the strip of the first row.
+    openWindow(1);
+    EXPECT_EQ(text(sums(w)), text({ "18", "18700", "500", "5000", "13200" }));
+    EXPECT_EQ(w->grdList->cellBackColor(1, 3), QColor(255, 211, 211));
+    EXPECT_EQ(w->grdList->cellBackColor(10, 3), QColor(255, 211, 211));
+    EXPECT_EQ(w->grdList->cellBackColor(1, 4), QColor());
+    EXPECT_EQ(w->pnlView[0]->text(), QStringLiteral("가나상회"));
+    EXPECT_EQ(w->pnlView[2]->text(), QStringLiteral("서울 중구"));
+    w->grdList_Click(1, 3);
+    EXPECT_EQ(w->pnlView[0]->text(), QString());
+
+    // An empty list: every total 0, the subtotal colours gone.
+    w->txtInput_1->setText(QStringLiteral("2026-03-11"));
+    w->txtInput_2->setText(QStringLiteral("2026-03-11"));
+    w->btnSearch->click();
+    EXPECT_EQ(text(sums(w)), text({ "0", "0", "0", "0", "0" }));
+    EXPECT_EQ(w->grdList->cellBackColor(1, 3), QColor());
+    EXPECT_EQ(w->pnlView[0]->text(), QString());
+}
+
+TEST_F(frmVChargeTest, TheToolbarSwitchesListModeAndClassAndTheMenuEntryResetsBoth)
+{
+    dealer();
+    frmVCharge* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->keyCustomer->isVisible());
+    EXPECT_EQ(w->keyCharge->text(), QStringLiteral("담당별 거래 현황"));
+    EXPECT_EQ(w->keyCustomer->text(), QStringLiteral("일반 고객"));
+    const QStringList before = gridRows(w);
+
+    w->keyCharge->click();
+    EXPECT_EQ(w->keyCharge->text(), QStringLiteral("일자별 거래 내역"));
+    EXPECT_EQ(text(gridRows(w)), text(before));
+    w->keyCustomer->click();
+    EXPECT_EQ(w->keyCustomer->text(), QStringLiteral("도매 고객 "));
+    EXPECT_EQ(w->filledRows(), 2);
+    w->keyCustomer->click();
+    EXPECT_EQ(w->keyCustomer->text(), QStringLiteral("일반 고객 "));
+    EXPECT_EQ(w->filledRows(), 8);
+    w->keyCustomer->menu()->findChild<QAction*>(QStringLiteral("skWhole"))->trigger();
+    EXPECT_EQ(w->keyCustomer->text(), QStringLiteral("도매 고객"));
+    w->keyCharge->menu()->findChild<QAction*>(QStringLiteral("skSTrade"))->trigger();
+    EXPECT_EQ(w->keyCharge->text(), QStringLiteral("담당별 거래 현황"));
+    w->keyCharge->menu()->findChild<QAction*>(QStringLiteral("skSDate"))->trigger();
+    w->txtInput_1->setText(QStringLiteral("2026-03-10"));
+
+    // The menu again: by staff, general, today, rebuilt.
+    openWindow(1);
+    EXPECT_EQ(w->keyCharge->text(), QStringLiteral("담당별 거래 현황"));
+    EXPECT_EQ(w->keyCustomer->text(), QStringLiteral("일반 고객"));
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-09"));
+    EXPECT_EQ(text(gridRows(w)), text(before));
+
+    // Purchase mode and sale mode without wholesale have no class button.
+    openWindow(0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("구매 담당자 현황"));
+    EXPECT_EQ(w->grdList->cellText(7, 0), QStringLiteral("지불금액"));
+    EXPECT_FALSE(w->keyCustomer->isVisible());
+    WholeFlag = false;
+    openWindow(1);
+    EXPECT_FALSE(w->keyCustomer->isVisible());
+}
+
+TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutlivesTheWindow)
+{
+    dealer();
+    // Longer than the work table's columns: cut there, the row kept.
+    exec({ QStringLiteral("UPDATE Trade SET Charge = '서울12가34567890' WHERE Charge = '김기사'") });
+    frmVCharge* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_0->setText(QStringLiteral("가"));
+    w->btnSearch->click();
+    ASSERT_EQ(w->filledRows(), 5);
+    w->btnPrint->click();
+    EXPECT_EQ(text(rows(QStringLiteral("SELECT * FROM VCharge ORDER BY Seq"))),
+        text({ "1|12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09",
+            "2|12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09",
+            "4|서울12가34567|가나상회|실내등유|3|3000|0|3000|0|2026-03-09", "6||||0|0|0|0|0|<null>" }));
+    const QString pdf = reporttest::pdfText(pdfPath);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("판매 차량번호 현황"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-09"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("서울12가34567"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("13,700"))) << "the staff member's subtotal " << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("16,700"))) << "the total " << pdf.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Esc closes the window; the printed rows stay until the window loads again.
+    QTest::keyClick(w->grdList, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(ui::Forms::isLoaded<frmVCharge>());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM VCharge")), QStringList { "4" });
+    w = openWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM VCharge")), QStringList { "0" });
+
+    // Purchase mode, its own texts; an empty list prints only the closing row.
+    QFile::remove(pdfPath);
+    w->btnPrint->click();
+    const QString purchase = reporttest::pdfText(pdfPath);
+    EXPECT_TRUE(purchase.contains(QStringLiteral("구매 차량번호 현황"))) << purchase.toStdString();
+    EXPECT_TRUE(purchase.contains(QStringLiteral("미불잔액"))) << purchase.toStdString();
+    w->txtInput_1->setText(QStringLiteral("2026-03-11"));
+    w->btnSearch->click();
+    w->btnPrint->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Seq FROM VCharge")), QStringList { "1" });
+
+    // A table that refuses to empty: the message, nothing printed, its rows kept.
+    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON VCharge BEGIN SELECT RAISE(IGNORE); END") });
+    QFile::remove(pdfPath);
+    {
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+        w->btnPrint->click();
+    }
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(frmVChargeTest, KeysSearchStaffAndOilsAndMoveBetweenTheBoxes)
+{
+    dealer();
+    frmVCharge* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    drive::showActive(w);
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
+    EXPECT_EQ(w->pnlComment->text(), QStringLiteral("Enter(엔터)키로 담당자를 선택하십시오."));
+
+    // One match: its name written, the focus on.
+    drive::typeText(QStringLiteral("김기"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(w->txtInput_0->text(), QStringLiteral("김기사"));
+    EXPECT_EQ(w->txtChaCode->text(), QStringLiteral("1"));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_1"));
+    EXPECT_EQ(w->filledRows(), 8) << "the search does not rebuild";
+
+    // None: the mode's message, the box keeps its text and the focus.
+    w->txtInput_0->setFocus();
+    w->txtInput_0->setText(QStringLiteral("없는사람"));
+    {
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요."), AppTitle);
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(w->txtInput_0->text(), QStringLiteral("없는사람"));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
+
+    // Down through the boxes to the oil box; F1 stays put.
+    drive::press(Qt::Key_Down);
+    drive::press(Qt::Key_Down);
+    drive::press(Qt::Key_Down);
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_3"));
+    EXPECT_EQ(w->pnlComment->text(), QStringLiteral("Enter(엔터)키로 조회하세요."));
+    drive::press(Qt::Key_F1);
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_3"));
+
+    // An oil nobody has: every oil in use to pick from.
+    drive::typeText(QStringLiteral("휘발유"));
+    int shown = 0;
+    {
+        ModalScript script([&](QDialog* dialog) {
+            ++shown;
+            auto* list = qobject_cast<frmOilList*>(dialog);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->spOil->cellText(2, 2).isEmpty(), false);
+            dialog->reject();
+        });
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(drive::focusName(), QStringLiteral("btnSearch"));
+
+    // Esc from a box closes the window.
+    w->txtInput_1->setFocus();
+    drive::press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(ui::Forms::isLoaded<frmVCharge>());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(frmVChargeTest, EveryCaptionButtonAndHeaderShowsWhole)
+{
+    dealer();
+    for (int mode : { 0, 1 }) {
+        SCOPED_TRACE(mode);
+        frmVCharge* w = openWindow(mode);
+        ASSERT_NE(w, nullptr);
+        drive::showActive(w);
+        if (mode == 1) w->tbChange_ButtonClick(w->keyCustomer);
+        reporttest::expectWholeTexts(w, w->grdList);
+    }
+}
+
+// Sums of a busy year pass 32 bits: both work tables take them whole.
+TEST_F(frmVChargeTest, SumsPastThirtyTwoBitsReachBothWorkTablesWhole)
+{
+    VChargeSheet staff;
+    VChargeRow line;
+    line.charge = QStringLiteral("김기사");
+    line.date = QStringLiteral("2026-03-09");
+    line.oil = QStringLiteral("등유");
+    line.quantity = 3000000;
+    line.sale = 3000000000;
+    line.nonPay = -3000000000;
+    staff.rows = { line };
+    ASSERT_EQ(WriteVChargeWorkTable(ActiveDB, staff), WorkTableWrite::Written);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, SaleAll, NonPay FROM VCharge WHERE Seq = 1")),
+        QStringList { "3000000|3000000000|-3000000000" });
+
+    DealDateSheet days;
+    DealDateRow row;
+    row.date = line.date;
+    row.sale = 5000000000;
+    row.collect = 2200000000;
+    row.nonPay = 2800000000;
+    days.rows = { row };
+    ASSERT_EQ(WriteDealDateWorkTable(ActiveDB, days, QStringLiteral("< 수금금액 >")), WorkTableWrite::Written);
+    EXPECT_EQ(rows(QStringLiteral("SELECT SaleAll, Collect, NonPay FROM DealDate WHERE Seq = 1")),
+        QStringList { "5000000000|2200000000|2800000000" });
+}
+
+} // namespace
