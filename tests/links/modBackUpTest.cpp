@@ -7,6 +7,7 @@
 #include "links/BackUpStandIn.h"
 #include "support/TestHarness.h"
 
+#include <QDialog>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>

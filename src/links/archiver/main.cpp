@@ -8,6 +8,7 @@
 // Exit code: 0 done, 1 failed, 2 cancelled.
 // For unattended runs (tests), BRUNZEL_UNATTENDED=1 writes each message to the standard output
 // instead of showing it, and BRUNZEL_PICK names the backup a restore takes in place of the choice.
+#include "core/DataFolderLock.h"
 #include "links/archiver/ArchiverJob.h"
 #include "links/archiver/frmArchiverWait.h"
 #include "platform/settings/Settings.h"
@@ -63,7 +64,7 @@ int run(const QString& mode)
     }
 
     frmArchiverWait wait(dataFolder);
-    if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED")) {
+    if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED") && IsDataFolderInUse(dataFolder)) {
         std::printf("waiting\n");
         std::fflush(stdout);
     }
