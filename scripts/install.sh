@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs a built program with its application folder into the dealer's installation.
+# Installs a built program (with its archiver Brunzel.EXE) and its application folder into the dealer's installation.
 #   install.sh BUILD_DIR HOME
 # The program's own files are replaced by every install: the binary, the report definitions in
 # Rpt/ and the template RDB/OILBasic.MDB. The dealer's data is never touched: year files, dbTax.mdb,
@@ -13,6 +13,7 @@ manifest="$home/.installed-pictures"
 
 mkdir -p "$home/RDB" "$home/Rpt" "$home/Image" "$home/Maps"
 install -m 755 "$build/orvane" "$home/orvane"
+install -m 755 "$build/Brunzel.EXE" "$home/Brunzel.EXE"
 install -m 644 "$build/app/RDB/OILBasic.MDB" "$home/RDB/OILBasic.MDB"
 [ -e "$home/RDB/dbPost.mdb" ] || install -m 644 "$build/app/RDB/dbPost.mdb" "$home/RDB/dbPost.mdb"
 for f in "$build"/app/Rpt/*; do

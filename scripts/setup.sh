@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the program needs to build, run and test, when any is missing.
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libsqlite3-dev
-          libsodium-dev qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libpoppler-qt6-dev
+          libsodium-dev libzip-dev qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libpoppler-qt6-dev
           qt6-translations-l10n fonts-nanum poppler-utils xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

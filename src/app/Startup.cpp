@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "core/DataFolderLock.h"
 #include "core/FileBuild.h"
 #include "core/Global.h"
 #include "core/ModCommon.h"
@@ -83,6 +84,9 @@ void InitPathsAndYearDB()
     settings::setValue(AppTitle, QStringLiteral("경로설정"), QStringLiteral("DB경로"), YearDBPath);
     settings::setValue(AppTitle, QStringLiteral("경로설정"), QStringLiteral("Map경로"), MapFolder);
     settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), DBFolder);
+
+    // Marks the folder as in use before any database in it is opened: the archiver waits for it.
+    HoldDataFolder(DBFolder);
 
     const QString templatePath = JoinPath(DBFolder, QStringLiteral("OILBasic.MDB"));
     if (!exists(YearDBPath) && exists(templatePath)) createYearFileFromTemplate(templatePath);

@@ -25,6 +25,7 @@
 #include "links/SeeIDSwitch.h"
 #include "links/modLedgerlyLink.h"
 #include "links/modScheduleLink.h"
+#include "links/modBackUp.h"
 #include "platform/callerid/Device.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
@@ -88,6 +89,19 @@ struct MenuEntry
 void Quit(frmMain& main)
 {
     main.close();
+}
+// The archiver works only once the program has ended: a started one closes the main window.
+void DataBackUp(frmMain& main)
+{
+    if (ExecBackUp(0, false, QString())) main.close();
+}
+void DataRestore(frmMain& main)
+{
+    if (ExecRestore(1, QString())) main.close();
+}
+void DataAfterSales(frmMain& main)
+{
+    if (ExecBackUp(2, false, QString())) main.close();
 }
 void About(frmMain& main)
 {
@@ -272,9 +286,9 @@ const MenuEntry kMenus[] = {
     { I, nullptr, "mnu현금출납장등록", "현금출납장(&C)", Gate::None, CashBook, Hidden },
 
     { M, nullptr, "mnu도움말", "보조관리(&H)   " },
-    { I, "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)" },
-    { I, "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)" },
-    { I, "mnu도움말", "mnuDataManagerAS", "데이터           A/S (&A)" },
+    { I, "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)", Gate::None, DataBackUp },
+    { I, "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)", Gate::None, DataRestore },
+    { I, "mnu도움말", "mnuDataManagerAS", "데이터           A/S (&A)", Gate::None, DataAfterSales },
     { S, "mnu도움말", "split1", "-" },
     { I, "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)", Gate::None, YearCarryOver },
     { I, "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월", Gate::None, BalanceRecarry },
@@ -754,6 +768,11 @@ void frmMain::DropWorkTables()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     if (!closeChildWindows()) {
+        event->ignore();
+        return;
+    }
+    // The only step the operator can still call off; not offered when the window is not shown.
+    if (isVisible() && !ExecBackUpAuto(QString())) {
         event->ignore();
         return;
     }

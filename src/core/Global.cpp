@@ -1,5 +1,6 @@
 #include "core/Global.h"
 
+#include "core/DataFolderLock.h"
 #include "core/ModCommon.h"
 #include "platform/shell/DateFormat.h"
 #include "platform/ui/MessageService.h"
@@ -113,6 +114,11 @@ void SetDateFormat(int mode)
 void EndProgram()
 {
     SetDateFormat(1);
+    // The archiver waits for this copy's mark on the data folder; it goes only with the databases.
+    if (DataFolderHeld()) {
+        if (ActiveDB) ActiveDB->close();
+        ReleaseDataFolder();
+    }
     ui::terminateProgram(0);
 }
 

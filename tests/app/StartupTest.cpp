@@ -3,6 +3,7 @@
 // upgrades of older files, the short-date format, and the one-time postal-code rebuild.
 #include "app/Startup.h"
 #include "core/CoreFixture.h"
+#include "core/DataFolderLock.h"
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
 #include "customers/FrmClient.h"
@@ -96,7 +97,11 @@ protected:
         shell::setToday(QDate(2026, 3, 14));
         ASSERT_TRUE(app.copyTemplate());
     }
-    void TearDown() override { resetSharedState(); }
+    void TearDown() override
+    {
+        ReleaseDataFolder();
+        resetSharedState();
+    }
 
     QString dbPath(const QString& name) const { return QDir(app.dbFolder()).filePath(name); }
     QString templatePath() const { return dbPath(QStringLiteral("OILBasic.MDB")); }
@@ -148,6 +153,8 @@ protected:
     QStringList dataFiles() const
     {
         QStringList files = QDir(app.dbFolder()).entryList(QDir::Files);
+        // The running copy's mark on the folder is none of the data.
+        files.removeIf([](const QString& name) { return IsDataFolderLockName(name); });
         files.sort();
         return files;
     }
@@ -678,6 +685,23 @@ TEST_F(StartupTest, StartUpSwitchesTheShortDateFormatAndTheEndPutsItBack)
     EXPECT_THROW(EndProgram(), ui::ProgramTerminated);
     EXPECT_EQ(shell::shortDateFormat(), QStringLiteral("M/d/yy"));
     EXPECT_EQ(ending.codes(), QList<int> { 0 });
+}
+
+// The archiver waits while a copy runs: start-up marks the data folder before it opens a database in
+// it, and the end lets go only after closing the shared connection.
+TEST_F(StartupTest, TheDataFolderIsHeldFromStartUpToTheEnd)
+{
+    postalRebuildDone();
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(DataFolderHeld());
+    EXPECT_TRUE(IsDataFolderInUse(app.dbFolder()));
+    const DbPtr shared = ActiveDB;
+    ASSERT_TRUE(shared && shared->isOpen());
+
+    EXPECT_THROW(EndProgram(), ui::ProgramTerminated);
+    EXPECT_FALSE(shared->isOpen());
+    EXPECT_FALSE(DataFolderHeld());
+    EXPECT_FALSE(IsDataFolderInUse(app.dbFolder()));
 }
 
 TEST_F(StartupTest, SetDateFormatRestoresOnlyWhatItSaved)

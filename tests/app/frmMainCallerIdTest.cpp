@@ -356,6 +356,8 @@ TEST_F(frmMainCallerIdTest, TheEndClosesTheDevicesAndTheWaitingListWhichKeepsIts
 
     ScriptedResponder noMessages;
     TerminateCatcher ended;
+    ModalScript exitWithoutBackup(
+        [](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("btnResult_2"))->click(); });
     EXPECT_THROW(main->close(), ui::ProgramTerminated);
     EXPECT_FALSE(main->seeid(0)->isOpen());
     EXPECT_FALSE(ui::Forms::isLoaded<FrmSeeIDStanbyList>());

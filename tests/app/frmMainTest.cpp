@@ -9,6 +9,8 @@
 #include "platform/ui/Forms.h"
 #include "support/TestHarness.h"
 
+#include <QPushButton>
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -213,9 +215,9 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnuSaleList", "mnu지역별", "지역별(동) 집계", Off },
         { nullptr, "mnu현금출납장등록", "현금출납장(&C)", HiddenOff }, // only its toolbar button reaches it
         { nullptr, "mnu도움말", "보조관리(&H)   ", On },
-        { "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)", Off },
-        { "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)", Off },
-        { "mnu도움말", "mnuDataManagerAS", "데이터           A/S (&A)", Off },
+        { "mnu도움말", "mnu자료백업", "데이터백업 및 전송(&B)", On },
+        { "mnu도움말", "mnuDataManagerDN", "데이터     내려받기(&D)", On },
+        { "mnu도움말", "mnuDataManagerAS", "데이터           A/S (&A)", On },
         { "mnu도움말", "split1", "-", Sep },
         { "mnu도움말", "mnu년도이월작업", "년도이월작업(&I)", On },
         { "mnu도움말", "mnu잔액재이월", "전년도 잔액 다시 이월", On },
@@ -285,11 +287,11 @@ TEST_F(frmMainTest, ToolbarButtonsByPosition)
         EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(buttons[i]->icon().isNull());
         // the customer register, purchase and sale entry, the dispenser ledger, the two per-partner
-        // ledgers, the cash book, the schedule, the text messages and the exit
+        // ledgers, the cash book, the schedule, the text messages, the backup and the exit
         const int position = i + 1;
         EXPECT_EQ(buttons[i]->isEnabled(),
             position == 1 || position == 3 || position == 4 || position == 5 || position == 7 || position == 8
-                || position == 10 || position == 12 || position == 13 || position == 15);
+                || position == 10 || position == 12 || position == 13 || position == 14 || position == 15);
     }
 
     const auto itemsOf = [&](int position) {
@@ -380,7 +382,7 @@ TEST_F(frmMainTest, DisabledEntriesOpenNothingEvenWhenCalledDirectly)
         ADD_FAILURE() << "a window opened: " << dialog->objectName().toStdString();
         dialog->reject();
     });
-    for (const char* name : { "mnu자료백업", "mnu거래명세표", "mnuSP01", "mnu없는메뉴" })
+    for (const char* name : { "mnu거래명세표", "mnuSP01", "mnu없는메뉴" })
         main->MenuClick(QString::fromUtf8(name));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
@@ -456,6 +458,11 @@ TEST_F(frmMainTest, ExitSequence)
 
         ScriptedResponder noMessages;
         TerminateCatcher ended;
+        // At the backup offered on the way out, "종료": no backup.
+        ModalScript exitWithoutBackup([](QDialog* dialog) {
+            ASSERT_EQ(dialog->objectName(), QStringLiteral("frmMsgBackUp"));
+            dialog->findChild<QPushButton*>(QStringLiteral("btnResult_2"))->click();
+        });
         // The guarded child refuses: the other child has closed, the program goes on untouched.
         EXPECT_NO_THROW(closeMain(main));
         EXPECT_EQ(frmChildA::closes, 1);

@@ -23,6 +23,7 @@ protected:
         for (const char* folder : { "app/RDB", "app/Rpt", "app/Image" })
             ASSERT_TRUE(QDir(build).mkpath(QString::fromLatin1(folder)));
         builtFile(QStringLiteral("orvane"), "program 1");
+        builtFile(QStringLiteral("Brunzel.EXE"), "archiver 1");
         builtFile(QStringLiteral("app/RDB/OILBasic.MDB"), "template 1");
         builtFile(QStringLiteral("app/RDB/dbPost.mdb"), "postal sample");
         builtFile(QStringLiteral("app/Rpt/ClientList.Rpt"), "list 1");
@@ -53,6 +54,8 @@ TEST_F(InstallTest, AFirstInstallBringsTheWholeApplicationFolder)
     install();
     EXPECT_EQ(fileBytes(installed(QStringLiteral("orvane"))), "program 1");
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("orvane"))).isExecutable());
+    EXPECT_EQ(fileBytes(installed(QStringLiteral("Brunzel.EXE"))), "archiver 1") << "the archiver lies beside the program";
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("Brunzel.EXE"))).isExecutable());
     for (const char* folder : { "RDB", "Rpt", "Image", "Maps" })
         EXPECT_TRUE(QFileInfo(installed(QString::fromLatin1(folder))).isDir()) << folder;
     EXPECT_EQ(fileBytes(installed(QStringLiteral("RDB/OILBasic.MDB"))), "template 1");
@@ -72,6 +75,7 @@ TEST_F(InstallTest, InstallingAgainReplacesTheProgramsFilesAndKeepsTheDealers)
     writeFile(installed(QStringLiteral("Image/mainbg.jpg")), "the shop's background");
     // A new version of the program.
     builtFile(QStringLiteral("orvane"), "program 2");
+    builtFile(QStringLiteral("Brunzel.EXE"), "archiver 2");
     builtFile(QStringLiteral("app/RDB/OILBasic.MDB"), "template 2");
     builtFile(QStringLiteral("app/RDB/dbPost.mdb"), "postal sample 2");
     builtFile(QStringLiteral("app/Rpt/ClientList.Rpt"), "list 2, corrected");
@@ -87,6 +91,7 @@ TEST_F(InstallTest, InstallingAgainReplacesTheProgramsFilesAndKeepsTheDealers)
         QByteArray bytes;
     } expected[] = {
         { "orvane", "program 2" },
+        { "Brunzel.EXE", "archiver 2" },
         { "RDB/OILBasic.MDB", "template 2" },
         { "Rpt/ClientList.Rpt", "list 2, corrected" },
         { "Rpt/PurchList.Rpt", "a new list" },

@@ -1,0 +1,340 @@
+#include "links/archiver/ArchiverJob.h"
+
+#include "core/DataFolderLock.h"
+#include "core/FileCheck.h"
+#include "platform/dao/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+namespace archiver {
+namespace {
+
+const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
+
+QByteArray local(const QString& path) { return QFile::encodeName(path); }
+
+bool isDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+bool isJournalName(const QString& name)
+{
+    return name.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String("-wal"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive);
+}
+
+// The files a backup takes and a restore replaces: the folder's own files, not its subfolders (the
+// kept copies of earlier restores among them) nor the marks of running copies.
+QStringList dataFiles(const QString& folder)
+{
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (IsDataFolderLockName(name) || isJournalName(name)) continue;
+        names << name;
+    }
+    return names;
+}
+
+QString zipError(zip_t* zip) { return QString::fromUtf8(zip_strerror(zip)); }
+
+QString zipOpenError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ZipCloser
+{
+    void operator()(zip_t* zip) const
+    {
+        if (zip) zip_discard(zip);
+    }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+// Reads one entry to its end, so its checksum is compared; the bytes go to `out` when it is open.
+bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error)
+{
+    zip_file_t* entry = zip_fopen_index(zip, index, 0);
+    if (!entry) {
+        *error = zipError(zip);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+        if (n < 0) {
+            *error = QString::fromUtf8(zip_file_strerror(entry));
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (out && out->write(buffer.data(), n) != n) {
+            *error = out->errorString();
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(entry);
+    return ok;
+}
+
+// The zip read back whole: the entries expected, each of its size and with a matching checksum.
+bool verifyZip(const QString& path, const QStringList& names, const QList<qint64>& sizes, QString* error)
+{
+    int code = 0;
+    ZipPtr zip(zip_open(local(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!zip) {
+        *error = zipOpenError(code);
+        return false;
+    }
+    if (zip_get_num_entries(zip.get(), 0) != names.size()) {
+        *error = QStringLiteral("항목 수가 맞지 않습니다.");
+        return false;
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_UTF_8, &stat) != 0
+            || QString::fromUtf8(stat.name) != names[i] || qint64(stat.size) != sizes[i]) {
+            *error = names[i] + QStringLiteral(" 항목이 맞지 않습니다.");
+            return false;
+        }
+        if (!readEntry(zip.get(), zip_uint64_t(i), nullptr, error)) {
+            *error = names[i] + QStringLiteral(": ") + *error;
+            return false;
+        }
+    }
+    return true;
+}
+
+JobResult failed(const QString& message)
+{
+    JobResult result;
+    result.message = message;
+    return result;
+}
+
+// Moves every named file from one folder to another by rename; on a failure the ones moved go back.
+bool moveFiles(const QStringList& names, const QString& from, const QString& to, QString* error)
+{
+    QStringList moved;
+    for (const QString& name : names) {
+        if (QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name))) {
+            moved << name;
+            continue;
+        }
+        *error = name + QStringLiteral(" 파일을 옮기지 못했습니다.");
+        for (const QString& back : moved)
+            QFile::rename(QDir(to).filePath(back), QDir(from).filePath(back));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString BackupFileName(const QDateTime& when, bool afterSales)
+{
+    return QStringLiteral("Orvane-") + when.toString(kStamp) + (afterSales ? QStringLiteral("-AS") : QString())
+        + QStringLiteral(".zip");
+}
+
+JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales, const QDateTime& when)
+{
+    const QString failure = QStringLiteral("백업 파일을 만들지 못했습니다.\r\n");
+    const QStringList names = dataFiles(dataFolder);
+    if (!QFileInfo(dataFolder).isDir() || names.isEmpty())
+        return failed(failure + QStringLiteral("백업할 자료가 없습니다: ") + dataFolder);
+    if (!QDir().mkpath(targetFolder))
+        return failed(failure + QStringLiteral("백업 폴더를 만들 수 없습니다: ") + targetFolder);
+
+    const QString finalPath = QDir(targetFolder).filePath(BackupFileName(when, afterSales));
+    const QString tempPath = finalPath + QStringLiteral(".part");
+    if (QFileInfo::exists(finalPath))
+        return failed(failure + QStringLiteral("같은 이름의 파일이 있습니다: ") + finalPath);
+    QFile::remove(tempPath);
+
+    // Each database stays in a read transaction until the zip is written, so no half-written state
+    // of it is taken (a journal left by a crash is rolled back by the opening).
+    std::vector<DbPtr> held;
+    QList<qint64> sizes;
+    for (const QString& name : names) {
+        const QString path = QDir(dataFolder).filePath(name);
+        if (isDatabaseFile(path)) {
+            dao::Error openError;
+            DbPtr db = dao::Database::open(path, false, &openError);
+            if (!db || sqlite3_exec(db->handle(), "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr)
+                    != SQLITE_OK)
+                return failed(failure + name + QStringLiteral(": ")
+                              + (db ? QString::fromUtf8(sqlite3_errmsg(db->handle())) : openError.description));
+            held.push_back(db);
+        }
+        sizes << QFileInfo(path).size();
+    }
+
+    int code = 0;
+    ZipPtr zip(zip_open(local(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &code));
+    if (!zip) return failed(failure + tempPath + QStringLiteral(": ") + zipOpenError(code));
+    for (const QString& name : names) {
+        zip_source_t* source = zip_source_file(zip.get(), local(QDir(dataFolder).filePath(name)).constData(), 0, 0);
+        const zip_int64_t index
+            = source ? zip_file_add(zip.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (source) zip_source_free(source);
+            return failed(failure + name + QStringLiteral(": ") + zipError(zip.get()));
+        }
+        // The fastest level: the databases shrink well even so, and the operator is waiting.
+        zip_set_file_compression(zip.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    }
+    if (zip_close(zip.get()) != 0) {
+        const QString why = zipError(zip.get());
+        QFile::remove(tempPath);
+        return failed(failure + tempPath + QStringLiteral(": ") + why);
+    }
+    zip.release();
+    held.clear();
+
+    QString why;
+    if (!verifyZip(tempPath, names, sizes, &why)) {
+        QFile::remove(tempPath);
+        return failed(failure + QStringLiteral("만든 파일을 다시 읽어 보니 맞지 않습니다.\r\n") + why);
+    }
+    if (!QFile::rename(tempPath, finalPath)) {
+        QFile::remove(tempPath);
+        return failed(failure + QStringLiteral("이름을 바꾸지 못했습니다: ") + finalPath);
+    }
+    JobResult result;
+    result.ok = true;
+    result.file = finalPath;
+    result.message = QStringLiteral("백업 파일을 만들었습니다.\r\n") + finalPath;
+    return result;
+}
+
+bool IsPlainEntryName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return !IsDataFolderLockName(name) && !isJournalName(name);
+}
+
+JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDateTime& when)
+{
+    const QString refused = QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n");
+    const QString stamp = when.toString(kStamp);
+
+    int code = 0;
+    ZipPtr zip(zip_open(local(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!zip) return failed(refused + QStringLiteral("백업 파일을 열 수 없습니다: ") + zipPath + QStringLiteral("\r\n") + zipOpenError(code));
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count <= 0) return failed(refused + QStringLiteral("백업 파일에 자료가 없습니다: ") + zipPath);
+
+    QStringList names;
+    QSet<QString> seen;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (!IsPlainEntryName(name))
+            return failed(refused + QStringLiteral("백업 파일에 파일 이름이 아닌 항목이 있습니다: ") + name);
+        // File names are told apart without regard to case, as the program finds them.
+        if (seen.contains(name.toLower()))
+            return failed(refused + QStringLiteral("백업 파일에 같은 이름의 항목이 둘 있습니다: ") + name);
+        seen.insert(name.toLower());
+        names << name;
+    }
+
+    const QFileInfo folderInfo(dataFolder);
+    if (!folderInfo.isDir()) return failed(refused + QStringLiteral("자료 폴더가 없습니다: ") + dataFolder);
+    const QString folder = folderInfo.absoluteFilePath();
+    const QString staging = folderInfo.absolutePath() + QLatin1Char('/') + folderInfo.fileName()
+        + QStringLiteral(".복구중-") + stamp;
+    if (QFileInfo::exists(staging) || !QDir().mkdir(staging))
+        return failed(refused + QStringLiteral("복구할 자료를 풀 폴더를 만들 수 없습니다: ") + staging);
+    const auto dropStaging = [&] { QDir(staging).removeRecursively(); };
+
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString& name = names[i];
+        QFile out(QDir(staging).filePath(name));
+        QString why;
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) why = out.errorString();
+        else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why) && !out.flush()) why = out.errorString();
+        out.close();
+        if (!why.isEmpty()) {
+            dropStaging();
+            return failed(refused + QStringLiteral("백업 파일이 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
+        }
+    }
+    zip.reset();
+
+    for (const QString& name : names) {
+        const QString path = QDir(staging).filePath(name);
+        const bool mdb = name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive);
+        if (!isDatabaseFile(path) && !mdb) continue;
+        dao::Error openError;
+        QString why;
+        if (DbPtr db = dao::Database::open(path, false, &openError, true)) {
+            why = CheckFileBeforeRewrite(db);
+            db->close();
+        } else {
+            why = openError.description;
+        }
+        if (!why.isEmpty()) {
+            dropStaging();
+            return failed(refused + QStringLiteral("백업 파일의 자료가 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
+        }
+    }
+
+    const QString keptName = QStringLiteral("복구전-") + stamp;
+    const QString kept = QDir(folder).filePath(keptName);
+    if (QFileInfo::exists(kept) || !QDir().mkdir(kept)) {
+        dropStaging();
+        return failed(refused + QStringLiteral("현재 자료를 보관할 폴더를 만들 수 없습니다: ") + kept);
+    }
+    // Every current file goes, journals too: one left behind would be played onto a restored file.
+    QStringList current;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (!IsDataFolderLockName(name)) current << name;
+    QString why;
+    if (!moveFiles(current, folder, kept, &why)) {
+        QDir(kept).removeRecursively();
+        dropStaging();
+        return failed(refused + why);
+    }
+    if (!moveFiles(names, staging, folder, &why)) {
+        QString back;
+        if (!moveFiles(current, kept, folder, &back)) {
+            dropStaging();
+            return failed(QStringLiteral("복구하지 못했습니다. 현재 자료는 ") + kept + QStringLiteral(" 에 있습니다.\r\n") + why);
+        }
+        QDir(kept).removeRecursively();
+        dropStaging();
+        return failed(refused + why);
+    }
+    dropStaging();
+    JobResult result;
+    result.ok = true;
+    result.file = kept;
+    result.message = QStringLiteral("자료를 복구했습니다.\r\n복구 전 자료는 ") + kept + QStringLiteral(" 에 보관했습니다.");
+    return result;
+}
+
+} // namespace archiver

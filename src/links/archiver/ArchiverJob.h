@@ -1,0 +1,38 @@
+// The archiver's work on the data folder, apart from its windows: a backup into one zip file and a
+// restore from one. Both run only after every copy of the program has let go of the folder.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace archiver {
+
+struct JobResult
+{
+    bool ok = false;
+    QString file;    // the zip made, or the folder the replaced files were kept in
+    QString message; // for the operator: what was done, or why nothing was
+};
+
+// The name of a backup made at that time: "Orvane-<yyyyMMdd-HHmmss>.zip", with "-AS" before the
+// extension for the after-sales service.
+QString BackupFileName(const QDateTime& when, bool afterSales);
+
+// Puts the data folder's files (not its subfolders nor the program's in-use marks) into a new zip in
+// the target folder. Each database is read inside a read transaction, so it is one consistent state.
+// The zip is written under a temporary name, read back with its checksums and only then renamed; on
+// failure no file of either name is left.
+JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales,
+                 const QDateTime& when = QDateTime::currentDateTime());
+
+// Replaces the data folder's files with those of the zip. Every entry must be a plain file name. The
+// entries are extracted beside the data folder and checked (checksums; databases with quick_check)
+// before anything is touched; then the current files go to "복구전-<yyyyMMdd-HHmmss>" inside the data
+// folder and the restored ones are renamed in. Any failure puts the current files back.
+JobResult Restore(const QString& dataFolder, const QString& zipPath,
+                  const QDateTime& when = QDateTime::currentDateTime());
+
+// Whether a zip entry's name is a plain file name that can be restored as it stands.
+bool IsPlainEntryName(const QString& name);
+
+} // namespace archiver

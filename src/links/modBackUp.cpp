@@ -1,0 +1,137 @@
+#include "links/modBackUp.h"
+
+#include "core/Global.h"
+#include "core/WindowHelpers.h"
+#include "links/frmMsgBackUp.h"
+#include "platform/shell/Processes.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Set once the archiver runs; never set back: from then on the program only closes.
+bool ExitForBackUp = false;
+
+const QString kArchiver = QStringLiteral("Brunzel.EXE");
+
+QString modeWord(long mode)
+{
+    switch (mode) {
+    case 1: return QStringLiteral("서버");
+    case 2: return QStringLiteral("AS");
+    default: return QStringLiteral("하드");
+    }
+}
+
+// The old starter's error numbers: a program file that is not there, or one that cannot be run.
+constexpr int kErrFileNotFound = 53;
+constexpr int kErrPathAccess = 75;
+
+void reportError(int number, const QString& description, const char* procedure)
+{
+    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure %3 of Module mdlBackUp")
+                        .arg(number)
+                        .arg(description, QString::fromLatin1(procedure)),
+                    AppTitle);
+}
+
+// Starts the archiver with the switch as its one argument (none for ""); false after the message.
+bool startArchiver(const QString& switchText, const char* procedure)
+{
+    const QString program = JoinPath(AppPath, kArchiver);
+    if (!QFileInfo(program).isFile()) {
+        reportError(kErrFileNotFound, QStringLiteral("파일을 찾을 수 없습니다: ") + program, procedure);
+        return false;
+    }
+    const QString argument = switchText.trimmed();
+    // Not waited for: it waits itself until this program has ended.
+    if (!shell::startProgram(program, argument.isEmpty() ? QStringList() : QStringList { argument },
+                             QStringLiteral("Brunzel"))) {
+        reportError(kErrPathAccess, QStringLiteral("실행할 수 없습니다: ") + program, procedure);
+        return false;
+    }
+    return true;
+}
+
+bool ask(const QString& text, const QString& title)
+{
+    return ui::showMessage(text, title, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
+}
+
+} // namespace
+
+QString BackUpSwitch(long mode)
+{
+    switch (mode) {
+    case 1: return QStringLiteral(" SERVERUP");
+    case 2: return QStringLiteral(" AS");
+    default: return QString();
+    }
+}
+
+QString RestoreSwitch(long mode)
+{
+    return mode == 1 ? QStringLiteral(" UNZIP") : QString();
+}
+
+bool ExecBackUp(long mode, bool silent, const QString& formName)
+{
+    if (ExitForBackUp) return false;
+    if (!silent
+        && !ask(QStringLiteral("안전한 백업을 위하여 현재 사용중인 ") + AppTitle
+                    + QStringLiteral(" 프로그램을 종료합니다.\r\n계속하시겠습니까?"),
+                QStringLiteral("데이터 백업(") + modeWord(mode) + QStringLiteral(")")))
+        return false;
+    if (!formName.isEmpty()) UnloadFormsExcept(formName);
+    if (!startArchiver(BackUpSwitch(mode), "ExecBackUp")) return false;
+    ExitForBackUp = true;
+    return true;
+}
+
+bool ExecRestore(long mode, const QString& formName)
+{
+    if (ExitForBackUp) return false;
+    if (!ask(QStringLiteral("안전한 복구를 위하여 현재 사용중인 ") + AppTitle
+                 + QStringLiteral(" 프로그램을 종료합니다.\r\n계속하시겠습니까?"),
+             QStringLiteral("데이터 내려받기")))
+        return false;
+    if (!formName.isEmpty()) UnloadFormsExcept(formName);
+    if (!startArchiver(RestoreSwitch(mode), "ExecRestore")) return false;
+    ExitForBackUp = true;
+    return true;
+}
+
+bool ExecBackUpAuto(const QString& formName)
+{
+    if (ExitForBackUp) return true;
+    int result = frmMsgBackUp::Cancelled;
+    {
+        frmMsgBackUp dialog;
+        ui::runModal(&dialog);
+        result = dialog.result();
+    }
+    switch (result) {
+    case frmMsgBackUp::ServerBackup:
+        ExecBackUp(1, true, formName);
+        return true;
+    case frmMsgBackUp::HardBackup:
+        ExecBackUp(0, true, formName);
+        return true;
+    case frmMsgBackUp::ExitOnly:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsExitForBackUp()
+{
+    return ExitForBackUp;
+}
+
+void ResetExitForBackUpForTests()
+{
+    ExitForBackUp = false;
+}

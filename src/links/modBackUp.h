@@ -1,0 +1,26 @@
+// Backups and restores are the archiver's work (Brunzel.EXE, beside the program): this module asks,
+// starts it with the task's switch and records that it was started, so the program then closes and
+// lets go of its databases. The exit dialog frmMsgBackUp offers a backup whenever the program closes.
+#pragma once
+
+#include <QString>
+
+// Backup modes: 0 hard disk, 1 server, 2 after-sales service; any other mode is taken as 0.
+QString BackUpSwitch(long mode);
+// Restore modes: 1 restore; any other mode has no switch.
+QString RestoreSwitch(long mode);
+
+// Asks (unless silent), closes every window but the one named (none when ""), starts the archiver
+// for the backup and returns true; false when the operator says No, when the archiver was already
+// started, or when it cannot be started (said in a message).
+bool ExecBackUp(long mode, bool silent, const QString& formName);
+// The same for a restore; it always asks.
+bool ExecRestore(long mode, const QString& formName);
+// The exit dialog: true when the program may close.
+bool ExecBackUpAuto(const QString& formName);
+
+// Whether the archiver has been started (the program is closing for it).
+bool IsExitForBackUp();
+
+// Tests: back to the state of a program just started.
+void ResetExitForBackUpForTests();
