@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        waitForStandInToEnd();
         ui::Forms::destroyAll();
         ReleaseDataFolder();
         ActiveDB.reset();

@@ -8,7 +8,11 @@
 #include <QFileDevice>
 #include <QStringList>
 #include <QThread>
+#include <QTest>
+#include <gtest/gtest.h>
 #include <optional>
+
+#include "platform/shell/Processes.h"
 
 inline bool installBackUpStandIn(const QString& appFolder)
 {
@@ -33,4 +37,13 @@ inline std::optional<QStringList> standInArguments(const QString& appFolder, int
     file.remove();
     const int count = lines.takeFirst().toInt();
     return lines.mid(0, count);
+}
+
+// Waits until the started stand-in has ended and its process handle is gone, so one test's start
+// does not outlive it.
+inline void waitForStandInToEnd()
+{
+    const bool ended = QTest::qWaitFor([] { return !shell::isRunning(QStringLiteral("Brunzel")); }, 5000);
+    EXPECT_TRUE(ended) << "the stand-in archiver is still running";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -31,7 +31,11 @@ protected:
         AppPath = app.path();
         ASSERT_TRUE(installBackUpStandIn(app.path()));
     }
-    void TearDown() override { ResetExitForBackUpForTests(); }
+    void TearDown() override
+    {
+        waitForStandInToEnd();
+        ResetExitForBackUpForTests();
+    }
 
     std::optional<QStringList> started(int waitMs = 5000) const { return standInArguments(app.path(), waitMs); }
     // Nothing was started: a short look suffices, a start would have written at once.
