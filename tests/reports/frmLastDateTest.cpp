@@ -226,9 +226,14 @@ TEST_F(frmLastDateTest, TwentySevenOrMoreRowsSizeTheGrid)
 TEST_F(frmLastDateTest, ThePrintWritesTheGroupsOwnDatesAndTheClosingRow)
 {
     dealer();
-    // A leap day of an earlier year: the real date goes to the table, not a day of this year.
-    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity, "
-                          "SaleUnit, SaleAll) VALUES (20, 1, 0, 9, '윤일고객', '2024-02-29', '등유', 1, 500, 500)") });
+    // A leap day of an earlier year: the real date goes to the table, not a day of this year. A name
+    // longer than the table's 30 characters is cut there, the row kept.
+    const QString longName = QStringLiteral("윤일고객") + QStringLiteral("가나다라마바사아자차").repeated(3);
+    ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate, "
+                                               "OilName, Quantity, SaleUnit, SaleAll) VALUES "
+                                               "(20, 1, 0, 9, ?, '2024-02-29', '등유', 1, 500, 500)"),
+                  { longName }),
+        1);
     frmLastDate* w = openWindow(1);
     ASSERT_NE(w, nullptr);
     for (int print = 1; print <= 2; ++print) {
@@ -236,7 +241,7 @@ TEST_F(frmLastDateTest, ThePrintWritesTheGroupsOwnDatesAndTheClosingRow)
         QFile::remove(pdfPath);
         w->btnPrint->click();
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM LastDate ORDER BY Seq")),
-            (QStringList { "1|윤일고객|2024-02-29|등유|1|500|0|0|500", "2|나라|2026-01-15|등유|14|20000|0|5000|15000",
+            (QStringList { "1|" + longName.left(30) + "|2024-02-29|등유|1|500|0|0|500", "2|나라|2026-01-15|등유|14|20000|0|5000|15000",
                 "3|가나상회|2026-02-01|등유|12|30000|1000|29000|0", "4|가나상회(신)|2026-03-05|등유|2|2000|0|0|2000",
                 "5||<null>||0|0|0|0|0" }));
         const QString text = reporttest::pdfText(pdfPath);

@@ -7,7 +7,10 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/shell/Clock.h"
 #include "reports/AmountList.h"
+#include "reports/LastDateList.h"
 #include "reports/MutualityList.h"
+#include "reports/OilTradeList.h"
+#include "reports/VillageList.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -33,6 +36,9 @@ const Shipped kShipped[] = {
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "head4" } },
     { QStringLiteral("Mutuality.Rpt"), QStringLiteral("Mutuality"),
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
+    { QStringLiteral("LastDate.Rpt"), QStringLiteral("LastDate"), { "title", "head1", "head2", "head3" } },
+    { QStringLiteral("OilTrade.Rpt"), QStringLiteral("OilTrade"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
+    { QStringLiteral("Village.Rpt"), QStringLiteral("Village"), { "sDate1", "sDate2" } },
 };
 
 class ShippedReportsTest : public ::testing::Test
@@ -55,6 +61,9 @@ protected:
         // The report windows' work tables, as their windows create them.
         ASSERT_TRUE(CreateAmountWorkTable(db));
         ASSERT_TRUE(CreateMutualityWorkTable(db));
+        ASSERT_TRUE(CreateLastDateWorkTable(db));
+        ASSERT_TRUE(CreateOilTradeWorkTable(db));
+        ASSERT_TRUE(CreateVillageWorkTable(db));
     }
     void TearDown() override { shell::setToday({}); }
 
