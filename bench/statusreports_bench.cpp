@@ -107,6 +107,31 @@ void BM_DistrictSalesYear(benchmark::State& state)
 }
 BENCHMARK(BM_DistrictSalesYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The lists alone, without their grids: where a rebuild's time goes.
+void BM_LastTradeDatesList(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    LastDateFilter filter;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadLastDateList(ActiveDB, filter));
+    ActiveDB.reset();
+}
+BENCHMARK(BM_LastTradeDatesList)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_DistrictSalesYearList(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    VillageFilter filter;
+    filter.first = kYearStart;
+    filter.last = benchDay();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadVillageList(ActiveDB, filter));
+    ActiveDB.reset();
+}
+BENCHMARK(BM_DistrictSalesYearList)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv)

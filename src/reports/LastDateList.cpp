@@ -2,8 +2,9 @@
 
 #include "platform/text/Format.h"
 
-#include <QHash>
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -20,11 +21,6 @@ const char* const kLinesSql
       " || ifnull(char(2) || lower(CuAddr2), ''),"
       " CuCode, CuComp, DealDate, OilName, Quantity, SaleUnit, DC, Collect, SaleAll"
       " FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
-
-qint64 wholeOf(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
 
 } // namespace
 
@@ -50,52 +46,36 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFil
         sql += QStringLiteral(" AND CuCode = ?");
         params << *filter.code;
     }
-    RsPtr lines = OpenDBOn(sql, db, params);
-    if (!lines) return std::nullopt;
+    // Newest entry first: a group's first row is its last entered line, and only that one is kept.
+    sql += QStringLiteral(" ORDER BY Code DESC");
 
-    // The group's last entered line is its highest Code.
-    QHash<QString, int> last; // group key -> record
-    std::vector<qint64> codes;
-    std::vector<int> records;
-    int record = 0;
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext(), ++record) {
-        const qint64 code = lines->value(0).toLongLong();
-        const QString key = lines->value(1).toString();
-        auto it = last.find(key);
-        if (it == last.end()) {
-            last.insert(key, int(records.size()));
-            codes.push_back(code);
-            records.push_back(record);
-        } else if (code > codes[size_t(*it)]) {
-            codes[size_t(*it)] = code;
-            records[size_t(*it)] = record;
-        }
-    }
-
-    sheet.rows.reserve(records.size());
+    std::unordered_map<std::string, size_t> seen; // group key -> row
     std::vector<qint64> lineCodes;
-    lineCodes.reserve(records.size());
-    for (size_t g = 0; g < records.size(); ++g) {
-        lines->move(records[g]);
+    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
+        const std::string_view key = line.bytes(1);
+        if (seen.find(std::string(key)) != seen.end()) return;
+        seen.emplace(std::string(key), sheet.rows.size());
         LastDateRow row;
-        row.code = wholeOf(lines->value(2));
-        row.name = lines->value(3).toString();
-        row.date = lines->value(4).toString().left(10);
-        row.oil = lines->value(5).toString();
-        const double quantity = lines->value(6).isNull() ? 0.0 : lines->value(6).toDouble();
+        row.code = line.isNull(2) ? 0 : line.integer(2);
+        row.name = line.text(3);
+        row.date = line.text(4).left(10);
+        row.oil = line.text(5);
+        const double quantity = line.real(6);
         row.quantity = text::roundHalfEven(quantity);
-        row.sale = wholeOf(lines->value(7));
-        row.dc = wholeOf(lines->value(8));
-        row.collect = wholeOf(lines->value(9));
-        row.unpaid = wholeOf(lines->value(10)) - row.collect;
+        row.sale = line.integer(7);
+        row.dc = line.integer(8);
+        row.collect = line.integer(9);
+        row.unpaid = line.integer(10) - row.collect;
         sheet.quantityTotal += quantity;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
         sheet.unpaidTotal += row.unpaid;
         sheet.rows.push_back(std::move(row));
-        lineCodes.push_back(codes[g]);
-    }
+        lineCodes.push_back(line.integer(0));
+    });
+    if (!passed) return std::nullopt;
+
     // Oldest last trade first; a line without a date first of all, as the database sorts a Null.
     std::vector<size_t> order(sheet.rows.size());
     for (size_t i = 0; i < order.size(); ++i)

@@ -4,16 +4,19 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
+#include <map>
+#include <string>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 const QString kWorkTable = QStringLiteral("Village");
 constexpr int kPhoneSize = 14;
 constexpr int kAddrSize = 100;
-constexpr int kPostPrefix = 6;
+constexpr size_t kPostPrefix = 6;
 // Longer periods read the ledger straight through; a day or a month goes by the date index.
 constexpr qint64 kIndexedDays = 62;
 
@@ -29,6 +32,12 @@ QString folded(const QString& text)
     for (QChar& c : out)
         if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
     return out;
+}
+
+void foldAscii(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
 }
 
 bool indexedPeriod(const QString& first, const QString& last)
@@ -53,9 +62,12 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     RsPtr posts = OpenDBOn(QString::fromLatin1(kPostSql), db,
         { QStringLiteral("*") + filter.district + QStringLiteral("*") });
     if (!posts) return std::nullopt;
-    QSet<QString> passing;
-    for (posts->moveFirst(); !posts->eof(); posts->moveNext())
-        passing.insert(folded(posts->value(0).toString()));
+    std::unordered_set<std::string> passing;
+    for (posts->moveFirst(); !posts->eof(); posts->moveNext()) {
+        std::string code = posts->value(0).toString().toStdString();
+        foldAscii(code);
+        passing.insert(std::move(code));
+    }
 
     QString sql = QString::fromLatin1(kLinesSql);
     sql += indexedPeriod(filter.first, filter.last) ? QStringLiteral("WHERE Section IN (0, 1)")
@@ -69,61 +81,85 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         sql += QStringLiteral(" AND DealDate <= ?");
         params << filter.last;
     }
-    RsPtr lines = OpenDBOn(sql, db, params);
-    if (!lines) return std::nullopt;
-
-    // The postal codes of the period's goods lines, any class or kind: a sale line is listed under
-    // each of them that its own code begins with.
-    QSet<QString> prefixes;
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-        const QString post = lines->value(2).toString();
-        if (!post.isEmpty()) prefixes.insert(folded(post.left(kPostPrefix)));
-    }
-
-    using Key = std::tuple<QString, qint64, QString, QString>;
-    QHash<QString, size_t> groups;
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-        if (lines->value(0).toInt() != SectionSale) continue;
-        if (lines->value(1).isNull() || lines->value(1).toInt() != filter.gubun) continue;
-        const QString post = folded(lines->value(2).toString());
-        if (post.isEmpty() || !passing.contains(post)) continue;
-        const QVariant addr = lines->value(4);
-        const QVariant phone = lines->value(5);
-        const qint64 code = lines->value(3).toLongLong();
+    // One pass keeps each goods line's postal code and the figures of the class's sale lines whose
+    // code has a district that matches; the grouping needs every postal code of the period first.
+    struct Sale
+    {
+        std::string post;
+        size_t customer;
+        double quantity;
+        bool hasQuantity;
+        qint64 sale;
+        bool hasSale;
+        bool hasAddr;
+    };
+    std::unordered_set<std::string> prefixes;
+    std::unordered_map<std::string, size_t> customers; // code, address, telephone -> index
+    std::vector<VillageRow> customerRows;
+    std::vector<Sale> sales;
+    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
+        std::string post(line.bytes(2));
+        if (post.empty()) return;
+        foldAscii(post);
+        prefixes.insert(post.substr(0, kPostPrefix));
+        if (line.integer(0) != SectionSale || line.isNull(1) || line.integer(1) != filter.gubun) return;
+        if (!passing.contains(post)) return;
         // Null and empty texts are different groups, as the database has them.
-        const QString tail = QLatin1Char('\1') + (lines->value(3).isNull() ? QStringLiteral("N") : QString::number(code))
-            + QLatin1Char('\1') + (addr.isNull() ? QString() : QLatin1Char('\2') + folded(addr.toString()))
-            + QLatin1Char('\1') + (phone.isNull() ? QString() : QLatin1Char('\2') + folded(phone.toString()));
-        for (int length = 1; length <= std::min<int>(kPostPrefix, int(post.size())); ++length) {
-            const QString p = post.left(length);
+        std::string key = line.isNull(3) ? std::string("N") : std::to_string(line.integer(3));
+        key += '\1';
+        if (!line.isNull(4)) key.append("\2").append(line.bytes(4));
+        key += '\1';
+        if (!line.isNull(5)) key.append("\2").append(line.bytes(5));
+        foldAscii(key);
+        auto it = customers.find(key);
+        if (it == customers.end()) {
+            it = customers.emplace(std::move(key), customerRows.size()).first;
+            VillageRow row;
+            row.code = line.integer(3);
+            row.addr = line.text(4);
+            row.phone = line.text(5);
+            customerRows.push_back(std::move(row));
+        }
+        sales.push_back(Sale { std::move(post), it->second, line.real(6), !line.isNull(6), line.integer(7),
+            !line.isNull(7), !line.isNull(4) });
+    });
+    if (!passed) return std::nullopt;
+
+    // A sale line is listed under each of the period's postal codes that its own code begins with.
+    std::map<std::pair<std::string, size_t>, size_t> groups;
+    for (const Sale& sale : sales) {
+        for (size_t length = 1; length <= std::min(kPostPrefix, sale.post.size()); ++length) {
+            std::string p = sale.post.substr(0, length);
             if (!prefixes.contains(p)) continue;
-            auto it = groups.find(p + tail);
+            auto it = groups.find({ p, sale.customer });
             if (it == groups.end()) {
-                it = groups.insert(p + tail, sheet.rows.size());
-                VillageRow row;
-                row.post = p;
-                row.code = code;
-                row.phone = phone.toString();
-                row.addr = addr.toString();
+                it = groups.emplace(std::make_pair(p, sale.customer), sheet.rows.size()).first;
+                VillageRow row = customerRows[sale.customer];
+                row.post = QString::fromStdString(p);
                 sheet.rows.push_back(std::move(row));
             }
-            VillageRow& row = sheet.rows[*it];
-            if (!lines->value(6).isNull()) row.quantity = row.quantity.value_or(0.0) + lines->value(6).toDouble();
-            if (!lines->value(7).isNull()) row.sale = row.sale.value_or(0) + lines->value(7).toLongLong();
-            if (!addr.isNull()) ++row.count;
+            VillageRow& row = sheet.rows[it->second];
+            if (sale.hasQuantity) row.quantity = row.quantity.value_or(0.0) + sale.quantity;
+            if (sale.hasSale) row.sale = row.sale.value_or(0) + sale.sale;
+            if (sale.hasAddr) ++row.count;
         }
     }
 
-    std::sort(sheet.rows.begin(), sheet.rows.end(), [](const VillageRow& a, const VillageRow& b) {
-        const auto key = [](const VillageRow& r) {
-            return Key { r.post, r.code, folded(r.addr), folded(r.phone) };
-        };
-        const Key ka = key(a), kb = key(b);
-        if (std::get<0>(ka) != std::get<0>(kb)) return std::get<0>(ka) < std::get<0>(kb);
-        if (std::get<2>(ka) != std::get<2>(kb)) return std::get<2>(ka) < std::get<2>(kb);
-        if (std::get<3>(ka) != std::get<3>(kb)) return std::get<3>(ka) < std::get<3>(kb);
-        return std::get<1>(ka) < std::get<1>(kb);
-    });
+    // By postal code, then address as the database orders it; the rest only to settle ties the same
+    // way each time.
+    using Key = std::tuple<QString, QString, QString, qint64>;
+    std::vector<std::pair<Key, size_t>> order;
+    order.reserve(sheet.rows.size());
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        const VillageRow& r = sheet.rows[i];
+        order.emplace_back(Key { r.post, folded(r.addr), folded(r.phone), r.code }, i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<VillageRow> sorted;
+    sorted.reserve(order.size());
+    for (const auto& entry : order)
+        sorted.push_back(std::move(sheet.rows[entry.second]));
+    sheet.rows = std::move(sorted);
     for (const VillageRow& row : sheet.rows) {
         sheet.quantityTotal += row.quantity.value_or(0.0);
         sheet.saleTotal += row.sale.value_or(0);
