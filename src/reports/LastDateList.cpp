@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -12,15 +12,23 @@ const QString kWorkTable = QStringLiteral("LastDate");
 constexpr int kNameSize = 30;
 constexpr int kOilSize = 20;
 
-// Goods lines are most of the ledger: read straight through, once. The group key is built by the
-// database so that it folds case as its own grouping does (ASCII only); a Null part differs from an
-// empty one.
+// Goods lines are most of the ledger: read straight through, once.
 const char* const kLinesSql
-    = "SELECT Code, ifnull(CuCode, 'N') || char(1) || ifnull(char(2) || lower(CuComp), '') || char(1)"
-      " || ifnull(char(2) || lower(CuName), '') || char(1) || ifnull(char(2) || lower(CuAddr1), '') || char(1)"
-      " || ifnull(char(2) || lower(CuAddr2), ''),"
-      " CuCode, CuComp, DealDate, OilName, Quantity, SaleUnit, DC, Collect, SaleAll"
-      " FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
+    = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2, DealDate, OilName, Quantity, SaleUnit, DC, Collect,"
+      " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
+
+// The group of a line: its code, name, person and address parts, folded as the database folds them
+// when it groups (ASCII only); a Null part differs from an empty one.
+void groupKey(const dao::RowView& line, std::string& key)
+{
+    key.clear();
+    for (int col = 1; col <= 5; ++col) {
+        if (!line.isNull(col)) key.append(1, '\2').append(line.bytes(col));
+        key += '\1';
+    }
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+}
 
 } // namespace
 
@@ -49,23 +57,23 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFil
     // Newest entry first: a group's first row is its last entered line, and only that one is kept.
     sql += QStringLiteral(" ORDER BY Code DESC");
 
-    std::unordered_map<std::string, size_t> seen; // group key -> row
+    std::unordered_set<std::string> seen;
     std::vector<qint64> lineCodes;
+    std::string key;
     const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
-        const std::string_view key = line.bytes(1);
-        if (seen.find(std::string(key)) != seen.end()) return;
-        seen.emplace(std::string(key), sheet.rows.size());
+        groupKey(line, key);
+        if (!seen.insert(key).second) return;
         LastDateRow row;
-        row.code = line.isNull(2) ? 0 : line.integer(2);
-        row.name = line.text(3);
-        row.date = line.text(4).left(10);
-        row.oil = line.text(5);
-        const double quantity = line.real(6);
+        row.code = line.integer(1);
+        row.name = line.text(2);
+        row.date = line.text(6).left(10);
+        row.oil = line.text(7);
+        const double quantity = line.real(8);
         row.quantity = text::roundHalfEven(quantity);
-        row.sale = line.integer(7);
-        row.dc = line.integer(8);
-        row.collect = line.integer(9);
-        row.unpaid = line.integer(10) - row.collect;
+        row.sale = line.integer(9);
+        row.dc = line.integer(10);
+        row.collect = line.integer(11);
+        row.unpaid = line.integer(12) - row.collect;
         sheet.quantityTotal += quantity;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
