@@ -33,9 +33,12 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/frmAmount.h"
-#include "reports/frmMutuality.h"
 #include "reports/frmDealDate.h"
+#include "reports/frmLastDate.h"
+#include "reports/frmMutuality.h"
+#include "reports/frmOilTrade.h"
 #include "reports/frmVCharge.h"
+#include "reports/frmVillage.h"
 #include "stock/FrmCharge.h"
 #include "stock/frmOil.h"
 #include "stock/frmOilStock.h"
@@ -265,23 +268,23 @@ const MenuEntry kMenus[] = {
     { I, "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", Gate::Report, PurchaseBalances },
     { I, "mnu현황조회", "mnu구매상호별", "구매 상호별 현황", Gate::Report, PurchaseLedgers },
     { I, "mnu현황조회", "mnu구매일자별", "구매 일자별 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmDealDate>(QString(), 0); } },
-    { I, "mnu현황조회", "mnu구매석유별", "구매 석유별 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu구매석유별", "구매 석유별 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmOilTrade>(QString(), 0); } },
     { I, "mnu현황조회", "mnu구매담당별", "구매 담당별 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmVCharge>(0); } },
     { S, "mnu현황조회", "mnuSP04", "-" },
-    { I, "mnu현황조회", "mnu최종구매일", "최종 구매일 현황", Gate::Report },
+    { I, "mnu현황조회", "mnu최종구매일", "최종 구매일 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmLastDate>(QString(), 0); } },
     { S, "mnu현황조회", "mnuSP05", "-", Gate::None, nullptr, Hidden },
 
     { M, nullptr, "mnuSaleList", "판매 현황(&S)   " },
     { I, "mnuSaleList", "mnu판매미수금", "판매 미수금 현황", Gate::Report, SaleBalances },
     { I, "mnuSaleList", "mnu판매고객별", "판매 고객별 현황", Gate::Report, SaleLedgers },
     { I, "mnuSaleList", "mnu판매일자별", "판매 일자별 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmDealDate>(QString(), 1); } },
-    { I, "mnuSaleList", "mnu판매석유별", "판매 석유별 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu판매석유별", "판매 석유별 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmOilTrade>(QString(), 1); } },
     { I, "mnuSaleList", "mnu판매담당별", "판매 차량별 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmVCharge>(1); } },
     { S, "mnuSaleList", "mnuSP06", "-" },
-    { I, "mnuSaleList", "mnu최종판매일", "최종 판매일 현황", Gate::Report },
+    { I, "mnuSaleList", "mnu최종판매일", "최종 판매일 현황", Gate::Report, [](frmMain& m) { m.OpenChild<frmLastDate>(QString(), 1); } },
     { S, "mnuSaleList", "mnuSP07", "-" },
     { I, "mnuSaleList", "mnu석유현재고", "구매/판매량 현황", Gate::StockReport, StockReport },
-    { I, "mnuSaleList", "mnu지역별", "지역별(동) 집계" },
+    { I, "mnuSaleList", "mnu지역별", "지역별(동) 집계", Gate::Report, [](frmMain& m) { m.OpenChild<frmVillage>(QString()); } },
 
     { I, nullptr, "mnu현금출납장등록", "현금출납장(&C)", Gate::None, CashBook, Hidden },
 

@@ -22,6 +22,8 @@ void showOpenDbFailure(const dao::Error& e)
 
 // The shared failure handling of OpenDB and OpenDBOn: an empty query is pointed out first and then
 // still handed on, so the engine's own refusal follows; a file held by another user ends the run.
+void showQueryFailure(const dao::Error& e);
+
 RsPtr openChecked(const QString& query, const DbPtr& db, bool readOnly, const QVariantList& params)
 {
     if (query.trimmed().isEmpty())
@@ -33,13 +35,18 @@ RsPtr openChecked(const QString& query, const DbPtr& db, bool readOnly, const QV
     }
     RsPtr rs = readOnly ? db->openSnapshot(query, params) : db->openDynaset(query, params);
     if (rs) return rs;
-    const dao::Error e = db->lastError();
+    showQueryFailure(db->lastError());
+    return nullptr;
+}
+
+void showQueryFailure(const dao::Error& e)
+{
     // Another copy busy with the file is waited for by the layer; still busy after that, the operator
     // tries again later and the window keeps what is typed.
     if (e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged) {
         ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
                         e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
-        return nullptr;
+        return;
     }
     if (e.number == dao::ErrExclusivelyLocked) {
         ui::showMessage(QStringLiteral("현재 데이터파일이 단독 사용자 모드로 열려 있습니다. 데이터파일을 닫아 주십시요.\n\r"
@@ -48,7 +55,6 @@ RsPtr openChecked(const QString& query, const DbPtr& db, bool readOnly, const QV
         EndProgram();
     }
     showOpenDbFailure(e);
-    return nullptr;
 }
 
 } // namespace
@@ -77,6 +83,18 @@ RsPtr OpenDB(const QString& query, bool readOnly, const QVariantList& params)
 RsPtr OpenDBOn(const QString& query, const DbPtr& db, const QVariantList& params)
 {
     return openChecked(query, db, true, params);
+}
+
+bool PassDBOn(const QString& query, const DbPtr& db, const QVariantList& params,
+    const std::function<void(const dao::RowView&)>& visit)
+{
+    if (!db || !db->isOpen()) {
+        showOpenDbFailure({ dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set") });
+        return false;
+    }
+    if (db->forEachRow(query, params, visit)) return true;
+    showQueryFailure(db->lastError());
+    return false;
 }
 
 void DropTable(const QString& tableName)

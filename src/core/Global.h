@@ -41,6 +41,9 @@ QString JoinPath(const QString& folder, const QString& name);
 bool OpenYearDB(const QString& path, dao::Error* error = nullptr);
 RsPtr OpenDB(const QString& query, bool readOnly, const QVariantList& params = {});
 RsPtr OpenDBOn(const QString& query, const DbPtr& db, const QVariantList& params = {});
+// One read-only pass over the rows of a query on db, none kept, with OpenDBOn's messages on failure.
+bool PassDBOn(const QString& query, const DbPtr& db, const QVariantList& params,
+    const std::function<void(const dao::RowView&)>& visit);
 void DropTable(const QString& tableName);
 bool OpenDatabaseChecked(DbPtr& db, const QString& fileName, bool exclusive);
 

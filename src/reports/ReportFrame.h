@@ -77,6 +77,8 @@ protected:
     virtual bool windowKey(int key);
     // The focus left a filter box.
     virtual void filterLeft(int index);
+    // The class the counterpart search offers (frmClientList's byGubun).
+    virtual int searchClass() const { return byMode == 1 ? byGubun : 0; }
 
     // The counterpart filter as it stands: on when the box holds text, by the code the last search
     // chose (none chosen: nothing matches).

@@ -794,6 +794,41 @@ std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVar
     return materialise(g.stmt);
 }
 
+bool Database::forEachRow(
+    const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& visit)
+{
+    StmtGuard g;
+    if (!prepare(sql, params, &g.stmt)) return false;
+    const RowView row(g.stmt);
+    int rc;
+    while ((rc = sqlite3_step(g.stmt)) == SQLITE_ROW)
+        visit(row);
+    waitEnded();
+    if (rc != SQLITE_DONE) {
+        setError(rc);
+        return false;
+    }
+    return true;
+}
+
+bool RowView::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+
+qint64 RowView::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+
+double RowView::real(int col) const { return sqlite3_column_double(m_stmt, col); }
+
+std::string_view RowView::bytes(int col) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
+}
+
+QString RowView::text(int col) const
+{
+    const std::string_view v = bytes(col);
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
 std::unique_ptr<Recordset> Database::openDynaset(const QString& sql, const QVariantList& params)
 {
     StmtGuard g;

@@ -9,7 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <optional>
 
 struct sqlite3;
@@ -35,6 +37,7 @@ QString failureLogPath();
 QString resolvePathNoCase(const QString& path);
 
 class Statement;
+class RowView;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -64,6 +67,10 @@ public:
     // One statement parsed once and run again with new values each time (Statement::execute).
     // nullptr on failure (lastError()).
     std::unique_ptr<Statement> prepareStatement(const QString& sql);
+
+    // Steps through a query's rows once and keeps none of them: for one pass over most of a big
+    // table, aggregated as it goes. false on failure (lastError()).
+    bool forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& visit);
 
     // A snapshot: every row copied now. nullptr on failure (lastError()).
     std::unique_ptr<Recordset> openSnapshot(const QString& sql, const QVariantList& params = {});
@@ -161,6 +168,22 @@ private:
     friend class Database;
     Statement(Database& db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) { }
     Database& m_db;
+    sqlite3_stmt* m_stmt;
+};
+
+// The current row of Database::forEachRow, read in place; valid only inside the visit.
+class RowView {
+public:
+    bool isNull(int col) const;
+    qint64 integer(int col) const;
+    double real(int col) const;
+    // The value as UTF-8 text ("" for Null).
+    std::string_view bytes(int col) const;
+    QString text(int col) const;
+
+private:
+    friend class Database;
+    explicit RowView(sqlite3_stmt* stmt) : m_stmt(stmt) { }
     sqlite3_stmt* m_stmt;
 };
 

@@ -9,7 +9,10 @@
 #include "reports/AmountList.h"
 #include "reports/DealDateList.h"
 #include "reports/VChargeList.h"
+#include "reports/LastDateList.h"
 #include "reports/MutualityList.h"
+#include "reports/OilTradeList.h"
+#include "reports/VillageList.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -37,6 +40,9 @@ const Shipped kShipped[] = {
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
     { QStringLiteral("DealDate.Rpt"), QStringLiteral("DealDate"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
     { QStringLiteral("VCharge.Rpt"), QStringLiteral("VCharge"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
+    { QStringLiteral("LastDate.Rpt"), QStringLiteral("LastDate"), { "title", "head1", "head2", "head3" } },
+    { QStringLiteral("OilTrade.Rpt"), QStringLiteral("OilTrade"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
+    { QStringLiteral("Village.Rpt"), QStringLiteral("Village"), { "sDate1", "sDate2" } },
 };
 
 class ShippedReportsTest : public ::testing::Test
@@ -61,6 +67,9 @@ protected:
         ASSERT_TRUE(CreateMutualityWorkTable(db));
         ASSERT_TRUE(CreateDealDateWorkTable(db));
         ASSERT_TRUE(CreateVChargeWorkTable(db));
+        ASSERT_TRUE(CreateLastDateWorkTable(db));
+        ASSERT_TRUE(CreateOilTradeWorkTable(db));
+        ASSERT_TRUE(CreateVillageWorkTable(db));
     }
     void TearDown() override { shell::setToday({}); }
 

@@ -1,0 +1,148 @@
+#include "reports/LastDateList.h"
+
+#include "platform/text/Format.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+const QString kWorkTable = QStringLiteral("LastDate");
+constexpr int kNameSize = 30;
+constexpr int kOilSize = 20;
+
+// Goods lines are most of the ledger: read straight through, once.
+const char* const kLinesSql
+    = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2, DealDate, OilName, Quantity, SaleUnit, DC, Collect,"
+      " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
+
+// The group of a line: its code, name, person and address parts, folded as the database folds them
+// when it groups (ASCII only); a Null part differs from an empty one.
+void groupKey(const dao::RowView& line, std::string& key)
+{
+    key.clear();
+    for (int col = 1; col <= 5; ++col) {
+        if (!line.isNull(col)) key.append(1, '\2').append(line.bytes(col));
+        key += '\1';
+    }
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+}
+
+} // namespace
+
+QString LastDateMonthDay(const QString& date)
+{
+    return date.size() >= 10 ? date.mid(5, 2) + QLatin1Char('-') + date.mid(8, 2) : QString();
+}
+
+std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFilter& filter)
+{
+    LastDateSheet sheet;
+    if (!db) return std::nullopt;
+    // A name typed but never searched for chooses nobody.
+    if (filter.codeFilter && !filter.code) return sheet;
+
+    QString sql = QString::fromLatin1(kLinesSql);
+    QVariantList params { filter.mode == 0 ? int(SectionPurchase) : int(SectionSale) };
+    if (filter.mode != 0) {
+        sql += QStringLiteral(" AND CuSection = ?");
+        params << filter.gubun;
+    }
+    if (filter.codeFilter) {
+        sql += QStringLiteral(" AND CuCode = ?");
+        params << *filter.code;
+    }
+    // Newest entry first: a group's first row is its last entered line, and only that one is kept.
+    sql += QStringLiteral(" ORDER BY Code DESC");
+
+    std::unordered_set<std::string> seen;
+    std::vector<qint64> lineCodes;
+    std::string key;
+    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
+        groupKey(line, key);
+        if (!seen.insert(key).second) return;
+        LastDateRow row;
+        row.code = line.integer(1);
+        row.name = line.text(2);
+        row.date = line.text(6).left(10);
+        row.oil = line.text(7);
+        const double quantity = line.real(8);
+        row.quantity = text::roundHalfEven(quantity);
+        row.sale = line.integer(9);
+        row.dc = line.integer(10);
+        row.collect = line.integer(11);
+        row.unpaid = line.integer(12) - row.collect;
+        sheet.quantityTotal += quantity;
+        sheet.saleTotal += row.sale;
+        sheet.dcTotal += row.dc;
+        sheet.collectTotal += row.collect;
+        sheet.unpaidTotal += row.unpaid;
+        sheet.rows.push_back(std::move(row));
+        lineCodes.push_back(line.integer(0));
+    });
+    if (!passed) return std::nullopt;
+
+    // Oldest last trade first; a line without a date first of all, as the database sorts a Null.
+    std::vector<size_t> order(sheet.rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const QString& da = sheet.rows[a].date;
+        const QString& db = sheet.rows[b].date;
+        if (da != db) return da < db;
+        return lineCodes[a] < lineCodes[b];
+    });
+    std::vector<LastDateRow> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(sheet.rows[i]));
+    sheet.rows = std::move(sorted);
+    return sheet;
+}
+
+bool CreateLastDateWorkTable(const DbPtr& db)
+{
+    if (!db || !db->isOpen()) return false;
+    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
+    const auto sumField = [](const char* name) {
+        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
+    };
+    return db->createTable(kWorkTable,
+        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
+            dao::FieldDef { QStringLiteral("CName"), dao::TypeText, kNameSize, true, false, {} },
+            dao::FieldDef { QStringLiteral("DealDate"), dao::TypeDate, 0, true, false, {} },
+            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kOilSize, true, false, {} }, sumField("Quantity"),
+            sumField("SaleAll"), sumField("DC"), sumField("Collect"), sumField("NonPay") });
+}
+
+WorkTableWrite WriteLastDateWorkTable(const DbPtr& db, const LastDateSheet& sheet)
+{
+    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
+    if (!db->findTable(kWorkTable) && !CreateLastDateWorkTable(db)) return WorkTableWrite::WriteFailed;
+    dao::Transaction transaction(*db);
+    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
+
+    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM LastDate"));
+    if (held.isNull()) return WorkTableWrite::WriteFailed;
+    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM LastDate")) <= 0)
+        return WorkTableWrite::DeleteFailed;
+
+    const auto insert = db->prepareStatement(
+        QStringLiteral("INSERT INTO LastDate (Seq, CName, DealDate, OName, Quantity, SaleAll, DC, Collect, NonPay) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!insert) return WorkTableWrite::WriteFailed;
+    qint64 seq = 0;
+    for (const LastDateRow& row : sheet.rows) {
+        ++seq;
+        const QVariant date = row.date.isEmpty() ? QVariant() : QVariant(row.date);
+        if (insert->execute({ seq, row.name.left(kNameSize), date, row.oil.left(kOilSize), row.quantity, row.sale,
+                row.dc, row.collect, row.unpaid })
+            != 1)
+            return WorkTableWrite::WriteFailed;
+    }
+    if (insert->execute({ seq + 1, QString(), QVariant(), QString(), 0, 0, 0, 0, 0 }) != 1)
+        return WorkTableWrite::WriteFailed;
+    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+}

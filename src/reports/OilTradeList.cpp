@@ -1,0 +1,140 @@
+#include "reports/OilTradeList.h"
+
+#include "platform/text/Format.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+const QString kWorkTable = QStringLiteral("OilTrade");
+constexpr int kNameSize = 20;
+
+// A year of goods lines is most of the ledger: read straight through once and summed here, rather
+// than sorted by the database for its grouping. An empty or Null name never forms a group.
+const char* const kLinesSql = "SELECT OCode, OilName, Quantity, SaleUnit, DC, Collect, SaleAll FROM Trade ";
+const char* const kAllWhere = "NOT INDEXED WHERE Reserve = 0 AND Section = ? AND OCode > 0 AND OilName <> ''";
+const char* const kOneWhere = "WHERE CuCode = ? AND Section = ? AND Reserve = 0 AND OCode > 0 AND OilName <> ''";
+
+qint64 wholeOf(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+// Names group as the database compares them: ASCII letters without regard to case.
+QString folded(const QString& name)
+{
+    for (QChar c : name) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
+            QString out = name;
+            for (QChar& d : out)
+                if (d.unicode() >= 'A' && d.unicode() <= 'Z') d = QChar(d.unicode() + ('a' - 'A'));
+            return out;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const OilTradeFilter& filter)
+{
+    OilTradeSheet sheet;
+    if (!db) return std::nullopt;
+    if (filter.codeFilter && !filter.code) return sheet;
+
+    const int section = filter.mode == 0 ? int(SectionPurchase) : int(SectionSale);
+    QString sql = QString::fromLatin1(kLinesSql);
+    QVariantList params;
+    if (filter.codeFilter) {
+        sql += QString::fromLatin1(kOneWhere);
+        params << *filter.code << section;
+    } else {
+        sql += QString::fromLatin1(kAllWhere);
+        params << section;
+    }
+    if (!filter.first.isEmpty()) {
+        sql += QStringLiteral(" AND DealDate >= ?");
+        params << filter.first;
+    }
+    if (!filter.last.isEmpty()) {
+        sql += QStringLiteral(" AND DealDate <= ?");
+        params << filter.last;
+    }
+    RsPtr lines = OpenDBOn(sql, db, params);
+    if (!lines) return std::nullopt;
+
+    QHash<QPair<qint64, QString>, size_t> groups;
+    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
+        const QString name = lines->value(1).toString();
+        const auto key = qMakePair(lines->value(0).toLongLong(), folded(name));
+        auto it = groups.find(key);
+        if (it == groups.end()) {
+            it = groups.insert(key, sheet.rows.size());
+            OilTradeRow row;
+            row.oilCode = key.first;
+            row.name = name;
+            sheet.rows.push_back(std::move(row));
+        }
+        OilTradeRow& row = sheet.rows[*it];
+        if (!lines->value(2).isNull()) row.quantity += lines->value(2).toDouble();
+        row.sale += wholeOf(lines->value(3));
+        row.dc += wholeOf(lines->value(4));
+        const qint64 collect = wholeOf(lines->value(5));
+        row.collect += collect;
+        row.unpaid += wholeOf(lines->value(6)) - collect;
+    }
+    std::sort(sheet.rows.begin(), sheet.rows.end(), [](const OilTradeRow& a, const OilTradeRow& b) {
+        if (a.oilCode != b.oilCode) return a.oilCode < b.oilCode;
+        return folded(a.name) < folded(b.name);
+    });
+    for (const OilTradeRow& row : sheet.rows) {
+        sheet.quantityTotal += row.quantity;
+        sheet.saleTotal += row.sale;
+        sheet.dcTotal += row.dc;
+        sheet.collectTotal += row.collect;
+        sheet.unpaidTotal += row.unpaid;
+    }
+    return sheet;
+}
+
+bool CreateOilTradeWorkTable(const DbPtr& db)
+{
+    if (!db || !db->isOpen()) return false;
+    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
+    const auto sumField = [](const char* name) {
+        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
+    };
+    return db->createTable(kWorkTable,
+        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
+            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kNameSize, true, false, {} }, sumField("Quantity"),
+            sumField("SaleAll"), sumField("DC"), sumField("Collect"), sumField("NonPay") });
+}
+
+WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& sheet)
+{
+    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
+    if (!db->findTable(kWorkTable) && !CreateOilTradeWorkTable(db)) return WorkTableWrite::WriteFailed;
+    dao::Transaction transaction(*db);
+    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
+
+    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM OilTrade"));
+    if (held.isNull()) return WorkTableWrite::WriteFailed;
+    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM OilTrade")) <= 0)
+        return WorkTableWrite::DeleteFailed;
+
+    const auto insert = db->prepareStatement(
+        QStringLiteral("INSERT INTO OilTrade (Seq, OName, Quantity, SaleAll, DC, Collect, NonPay) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!insert) return WorkTableWrite::WriteFailed;
+    qint64 seq = 0;
+    for (const OilTradeRow& row : sheet.rows) {
+        ++seq;
+        if (insert->execute({ seq, row.name.left(kNameSize), text::roundHalfEven(row.quantity), row.sale, row.dc,
+                row.collect, row.unpaid })
+            != 1)
+            return WorkTableWrite::WriteFailed;
+    }
+    if (insert->execute({ seq + 1, QString(), 0, 0, 0, 0, 0 }) != 1) return WorkTableWrite::WriteFailed;
+    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+}

@@ -1,0 +1,52 @@
+// The totals per oil without their window: the period's purchase or sale lines that name an oil,
+// summed per oil code and name, and the work table OilTrade that the report file prints.
+#pragma once
+
+#include "core/Global.h"
+#include "reports/AmountList.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Bounds are "YYYY-MM-DD" texts; an empty one leaves its side open.
+struct OilTradeFilter
+{
+    int mode = 1; // 0 purchase lines, 1 sale lines of every class
+    bool codeFilter = false; // the chosen counterpart; without a code nothing matches
+    std::optional<qint64> code;
+    QString first;
+    QString last;
+};
+
+struct OilTradeRow
+{
+    qint64 oilCode = 0;
+    QString name;
+    double quantity = 0; // as summed; the grid and the print show it whole (halves to even)
+    qint64 sale = 0;
+    qint64 dc = 0;
+    qint64 collect = 0;
+    qint64 unpaid = 0;
+};
+
+struct OilTradeSheet
+{
+    std::vector<OilTradeRow> rows;
+    double quantityTotal = 0;
+    qint64 saleTotal = 0;
+    qint64 dcTotal = 0;
+    qint64 collectTotal = 0;
+    qint64 unpaidTotal = 0;
+};
+
+// The oils by code, then name; nullopt after a query failure was shown.
+std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const OilTradeFilter& filter);
+
+// Drops any OilTrade on db and creates it empty; figures go in 64-bit columns.
+bool CreateOilTradeWorkTable(const DbPtr& db);
+
+// Replaces OilTrade's rows by one per listed row (Seq from 1, the name cut to 20 characters, the
+// quantity as the grid shows it) and the closing row N + 1, all or nothing; a table the connection
+// lacks is made first.
+WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& sheet);

@@ -1,0 +1,196 @@
+#include "reports/frmLastDate.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kCols = 9;
+constexpr int kMinRows = 27;
+constexpr int kNameCol = 1, kDateCol = 2, kOilCol = 3, kQuantityCol = 4, kSaleCol = 5, kDcCol = 6, kCollectCol = 7,
+              kUnpaidCol = 8, kCodeCol = 9;
+// Rows the grid shows without scrolling, as the window was drawn.
+constexpr int kShownRows = 20;
+
+QString sumText(double value)
+{
+    return text::formatNumber(double(text::roundHalfEven(value)), QStringLiteral("#,##0"));
+}
+
+} // namespace
+
+frmLastDate::frmLastDate()
+    : ReportFrame(QStringLiteral("LastDate"), kCols, kMinRows, kCodeCol)
+{
+    setWindowTitle(QStringLiteral("최종 판매일자 현황 조회"));
+    buildControls();
+    // No period here: the whole year's lines count.
+    for (QWidget* w : { static_cast<QWidget*>(pnlTitle[2]), static_cast<QWidget*>(pnlTitle[3]),
+             static_cast<QWidget*>(txtInput_1), static_cast<QWidget*>(txtInput_2) })
+        w->hide();
+    pnlTitle[1]->setText(QStringLiteral("< 총    합    계 >"));
+    // The strip's captions as this window names them.
+    pnlState->findChild<QLabel*>(QStringLiteral("SSPanel3"))->setObjectName(QStringLiteral("SSPanel4_"));
+    pnlState->findChild<QLabel*>(QStringLiteral("SSPanel4"))->setObjectName(QStringLiteral("SSPanel3"));
+    pnlState->findChild<QLabel*>(QStringLiteral("SSPanel4_"))->setObjectName(QStringLiteral("SSPanel4"));
+
+    grdList->setColHidden(0, true);
+    grdList->setColHidden(kCodeCol, true);
+    const char* const headers[] = { "상호명", "일자", "석유명", "유량", "", "D/C", "", "", "코드" };
+    for (int c = 1; c <= kCols; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    grid::NumberFormat whole;
+    whole.decimals = 0;
+    whole.minimum = -999999999999999.0;
+    whole.maximum = 999999999999999.0;
+    for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
+        grdList->setNumberFormat(c, whole);
+    const QString widestSum = QStringLiteral("-9,999,999,999");
+    grdList->fitColWidth(kNameCol, widest::firmName());
+    grdList->fitColWidth(kDateCol, QStringLiteral("12-31"));
+    grdList->fitColWidth(kOilCol, widest::oilName());
+    grdList->fitColWidth(kQuantityCol, widest::quantity());
+    for (int c = kSaleCol; c <= kUnpaidCol; ++c)
+        grdList->fitColWidth(c, widestSum);
+    grdList->fitColWidth(kSaleCol, QStringLiteral("판매금액"));
+    grdList->fitColWidth(kCollectCol, QStringLiteral("수금금액"));
+    grdList->fitColWidth(kUnpaidCol, QStringLiteral("미수잔액"));
+    for (int i = 0; i < int(txtSum.size()); ++i) {
+        txtSum[size_t(i)]->setText(QStringLiteral("0"));
+        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+    }
+    grdList->setMinimumWidth(grdList->widthForColumns());
+    m_gridHeight = grdList->horizontalHeader()->sizeHint().height()
+        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth();
+    grdList->setMinimumHeight(m_gridHeight);
+    auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
+    sums->place(pnlTitle[1], 0, kOilCol);
+    for (int i = 0; i < int(txtSum.size()); ++i)
+        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+    KeepFixedSize(this);
+    CreateWorkTable(ActiveDB);
+}
+
+frmLastDate::~frmLastDate() = default;
+
+void frmLastDate::applyMode()
+{
+    const bool purchase = byMode == 0;
+    setWindowTitle(purchase ? QStringLiteral("최종 구매일자 현황 조회") : QStringLiteral("최종 판매일자 현황 조회"));
+    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(kUnpaidCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+}
+
+void frmLastDate::placeClassRow(bool shown)
+{
+    ReportFrame::placeClassRow(shown);
+    // The strip serves suppliers as well.
+    pnlState->setVisible(true);
+    const int classRow = btnGubun->sizeHint().height() + layout()->spacing();
+    grdList->setMinimumHeight(m_gridHeight + (shown ? 0 : classRow));
+}
+
+void frmLastDate::filterLeft(int /*index*/)
+{
+    // The hint stays until the grid takes the focus.
+}
+
+void frmLastDate::RefreshList()
+{
+    BusyCursor busy;
+    clearList();
+    m_sheet = {};
+    LastDateFilter filter;
+    filter.mode = byMode;
+    filter.gubun = byGubun;
+    filter.codeFilter = counterpartFilterOn();
+    filter.code = CounterpartCode(txtCusCode->text());
+    if (std::optional<LastDateSheet> sheet = ReadLastDateList(ActiveDB, filter)) m_sheet = std::move(*sheet);
+
+    const int n = int(m_sheet.rows.size());
+    if (n >= kMinRows) grdList->setMaxRows(n);
+    const size_t count = m_sheet.rows.size();
+    std::vector<QString> names(count), dates(count), oils(count), codes(count);
+    std::vector<std::vector<double>> figures(kUnpaidCol - kQuantityCol + 1, std::vector<double>(count));
+    for (size_t r = 0; r < count; ++r) {
+        const LastDateRow& row = m_sheet.rows[r];
+        names[r] = row.name;
+        dates[r] = LastDateMonthDay(row.date);
+        oils[r] = row.oil;
+        codes[r] = QString::number(row.code);
+        figures[0][r] = double(row.quantity);
+        figures[1][r] = double(row.sale);
+        figures[2][r] = double(row.dc);
+        figures[3][r] = double(row.collect);
+        figures[4][r] = double(row.unpaid);
+    }
+    if (n > 0) {
+        grdList->setColumnTexts(kNameCol, 1, std::move(names));
+        grdList->setColumnTexts(kDateCol, 1, std::move(dates));
+        grdList->setColumnTexts(kOilCol, 1, std::move(oils));
+        grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
+        for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
+            grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
+    }
+    setFilledRows(n);
+    showTotals();
+    SpreadGoCell(grdList, 1, 1);
+}
+
+void frmLastDate::showTotals()
+{
+    txtSum[0]->setText(sumText(m_sheet.quantityTotal));
+    txtSum[1]->setText(sumText(double(m_sheet.saleTotal)));
+    txtSum[2]->setText(sumText(double(m_sheet.dcTotal)));
+    txtSum[3]->setText(sumText(double(m_sheet.collectTotal)));
+    txtSum[4]->setText(sumText(double(m_sheet.unpaidTotal)));
+}
+
+bool frmLastDate::CreateWorkTable(const DbPtr& db)
+{
+    return CreateLastDateWorkTable(db);
+}
+
+void frmLastDate::printList()
+{
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    {
+        BusyCursor busy;
+        switch (WriteLastDateWorkTable(db, m_sheet)) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(QStringLiteral("자료 삭제 중 오류 발생"), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    const bool purchase = byMode == 0;
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\LastDate.Rpt"));
+    report.setFormula(0, purchase ? QStringLiteral("title = '최종 구매일자 현황'") : QStringLiteral("title = '최종 판매일자 현황'"));
+    report.setFormula(1, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
+    report.setFormula(2, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
+    report.setFormula(3, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
+    report.run();
+}

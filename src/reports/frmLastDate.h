@@ -1,0 +1,33 @@
+// The last trade dates: every supplier (purchase mode) or customer of one class (sale mode) with its
+// last entered goods line, the longest-quiet counterparts first, printed through the work table
+// LastDate.
+#pragma once
+
+#include "reports/LastDateList.h"
+#include "reports/ReportFrame.h"
+
+class frmLastDate : public ReportFrame
+{
+    Q_OBJECT
+
+public:
+    frmLastDate();
+    ~frmLastDate() override;
+
+    const LastDateSheet& sheet() const { return m_sheet; }
+
+protected:
+    void applyMode() override;
+    void RefreshList() override;
+    bool CreateWorkTable(const DbPtr& db) override;
+    void printList() override;
+    bool checksPeriodOrder() const override { return false; }
+    void filterLeft(int index) override;
+    void placeClassRow(bool shown) override;
+
+private:
+    void showTotals();
+
+    LastDateSheet m_sheet;
+    int m_gridHeight = 0;
+};

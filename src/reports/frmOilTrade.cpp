@@ -1,0 +1,189 @@
+#include "reports/frmOilTrade.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kCols = 6;
+constexpr int kMinRows = 29;
+constexpr int kNameCol = 1, kQuantityCol = 2, kSaleCol = 3, kDcCol = 4, kCollectCol = 5, kUnpaidCol = 6;
+constexpr int kShownRows = 22;
+
+QString sumText(double value)
+{
+    return text::formatNumber(double(text::roundHalfEven(value)), QStringLiteral("#,##0"));
+}
+
+} // namespace
+
+frmOilTrade::frmOilTrade()
+    : ReportFrame(QStringLiteral("OilTrade"), kCols, kMinRows, 0)
+{
+    setWindowTitle(QStringLiteral("판매 석유별 현황"));
+    buildControls();
+    pnlTitle[0]->setText(QStringLiteral("판매처(&A)"));
+    pnlTitle[1]->setText(QStringLiteral("< 총    합    계 >"));
+
+    grdList->setColHidden(0, true);
+    const char* const headers[] = { "석   유   명", "유   량", "", "D/C 금액", "", "" };
+    for (int c = 1; c <= kCols; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    grid::NumberFormat whole;
+    whole.decimals = 0;
+    whole.minimum = -999999999999999.0;
+    whole.maximum = 999999999999999.0;
+    for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
+        grdList->setNumberFormat(c, whole);
+    const QString widestSum = QStringLiteral("-99,999,999,999");
+    grdList->fitColWidth(kNameCol, widest::oilName());
+    for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
+        grdList->fitColWidth(c, widestSum);
+    grdList->fitColWidth(kSaleCol, QStringLiteral("판매금액"));
+    grdList->fitColWidth(kCollectCol, QStringLiteral("수금금액"));
+    grdList->fitColWidth(kUnpaidCol, QStringLiteral("미수잔액"));
+    for (int i = 0; i < int(txtSum.size()); ++i) {
+        txtSum[size_t(i)]->setText(QStringLiteral("0"));
+        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+    }
+    grdList->setMinimumWidth(grdList->widthForColumns());
+    grdList->setMinimumHeight(grdList->horizontalHeader()->sizeHint().height()
+        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth());
+    auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
+    sums->place(pnlTitle[1], 0, kNameCol);
+    for (int i = 0; i < int(txtSum.size()); ++i)
+        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+    KeepFixedSize(this);
+    CreateWorkTable(ActiveDB);
+}
+
+frmOilTrade::~frmOilTrade() = default;
+
+void frmOilTrade::applyMode()
+{
+    const bool purchase = byMode == 0;
+    setWindowTitle(purchase ? QStringLiteral("구매 석유별 현황") : QStringLiteral("판매 석유별 현황"));
+    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(kUnpaidCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+}
+
+void frmOilTrade::placeClassRow(bool /*shown*/)
+{
+    // Both classes count together: no toggle, and no customer strip.
+    ReportFrame::placeClassRow(false);
+    pnlState->setVisible(false);
+}
+
+bool frmOilTrade::windowKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        CloseChildWindow(this);
+        return true;
+    case Qt::Key_A:
+        // From any field, whatever the modifiers; the key goes on to the field.
+        txtInput_0->setFocus();
+        return false;
+    default:
+        // No F1 here.
+        return false;
+    }
+}
+
+void frmOilTrade::filterLeft(int /*index*/)
+{
+    // A period box keeps what it holds; a text that is no date leaves that side open.
+    pnlComment->clear();
+}
+
+void frmOilTrade::showCustomer(int /*row*/)
+{
+    // A row is an oil: nothing outside the grid changes.
+}
+
+void frmOilTrade::RefreshList()
+{
+    BusyCursor busy;
+    clearList();
+    m_sheet = {};
+    OilTradeFilter filter;
+    filter.mode = byMode;
+    filter.codeFilter = counterpartFilterOn();
+    filter.code = CounterpartCode(txtCusCode->text());
+    filter.first = firstDay();
+    filter.last = lastDay();
+    if (std::optional<OilTradeSheet> sheet = ReadOilTradeList(ActiveDB, filter)) m_sheet = std::move(*sheet);
+
+    const int n = int(m_sheet.rows.size());
+    // The grid grows as the list needs and is never lowered while the window is open.
+    if (n > grdList->maxRows()) grdList->setMaxRows(n);
+    for (int r = 1; r <= n; ++r) {
+        const OilTradeRow& row = m_sheet.rows[size_t(r - 1)];
+        grdList->setCellText(kNameCol, r, row.name);
+        grdList->setCellValue(kQuantityCol, r, double(text::roundHalfEven(row.quantity)));
+        grdList->setCellValue(kSaleCol, r, double(row.sale));
+        grdList->setCellValue(kDcCol, r, double(row.dc));
+        grdList->setCellValue(kCollectCol, r, double(row.collect));
+        grdList->setCellValue(kUnpaidCol, r, double(row.unpaid));
+    }
+    setFilledRows(n);
+    txtSum[0]->setText(sumText(m_sheet.quantityTotal));
+    txtSum[1]->setText(sumText(double(m_sheet.saleTotal)));
+    txtSum[2]->setText(sumText(double(m_sheet.dcTotal)));
+    txtSum[3]->setText(sumText(double(m_sheet.collectTotal)));
+    txtSum[4]->setText(sumText(double(m_sheet.unpaidTotal)));
+    SpreadGoCell(grdList, 1, 1);
+}
+
+bool frmOilTrade::CreateWorkTable(const DbPtr& db)
+{
+    return CreateOilTradeWorkTable(db);
+}
+
+void frmOilTrade::printList()
+{
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    {
+        BusyCursor busy;
+        switch (WriteOilTradeWorkTable(db, m_sheet)) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생   "), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    const bool purchase = byMode == 0;
+    const auto quoted = [](const char* name, const QString& value) {
+        return QString::fromLatin1(name) + QStringLiteral(" = '") + value + QStringLiteral("'");
+    };
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\OilTrade.Rpt"));
+    report.setFormula(0, purchase ? QStringLiteral("title = '구매 석유별 현황'") : QStringLiteral("title = '판매 석유별 현황'"));
+    report.setFormula(1, quoted("sDate1", txtInput_1->text()));
+    report.setFormula(2, quoted("sDate2", txtInput_2->text()));
+    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
+    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
+    report.setFormula(5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
+    report.run();
+}

@@ -1,0 +1,221 @@
+#include "reports/frmVillage.h"
+
+#include "core/GridHelpers.h"
+#include "core/ModCommon.h"
+#include "core/WindowHelpers.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Widgets.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kCols = 5;
+constexpr int kMinRows = 29;
+constexpr int kPhoneCol = 1, kAddrCol = 2, kQuantityCol = 3, kSaleCol = 4, kCountCol = 5;
+constexpr int kShownRows = 22;
+
+QString decimalText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+frmVillage::frmVillage()
+    : ReportFrame(QStringLiteral("Village"), kCols, kMinRows, 0)
+{
+    setWindowTitle(QStringLiteral("지역별(동) 집계"));
+    buildControls();
+    // No counterpart here; the period boxes come first, then the district.
+    txtInput_0->hide();
+    txtInput_0->setObjectName(QStringLiteral("txtCounterpart"));
+    txtInput_1->setObjectName(QStringLiteral("txtInput_0"));
+    txtInput_2->setObjectName(QStringLiteral("txtInput_1"));
+    txtDistrict = new QLineEdit(frmeInput_0);
+    txtDistrict->setObjectName(QStringLiteral("txtInput_2"));
+    ui::fitLineEditTo(txtDistrict, QStringLiteral("가나다라마바사동"));
+    txtDistrict->installEventFilter(this);
+    pnlTitle[0]->setText(QStringLiteral("동/읍/면"));
+    pnlTitle[0]->setBuddy(txtDistrict);
+    if (auto* filter = qobject_cast<QHBoxLayout*>(frmeInput_0->layout())) {
+        filter->removeWidget(pnlTitle[0]);
+        filter->insertWidget(filter->indexOf(txtInput_2) + 1, pnlTitle[0]);
+        filter->insertWidget(filter->indexOf(pnlTitle[0]) + 1, txtDistrict);
+    }
+    setTabOrder(txtInput_2, txtDistrict);
+    setTabOrder(txtDistrict, btnSearch);
+    pnlTitle[4]->setObjectName(QStringLiteral("SSPanel2"));
+    pnlTitle[1]->setObjectName(QStringLiteral("SSPanel1"));
+    pnlTitle[1]->setText(QStringLiteral("합      계"));
+
+    grdList->setColHidden(0, true);
+    const char* const headers[] = { "전화번호", "주   소", "유량", "판매금액", "거래횟수" };
+    for (int c = 1; c <= kCols; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    grid::NumberFormat whole;
+    whole.decimals = 0;
+    whole.minimum = -999999999999999.0;
+    whole.maximum = 999999999999999.0;
+    grid::NumberFormat plain = whole;
+    plain.thousands = false;
+    grdList->setNumberFormat(kQuantityCol, plain);
+    grdList->setNumberFormat(kSaleCol, whole);
+    grdList->setNumberFormat(kCountCol, whole);
+    const double designed[] = { 12.75, 44.35, 12.75, 14, 10.5 };
+    for (int c = 1; c <= kCols; ++c)
+        grdList->setColWidth(c, designed[c - 1]);
+    grdList->fitColWidth(kPhoneCol, widest::phone());
+    grdList->fitColWidth(kAddrCol, widest::address());
+    grdList->fitColWidth(kQuantityCol, QStringLiteral("-9999999999"));
+    grdList->fitColWidth(kSaleCol, QStringLiteral("-99,999,999,999"));
+    grdList->fitColWidth(kCountCol, QStringLiteral("9,999,999"));
+    // Three totals, under columns 3 to 5; the frame's other two boxes are not used.
+    const char* const sumNames[] = { "txtSum_3", "txtSum_4", "txtSum_5" };
+    for (int i = 0; i < 3; ++i) {
+        txtSum[size_t(i)]->setObjectName(QString::fromLatin1(sumNames[i]));
+        txtSum[size_t(i)]->setText(QStringLiteral("0"));
+        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], QStringLiteral("-99,999,999,999")));
+    }
+    txtSum[3]->hide();
+    txtSum[4]->hide();
+    grdList->setMinimumWidth(grdList->widthForColumns());
+    grdList->setMinimumHeight(grdList->horizontalHeader()->sizeHint().height()
+        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth());
+    auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
+    sums->place(pnlTitle[1], 0, kAddrCol);
+    for (int i = 0; i < 3; ++i)
+        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+    KeepFixedSize(this);
+    CreateWorkTable(ActiveDB);
+}
+
+frmVillage::~frmVillage() = default;
+
+void frmVillage::InitForm(const QString& sData)
+{
+    ReportFrame::InitForm(sData, 1);
+}
+
+void frmVillage::applyMode()
+{
+    setWindowTitle(QStringLiteral("지역별(동) 판매 현황 조회"));
+}
+
+void frmVillage::placeClassRow(bool /*shown*/)
+{
+    // The toggle shows whatever the wholesale setting says; there is no customer strip.
+    ReportFrame::placeClassRow(true);
+    pnlState->setVisible(false);
+}
+
+bool frmVillage::windowKey(int key)
+{
+    if (key != Qt::Key_Escape) return false; // no F1 here
+    CloseChildWindow(this);
+    return true;
+}
+
+void frmVillage::showCustomer(int /*row*/)
+{
+}
+
+bool frmVillage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != txtDistrict) return ReportFrame::eventFilter(watched, event);
+    // The district hint stays when the box is left, until another box or the grid takes the focus.
+    if (event->type() == QEvent::FocusIn) pnlComment->setText(QStringLiteral("동/읍/면을 입력하세요"));
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (windowKey(key)) return true;
+    switch (key) {
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        QKeyEvent copy(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grdList, &copy);
+        return true;
+    }
+    case Qt::Key_Up:
+        MoveFocus(1);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        MoveFocus(0);
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void frmVillage::RefreshList()
+{
+    BusyCursor busy;
+    clearList();
+    m_sheet = {};
+    VillageFilter filter;
+    filter.gubun = byGubun;
+    filter.first = firstDay();
+    filter.last = lastDay();
+    filter.district = txtDistrict->text();
+    if (std::optional<VillageSheet> sheet = ReadVillageList(ActiveDB, filter)) m_sheet = std::move(*sheet);
+
+    const int n = int(m_sheet.rows.size());
+    // One empty row always stays below the list; the grid is never lowered while the window is open.
+    if (n + 1 > grdList->maxRows()) grdList->setMaxRows(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const VillageRow& row = m_sheet.rows[size_t(r - 1)];
+        grdList->setCellText(kPhoneCol, r, row.phone);
+        grdList->setCellText(kAddrCol, r, row.addr);
+        if (row.quantity) grdList->setCellValue(kQuantityCol, r, double(VillageQuantity(row)));
+        if (row.sale) grdList->setCellValue(kSaleCol, r, double(*row.sale));
+        grdList->setCellValue(kCountCol, r, double(row.count));
+    }
+    setFilledRows(n);
+    txtSum[0]->setText(decimalText(m_sheet.quantityTotal));
+    txtSum[1]->setText(QString::number(m_sheet.saleTotal));
+    txtSum[2]->setText(QString::number(m_sheet.countTotal));
+}
+
+bool frmVillage::CreateWorkTable(const DbPtr& db)
+{
+    return CreateVillageWorkTable(db);
+}
+
+void frmVillage::printList()
+{
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    {
+        BusyCursor busy;
+        switch (WriteVillageWorkTable(db, m_sheet)) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    QCoreApplication::processEvents();
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\Village.Rpt"));
+    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
+    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
+    report.run();
+}
