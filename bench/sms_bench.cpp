@@ -234,6 +234,8 @@ bool runStatements(const QString& path, const QStringList& statements)
 // The old cash book and the new program's empty database, made once; each run copies them in.
 struct CashBooks
 {
+    // Its messages answered without a window.
+    bench::AppFolder app;
     QTemporaryDir made;
     QString oldFile() const { return made.filePath(QStringLiteral("InOutCash.mdb")); }
     QString newFile() const { return made.filePath(QStringLiteral("dbLedgerly.mdb")); }
