@@ -291,26 +291,32 @@ void FrmSMS::SearchCustomers()
 
     const QString before = QDate::fromString(txtDate_2->clipText(), QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd"));
     std::vector<QString> names, tels, notes;
+    // Looked up once: by name each row and field cost as much as the reading itself.
+    const int nameField = rs->fieldIndex(QStringLiteral("C_Name"));
+    const int balanceField = rs->fieldIndex(QStringLiteral("TotNoPay"));
+    const int dateField = rs->fieldIndex(QStringLiteral("LastDate"));
+    const int telFields[] = { rs->fieldIndex(QStringLiteral("Tel_Home")), rs->fieldIndex(QStringLiteral("Tel_Home2")),
+        rs->fieldIndex(QStringLiteral("Tel_Home3")), rs->fieldIndex(QStringLiteral("Tel_Home4")) };
     int read = 0;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         QString note;
         bool listed = true;
         if (opt == 1) {
-            note = text::formatNumber(rs->value(QStringLiteral("TotNoPay")).toDouble(), QStringLiteral("#,##0"));
+            note = text::formatNumber(rs->value(balanceField).toDouble(), QStringLiteral("#,##0"));
         } else if (opt == 2) {
-            note = rs->value(QStringLiteral("LastDate")).toString();
+            note = rs->value(dateField).toString();
             listed = note < before && (!note.isEmpty() || chkNoTrade->isChecked());
         }
         if (listed) {
-            QString tel = rs->value(QStringLiteral("Tel_Home")).toString();
-            for (const char* field : { "Tel_Home", "Tel_Home2", "Tel_Home3", "Tel_Home4" }) {
-                const QString candidate = rs->value(QLatin1String(field)).toString();
+            QString tel = rs->value(telFields[0]).toString();
+            for (const int field : telFields) {
+                const QString candidate = rs->value(field).toString();
                 if (IsMobileNumber(candidate)) {
                     tel = candidate;
                     break;
                 }
             }
-            names.push_back(rs->value(QStringLiteral("C_Name")).toString());
+            names.push_back(rs->value(nameField).toString());
             tels.push_back(tel);
             notes.push_back(note);
         }
