@@ -55,7 +55,8 @@ void finish(std::shared_ptr<Handshake> handshake, Outcome outcome, const QString
     if (handshake->done) handshake->done(outcome, name);
 }
 
-// Customer and ledger rows change together or not at all; a customer without ledger rows is fine.
+} // namespace
+
 Outcome store(const DbPtr& db, QString* storedName)
 {
     const QString codeText = get(kUser, QStringLiteral("Code"));
@@ -74,6 +75,8 @@ Outcome store(const DbPtr& db, QString* storedName)
     ui::showMessage(kSaveError, AppTitle);
     return Outcome::Failed;
 }
+
+namespace {
 
 void poll()
 {

@@ -35,6 +35,11 @@ using Finished = std::function<void(Outcome outcome, const QString& storedName)>
 // when the editor cannot be started: the operator has been told and nothing waits.
 bool start(const Request& request, Finished done);
 
+// Stores the sketch name the editor reported (the settings' customer code and MapVal) with the
+// customer and every ledger row of that customer, in one transaction; a failure has been told.
+// storedName receives the reported name either way.
+Outcome store(const DbPtr& db, QString* storedName);
+
 // Whether a handshake is waiting.
 bool waiting();
 

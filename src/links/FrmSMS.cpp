@@ -249,6 +249,19 @@ QString FrmSMS::LastTradeDate(qint64 code)
     return rs->eof() ? QString() : rs->value(QStringLiteral("LastDate")).toString();
 }
 
+QString FrmSMS::CustomerListSql(int opt, bool narrowed)
+{
+    // The last trade date comes with each customer from the same statement: one query per customer
+    // took seconds on a big year. The expression is LastTradeDate's, so both give the same text.
+    QString sql = QStringLiteral("SELECT C_Name, Tel_Home, Tel_Home2, Tel_Home3, Tel_Home4, Code, TotNoPay");
+    if (opt == 2)
+        sql += QStringLiteral(", (SELECT max(substr(DealDate, 1, 10)) FROM Trade WHERE Trade.CuCode = Customer.Code) AS LastDate");
+    sql += QStringLiteral(" FROM Customer WHERE Section = ?");
+    if (opt == 0 && narrowed) sql += QStringLiteral(" AND C_Name LIKE ?");
+    if (opt == 1 && narrowed) sql += QStringLiteral(" AND TotNoPay >= ?");
+    return sql + QStringLiteral(" ORDER BY C_Name");
+}
+
 void FrmSMS::SearchCustomers()
 {
     grdList->setMaxRows(0);
@@ -256,17 +269,16 @@ void FrmSMS::SearchCustomers()
     setCount(0);
 
     const int opt = option();
-    QString sql = QStringLiteral("SELECT C_Name, Tel_Home, Tel_Home2, Tel_Home3, Tel_Home4, Code, TotNoPay FROM Customer "
-                                 "WHERE Section = ?");
     QVariantList params { int(CuGeneral) };
+    bool narrowed = false;
     if (opt == 0 && !txtName->text().isEmpty()) {
-        sql += QStringLiteral(" AND C_Name LIKE ?");
+        narrowed = true;
         params << QStringLiteral("*") + txtName->text() + QStringLiteral("*");
     } else if (opt == 1 && !txtBalance->text().isEmpty()) {
-        sql += QStringLiteral(" AND TotNoPay >= ?");
+        narrowed = true;
         params << QString(txtBalance->text()).remove(u',').toLongLong();
     }
-    sql += QStringLiteral(" ORDER BY C_Name");
+    const QString sql = CustomerListSql(opt, narrowed);
     RsPtr rs;
     if (!OpenRecordsetChecked(ActiveDB, rs, sql, params)) return;
 
@@ -279,26 +291,32 @@ void FrmSMS::SearchCustomers()
 
     const QString before = QDate::fromString(txtDate_2->clipText(), QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd"));
     std::vector<QString> names, tels, notes;
+    // Looked up once: by name each row and field cost as much as the reading itself.
+    const int nameField = rs->fieldIndex(QStringLiteral("C_Name"));
+    const int balanceField = rs->fieldIndex(QStringLiteral("TotNoPay"));
+    const int dateField = rs->fieldIndex(QStringLiteral("LastDate"));
+    const int telFields[] = { rs->fieldIndex(QStringLiteral("Tel_Home")), rs->fieldIndex(QStringLiteral("Tel_Home2")),
+        rs->fieldIndex(QStringLiteral("Tel_Home3")), rs->fieldIndex(QStringLiteral("Tel_Home4")) };
     int read = 0;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         QString note;
         bool listed = true;
         if (opt == 1) {
-            note = text::formatNumber(rs->value(QStringLiteral("TotNoPay")).toDouble(), QStringLiteral("#,##0"));
+            note = text::formatNumber(rs->value(balanceField).toDouble(), QStringLiteral("#,##0"));
         } else if (opt == 2) {
-            note = LastTradeDate(rs->value(QStringLiteral("Code")).toLongLong());
+            note = rs->value(dateField).toString();
             listed = note < before && (!note.isEmpty() || chkNoTrade->isChecked());
         }
         if (listed) {
-            QString tel = rs->value(QStringLiteral("Tel_Home")).toString();
-            for (const char* field : { "Tel_Home", "Tel_Home2", "Tel_Home3", "Tel_Home4" }) {
-                const QString candidate = rs->value(QLatin1String(field)).toString();
+            QString tel = rs->value(telFields[0]).toString();
+            for (const int field : telFields) {
+                const QString candidate = rs->value(field).toString();
                 if (IsMobileNumber(candidate)) {
                     tel = candidate;
                     break;
                 }
             }
-            names.push_back(rs->value(QStringLiteral("C_Name")).toString());
+            names.push_back(rs->value(nameField).toString());
             tels.push_back(tel);
             notes.push_back(note);
         }

@@ -28,6 +28,9 @@ public:
 
     // The date of the customer's latest ledger row in the shared connection's year, "" when none.
     QString LastTradeDate(qint64 code);
+    // The list's statement for an option, with the name or balance condition when one is given:
+    // parameters Section, then that condition's value.
+    static QString CustomerListSql(int opt, bool narrowed);
 
     QGroupBox* Frame1 = nullptr;
     std::array<QRadioButton*, 3> optFilter {};

@@ -101,21 +101,31 @@ bool copyRows(const DbPtr& oldDb, const DbPtr& newDb)
             QStringLiteral("SELECT Code, CurDate, Bigo, Sub, Detail, Cash FROM InOutCash where sub is not null order by code"))
         || !OpenDynaset(newDb, ledgerly, QStringLiteral("SELECT * FROM ledgerly WHERE FALSE")))
         return false;
+    // The dynaset only proves the table is there; the rows go in through one prepared statement, as
+    // a dynaset's add reads every new row back and a big cash book took many seconds.
+    ledgerly.reset();
+    auto add = newDb->prepareStatement(
+        QStringLiteral("INSERT INTO ledgerly (code, sDate, AcntName, detail, income, outlay) VALUES (?, ?, ?, ?, ?, ?)"));
+    if (!add) {
+        reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
+        return false;
+    }
     const QString receipt = QStringLiteral("수 입");
+    const int code = entries->fieldIndex(QStringLiteral("Code"));
+    const int curDate = entries->fieldIndex(QStringLiteral("CurDate"));
+    const int bigo = entries->fieldIndex(QStringLiteral("Bigo"));
+    const int sub = entries->fieldIndex(QStringLiteral("Sub"));
+    const int detail = entries->fieldIndex(QStringLiteral("Detail"));
+    const int cashField = entries->fieldIndex(QStringLiteral("Cash"));
     for (entries->moveFirst(); !entries->eof(); entries->moveNext()) {
-        const QVariant cash = entries->value(QStringLiteral("Cash"));
+        const QVariant cash = entries->value(cashField);
         if (cash.isNull()) continue;
-        const bool isReceipt = trimBlanks(entries->value(QStringLiteral("Sub")).toString()) == receipt;
-        ledgerly->addNew();
-        const bool set = ledgerly->setValue(QStringLiteral("code"), entries->value(QStringLiteral("Code")))
-            && ledgerly->setValue(QStringLiteral("sDate"),
-                entries->value(QStringLiteral("CurDate")).toString().replace(u'.', u'-'))
-            && ledgerly->setValue(QStringLiteral("AcntName"), entries->value(QStringLiteral("Detail")))
-            && ledgerly->setValue(QStringLiteral("detail"), entries->value(QStringLiteral("Bigo")))
-            && ledgerly->setValue(QStringLiteral("income"), isReceipt ? cash : QVariant(0))
-            && ledgerly->setValue(QStringLiteral("outlay"), isReceipt ? QVariant(0) : cash);
-        if (!set || !ledgerly->update()) {
-            reportError(ledgerly->lastError().number, ledgerly->lastError().description, "ConvLedgerly");
+        const bool isReceipt = trimBlanks(entries->value(sub).toString()) == receipt;
+        if (add->execute({ entries->value(code), entries->value(curDate).toString().replace(u'.', u'-'),
+                entries->value(detail), entries->value(bigo), isReceipt ? cash : QVariant(0),
+                isReceipt ? QVariant(0) : cash })
+            != 1) {
+            reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
             return false;
         }
     }

@@ -115,6 +115,49 @@ TEST_F(FrmSMSTest, TheBalanceAndLastTradeConditionsListWhatTheyName)
                              QStringLiteral("|마루|011-555|"), QStringLiteral("|잔액없음||2026-03-07") }));
 }
 
+// The listing reads every customer's last date in one statement; each row must still show what the
+// one-customer question gives: the date cut to ten characters, the latest of every kind of ledger
+// row, nothing for a customer without rows.
+TEST_F(FrmSMSTest, TheLastTradeListingShowsWhatEachCustomersOwnQuestionGives)
+{
+    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate) VALUES "
+                          "(901, 1, 0, 10, '다온', '2026-03-01 23:59:59'),"
+                          "(902, 5, 0, 10, '다온', '2026-02-27'),"
+                          "(903, 5, 0, 12, '마루', '2026-03-20'),"
+                          "(904, 1, 0, 12, '마루', '2026-01-05 08:00')") });
+    struct Case
+    {
+        QString before;
+        bool noTrade;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        { QStringLiteral("2026-03-02"), false, { QStringLiteral("|다온|010-3333-4444|2026-03-01") } },
+        { QStringLiteral("2026-03-01"), false, {} },
+        { QStringLiteral("2026-03-21"), false,
+            { QStringLiteral("|가나상회|02-123-4567|2026-03-09"), QStringLiteral("|다온|010-3333-4444|2026-03-01"),
+                QStringLiteral("|마루|011-555|2026-03-20"), QStringLiteral("|잔액없음||2026-03-07") } },
+        { QStringLiteral("2026-03-02"), true,
+            { QStringLiteral("|다온|010-3333-4444|2026-03-01"), QStringLiteral("|라온||") } },
+    };
+    FrmSMS* w = open();
+    w->optFilter[2]->click();
+    for (const Case& c : cases) {
+        w->txtDate_2->setText(c.before);
+        w->chkNoTrade->setChecked(c.noTrade);
+        w->btnSearch->click();
+        EXPECT_EQ(listed(w), c.rows) << c.before.toStdString() << " no trade " << c.noTrade;
+    }
+    // Every listed date is the one-customer answer.
+    w->txtDate_2->setText(QStringLiteral("2099-01-01"));
+    w->chkNoTrade->setChecked(true);
+    w->btnSearch->click();
+    ASSERT_EQ(w->grdList->maxRows(), 5);
+    const qint64 codes[] = { 1, 10, 11, 12, 4 };
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(GetCellText(w->grdList, 4, row), w->LastTradeDate(codes[row - 1])) << row;
+}
+
 TEST_F(FrmSMSTest, TicksCountAndColourTheirRowsAndTheAllBoxTicksAndUnticksEveryRow)
 {
     FrmSMS* w = open();
