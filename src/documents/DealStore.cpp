@@ -1,6 +1,7 @@
 #include "documents/DealStore.h"
 
 #include "core/ModCommon.h"
+#include "platform/dao/Database.h"
 #include "platform/text/Format.h"
 
 #include <QFile>

@@ -436,7 +436,7 @@ void FrmDealList::ChkAll_Click()
     ShowTotal();
 }
 
-void FrmDealList::grdList_BlockSelected(int col, int row, int col2, int row2)
+void FrmDealList::grdList_BlockSelected(int, int row, int col2, int row2)
 {
     if (ChkAll->isChecked()) {
         ChkAll->setChecked(false);

@@ -187,7 +187,14 @@ TEST_F(FrmDealListTest, StoreFollowsEveryTickChange)
         if (kind == 0 || kind == 1) {
             doubleClick(w, a);
         } else if (kind == 2) {
-            drag(w, std::min(a, b), std::max(a, b) == std::min(a, b) ? std::min(a, b) + 1 : std::max(a, b));
+            int lo = std::min(a, b), hi = std::max(a, b);
+            if (lo == hi) {
+                if (hi < n)
+                    ++hi;
+                else
+                    --lo;
+            }
+            drag(w, lo, hi);
         } else {
             QTest::mouseClick(w->ChkAll, Qt::LeftButton);
         }

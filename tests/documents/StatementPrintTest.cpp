@@ -199,7 +199,8 @@ TEST_F(StatementPrintTest, FullSheetWith20To22Lines)
         for (int page = 1; page <= c.pages; ++page) {
             SCOPED_TRACE(page);
             const int marker = c.markers[page - 1];
-            EXPECT_EQ(marker < 0 ? QList<int>() : QList<int> { marker }, markerLines(t, page));
+            const QList<int> expected = marker < 0 ? QList<int>() : QList<int> { marker };
+            EXPECT_EQ(expected, markerLines(t, page));
             if (marker > 0) expectAt(t, page, marker, 14, 10, QStringLiteral("=========="));
             expectAt(t, page, 8, 18, 11, QStringLiteral("123-45-67890"));
             expectAt(t, page, 8, 60, 11, QStringLiteral("2208812345"));
@@ -262,7 +263,8 @@ TEST_F(StatementPrintTest, HalfSheetWith11To15Rows)
         for (int page = 1; page <= c.pages; ++page) {
             SCOPED_TRACE(page);
             const int marker = c.markers[page - 1];
-            EXPECT_EQ(marker < 0 ? QList<int>() : QList<int> { marker, marker + 35 }, markerLines(t, page));
+            const QList<int> expected = marker < 0 ? QList<int>() : QList<int> { marker, marker + 35 };
+            EXPECT_EQ(expected, markerLines(t, page));
             for (int o : { 0, 35 }) {
                 SCOPED_TRACE(o);
                 expectAt(t, page, o + 3, 18, 10, QStringLiteral("2026년"));
@@ -355,7 +357,7 @@ TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterPrintsAnEmptyBuyer)
     expectAt(t, 1, 10, 13, 10, QStringLiteral("오르반에너지"));
     EXPECT_EQ(2, wordsOnLine(t, 1, 10).size()) << "the supplier's two names alone";
     expectRightAt(t, 1, 64, 71, 15, QStringLiteral("0"));
-    expectAt(t, 1, 18, 34, 10, QStringLiteral("/"));
+    expectAt(t, 1, 18, 35, 10, QStringLiteral("/")); // " /  " starts at column 34
     expectAt(t, 1, 18, 38, 10, QStringLiteral("김기사"));
 }
 
@@ -383,6 +385,7 @@ TEST_F(StatementPrintTest, AFailedPrintLeavesNothingAndRestoresThePrinter)
     EXPECT_EQ(3, w->store()->db()->scalar(QStringLiteral("SELECT count(*) FROM 거래명세표")).toInt());
 
     print::setPdfFolder(pdfFolder);
+    papers.reset();
     papers = std::make_unique<ModalScript>([](QDialog* d) {
         if (auto* msg = qobject_cast<FrmMsg*>(d)) msg->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
     });
