@@ -131,7 +131,13 @@ public:
             return false;
         }
         s->totals = StatementTotalsSplit(m_job.store->GetStatementSum(cuCode), m_job.vat);
-        s->balance = GetCustomerNoPay(cuCode);
+        // A balance that cannot be read is not printed as 0.
+        const auto balance = GetCustomerNoPay(cuCode);
+        if (!balance) {
+            *error = ActiveDB ? ActiveDB->lastError() : dao::Error {};
+            return false;
+        }
+        s->balance = *balance;
         return true;
     }
 
@@ -266,11 +272,11 @@ StatementSplit StatementTotalsSplit(qint64 t, StatementVat mode)
     return {};
 }
 
-qint64 GetCustomerNoPay(qint32 cuCode)
+std::optional<qint64> GetCustomerNoPay(qint32 cuCode)
 {
     RsPtr rs = OpenDB(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), true, { cuCode });
-    if (!rs || rs->eof()) return 0;
-    return rs->value(0).toLongLong();
+    if (!rs) return std::nullopt;
+    return rs->eof() ? 0 : rs->value(0).toLongLong();
 }
 
 bool PrintStatementFull(const StatementJob& job, dao::Error* error)

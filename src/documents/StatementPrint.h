@@ -7,6 +7,7 @@
 #include "documents/TaxInvoicePrint.h"
 
 #include <QString>
+#include <optional>
 
 // The statement window's VAT choice: "면세", "포함", "별도".
 enum class StatementVat { Exempt, Included, Separate };
@@ -43,5 +44,6 @@ struct StatementJob
 bool PrintStatementFull(const StatementJob& job, dao::Error* error);
 bool PrintStatementHalf(const StatementJob& job, dao::Error* error);
 
-// Customer.TotNoPay of the code on the shared connection; 0 when there is no such customer.
-qint64 GetCustomerNoPay(qint32 cuCode);
+// Customer.TotNoPay of the code on the shared connection; 0 when there is no such customer, nothing
+// when the read failed.
+std::optional<qint64> GetCustomerNoPay(qint32 cuCode);

@@ -385,6 +385,27 @@ TEST_F(StatementPrintTest, AFailedPrintLeavesNothingAndRestoresThePrinter)
     EXPECT_EQ(3, w->store()->db()->scalar(QStringLiteral("SELECT count(*) FROM 거래명세표")).toInt());
 
     print::setPdfFolder(pdfFolder);
+
+    // The second customer's register row cannot be read, once the first statement's page is drawn:
+    // the whole job is dropped.
+    addLines(2, QStringLiteral("도매상"), 1, 10);
+    w->btnFind->click();
+    ASSERT_EQ(4, w->LineCount());
+    exec({ QStringLiteral("ALTER TABLE Customer RENAME TO CustomerKept"),
+        QStringLiteral("CREATE VIEW Customer AS SELECT Code, CASE WHEN Code = 2 THEN abs(-9223372036854775807 - 1) "
+                       "ELSE C_Name END AS C_Name, U_Name, sa_number, Addr1, BirthDay, Regist, TotNoPay "
+                       "FROM CustomerKept") });
+    {
+        ScriptedResponder boxes;
+        boxes.expectContains(QString()).expectContains(QStringLiteral("오류번호 : "));
+        w->btnPrint->click();
+        ASSERT_EQ(2, boxes.requests().size());
+        EXPECT_EQ("오류 발생", boxes.requests().last().title);
+    }
+    EXPECT_EQ(QStringLiteral("LBP-2900"), print::currentPrinter());
+    EXPECT_FALSE(print::printer().isPrinting());
+    EXPECT_TRUE(printedFiles().isEmpty()) << "no page of the failed job reaches the printer";
+
     papers.reset();
     papers = std::make_unique<ModalScript>([](QDialog* d) {
         if (auto* msg = qobject_cast<FrmMsg*>(d)) msg->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
