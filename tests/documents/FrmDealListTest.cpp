@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <random>
@@ -329,4 +330,73 @@ TEST_F(FrmDealListTest, CustomerFilterNarrowsAndLifts)
     w->txtName->clear();
     w->btnFind->click();
     EXPECT_EQ(5, w->LineCount());
+}
+
+// The searches by keys: a customer of the other class is found only after the class button
+// switches; an oil and a vehicle found by Enter narrow the list; a vehicle search that finds nothing
+// asks, and keeps the earlier choice.
+TEST_F(FrmDealListTest, SearchBoxesByKeysNarrowTheList)
+{
+    FrmDealList* w = open();
+    const auto enter = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("검색하고자하는 고객이 없습니다. 다시 검색하세요."));
+        enter(w->txtName, QStringLiteral("도매"));
+    }
+    EXPECT_EQ("", w->txtCode->text());
+    EXPECT_EQ("txtName", drive::focusName());
+    w->btnMode->click();
+    EXPECT_EQ("도매고객", w->btnMode->text());
+    EXPECT_EQ(CuWhole, w->CustomerClass());
+    enter(w->txtName, QStringLiteral("도매"));
+    EXPECT_EQ("2", w->txtCode->text());
+    EXPECT_EQ("도매상", w->txtName->text());
+    w->btnFind->click();
+    EXPECT_EQ(1, w->LineCount());
+    w->txtName->clear();
+
+    enter(w->txtOil, QStringLiteral("경유"));
+    EXPECT_EQ("2", w->txtOCode->text());
+    EXPECT_EQ("경유", w->txtOil->text());
+    w->btnFind->click();
+    ASSERT_EQ(1, w->LineCount());
+    EXPECT_EQ("4", w->grdList->cellText(FrmDealList::ColCode, 1));
+
+    enter(w->txtCarNum, QStringLiteral("김기"));
+    EXPECT_EQ("1", w->txtCCode->text());
+    EXPECT_EQ("김기사", w->txtCarNum->text());
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("검색된 판매차량이 없습니다."), QStringLiteral("판매차량 검색"), ui::Answer::No);
+        enter(w->txtCarNum, QStringLiteral("없는차"));
+    }
+    EXPECT_EQ("1", w->txtCCode->text());
+    EXPECT_EQ("김기사", w->txtCarNum->text()) << "the earlier choice is back in the box";
+    w->btnFind->click();
+    EXPECT_EQ(0, w->LineCount()) << "no line of 경유 went with 김기사";
+    EXPECT_EQ("0", w->pnlSum->text());
+    w->txtOil->clear();
+    w->btnFind->click();
+    ASSERT_EQ(1, w->LineCount());
+    EXPECT_EQ("1", w->grdList->cellText(FrmDealList::ColCode, 1));
+}
+
+// "면세" clears and disables both VAT options; unticking it sets "포함" again.
+TEST_F(FrmDealListTest, TaxFreeBoxSwitchesTheVatOptions)
+{
+    FrmDealList* w = open();
+    w->OptGubun[1]->click();
+    QTest::mouseClick(w->ChkVat, Qt::LeftButton);
+    EXPECT_FALSE(w->OptGubun[0]->isChecked());
+    EXPECT_FALSE(w->OptGubun[1]->isChecked());
+    EXPECT_FALSE(w->OptGubun[0]->isEnabled());
+    QTest::mouseClick(w->ChkVat, Qt::LeftButton);
+    EXPECT_TRUE(w->OptGubun[0]->isChecked());
+    EXPECT_FALSE(w->OptGubun[1]->isChecked());
+    EXPECT_TRUE(w->OptGubun[1]->isEnabled());
 }
