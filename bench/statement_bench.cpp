@@ -52,16 +52,17 @@ void BM_StatementWindowOnBenchMonth(benchmark::State& state)
 }
 BENCHMARK(BM_StatementWindowOnBenchMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same lines copied by the engine alone, into a file of the store's shape.
+// The same lines copied by the engine alone, into a file made as the store is made.
 void BM_BareInsertSelectOfTheSameLines(benchmark::State& state)
 {
     Statements& s = statements();
     const QString path = QDir(s.app.path()).filePath(QStringLiteral("bare.mdb"));
     QFile::remove(path);
-    DbPtr bare = dao::Database::create(path);
-    bare->execute(QStringLiteral("CREATE TABLE 거래명세표 (DealDate TEXT(10), CuName TEXT(40), OName TEXT(30), "
-                                 "Norm TEXT(30), Quant REAL, Unit TEXT(11), SaleKum INTEGER, SeqNum INTEGER, "
-                                 "CuCode INTEGER, C_Name TEXT(12))"));
+    if (!CreateDealDB(nullptr, path)) {
+        std::fprintf(stderr, "the bare store was not made\n");
+        std::exit(1);
+    }
+    DbPtr bare = dao::Database::open(path);
     bare->execute(QStringLiteral("ATTACH DATABASE ? AS y"), { ActiveDB->path() });
     const QDate today = bench::benchToday();
     const QString first = QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));

@@ -19,6 +19,21 @@ constexpr int kNorm = 30;
 constexpr int kUnit = 11;
 constexpr int kCName = 12;
 
+const QString kInsertLine = QStringLiteral("INSERT INTO 거래명세표 (DealDate, CuName, OName, Norm, Quant, Unit, "
+                                           "SaleKum, SeqNum, CuCode, C_Name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// A price text too long for Unit loses its fraction, then its separators, never its leading digits:
+// the statements print it as a whole number anyway.
+QString fitUnit(const QString& unit)
+{
+    if (unit.isEmpty()) return QStringLiteral("0");
+    if (unit.size() <= kUnit) return unit;
+    const double value = text::parseNumber(unit).value_or(0);
+    const QString whole = text::formatNumber(value, QStringLiteral("#,###,###"));
+    if (whole.size() <= kUnit) return whole;
+    return QString::number(std::llround(value)).left(kUnit);
+}
+
 } // namespace
 
 QString StatementUnitText(double cost)
@@ -33,10 +48,10 @@ QString DealDBPath()
     return JoinPath(DBFolder, QStringLiteral("dbDeal.mdb"));
 }
 
-bool CreateDealDB(dao::Error* error)
+bool CreateDealDB(dao::Error* error, const QString& path)
 {
     dao::Error e;
-    DbPtr db = dao::Database::create(DealDBPath(), &e);
+    DbPtr db = dao::Database::create(path, &e);
     bool ok = db != nullptr;
     if (ok) {
         using dao::FieldDef;
@@ -57,7 +72,7 @@ bool CreateDealDB(dao::Error* error)
         if (!ok) e = db->lastError();
         db->close();
         // A half-made store is no store.
-        if (!ok) QFile::remove(DealDBPath());
+        if (!ok) QFile::remove(path);
     }
     if (!ok && error) *error = e;
     return ok;
@@ -103,14 +118,15 @@ bool DealStore::fail()
     return false;
 }
 
+QVariantList DealStore::values(const StatementLine& line)
+{
+    return { line.DealDate, line.CuName.left(kCuName), line.OName.left(kOName), line.Norm.left(kNorm), line.Quant,
+        fitUnit(line.Unit), line.SaleKum, line.SeqNum, line.CuCode, line.C_Name.left(kCName) };
+}
+
 bool DealStore::insertLine(const StatementLine& line)
 {
-    const int n = m_db->execute(QStringLiteral("INSERT INTO 거래명세표 (DealDate, CuName, OName, Norm, Quant, Unit, "
-                                               "SaleKum, SeqNum, CuCode, C_Name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { line.DealDate, line.CuName.left(kCuName), line.OName.left(kOName), line.Norm.left(kNorm), line.Quant,
-            line.Unit.isEmpty() ? QStringLiteral("0") : line.Unit.left(kUnit), line.SaleKum, line.SeqNum,
-            line.CuCode, line.C_Name.left(kCName) });
-    if (n != 1) return fail();
+    if (m_db->execute(kInsertLine, values(line)) != 1) return fail();
     const QVariant have = m_db->scalar(
         QStringLiteral("SELECT count(*) FROM 거래처 WHERE CuCode = ? AND DealDate = ?"), { line.CuCode, line.DealDate });
     if (!have.isValid()) return fail();
@@ -160,8 +176,15 @@ bool DealStore::StoreAll(const QList<StatementLine>& lines)
     if (!tx.isActive()) return fail();
     if (m_db->execute(QStringLiteral("DELETE FROM 거래명세표")) < 0 || m_db->execute(QStringLiteral("DELETE FROM 거래처")) < 0)
         return fail();
+    // A whole list at once: one parsed insert for every line, then the pairs in one pass, since the
+    // tables started empty.
+    const std::unique_ptr<dao::Statement> insert = m_db->prepareStatement(kInsertLine);
+    if (!insert) return fail();
     for (const StatementLine& line : lines)
-        if (!insertLine(line)) return false;
+        if (insert->execute(values(line)) != 1) return fail();
+    if (m_db->execute(QStringLiteral("INSERT INTO 거래처 (CuCode, DealDate) SELECT DISTINCT CuCode, DealDate FROM 거래명세표"))
+        < 0)
+        return fail();
     return tx.commit() || fail();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 // One row of 거래명세표.
@@ -30,8 +31,9 @@ QString StatementUnitText(double cost);
 
 // dbDeal.mdb in the data folder.
 QString DealDBPath();
-// Makes the empty store file with its two tables; false (error says why) when it cannot.
-bool CreateDealDB(dao::Error* error = nullptr);
+// Makes the empty store file with its two tables (at that path; the data folder's by default); false
+// (error says why) when it cannot.
+bool CreateDealDB(dao::Error* error = nullptr, const QString& path = DealDBPath());
 // Removes the store file when it exists; false when it exists and cannot be removed.
 bool RemoveDealDB();
 
@@ -62,6 +64,7 @@ public:
 
 private:
     explicit DealStore(DbPtr db);
+    static QVariantList values(const StatementLine& line);
     bool insertLine(const StatementLine& line);
     bool fail();
 

@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -313,6 +314,9 @@ void FrmDealList::LoadStatementList()
     qint64 total = 0;
     QString previousDate;
     QVariant previousCode;
+    // The view hears of the whole list once, not of each of its cells.
+    auto* model = grdList->gridModel();
+    QSignalBlocker quiet(model);
     for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
         StatementLine line;
         line.DealDate = rs->value(0).toString();
@@ -346,6 +350,9 @@ void FrmDealList::LoadStatementList()
         m_lines.append(line);
     }
     m_lineCount = int(m_lines.size());
+    quiet.unblock();
+    if (m_lineCount > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(m_lineCount - 1, grdList->maxCols() - 1));
 
     // Every line is stored, or none is: a list whose store failed shows no line ticked.
     if (!m_store || !m_store->StoreAll(m_lines)) {

@@ -261,18 +261,21 @@ TEST_F(FrmDealListTest, StoreFileLivesWithTheWindow)
     EXPECT_FALSE(QFile::exists(dealPath()));
 }
 
-// Names longer than the store's columns are cut to fit instead of losing the line.
+// Names and prices longer than the store's columns are fitted instead of losing the line.
 TEST_F(FrmDealListTest, LongNamesAreCutToTheStoresColumns)
 {
     const QString company = QString(45, u'가');
     const QString oil = QString(35, u'유');
     const QString staff = QString(15, u'차');
     exec({ QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (9, '%1')").arg(staff),
-        QStringLiteral("UPDATE Trade SET CuComp = '%1', OilName = '%2', CCode = 9 WHERE Code = 1").arg(company, oil) });
+        QStringLiteral("UPDATE Trade SET CuComp = '%1', OilName = '%2', CCode = 9 WHERE Code = 1").arg(company, oil),
+        QStringLiteral("UPDATE Trade SET Cost = 12345678.9 WHERE Code = 2") });
     FrmDealList* w = open();
     EXPECT_EQ(5, storedCodes(w).size());
     EXPECT_EQ(QStringList({ QStringLiteral("%1|%2|%3").arg(company.left(40), oil.left(30), staff.left(12)) }),
         store(QStringLiteral("SELECT CuName, OName, C_Name FROM 거래명세표 WHERE SeqNum = 1")));
+    // "12,345,678.9" is one character too many: the price is kept whole, as the statement prints it.
+    EXPECT_EQ(QStringList({ "12,345,679" }), store(QStringLiteral("SELECT Unit FROM 거래명세표 WHERE SeqNum = 2")));
 }
 
 // A store that refuses a line: the load rolls back with one message and no line ticked; a tick the
