@@ -11,6 +11,7 @@
 #include "core/frmUser.h"
 #include "customers/FrmClient.h"
 #include "customers/FrmReAddr.h"
+#include "documents/FrmDealList.h"
 #include "documents/FrmNewAcount.h"
 #include "documents/FrmTax.h"
 #include "documents/TaxDB.h"
@@ -187,6 +188,10 @@ void BatchDeletion(frmMain&)
     ui::runModal(ui::Forms::get<frmTermDel>());
     ui::Forms::unload<frmTermDel>();
 }
+void Statements(frmMain& main)
+{
+    main.OpenChild<FrmDealList>();
+}
 void TaxInvoices(frmMain& main)
 {
     FrmMsg* question = ui::Forms::get<FrmMsg>();
@@ -261,7 +266,7 @@ const MenuEntry kMenus[] = {
     { S, "mnu판매관리", "mnuSP11", "-" },
     { I, "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", Gate::None, DispenserLedger },
     { S, "mnu판매관리", "mnuSP13", "-" },
-    { I, "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)" },
+    { I, "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)", Gate::None, Statements },
     { I, "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)", Gate::None, TaxInvoices },
 
     { M, nullptr, "mnu현황조회", "구매 현황(&P)   " },

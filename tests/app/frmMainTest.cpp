@@ -191,7 +191,7 @@ TEST_F(frmMainTest, EveryMenuCaptionAndState)
         { "mnu판매관리", "mnuSP11", "-", Sep },
         { "mnu판매관리", "mnu주유기", "주유기 재고 관리(&M)", On },
         { "mnu판매관리", "mnuSP13", "-", Sep },
-        { "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)", Off },
+        { "mnu판매관리", "mnu거래명세표", "거래명세표 발행(&D)", On },
         { "mnu판매관리", "mnu세금계산서", "세금계산서 발행(&T)", On },
         { nullptr, "mnu현황조회", "구매 현황(&P)   ", On },
         { "mnu현황조회", "mnu구매미지불", "구매 미지불 현황", On },
@@ -382,6 +382,8 @@ TEST_F(frmMainTest, DisabledEntriesOpenNothingEvenWhenCalledDirectly)
         ADD_FAILURE() << "a window opened: " << dialog->objectName().toStdString();
         dialog->reject();
     });
+    // Every entry has its window now: one is switched off here, as the program switches entries off.
+    main->findChild<QAction*>(QStringLiteral("mnu거래명세표"))->setEnabled(false);
     for (const char* name : { "mnu거래명세표", "mnuSP01", "mnu없는메뉴" })
         main->MenuClick(QString::fromUtf8(name));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());

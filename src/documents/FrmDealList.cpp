@@ -1,0 +1,691 @@
+#include "documents/FrmDealList.h"
+
+#include "core/FrmMargin.h"
+#include "core/FrmMsg.h"
+#include "core/GridHelpers.h"
+#include "core/PrintOptions.h"
+#include "core/TextHelpers.h"
+#include "core/WindowHelpers.h"
+#include "core/frmPrinter.h"
+#include "customers/frmClientList.h"
+#include "platform/grid/Grid.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Widgets.h"
+#include "reports/ReportLookups.h"
+#include "stock/frmChargeList.h"
+#include "stock/frmNewCharge.h"
+#include "stock/frmOilList.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kTicked(255, 255, 192);
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kStoreFailed = QStringLiteral("거래명세표 데이터 지정 중 오류가 발생했습니다.");
+const QString kSection = QStringLiteral("거래명세표");
+
+bool isDate(const QString& text)
+{
+    return text.size() == 10 && QDate::fromString(text, kDateFormat).isValid();
+}
+
+QString totalText(qint64 total)
+{
+    return text::formatNumber(double(total), QStringLiteral("#,###,###"));
+}
+
+class WaitCursor
+{
+public:
+    explicit WaitCursor(Qt::CursorShape shape = Qt::WaitCursor) { QApplication::setOverrideCursor(shape); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+FrmDealList::FrmDealList()
+{
+    setWindowTitle(QStringLiteral("거래명세표 발행"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildControls();
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    Form_Load();
+}
+
+FrmDealList::~FrmDealList()
+{
+    m_store.reset();
+    RemoveDealDB();
+}
+
+void FrmDealList::buildControls()
+{
+    setFont(ui::formFont());
+
+    const auto label = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        ui::raisePanel(l);
+        return l;
+    };
+    const auto box = [this](const char* name, const QString& widest) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        if (!widest.isEmpty()) ui::fitLineEditTo(b, widest);
+        return b;
+    };
+    txtName = box("txtName", widest::firmName());
+    txtOil = box("txtOil", widest::oilName());
+    txtCarNum = box("txtCarNum", widest::vehicle());
+    txtCode = box("txtCode", {});
+    txtOCode = box("txtOCode", {});
+    txtCCode = box("txtCCode", {});
+    for (QLineEdit* hidden : { txtCode, txtOCode, txtCCode })
+        hidden->hide();
+    btnFind = ui::makeButton(this, "btnFind", QStringLiteral("검색(&F)"));
+    btnPrint = ui::makeButton(this, "btnPrint", QStringLiteral("인쇄(&P)"));
+    btnExit = ui::makeButton(this, "btnExit", QStringLiteral("종료(&X)"));
+    auto* search = new QHBoxLayout;
+    search->addWidget(label(QStringLiteral("거래처검색")));
+    search->addWidget(txtName);
+    search->addWidget(label(QStringLiteral("유종검색")));
+    search->addWidget(txtOil);
+    search->addWidget(label(QStringLiteral("차량검색")));
+    search->addWidget(txtCarNum);
+    search->addStretch(1);
+    for (QPushButton* b : { btnFind, btnPrint, btnExit })
+        search->addWidget(b);
+
+    btnMode = ui::makeButton(this, "btnMode", QStringLiteral("일반고객"));
+    btnMode->setMinimumWidth(btnMode->fontMetrics().horizontalAdvance(QStringLiteral("도매고객")) + 24);
+    auto* second = new QHBoxLayout;
+    second->addWidget(btnMode);
+    second->addWidget(label(QStringLiteral("검색일자")));
+    for (int i = 0; i < 2; ++i) {
+        txtDate[size_t(i)] = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+        txtDate[size_t(i)]->setObjectName(QStringLiteral("txtDate_%1").arg(i));
+        second->addWidget(txtDate[size_t(i)]);
+        if (i == 0) second->addWidget(new QLabel(QStringLiteral("~"), this));
+    }
+    second->addWidget(new QLabel(QStringLiteral("VAT :"), this));
+    auto* vatGroup = new QButtonGroup(this);
+    const QString vat[] = { QStringLiteral("포함"), QStringLiteral("별도") };
+    for (int i = 0; i < 2; ++i) {
+        OptGubun[size_t(i)] = new QRadioButton(vat[i], this);
+        OptGubun[size_t(i)]->setObjectName(QStringLiteral("OptGubun_%1").arg(i));
+        vatGroup->addButton(OptGubun[size_t(i)], i);
+        second->addWidget(OptGubun[size_t(i)]);
+    }
+    OptGubun[0]->setChecked(true);
+    ChkVat = new QCheckBox(QStringLiteral("면세"), this);
+    ChkVat->setObjectName(QStringLiteral("ChkVat"));
+    ChkAll = new QCheckBox(QStringLiteral("전체"), this);
+    ChkAll->setObjectName(QStringLiteral("ChkAll"));
+    second->addWidget(ChkVat);
+    second->addWidget(ChkAll);
+    second->addStretch(1);
+    btnSet = ui::makeButton(this, "btnSet", QStringLiteral("여백설정(&S)"));
+    btnPrinter = ui::makeButton(this, "btnPrinter", QStringLiteral("프린터설정(&R)"));
+    second->addWidget(btnSet);
+    second->addWidget(btnPrinter);
+
+    grdList = new grid::Grid(this);
+    grdList->setObjectName(QStringLiteral("grdList"));
+    grdList->setMaxCols(ColCharge);
+    grdList->setMaxRows(0);
+    const char* const headers[] = { "일자", "거래처명", "석유명", "규격", "수량", "단가", "판매금액", "발행", "일자",
+        "매출처코드", "석유코드", "코  드", "차번호" };
+    for (int c = ColDate; c <= ColCharge; ++c)
+        grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
+    grdList->setNumberFormat(ColQuant, grid::NumberFormat { 2, true, -9999999999.0, 9999999999.0 });
+    grdList->setNumberFormat(ColCost, grid::NumberFormat { 2, true });
+    grdList->setNumberFormat(ColAmount, grid::NumberFormat { 0, true, -9999999999999.0, 9999999999999.0 });
+    grdList->setEditable(false);
+    grdList->fitColWidth(ColDate, QStringLiteral("0000-00-00"));
+    grdList->fitColWidth(ColName, widest::firmName());
+    grdList->fitColWidth(ColOil, widest::oilName());
+    grdList->setColWidth(ColNorm, 10.12);
+    grdList->fitColWidth(ColQuant, widest::quantity());
+    grdList->fitColWidth(ColCost, widest::price());
+    grdList->fitColWidth(ColAmount, QStringLiteral("-2,147,483,648"));
+    grdList->fitColWidth(ColTick, QStringLiteral("발행"));
+    for (int c = ColDealDate; c <= ColCharge; ++c)
+        grdList->setColHidden(c, true);
+    grdList->setMinimumWidth(std::min(grdList->widthForColumns(), 1200));
+
+    pnlSum = new QLabel(this);
+    pnlSum->setObjectName(QStringLiteral("pnlSum"));
+    pnlSum->setFrameShape(QFrame::Panel);
+    pnlSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pnlSum->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-99,999,999,999 ")) + 8);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(label(QStringLiteral("※블럭 설정 : 마우스 드래그")));
+    foot->addStretch(1);
+    foot->addWidget(label(QStringLiteral("< 총    합    계 >")));
+    foot->addWidget(pnlSum);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(search);
+    main->addLayout(second);
+    main->addWidget(grdList, 1);
+    main->addLayout(foot);
+    // 11730 by 8640 twips, or what the contents need in our font.
+    resize(std::max(782, sizeHint().width()), 576);
+    KeepFixedSize(this);
+
+    const QList<QWidget*> order { txtName, txtOil, txtCarNum, btnFind, btnPrint, btnExit, btnMode, txtDate[0],
+        txtDate[1], OptGubun[0], OptGubun[1], ChkVat, ChkAll, btnSet, btnPrinter, grdList };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(btnFind, &QPushButton::clicked, this, &FrmDealList::btnFind_Click);
+    connect(btnMode, &QPushButton::clicked, this, &FrmDealList::btnMode_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &FrmDealList::btnPrint_Click);
+    connect(btnPrinter, &QPushButton::clicked, this, &FrmDealList::btnPrinter_Click);
+    connect(btnSet, &QPushButton::clicked, this, &FrmDealList::btnSet_Click);
+    connect(btnExit, &QPushButton::clicked, this, &FrmDealList::btnExit_Click);
+    connect(ChkAll, &QCheckBox::clicked, this, &FrmDealList::ChkAll_Click);
+    connect(ChkVat, &QCheckBox::clicked, this, &FrmDealList::ChkVat_Click);
+    connect(grdList, &grid::Grid::cellDoubleClicked, this, &FrmDealList::grdList_DblClick);
+    connect(grdList, &grid::Grid::blockSelected, this, &FrmDealList::grdList_BlockSelected);
+}
+
+void FrmDealList::Form_Load()
+{
+    m_customerClass = CuGeneral;
+    // A store left behind by a run that ended abruptly holds another selection.
+    if (!RemoveDealDB())
+        ui::showMessage(QStringLiteral("%1 파일을 지울 수 없습니다.").arg(DealDBPath()), AppTitle);
+}
+
+void FrmDealList::InitForm()
+{
+    const QDate today = shell::today();
+    txtDate[0]->setText(today.toString(QStringLiteral("yyyy-MM")) + QStringLiteral("-01"));
+    txtDate[1]->setText(today.toString(QStringLiteral("yyyy-MM-")) + LastDayOfMonth(today.year(), today.month()).toString(QStringLiteral("dd")));
+
+    // A second call keeps the store it holds open.
+    if (!m_store) {
+        dao::Error error;
+        bool ok = QFile::exists(dao::resolvePathNoCase(DealDBPath())) || CreateDealDB(&error);
+        if (ok) {
+            m_store = DealStore::open(&error);
+            ok = m_store != nullptr;
+        }
+        if (!ok)
+            ui::showMessage(QStringLiteral("오류번호 : %1\r\n오류내용 : %2").arg(error.number).arg(error.description),
+                QStringLiteral("오류 발생"));
+    }
+
+    m_supplier = {};
+    RsPtr user = OpenDB(QStringLiteral("SELECT * FROM User"), true);
+    if (user && !user->eof()) {
+        const auto text = [&](const char* name) { return user->value(QString::fromLatin1(name)).toString(); };
+        m_supplier.Regist = text("Regist");
+        m_supplier.Company = text("Company");
+        m_supplier.Name = text("Name");
+        m_supplier.Address = text("Addr1") + QLatin1Char(' ') + text("Addr2");
+        m_supplier.Conditions = text("Conditions");
+        m_supplier.Item = text("Item");
+    }
+    LoadStatementList();
+}
+
+bool FrmDealList::isTicked(int row) const
+{
+    return grdList->cellText(ColTick, row) == QLatin1String("1");
+}
+
+void FrmDealList::storeFailed()
+{
+    ui::showMessage(kStoreFailed, AppTitle);
+}
+
+void FrmDealList::LoadStatementList()
+{
+    const WaitCursor wait;
+    if (settings::value(QStringLiteral("Orlune"), kSection, QStringLiteral("LeftMargin")).isEmpty())
+        settings::setValue(QStringLiteral("Orlune"), kSection, QStringLiteral("LeftMargin"), QStringLiteral("0"));
+
+    m_lines.clear();
+    m_lineCount = 0;
+    ClearSheet(grdList);
+    const auto finish = [&](qint64 total) {
+        SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(),
+            palette().color(QPalette::Active, QPalette::Base));
+        pnlSum->setText(total == 0 ? QStringLiteral("0") : totalText(total));
+    };
+
+    const QString start = txtDate[0]->text();
+    const QString last = txtDate[1]->text();
+    RsPtr rs;
+    if (!isDate(start) || !isDate(last)) {
+        ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+    } else {
+        QString sql = QStringLiteral(
+            "SELECT DealDate, CuComp, OilName, Quantity, Cost, SaleAll, CuCode, OCode, CCode, Code, "
+            "(SELECT Name FROM Charge WHERE Charge.Code = Trade.CCode) AS ChargeName FROM Trade "
+            "WHERE DealDate BETWEEN ? AND ? AND Section = ? AND ifnull(OilName, '') <> '' AND CuCode <> ?");
+        QVariantList params { start, last, int(SectionSale), NoCode };
+        const std::pair<QLineEdit*, const char*> filters[] = { { txtCode, " AND CuCode = ?" },
+            { txtOCode, " AND OCode = ?" }, { txtCCode, " AND CCode = ?" } };
+        for (const auto& [codeBox, condition] : filters) {
+            const QString code = codeBox->text().trimmed();
+            if (code.isEmpty()) continue;
+            sql += QString::fromLatin1(condition);
+            params << code;
+        }
+        sql += QStringLiteral(" ORDER BY DealDate, Code");
+        rs = OpenDB(sql, true, params);
+    }
+    // Without a list the store must hold no selection either.
+    if (!rs) {
+        if (m_store && !m_store->Clear()) storeFailed();
+        finish(0);
+        return;
+    }
+
+    const int count = rs->recordCount();
+    if (count > grdList->maxRows()) grdList->setMaxRows(count);
+    qint64 total = 0;
+    QString previousDate;
+    QVariant previousCode;
+    // The view hears of the whole list once, not of each of its cells.
+    auto* model = grdList->gridModel();
+    QSignalBlocker quiet(model);
+    for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
+        StatementLine line;
+        line.DealDate = rs->value(0).toString();
+        const QString company = rs->value(1).toString();
+        const bool newCustomer = row == 1 || rs->value(6) != previousCode;
+        line.CuName = newCustomer ? company : QString();
+        line.OName = rs->value(2).toString();
+        line.Quant = rs->value(3).toDouble();
+        const double cost = rs->value(4).toDouble();
+        line.Unit = StatementUnitText(cost);
+        line.SaleKum = rs->value(5).toInt();
+        line.CuCode = rs->value(6).toInt();
+        line.SeqNum = rs->value(9).toInt();
+        const bool hasCharge = !rs->value(8).isNull() && rs->value(8).toInt() != NoCode;
+        line.C_Name = hasCharge ? rs->value(10).toString() : QString();
+
+        grdList->setCellText(ColDate, row, row == 1 || line.DealDate != previousDate ? line.DealDate : QString());
+        grdList->setCellText(ColName, row, line.CuName);
+        grdList->setCellText(ColOil, row, line.OName);
+        grdList->setCellValue(ColQuant, row, line.Quant);
+        grdList->setCellValue(ColCost, row, cost);
+        grdList->setCellValue(ColAmount, row, double(line.SaleKum));
+        grdList->setCellText(ColDealDate, row, line.DealDate);
+        grdList->setCellText(ColCuCode, row, QString::number(line.CuCode));
+        grdList->setCellText(ColOCode, row, rs->value(7).toString());
+        grdList->setCellText(ColCode, row, QString::number(line.SeqNum));
+        grdList->setCellText(ColCharge, row, line.C_Name);
+        previousDate = line.DealDate;
+        previousCode = rs->value(6);
+        total += line.SaleKum;
+        m_lines.append(line);
+    }
+    m_lineCount = int(m_lines.size());
+    quiet.unblock();
+    if (m_lineCount > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(m_lineCount - 1, grdList->maxCols() - 1));
+
+    // Every line is stored, or none is: a list whose store failed shows no line ticked.
+    if (!m_store || !m_store->StoreAll(m_lines)) {
+        if (m_store) m_store->Clear();
+        storeFailed();
+        finish(0);
+        pnlSum->setText(QString());
+        return;
+    }
+    finish(total);
+    for (int row = 1; row <= m_lineCount; ++row)
+        grdList->setCellText(ColTick, row, QStringLiteral("1"));
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), m_lineCount, kTicked);
+}
+
+StatementLine FrmDealList::lineOf(int row) const
+{
+    return m_lines.value(row - 1);
+}
+
+bool FrmDealList::AddStatementLine(int row)
+{
+    if (!m_store || !m_store->AddStatementLine(lineOf(row))) {
+        storeFailed();
+        return false;
+    }
+    return true;
+}
+
+bool FrmDealList::RemoveStatementLine(int row)
+{
+    const StatementLine line = lineOf(row);
+    if (!m_store || !m_store->RemoveStatementLine(line.SeqNum, line.CuCode, line.DealDate)) {
+        storeFailed();
+        return false;
+    }
+    return true;
+}
+
+QString FrmDealList::GetOilName(qint32 code)
+{
+    RsPtr rs = OpenDB(QStringLiteral("SELECT Name FROM Oil WHERE Code = ?"), true, { code });
+    if (!rs || rs->eof()) return {};
+    return rs->value(0).toString();
+}
+
+QString FrmDealList::GetChargeName(qint32 code)
+{
+    RsPtr rs = OpenDB(QStringLiteral("SELECT Name FROM Charge WHERE Code = ?"), true, { code });
+    if (!rs || rs->eof()) return {};
+    return rs->value(0).toString();
+}
+
+// A row's tick follows the store: a line the store did not take (or did not let go) keeps its state.
+void FrmDealList::SetTick(int row, bool ticked)
+{
+    if (ticked ? !AddStatementLine(row) : !RemoveStatementLine(row)) return;
+    grdList->setCellText(ColTick, row, ticked ? QStringLiteral("1") : QString());
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row,
+        ticked ? kTicked : palette().color(QPalette::Active, QPalette::Base));
+}
+
+void FrmDealList::ShowTotal()
+{
+    qint64 total = 0;
+    for (int row = 1; row <= m_lineCount; ++row)
+        if (isTicked(row)) total += m_lines[row - 1].SaleKum;
+    pnlSum->setText(totalText(total));
+}
+
+void FrmDealList::ChkAll_Click()
+{
+    if (m_inDoubleClick) return;
+    const WaitCursor wait(Qt::BusyCursor);
+    const bool on = ChkAll->isChecked();
+    const QColor background = palette().color(QPalette::Active, QPalette::Base);
+    bool stored = m_store && (on ? m_store->StoreAll(m_lines) : m_store->Clear());
+    if (!stored) {
+        // Nothing half-stored: the selection is emptied, and no line shows ticked.
+        if (m_store) m_store->Clear();
+        storeFailed();
+        ChkAll->setChecked(false);
+    }
+    const bool tick = on && stored;
+    for (int row = 1; row <= m_lineCount; ++row)
+        grdList->setCellText(ColTick, row, tick ? QStringLiteral("1") : QString());
+    if (m_lineCount > 0) SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), m_lineCount, tick ? kTicked : background);
+    ShowTotal();
+}
+
+void FrmDealList::grdList_BlockSelected(int, int row, int col2, int row2)
+{
+    if (ChkAll->isChecked()) {
+        ChkAll->setChecked(false);
+        ChkAll_Click();
+    }
+    for (int r = std::max(1, std::min(row, row2)); r <= std::min(std::max(row, row2), m_lineCount); ++r) {
+        if (grdList->cellText(ColCode, r).isEmpty()) continue;
+        SetTick(r, !isTicked(r));
+    }
+    SpreadGoCell(grdList, col2, row2);
+    ShowTotal();
+}
+
+void FrmDealList::grdList_DblClick(int, int row)
+{
+    if (row < 1 || row > m_lineCount || grdList->cellText(ColCode, row).isEmpty()) return;
+    m_inDoubleClick = true;
+    if (ChkAll->isChecked()) ChkAll->setChecked(false);
+    SetTick(row, !isTicked(row));
+    m_inDoubleClick = false;
+    ShowTotal();
+}
+
+void FrmDealList::ChkVat_Click()
+{
+    auto* group = OptGubun[0]->group();
+    group->setExclusive(false);
+    OptGubun[0]->setChecked(!ChkVat->isChecked());
+    OptGubun[1]->setChecked(false);
+    group->setExclusive(true);
+    OptGubun[0]->setEnabled(!ChkVat->isChecked());
+    OptGubun[1]->setEnabled(!ChkVat->isChecked());
+}
+
+StatementVat FrmDealList::vatMode() const
+{
+    if (ChkVat->isChecked()) return StatementVat::Exempt;
+    if (OptGubun[0]->isChecked()) return StatementVat::Included;
+    if (OptGubun[1]->isChecked()) return StatementVat::Separate;
+    return StatementVat::Exempt;
+}
+
+void FrmDealList::SearchCustomer()
+{
+    auto* pick = ui::Forms::get<frmClientList>();
+    pick->SetObject(PickTarget(txtCode));
+    switch (pick->InitForm(txtName->text(), 1, m_customerClass, false)) {
+    case PickNone:
+        ui::Forms::unload<frmClientList>();
+        ui::showMessage(QStringLiteral("검색하고자하는 고객이 없습니다. 다시 검색하세요."), AppTitle);
+        txtName->setFocus();
+        return;
+    case PickOne:
+        ui::Forms::unload<frmClientList>();
+        break;
+    default:
+        pick->ShowUnder(txtName);
+        break;
+    }
+    const QString code = txtCode->text().trimmed();
+    if (!code.isEmpty()) txtName->setText(FindCustomerOn(ActiveDB, code));
+    KeyToTab(Qt::Key_Return);
+}
+
+void FrmDealList::SearchOil()
+{
+    const QString typed = txtOil->text();
+    auto* pick = ui::Forms::get<frmOilList>();
+    pick->SetObject(PickTarget(txtOCode));
+    switch (pick->InitForm(typed, 1)) {
+    case PickNone:
+        ui::Forms::unload<frmOilList>();
+        ui::showMessage(typed.isEmpty() ? QStringLiteral("등록된 석유가 없습니다.") : QStringLiteral("검색된 석유가 없습니다."),
+            AppTitle);
+        break;
+    case PickOne:
+        ui::Forms::unload<frmOilList>();
+        break;
+    default:
+        pick->ShowUnder(txtOil);
+        break;
+    }
+    if (!txtOCode->text().isEmpty()) txtOil->setText(GetOilName(txtOCode->text().toInt()));
+    KeyToTab(Qt::Key_Return);
+}
+
+void FrmDealList::SearchCharge()
+{
+    const QString typed = txtCarNum->text();
+    auto* pick = ui::Forms::get<frmChargeList>();
+    pick->SetObject(PickTarget(txtCCode));
+    switch (pick->InitForm(typed, 0)) {
+    case PickNone:
+        ui::Forms::unload<frmChargeList>();
+        if (ui::showMessage(typed.isEmpty() ? QStringLiteral("등록된 판매차량이 없습니다.")
+                                            : QStringLiteral("검색된 판매차량이 없습니다."),
+                QStringLiteral("판매차량 검색"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+            == ui::Answer::Yes) {
+            frmNewCharge* add = ui::Forms::get<frmNewCharge>();
+            add->SetObject(PickTarget(txtCCode));
+            ui::runModal(add);
+        }
+        break;
+    case PickOne:
+        ui::Forms::unload<frmChargeList>();
+        break;
+    default:
+        pick->ShowUnder(txtCarNum);
+        break;
+    }
+    if (!txtCCode->text().isEmpty()) txtCarNum->setText(GetChargeName(txtCCode->text().toInt()));
+    KeyToTab(Qt::Key_Return);
+}
+
+void FrmDealList::btnFind_Click()
+{
+    const std::pair<QLineEdit*, QLineEdit*> boxes[] = { { txtName, txtCode }, { txtOil, txtOCode },
+        { txtCarNum, txtCCode } };
+    for (const auto& [text, code] : boxes)
+        if (text->text().isEmpty()) code->clear();
+    if (ChkAll->isChecked()) {
+        ChkAll->setChecked(false);
+        ChkAll_Click();
+    }
+    LoadStatementList();
+}
+
+void FrmDealList::btnMode_Click()
+{
+    m_customerClass = m_customerClass == CuGeneral ? quint8(CuWhole) : quint8(CuGeneral);
+    btnMode->setText(m_customerClass == CuGeneral ? QStringLiteral("일반고객") : QStringLiteral("도매고객"));
+    LoadStatementList();
+}
+
+void FrmDealList::btnPrint_Click()
+{
+    int ticked = 0;
+    for (int row = 1; row <= m_lineCount; ++row)
+        if (isTicked(row)) ++ticked;
+    if (ticked == 0) {
+        ui::showMessage(QStringLiteral("거래명세표를 발행할 내역을 선택하여 주십시요."), AppTitle);
+        return;
+    }
+    FrmMsg* paper = ui::Forms::get<FrmMsg>();
+    paper->InitForm2(PrintKindStatement, QStringLiteral("거래명세표 발행"), QStringLiteral("거래명세표 인쇄"),
+        QStringLiteral("잉크젯(레이저)(&L)"), QStringLiteral("인쇄취소(&C)"));
+    ui::runModal(paper);
+    if (MsgChoice == 0) return;
+
+    dao::Error error;
+    bool ok = true;
+    {
+        const WaitCursor wait;
+        SelectPrinterFor(kSection);
+        InitPrinterPage();
+        const PrintOffsets offsets = DocumentOffsets(PrintKindStatement);
+        TopLines = qint16(offsets.top);
+        m_statementLeftMargin = int(offsets.left);
+        StatementJob job;
+        job.store = m_store.get();
+        job.supplier = m_supplier;
+        job.vat = vatMode();
+        job.oilFilter = !txtOCode->text().isEmpty();
+        job.chargeFilter = !txtCCode->text().isEmpty();
+        job.left = m_statementLeftMargin;
+        if (!job.store) {
+            ok = false;
+            error = { dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"), {} };
+        } else {
+            ok = PrintOption == 0 ? PrintStatementHalf(job, &error) : PrintStatementFull(job, &error);
+        }
+        RestoreSavedPrinter();
+    }
+    if (!ok)
+        ui::showMessage(QStringLiteral("오류번호 : %1\r\n오류내용 : %2").arg(error.number).arg(error.description),
+            QStringLiteral("오류 발생"));
+}
+
+void FrmDealList::btnPrinter_Click()
+{
+    frmPrinter* dialog = ui::Forms::get<frmPrinter>();
+    dialog->InitForm(PrintKindStatement);
+    ui::runModal(dialog);
+}
+
+void FrmDealList::btnSet_Click()
+{
+    FrmMargin* dialog = ui::Forms::get<FrmMargin>();
+    dialog->InitForm(PrintKindStatement);
+    ui::runModal(dialog);
+}
+
+void FrmDealList::btnExit_Click()
+{
+    CloseChildWindow(this);
+}
+
+void FrmDealList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->move(0, 0);
+    }
+}
+
+void FrmDealList::closeEvent(QCloseEvent* event)
+{
+    // The selection lives only while the window is open.
+    m_store.reset();
+    RemoveDealDB();
+    event->accept();
+}
+
+bool FrmDealList::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool searchBox = watched == txtName || watched == txtOil || watched == txtCarNum;
+    if (event->type() == QEvent::FocusIn && searchBox) {
+        SetHangulMode(true);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        static_cast<QLineEdit*>(watched)->selectAll();
+    }
+    if (event->type() == QEvent::FocusOut && searchBox && static_cast<QLineEdit*>(watched)->text().isEmpty()) {
+        if (watched == txtName) txtCode->clear();
+        if (watched == txtOil) txtOCode->clear();
+        if (watched == txtCarNum) txtCCode->clear();
+    }
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == txtDate[0] || watched == txtDate[1] || searchBox) {
+        if (enter && searchBox) {
+            if (watched == txtName) SearchCustomer();
+            if (watched == txtOil) SearchOil();
+            if (watched == txtCarNum) SearchCharge();
+            return true;
+        }
+        if (enter || key == Qt::Key_Down || key == Qt::Key_Up) {
+            KeyToTab(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,372 @@
+#include "documents/StatementPrint.h"
+
+#include "core/PrintOptions.h"
+#include "core/TextHelpers.h"
+#include "platform/print/LinePrinter.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+
+#include <cstdlib>
+
+namespace {
+
+const QString kAmount = QStringLiteral("#,###,###");
+const QString kEndMarker = QStringLiteral("========== 이하여백 ==========");
+
+constexpr int kFullRows = 21;
+constexpr int kHalfRows = 14;
+constexpr int kCopyLines = 35;
+
+qint64 roundHalfAway(qint64 num, qint64 den)
+{
+    const qint64 q = num / den;
+    const qint64 r = num % den;
+    if (2 * std::llabs(r) >= den) return q + (num < 0 ? -1 : 1);
+    return q;
+}
+
+qint64 roundHalfEven(qint64 num, qint64 den)
+{
+    const qint64 q = num / den;
+    const qint64 r = num % den;
+    const qint64 twice = 2 * std::llabs(r);
+    if (twice > den || (twice == den && q % 2 != 0)) return q + (num < 0 ? -1 : 1);
+    return q;
+}
+
+// An amount, quantity or price as the stationery shows it: 0 as "0", right-aligned in its width.
+QString amount(double value, int width)
+{
+    return FixWidth(value == 0 ? QStringLiteral("0") : text::formatNumber(value, kAmount), width);
+}
+
+QString registration(const QString& digits)
+{
+    const auto number = text::parseNumber(digits);
+    return number ? text::formatNumber(*number, QStringLiteral("###-##-#####")) : digits;
+}
+
+// The items of one printed line, each at column left + c of the font in effect.
+class Line
+{
+public:
+    Line(int left, int n, std::optional<double> points = 10.0, bool bold = false)
+        : m_left(left)
+    {
+        PrintAtLine(qint16(n));
+        print::LinePrinter& p = print::printer();
+        if (points) {
+            p.setFontSize(*points);
+            p.setFontBold(bold);
+        }
+    }
+    Line& at(int column, const QString& text)
+    {
+        print::LinePrinter& p = print::printer();
+        p.tab(m_left + column);
+        p.print(text);
+        return *this;
+    }
+    Line& then(const QString& text)
+    {
+        print::printer().print(text);
+        return *this;
+    }
+    void end() { print::printer().endLine(); }
+
+private:
+    int m_left;
+};
+
+// Where the values of a layout stand; the half sheet's lines are those of the upper copy.
+struct Places
+{
+    int dateLine, dateCol;
+    int regLine, regCols[2];
+    int nameLine, nameCols[4];
+    int addrLine, addrCols[2];
+    int kindLine, kindCols[4];
+    int totalsLine, totalsCols[4], totalsWidths[4];
+    int firstRow, rowStep, rows;
+    int itemCols[3]; // date, oil, staff (0: not printed)
+    int quantCol, quantWidth, unitCol, unitWidth, supplyCol;
+    QString vatGap;
+};
+
+const Places kFull { 6, 14, 8, { 18, 60 }, 10, { 13, 41, 60, 89 }, 12, { 13, 60 }, 14, { 13, 33, 60, 82 }, 64,
+    { 12, 32, 52, 71 }, { 15, 14, 15, 15 }, 18, 2, kFullRows, { 6, 24, 34 }, 60, 7, 71, 8, 80, QStringLiteral("  ") };
+const Places kHalf { 3, 18, 5, { 18, 60 }, 7, { 16, 45, 65, 93 }, 9, { 16, 65 }, 11, { 16, 34, 65, 85 }, 30,
+    { 15, 34, 54, 73 }, { 15, 15, 15, 15 }, 15, 1, kHalfRows, { 9, 27, 0 }, 59, 11, 71, 11, 83,
+    QStringLiteral("   ") };
+
+struct Statement
+{
+    TaxBuyer buyer;
+    StatementSplit totals;
+    qint64 balance = 0;
+};
+
+class Layout
+{
+public:
+    Layout(const StatementJob& job, const Places& places, bool half)
+        : m_job(job)
+        , m_p(places)
+        , m_half(half)
+    {
+    }
+
+    // The buyer, the totals and the balance of the customer; false when a read failed. A customer no
+    // longer registered has an empty buyer block and balance 0.
+    bool read(qint32 cuCode, Statement* s, dao::Error* error)
+    {
+        dao::Error e;
+        const auto buyer = ReadTaxBuyer(QString::number(cuCode), &e);
+        if (buyer) {
+            s->buyer = *buyer;
+        } else if (e.number == dao::ErrNoCurrentRecord) {
+            s->buyer = {};
+        } else {
+            *error = e;
+            return false;
+        }
+        s->totals = StatementTotalsSplit(m_job.store->GetStatementSum(cuCode), m_job.vat);
+        // A balance that cannot be read is not printed as 0.
+        const auto balance = GetCustomerNoPay(cuCode);
+        if (!balance) {
+            *error = ActiveDB ? ActiveDB->lastError() : dao::Error {};
+            return false;
+        }
+        s->balance = *balance;
+        return true;
+    }
+
+    void header(const Statement& s, int o)
+    {
+        const TaxSupplier& shop = m_job.supplier;
+        const int L = m_job.left;
+        // The full sheet prints its date in the font in effect: the page set-up's for the first
+        // statement of a run, the item rows' for every later one.
+        const QString date = text::formatDate(shell::today(), QStringLiteral("YYYY년 MM월 DD일"));
+        Line(L, o + m_p.dateLine, m_half ? std::optional<double>(10.0) : std::nullopt).at(m_p.dateCol, date).end();
+        Line(L, o + m_p.regLine, 11, true)
+            .at(m_p.regCols[0], registration(shop.Regist))
+            .at(m_p.regCols[1], s.buyer.sa_number)
+            .end();
+        Line(L, o + m_p.nameLine)
+            .at(m_p.nameCols[0], shop.Company)
+            .at(m_p.nameCols[1], shop.Name)
+            .at(m_p.nameCols[2], s.buyer.C_Name)
+            .at(m_p.nameCols[3], s.buyer.U_Name)
+            .end();
+        Line(L, o + m_p.addrLine).at(m_p.addrCols[0], shop.Address).at(m_p.addrCols[1], s.buyer.Addr1).end();
+        Line(L, o + m_p.kindLine)
+            .at(m_p.kindCols[0], shop.Conditions)
+            .at(m_p.kindCols[1], shop.Item)
+            .at(m_p.kindCols[2], s.buyer.BirthDay)
+            .at(m_p.kindCols[3], s.buyer.Regist)
+            .end();
+    }
+
+    void totals(const Statement& s, int o)
+    {
+        const double figures[] = { double(s.totals.supply), double(s.totals.vat), double(s.totals.total),
+            double(s.balance) };
+        Line line(m_job.left, o + m_p.totalsLine);
+        for (int i = 0; i < 4; ++i)
+            line.at(m_p.totalsCols[i], amount(figures[i], m_p.totalsWidths[i]));
+        line.end();
+    }
+
+    void row(const dao::Recordset& rs, int n)
+    {
+        const StatementSplit split = StatementRowSplit(rs.value(QStringLiteral("SaleKum")).toLongLong(), m_job.vat);
+        Line line(m_job.left, n);
+        line.at(m_p.itemCols[0], rs.value(QStringLiteral("DealDate")).toString());
+        line.at(m_p.itemCols[1], rs.value(QStringLiteral("OName")).toString());
+        const QString staff = rs.value(QStringLiteral("C_Name")).toString();
+        if (m_p.itemCols[2] && !staff.isEmpty()) line.at(m_p.itemCols[2], QStringLiteral(" /  ") + staff);
+        line.at(m_p.quantCol, amount(rs.value(QStringLiteral("Quant")).toDouble(), m_p.quantWidth));
+        const double unit = text::parseNumber(rs.value(QStringLiteral("Unit")).toString()).value_or(0);
+        line.at(m_p.unitCol, amount(unit, m_p.unitWidth));
+        line.at(m_p.supplyCol, amount(double(split.supply), 14));
+        line.then(m_p.vatGap + amount(double(split.vat), 11));
+        line.end();
+    }
+
+    void endMarker(int n) { Line(m_job.left, n).at(14, kEndMarker).end(); }
+
+private:
+    const StatementJob& m_job;
+    const Places& m_p;
+    bool m_half;
+};
+
+qint32 codeOf(const dao::Recordset& rs)
+{
+    return rs.value(QStringLiteral("CuCode")).toInt();
+}
+
+// Runs a layout over the store's lines in that order as one job; the job is dropped on a failure.
+template <class Walk> bool runJob(const StatementJob& job, const QString& query, dao::Error* error, Walk walk)
+{
+    if (!job.store) return false;
+    std::unique_ptr<dao::Recordset> rs = job.store->db()->openSnapshot(query);
+    if (!rs) {
+        *error = job.store->db()->lastError();
+        return false;
+    }
+    if (rs->eof()) return true;
+    print::LinePrinter& printer = print::printer();
+    const auto printerError = [&] {
+        const print::Error& e = printer.lastError();
+        *error = { e.number ? e.number : print::ErrPrinter, e.description, {} };
+    };
+    if (!printer.startDoc()) {
+        printerError();
+        printer.killDoc();
+        return false;
+    }
+    if (!walk(*rs) || printer.lastError().isSet()) {
+        if (printer.lastError().isSet()) printerError();
+        printer.killDoc();
+        return false;
+    }
+    if (!printer.endDoc()) {
+        printerError();
+        printer.killDoc();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+StatementSplit StatementRowSplit(qint64 a, StatementVat mode)
+{
+    switch (mode) {
+    case StatementVat::Exempt:
+        return { a, 0, a };
+    case StatementVat::Included: {
+        const qint64 supply = roundHalfAway(a * 10, 11);
+        return { supply, a - supply, a };
+    }
+    case StatementVat::Separate: {
+        const qint64 vat = roundHalfEven(a, 10);
+        return { a, vat, a + vat };
+    }
+    }
+    return {};
+}
+
+StatementSplit StatementTotalsSplit(qint64 t, StatementVat mode)
+{
+    switch (mode) {
+    case StatementVat::Exempt:
+        return { t, 0, t };
+    case StatementVat::Included:
+        return { roundHalfAway(t * 10, 11), roundHalfAway(t, 11), t };
+    case StatementVat::Separate:
+        return { t, roundHalfAway(t, 10), roundHalfAway(t * 11, 10) };
+    }
+    return {};
+}
+
+std::optional<qint64> GetCustomerNoPay(qint32 cuCode)
+{
+    RsPtr rs = OpenDB(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), true, { cuCode });
+    if (!rs) return std::nullopt;
+    return rs->eof() ? 0 : rs->value(0).toLongLong();
+}
+
+bool PrintStatementFull(const StatementJob& job, dao::Error* error)
+{
+    QString order = QStringLiteral("CuCode, DealDate");
+    if (job.oilFilter) order += QStringLiteral(", OName");
+    if (job.chargeFilter) order += QStringLiteral(", C_Name");
+    // SeqNum last keeps lines that tie in the order in the list's order.
+    const QString query = QStringLiteral("SELECT * FROM 거래명세표 ORDER BY %1, SeqNum").arg(order);
+    return runJob(job, query, error, [&](dao::Recordset& rs) {
+        Layout layout(job, kFull, false);
+        print::LinePrinter& printer = print::printer();
+        while (!rs.eof()) {
+            const qint32 code = codeOf(rs);
+            Statement s;
+            if (!layout.read(code, &s, error)) return false;
+            bool first = true;
+            while (!rs.eof() && codeOf(rs) == code) {
+                if (!first) printer.newPage();
+                layout.header(s, 0);
+                if (first) layout.totals(s, 0);
+                first = false;
+                int k = 0;
+                while (!rs.eof() && codeOf(rs) == code && k < kFullRows) {
+                    layout.row(rs, kFull.firstRow + kFull.rowStep * k);
+                    ++k;
+                    rs.moveNext();
+                }
+                if (k < kFullRows) layout.endMarker(kFull.firstRow + kFull.rowStep * (k - 1) + 2);
+                if (printer.lastError().isSet()) return false;
+            }
+            if (!rs.eof()) printer.newPage();
+        }
+        return true;
+    });
+}
+
+bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
+{
+    const QString query = QStringLiteral("SELECT * FROM 거래명세표 ORDER BY DealDate, CuCode, SeqNum");
+    return runJob(job, query, error, [&](dao::Recordset& rs) {
+        Layout layout(job, kHalf, true);
+        print::LinePrinter& printer = print::printer();
+        // Each run of consecutive lines of one customer is a statement, over as many sheets as it
+        // needs; every sheet holds the same rows in both copies.
+        QList<int> runRows;
+        bool firstSheet = true;
+        qint32 code = 0;
+        Statement s;
+        bool sheetStarted = false;
+        const auto printSheet = [&] {
+            if (sheetStarted) printer.newPage();
+            sheetStarted = true;
+            for (int copy = 0; copy < 2; ++copy) {
+                const int o = copy * kCopyLines;
+                layout.header(s, o);
+                if (firstSheet) layout.totals(s, o);
+                const int start = rs.absolutePosition();
+                int k = 0;
+                for (int r : runRows) {
+                    rs.move(r);
+                    layout.row(rs, o + kHalf.firstRow + k);
+                    ++k;
+                }
+                if (k <= 12)
+                    layout.endMarker(o + kHalf.firstRow + k - 1 + 2);
+                else if (k == 13)
+                    layout.endMarker(o + kHalf.firstRow + k - 1 + 1);
+                rs.move(start);
+            }
+            firstSheet = false;
+            runRows.clear();
+        };
+        while (!rs.eof()) {
+            const qint32 lineCode = codeOf(rs);
+            if (runRows.isEmpty() && (firstSheet || lineCode != code)) {
+                code = lineCode;
+                firstSheet = true;
+                if (!layout.read(code, &s, error)) return false;
+            }
+            runRows.append(rs.absolutePosition());
+            rs.moveNext();
+            const bool runEnds = rs.eof() || codeOf(rs) != code;
+            if (runEnds || runRows.size() == kHalfRows) {
+                printSheet();
+                if (printer.lastError().isSet()) return false;
+                // The next sheet of the same run carries no totals; a new run starts afresh.
+                firstSheet = runEnds;
+            }
+        }
+        return true;
+    });
+}

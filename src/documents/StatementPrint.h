@@ -1,0 +1,49 @@
+// Transaction statements printed from the selection store on plain A4: a full sheet per customer
+// (21 rows, double-spaced) or half sheets with two copies (14 rows), each value at its character
+// column and 1/6-inch line of the program's printer.
+#pragma once
+
+#include "documents/DealStore.h"
+#include "documents/TaxInvoicePrint.h"
+
+#include <QString>
+#include <optional>
+
+// The statement window's VAT choice: "면세", "포함", "별도".
+enum class StatementVat { Exempt, Included, Separate };
+
+// Supply amount and VAT in whole won.
+struct StatementSplit
+{
+    qint64 supply = 0;
+    qint64 vat = 0;
+    qint64 total = 0;
+};
+
+// An item row of amount a: included a x 10/11 to the nearest won and the rest as VAT; separate the VAT
+// a/10 with halves to the even neighbour.
+StatementSplit StatementRowSplit(qint64 amount, StatementVat mode);
+// The totals block of a customer's lines summing to T: each figure the exact decimal (T/1.1,
+// T - T/1.1, T x 0.1, T x 1.1) rounded as the amount format rounds it, halves away from zero.
+StatementSplit StatementTotalsSplit(qint64 sum, StatementVat mode);
+
+struct StatementJob
+{
+    DealStore* store = nullptr;
+    TaxSupplier supplier;
+    StatementVat vat = StatementVat::Included;
+    // The window's oil and staff filters are set: the full sheet orders each customer's lines by
+    // them too.
+    bool oilFilter = false;
+    bool chargeFilter = false;
+    int left = 0; // columns
+};
+
+// Prints every statement of the store as one job and ends it; an empty store prints nothing and
+// begins no job. On a failure (error says why) the job is dropped: nothing of it reaches the printer.
+bool PrintStatementFull(const StatementJob& job, dao::Error* error);
+bool PrintStatementHalf(const StatementJob& job, dao::Error* error);
+
+// Customer.TotNoPay of the code on the shared connection; 0 when there is no such customer, nothing
+// when the read failed.
+std::optional<qint64> GetCustomerNoPay(qint32 cuCode);

@@ -1,0 +1,415 @@
+// Statements printed from the window into PDF files and read back: every value at its line and
+// character column on the full and the half sheet, statements running over further sheets with the
+// header again and no totals, the end marker's line, a statement per run of a customer on the half
+// sheet, a customer gone from the register, and a print that fails leaving nothing behind.
+#include "ledger/LedgerFixture.h"
+
+#include "core/FrmMsg.h"
+#include "core/PrintOptions.h"
+#include "documents/FrmDealList.h"
+#include "platform/grid/Grid.h"
+#include "platform/print/LinePrinter.h"
+#include "platform/print/PdfWords.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "support/WindowDriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+constexpr double kColumnTolerance = 0.3;
+constexpr double kLineTolerance = 0.01;
+constexpr int L = 2; // LeftMargin
+constexpr int kTop = 3; // TopMargin
+
+double columnX(int c, double points)
+{
+    return (L + c - 1) * points / 144.0;
+}
+
+double lineY(int n)
+{
+    return (kTop + n) / 6.0;
+}
+
+enum Paper { Full = 2, Half = 0 };
+
+} // namespace
+
+class StatementPrintTest : public LedgerFixture
+{
+protected:
+    void SetUp() override
+    {
+        LedgerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        shell::setToday(QDate(2026, 3, 20));
+        pdfFolder = app.path() + QStringLiteral("/printed");
+        print::setPdfFolder(pdfFolder);
+        print::setPrinterList(QStringList { QStringLiteral("LBP-2900"), QStringLiteral("Statements") },
+            QStringLiteral("LBP-2900"));
+        print::setCurrentPrinter({});
+        settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Drive"), QStringLiteral("거래명세표"),
+            QStringLiteral("Statements"));
+        settings::setValue(QStringLiteral("Orlune"), QStringLiteral("거래명세표"), QStringLiteral("LeftMargin"),
+            QString::number(L));
+        settings::setValue(QStringLiteral("Orlune"), QStringLiteral("거래명세표"), QStringLiteral("TopMargin"),
+            QString::number(kTop));
+        exec({ QStringLiteral("DELETE FROM Trade"),
+            QStringLiteral("INSERT INTO User (Company, Name, Regist, Addr1, Addr2, Conditions, Item) VALUES "
+                           "('오르반에너지', '홍길동', '1234567890', '서울시', '중구', '도소매', '유류')"),
+            QStringLiteral("UPDATE Customer SET sa_number = '2208812345', BirthDay = '소매', Regist = '등유', "
+                           "Addr1 = '서울중구1' WHERE Code = 1") });
+        papers = std::make_unique<ModalScript>([this](QDialog* d) {
+            if (auto* msg = qobject_cast<FrmMsg*>(d)) {
+                msg->findChild<QRadioButton*>(QStringLiteral("OptPrint_%1").arg(int(paper)))->setChecked(true);
+                msg->findChild<QPushButton*>(QStringLiteral("btnEnvel"))->click();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        ui::Forms::unload<FrmDealList>();
+        papers.reset();
+        print::printer().killDoc();
+        print::setPrinterList(std::nullopt);
+        print::setCurrentPrinter({});
+        shell::setToday(QDate());
+        LedgerFixture::TearDown();
+    }
+
+    // count sale lines of the customer of 1,000 won each, dated from that day on.
+    void addLines(int cuCode, const QString& name, int count, int firstDay = 1, int amount = 1000)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int code = ActiveDB->scalar(QStringLiteral("SELECT ifnull(max(Code), 0) + 1 FROM Trade")).toInt();
+            ASSERT_EQ(1,
+                ActiveDB->execute(QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, "
+                                                 "OilName, Quantity, Cost, SaleUnit, DC, SaleAll, Collect, CCode, "
+                                                 "DealDate, Reserve) VALUES (?, 1, 0, ?, ?, 1, '등유', 1, ?, ?, 0, ?, 0, "
+                                                 "-1, ?, 0)"),
+                    { code, cuCode, name, amount, amount, amount,
+                        QStringLiteral("2026-03-%1").arg(firstDay + i, 2, 10, QChar(u'0')) }));
+        }
+    }
+    FrmDealList* open()
+    {
+        FrmDealList* w = ui::Forms::get<FrmDealList>();
+        w->InitForm();
+        drive::showActive(w);
+        return w;
+    }
+    void untick(FrmDealList* w, int row) { w->grdList_DblClick(FrmDealList::ColOil, row); }
+    // Prints on that paper; the PDF of the job read back.
+    PdfText printOn(FrmDealList* w, Paper which)
+    {
+        paper = which;
+        const int before = int(printedFiles().size());
+        w->btnPrint->click();
+        QApplication::processEvents();
+        EXPECT_EQ(print::currentPrinter(), QStringLiteral("LBP-2900")) << "the printer before the run is back";
+        const QStringList files = printedFiles();
+        EXPECT_EQ(before + 1, files.size()) << "one job";
+        if (files.size() <= before) return {};
+        PdfText text = readPdfWords(QDir(pdfFolder).filePath(newestFile(files)));
+        EXPECT_TRUE(text.ok);
+        return text;
+    }
+    QString newestFile(const QStringList& files)
+    {
+        QString newest;
+        for (const QString& f : files)
+            if (!known.contains(f)) newest = f;
+        known = files;
+        return newest;
+    }
+    QStringList printedFiles() const
+    {
+        return QDir(pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name);
+    }
+
+    // The words on that page standing on line n (a top offset in lines).
+    static QList<PdfWord> wordsOnLine(const PdfText& t, int page, int n)
+    {
+        QList<PdfWord> out;
+        for (const PdfWord& w : t.words)
+            if (w.page == page && std::abs(w.top - lineY(n)) <= kLineTolerance) out << w;
+        return out;
+    }
+    static void expectAt(const PdfText& t, int page, int n, int c, double points, const QString& word)
+    {
+        SCOPED_TRACE(QStringLiteral("page %1 line %2 column %3 \"%4\"").arg(page).arg(n).arg(c).arg(word).toStdString());
+        for (const PdfWord& w : wordsOnLine(t, page, n))
+            if (w.text == word && std::abs(w.left - columnX(c, points)) <= kColumnTolerance * points / 144.0) return;
+        QStringList seen;
+        for (const PdfWord& w : t.find(word))
+            seen << QStringLiteral("p%1 (%2, %3)").arg(w.page).arg(w.left, 0, 'f', 3).arg(w.top * 6 - kTop, 0, 'f', 2);
+        ADD_FAILURE() << "not found; seen at " << seen.join(QStringLiteral(", ")).toStdString();
+    }
+    // A word right-aligned so that it ends where column c + width begins, 10 pt.
+    static void expectRightAt(const PdfText& t, int page, int n, int c, int width, const QString& word)
+    {
+        SCOPED_TRACE(QStringLiteral("page %1 line %2 column %3+%4 \"%5\"").arg(page).arg(n).arg(c).arg(width).arg(word).toStdString());
+        for (const PdfWord& w : wordsOnLine(t, page, n))
+            if (w.text == word && std::abs(w.right - columnX(c + width, 10)) <= kColumnTolerance * 10 / 144.0) return;
+        ADD_FAILURE() << "not found";
+    }
+    // The lines of the end markers on the page.
+    static QList<int> markerLines(const PdfText& t, int page)
+    {
+        QList<int> lines;
+        for (const PdfWord& w : t.find(QStringLiteral("이하여백")))
+            if (w.page == page) lines << int(std::lround(w.top * 6)) - kTop;
+        return lines;
+    }
+
+    QString pdfFolder;
+    QStringList known;
+    Paper paper = Full;
+    std::unique_ptr<ModalScript> papers;
+};
+
+// One customer with 22 lines on the full sheet, then 21 and 20 of them: the header and the totals at
+// their places, rows two lines apart, the end marker two lines below the last row when the sheet is
+// not full, and the 22nd row on a second sheet with the header again and no totals.
+TEST_F(StatementPrintTest, FullSheetWith20To22Lines)
+{
+    addLines(1, QStringLiteral("가나상회"), 22);
+    FrmDealList* w = open();
+    ASSERT_EQ(22, w->LineCount());
+    struct Case
+    {
+        int lines;
+        int pages;
+        QList<int> markers; // per page
+    };
+    const Case cases[] = { { 22, 2, { -1, 20 } }, { 21, 1, { -1 } }, { 20, 1, { 58 } } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        for (int r = c.lines + 1; r <= 22; ++r)
+            if (w->isTicked(r)) untick(w, r);
+        const PdfText t = printOn(w, Full);
+        ASSERT_EQ(c.pages, t.pages);
+        for (int page = 1; page <= c.pages; ++page) {
+            SCOPED_TRACE(page);
+            const int marker = c.markers[page - 1];
+            const QList<int> expected = marker < 0 ? QList<int>() : QList<int> { marker };
+            EXPECT_EQ(expected, markerLines(t, page));
+            if (marker > 0) expectAt(t, page, marker, 14, 10, QStringLiteral("=========="));
+            expectAt(t, page, 8, 18, 11, QStringLiteral("123-45-67890"));
+            expectAt(t, page, 8, 60, 11, QStringLiteral("2208812345"));
+            expectAt(t, page, 10, 13, 10, QStringLiteral("오르반에너지"));
+            expectAt(t, page, 10, 41, 10, QStringLiteral("홍길동"));
+            expectAt(t, page, 10, 60, 10, QStringLiteral("가나상회"));
+            expectAt(t, page, 10, 89, 10, QStringLiteral("김가나"));
+            expectAt(t, page, 12, 13, 10, QStringLiteral("서울시"));
+            expectAt(t, page, 12, 60, 10, QStringLiteral("서울중구1"));
+            expectAt(t, page, 14, 13, 10, QStringLiteral("도소매"));
+            expectAt(t, page, 14, 33, 10, QStringLiteral("유류"));
+            expectAt(t, page, 14, 60, 10, QStringLiteral("소매"));
+            expectAt(t, page, 14, 82, 10, QStringLiteral("등유"));
+            EXPECT_EQ(page == 1 ? 4 : 0, wordsOnLine(t, page, 64).size()) << "totals on the first sheet only";
+        }
+        // The first statement's date line is in the page set-up's 9.75 pt.
+        expectAt(t, 1, 6, 14, 9.75, QStringLiteral("2026년"));
+        // Totals of 1,000 won a line, tax included, and the balance.
+        const qint64 sum = 1000 * c.lines;
+        const auto split = StatementTotalsSplit(sum, StatementVat::Included);
+        expectRightAt(t, 1, 64, 12, 15, QLocale(QLocale::English).toString(split.supply));
+        expectRightAt(t, 1, 64, 32, 14, QLocale(QLocale::English).toString(split.vat));
+        expectRightAt(t, 1, 64, 52, 15, QLocale(QLocale::English).toString(sum));
+        expectRightAt(t, 1, 64, 71, 15, QStringLiteral("60,000"));
+        // Rows two lines apart from line 18.
+        expectAt(t, 1, 18, 6, 10, QStringLiteral("2026-03-01"));
+        expectAt(t, 1, 18, 24, 10, QStringLiteral("등유"));
+        expectRightAt(t, 1, 18, 60, 7, QStringLiteral("1"));
+        expectRightAt(t, 1, 18, 71, 8, QStringLiteral("1,000"));
+        expectRightAt(t, 1, 18, 80, 14, QStringLiteral("909"));
+        expectRightAt(t, 1, 18, 94 + 2, 11, QStringLiteral("91"));
+        expectAt(t, 1, 18 + 2 * (std::min(c.lines, 21) - 1), 6, 10,
+            QStringLiteral("2026-03-%1").arg(std::min(c.lines, 21), 2, 10, QChar(u'0')));
+        if (c.lines == 22) expectAt(t, 2, 18, 6, 10, QStringLiteral("2026-03-22"));
+    }
+}
+
+// One customer with 11 to 15 lines on the half sheet: both copies alike, the lower 35 lines lower; the
+// end marker on line 27 with 11 rows, 28 with 12 or 13, none with 14; the 15th row on a second sheet
+// with the header and no totals.
+TEST_F(StatementPrintTest, HalfSheetWith11To15Rows)
+{
+    addLines(1, QStringLiteral("가나상회"), 15);
+    FrmDealList* w = open();
+    ASSERT_EQ(15, w->LineCount());
+    struct Case
+    {
+        int rows;
+        int pages;
+        QList<int> markers; // upper copy, per page
+    };
+    const Case cases[] = { { 15, 2, { -1, 17 } }, { 14, 1, { -1 } }, { 13, 1, { 28 } }, { 12, 1, { 28 } },
+        { 11, 1, { 27 } } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        for (int r = c.rows + 1; r <= 15; ++r)
+            if (w->isTicked(r)) untick(w, r);
+        const PdfText t = printOn(w, Half);
+        ASSERT_EQ(c.pages, t.pages);
+        for (int page = 1; page <= c.pages; ++page) {
+            SCOPED_TRACE(page);
+            const int marker = c.markers[page - 1];
+            const QList<int> expected = marker < 0 ? QList<int>() : QList<int> { marker, marker + 35 };
+            EXPECT_EQ(expected, markerLines(t, page));
+            for (int o : { 0, 35 }) {
+                SCOPED_TRACE(o);
+                expectAt(t, page, o + 3, 18, 10, QStringLiteral("2026년"));
+                expectAt(t, page, o + 5, 18, 11, QStringLiteral("123-45-67890"));
+                expectAt(t, page, o + 5, 60, 11, QStringLiteral("2208812345"));
+                expectAt(t, page, o + 7, 16, 10, QStringLiteral("오르반에너지"));
+                expectAt(t, page, o + 7, 45, 10, QStringLiteral("홍길동"));
+                expectAt(t, page, o + 7, 65, 10, QStringLiteral("가나상회"));
+                expectAt(t, page, o + 7, 93, 10, QStringLiteral("김가나"));
+                expectAt(t, page, o + 9, 16, 10, QStringLiteral("서울시"));
+                expectAt(t, page, o + 9, 65, 10, QStringLiteral("서울중구1"));
+                expectAt(t, page, o + 11, 16, 10, QStringLiteral("도소매"));
+                expectAt(t, page, o + 11, 34, 10, QStringLiteral("유류"));
+                expectAt(t, page, o + 11, 65, 10, QStringLiteral("소매"));
+                expectAt(t, page, o + 11, 85, 10, QStringLiteral("등유"));
+                EXPECT_EQ(page == 1 ? 4 : 0, wordsOnLine(t, page, o + 30).size()) << "totals on the first sheet";
+                if (page == 1) {
+                    const qint64 sum = 1000 * c.rows;
+                    expectRightAt(t, page, o + 30, 15, 15,
+                        QLocale(QLocale::English).toString(StatementTotalsSplit(sum, StatementVat::Included).supply));
+                    expectRightAt(t, page, o + 30, 54, 15, QLocale(QLocale::English).toString(sum));
+                    expectRightAt(t, page, o + 30, 73, 15, QStringLiteral("60,000"));
+                    expectAt(t, page, o + 15, 9, 10, QStringLiteral("2026-03-01"));
+                    expectAt(t, page, o + 15, 27, 10, QStringLiteral("등유"));
+                    expectRightAt(t, page, o + 15, 59, 11, QStringLiteral("1"));
+                    expectRightAt(t, page, o + 15, 71, 11, QStringLiteral("1,000"));
+                    expectRightAt(t, page, o + 15, 83, 14, QStringLiteral("909"));
+                    expectRightAt(t, page, o + 15, 83 + 14 + 3, 11, QStringLiteral("91"));
+                    const int last = std::min(c.rows, 14);
+                    expectAt(t, page, o + 14 + last, 9, 10, QStringLiteral("2026-03-%1").arg(last, 2, 10, QChar(u'0')));
+                } else {
+                    expectAt(t, page, o + 15, 9, 10, QStringLiteral("2026-03-15"));
+                }
+            }
+        }
+    }
+}
+
+// Customer A on the 1st and 3rd, B on the 2nd: the half sheet gives A, B and A again, each A with the
+// totals over both its lines; the full sheet one statement each, the later date line in 10 pt.
+TEST_F(StatementPrintTest, RunsOfACustomerOnHalfAndFullSheets)
+{
+    addLines(1, QStringLiteral("가나상회"), 1, 1, 1000);
+    addLines(2, QStringLiteral("도매상"), 1, 2, 5000);
+    addLines(1, QStringLiteral("가나상회"), 1, 3, 2000);
+    FrmDealList* w = open();
+    ASSERT_EQ(3, w->LineCount());
+    w->OptGubun[1]->click(); // VAT separate
+
+    const PdfText half = printOn(w, Half);
+    ASSERT_EQ(3, half.pages);
+    const char* const names[] = { "가나상회", "도매상", "가나상회" };
+    const char* const dates[] = { "2026-03-01", "2026-03-02", "2026-03-03" };
+    const char* const totals[] = { "3,300", "5,500", "3,300" };
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        for (int o : { 0, 35 }) {
+            expectAt(half, page, o + 7, 65, 10, QString::fromUtf8(names[page - 1]));
+            expectAt(half, page, o + 15, 9, 10, QString::fromUtf8(dates[page - 1]));
+            expectRightAt(half, page, o + 30, 54, 15, QString::fromUtf8(totals[page - 1]));
+            EXPECT_EQ(QList<int>({ 17, 52 }), markerLines(half, page));
+        }
+    }
+    expectRightAt(half, 1, 15, 83, 14, QStringLiteral("1,000"));
+    expectRightAt(half, 1, 15, 83 + 14 + 3, 11, QStringLiteral("100"));
+
+    const PdfText full = printOn(w, Full);
+    ASSERT_EQ(2, full.pages);
+    expectAt(full, 1, 10, 60, 10, QStringLiteral("가나상회"));
+    expectAt(full, 1, 18, 6, 10, QStringLiteral("2026-03-01"));
+    expectAt(full, 1, 20, 6, 10, QStringLiteral("2026-03-03"));
+    expectAt(full, 1, 22, 14, 10, QStringLiteral("=========="));
+    expectRightAt(full, 1, 64, 52, 15, QStringLiteral("3,300"));
+    expectAt(full, 2, 10, 60, 10, QStringLiteral("도매상"));
+    expectRightAt(full, 2, 64, 52, 15, QStringLiteral("5,500"));
+    expectAt(full, 1, 6, 14, 9.75, QStringLiteral("2026년"));
+    expectAt(full, 2, 6, 14, 10, QStringLiteral("2026년"));
+}
+
+// A line whose customer has left the register prints an empty buyer block and a balance of 0; a staff
+// name follows the oil at column 34.
+TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterPrintsAnEmptyBuyer)
+{
+    addLines(99, QStringLiteral("없는고객"), 1);
+    exec({ QStringLiteral("UPDATE Trade SET CCode = 1") });
+    FrmDealList* w = open();
+    ASSERT_EQ(1, w->LineCount());
+    const PdfText t = printOn(w, Full);
+    ASSERT_EQ(1, t.pages);
+    expectAt(t, 1, 10, 13, 10, QStringLiteral("오르반에너지"));
+    EXPECT_EQ(2, wordsOnLine(t, 1, 10).size()) << "the supplier's two names alone";
+    expectRightAt(t, 1, 64, 71, 15, QStringLiteral("0"));
+    expectAt(t, 1, 18, 35, 10, QStringLiteral("/")); // " /  " starts at column 34
+    expectAt(t, 1, 18, 38, 10, QStringLiteral("김기사"));
+}
+
+// A printer that cannot take the job: the error's message, no PDF, the printer restored and the
+// selection unchanged; cancelling the paper dialog prints nothing.
+TEST_F(StatementPrintTest, AFailedPrintLeavesNothingAndRestoresThePrinter)
+{
+    addLines(1, QStringLiteral("가나상회"), 3);
+    FrmDealList* w = open();
+    QFile blocker(app.path() + QStringLiteral("/notafolder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    print::setPdfFolder(blocker.fileName());
+    paper = Full;
+    {
+        ScriptedResponder boxes;
+        boxes.expectContains(QStringLiteral("오류번호 : "));
+        w->btnPrint->click();
+        ASSERT_EQ(1, boxes.requests().size());
+        EXPECT_EQ("오류 발생", boxes.requests()[0].title);
+    }
+    EXPECT_EQ(QStringLiteral("LBP-2900"), print::currentPrinter());
+    EXPECT_FALSE(print::printer().isPrinting());
+    EXPECT_TRUE(printedFiles().isEmpty());
+    EXPECT_EQ(3, w->store()->db()->scalar(QStringLiteral("SELECT count(*) FROM 거래명세표")).toInt());
+
+    print::setPdfFolder(pdfFolder);
+
+    // The second customer's register row cannot be read, once the first statement's page is drawn:
+    // the whole job is dropped.
+    addLines(2, QStringLiteral("도매상"), 1, 10);
+    w->btnFind->click();
+    ASSERT_EQ(4, w->LineCount());
+    exec({ QStringLiteral("ALTER TABLE Customer RENAME TO CustomerKept"),
+        QStringLiteral("CREATE VIEW Customer AS SELECT Code, CASE WHEN Code = 2 THEN abs(-9223372036854775807 - 1) "
+                       "ELSE C_Name END AS C_Name, U_Name, sa_number, Addr1, BirthDay, Regist, TotNoPay "
+                       "FROM CustomerKept") });
+    {
+        ScriptedResponder boxes;
+        boxes.expectContains(QString()).expectContains(QStringLiteral("오류번호 : "));
+        w->btnPrint->click();
+        ASSERT_EQ(2, boxes.requests().size());
+        EXPECT_EQ("오류 발생", boxes.requests().last().title);
+    }
+    EXPECT_EQ(QStringLiteral("LBP-2900"), print::currentPrinter());
+    EXPECT_FALSE(print::printer().isPrinting());
+    EXPECT_TRUE(printedFiles().isEmpty()) << "no page of the failed job reaches the printer";
+
+    papers.reset();
+    papers = std::make_unique<ModalScript>([](QDialog* d) {
+        if (auto* msg = qobject_cast<FrmMsg*>(d)) msg->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+    });
+    w->btnPrint->click();
+    EXPECT_TRUE(printedFiles().isEmpty());
+}
