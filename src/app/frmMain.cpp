@@ -553,6 +553,11 @@ void frmMain::MenuClick(const QString& name)
 {
     const MenuEntry* entry = findEntry(name);
     if (!entry || !entry->action) return;
+    // A shown entry switched off runs nothing, however it is called; hidden entries are reached only
+    // through their buttons, and Qt counts every hidden entry as switched off.
+    if (const auto* menuAction = findChild<QAction*>(name);
+        menuAction && menuAction->isVisible() && !menuAction->isEnabled())
+        return;
     if (!PassGate(entry->gate)) return;
     entry->action(*this);
 }
