@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/text/Format.h"
+#include "reports/ReportQuery.h"
 
 #include <algorithm>
 
@@ -29,32 +30,7 @@ QString nameOf(const QVariant& comp, const QVariant& phone)
     return name.isEmpty() ? phone.toString() : name;
 }
 
-// A statement put together from fixed pieces, each value bound in the order its "?" appears.
-struct Query
-{
-    QString sql;
-    QVariantList params;
-
-    void add(const char* piece) { sql += QLatin1String(piece); }
-    void add(const char* piece, const QVariant& value)
-    {
-        sql += QLatin1String(piece);
-        params << value;
-    }
-    void bounds(const char* column, const DealDateFilter& f)
-    {
-        if (!f.first.isEmpty()) {
-            add(" AND ");
-            add(column);
-            add(" >= ?", f.first);
-        }
-        if (!f.last.isEmpty()) {
-            add(" AND ");
-            add(column);
-            add(" <= ?", f.last);
-        }
-    }
-};
+using Query = ReportQuery;
 
 Query goodsQuery(const DealDateFilter& f)
 {
@@ -66,7 +42,7 @@ Query goodsQuery(const DealDateFilter& f)
     else
         q.add("Reserve = 0 AND Section = 1 AND CuSection = ?", f.gubun);
     if (f.code) q.add(" AND CuCode = ?", *f.code);
-    q.bounds("DealDate", f);
+    q.bounds("DealDate", f.first, f.last);
     // Rows of one counterpart and day keep one order from one rebuild to the next.
     q.add(" GROUP BY CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName"
           " ORDER BY CuCode, DealDate, OilName, Cost, CuComp, CuName, Tel_Home");
@@ -79,7 +55,7 @@ Query paymentQuery(const DealDateFilter& f)
     q.add("SELECT CuCode, DeciDate, CuComp, Tel_Home, CuName, Sum(Collect) FROM Trade WHERE Section = 5 AND CuSection = ?",
         f.mode == 0 ? int(CuSupplier) : f.gubun);
     if (f.code) q.add(" AND CuCode = ?", *f.code);
-    q.bounds("DeciDate", f);
+    q.bounds("DeciDate", f.first, f.last);
     q.add(" GROUP BY CuCode, DeciDate, CuComp, Tel_Home, CuName ORDER BY CuCode, DeciDate, CuComp, Tel_Home, CuName");
     return q;
 }

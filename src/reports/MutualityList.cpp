@@ -2,6 +2,7 @@
 
 #include "platform/text/Format.h"
 #include "reports/ReportLookups.h"
+#include "reports/ReportQuery.h"
 
 #include <QHash>
 
@@ -26,33 +27,7 @@ double numberOf(const QVariant& v)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-// A statement put together from fixed pieces, each value bound in the order its "?" appears.
-struct Query
-{
-    QString sql;
-    QVariantList params;
-
-    void add(const char* piece) { sql += QLatin1String(piece); }
-    void add(const char* piece, const QVariant& value)
-    {
-        sql += QLatin1String(piece);
-        params << value;
-    }
-    // The period on one date column; an open side is no condition, so the column's index still serves.
-    void bounds(const char* column, const MutualityFilter& f)
-    {
-        if (!f.first.isEmpty()) {
-            add(" AND ");
-            add(column);
-            add(" >= ?", f.first);
-        }
-        if (!f.last.isEmpty()) {
-            add(" AND ");
-            add(column);
-            add(" <= ?", f.last);
-        }
-    }
-};
+using Query = ReportQuery;
 
 // The ledger lines as the grid lists them: one line per partner, day, oil and unit price, one
 // payment row per partner and day.
@@ -67,7 +42,7 @@ Query listQuery(const MutualityFilter& f)
     else
         q.add("Reserve = 0 AND Section IN (1, 5) AND CuSection = ?", f.gubun);
     if (f.code) q.add(" AND CuCode = ?", *f.code);
-    q.bounds("DealDate", f);
+    q.bounds("DealDate", f.first, f.last);
     q.add(" GROUP BY CuCode, CuComp, Tel_Home, Price, DealDate, OName"
           " ORDER BY CuCode, DealDate, OName = '', OName, Price, CuComp, Tel_Home");
     return q;
@@ -84,9 +59,9 @@ Query subtotalQuery(const MutualityFilter& f)
         q.add("((Section = 0");
     else
         q.add("((Section = 1 AND CuSection = ?", f.gubun);
-    q.bounds("DealDate", f);
+    q.bounds("DealDate", f.first, f.last);
     q.add(") OR (Section = 5");
-    q.bounds("DeciDate", f);
+    q.bounds("DeciDate", f.first, f.last);
     q.add("))");
     return q;
 }
