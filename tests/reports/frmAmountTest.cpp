@@ -4,13 +4,13 @@
 
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
-#include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "reports/ReportWindowFixture.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -21,28 +21,13 @@
 
 namespace {
 
-class frmAmountTest : public CustomerFixture
+class frmAmountTest : public ReportWindowFixture
 {
 protected:
     void SetUp() override
     {
         CustomerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 9));
-        RptFolder = QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/Rpt");
-        WholeFlag = true;
-        pdfPath = QDir(app.path()).filePath(QStringLiteral("amount.pdf"));
-        report::setPreviewFirst(false);
-        const QString path = pdfPath;
-        previousHook = report::setPrintTargetHook(
-            [path](const report::PrintTarget&) { return report::PrintTarget { QString(), path }; });
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        report::setPrintTargetHook(previousHook);
-        report::setPreviewFirst(true);
-        shell::setToday({});
-        CustomerFixture::TearDown();
+        setUpReports(QDate(2026, 3, 9), QStringLiteral("amount.pdf"));
     }
 
     // Customers of each class and a supplier; each line is one kind the filters tell apart.
@@ -102,8 +87,6 @@ protected:
         return out;
     }
 
-    QString pdfPath;
-    report::PrintTargetHook previousHook;
 };
 
 TEST_F(frmAmountTest, EachModeAndClassCountsItsOwnLines)

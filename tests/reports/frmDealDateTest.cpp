@@ -3,9 +3,9 @@
 // through DealDate in the order shown.
 #include "reports/frmDealDate.h"
 
+#include "WholeTexts.h"
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
-#include "customers/CustomerFixture.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
@@ -13,8 +13,8 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "reports/ReportWindowFixture.h"
 #include "support/WindowDriver.h"
-#include "WholeTexts.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -25,28 +25,13 @@
 
 namespace {
 
-class frmDealDateTest : public CustomerFixture
+class frmDealDateTest : public ReportWindowFixture
 {
 protected:
     void SetUp() override
     {
         CustomerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 9));
-        RptFolder = QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/Rpt");
-        WholeFlag = true;
-        pdfPath = QDir(app.path()).filePath(QStringLiteral("dealdate.pdf"));
-        report::setPreviewFirst(false);
-        const QString path = pdfPath;
-        previousHook = report::setPrintTargetHook(
-            [path](const report::PrintTarget&) { return report::PrintTarget { QString(), path }; });
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        report::setPrintTargetHook(previousHook);
-        report::setPreviewFirst(true);
-        shell::setToday({});
-        CustomerFixture::TearDown();
+        setUpReports(QDate(2026, 3, 9), QStringLiteral("dealdate.pdf"));
     }
 
     static QString tradeInsert()
@@ -128,8 +113,6 @@ protected:
         return out;
     }
 
-    QString pdfPath;
-    report::PrintTargetHook previousHook;
 };
 
 TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPayments)

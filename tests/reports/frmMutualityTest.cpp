@@ -5,7 +5,6 @@
 
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
-#include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTestSupport.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/FrmDeciList.h"
+#include "reports/ReportWindowFixture.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -23,28 +23,13 @@
 
 namespace {
 
-class frmMutualityTest : public CustomerFixture
+class frmMutualityTest : public ReportWindowFixture
 {
 protected:
     void SetUp() override
     {
         CustomerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 9));
-        RptFolder = QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/Rpt");
-        WholeFlag = true;
-        pdfPath = QDir(app.path()).filePath(QStringLiteral("mutuality.pdf"));
-        report::setPreviewFirst(false);
-        const QString path = pdfPath;
-        previousHook = report::setPrintTargetHook(
-            [path](const report::PrintTarget&) { return report::PrintTarget { QString(), path }; });
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        report::setPrintTargetHook(previousHook);
-        report::setPreviewFirst(true);
-        shell::setToday({});
-        CustomerFixture::TearDown();
+        setUpReports(QDate(2026, 3, 9), QStringLiteral("mutuality.pdf"));
     }
 
     // Each line is one kind the list, the subtotal or the carried balance tells apart.
@@ -108,8 +93,6 @@ protected:
         return out;
     }
 
-    QString pdfPath;
-    report::PrintTargetHook previousHook;
 };
 
 const QStringList kGeneralTwoDays = {

@@ -3,9 +3,9 @@
 // VCharge, which outlives the window.
 #include "reports/frmVCharge.h"
 
+#include "WholeTexts.h"
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
-#include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTestSupport.h"
@@ -13,9 +13,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/DealDateList.h"
+#include "reports/ReportWindowFixture.h"
 #include "stock/frmOilList.h"
 #include "support/WindowDriver.h"
-#include "WholeTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,28 +29,13 @@
 
 namespace {
 
-class frmVChargeTest : public CustomerFixture
+class frmVChargeTest : public ReportWindowFixture
 {
 protected:
     void SetUp() override
     {
         CustomerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 9));
-        RptFolder = QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/Rpt");
-        WholeFlag = true;
-        pdfPath = QDir(app.path()).filePath(QStringLiteral("vcharge.pdf"));
-        report::setPreviewFirst(false);
-        const QString path = pdfPath;
-        previousHook = report::setPrintTargetHook(
-            [path](const report::PrintTarget&) { return report::PrintTarget { QString(), path }; });
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        report::setPrintTargetHook(previousHook);
-        report::setPreviewFirst(true);
-        shell::setToday({});
-        CustomerFixture::TearDown();
+        setUpReports(QDate(2026, 3, 9), QStringLiteral("vcharge.pdf"));
     }
 
     void dealer()
@@ -113,8 +98,6 @@ protected:
         return out;
     }
 
-    QString pdfPath;
-    report::PrintTargetHook previousHook;
 };
 
 // A missing and an empty staff name are two groups of rows but one staff member.
