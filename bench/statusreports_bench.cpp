@@ -1,7 +1,7 @@
 // The last trade dates, the totals per oil and the sales by district on the big dealer's year file:
-// the last trade dates of every general customer (1 s), the year's sales per oil (0.5 s and three
-// times a bare pass over the lines it reads) and the year's sales by district (1.5 s). Each rebuild
-// counts until the grid is shown.
+// the last trade dates of every general customer (1 s, beside a bare pass over the lines it
+// groups), the year's sales per oil (0.5 s and three times a bare pass over the lines it reads)
+// and the year's sales by district (1.5 s). Each rebuild counts until the grid is shown.
 #include "BenchData.h"
 #include "core/Global.h"
 #include "platform/shell/Clock.h"
@@ -47,7 +47,39 @@ void BM_LastTradeDates(benchmark::State& state)
     ActiveDB.reset();
     shell::setToday({});
 }
-BENCHMARK(BM_LastTradeDates)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LastTradeDates)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The lines the last trade dates read, with the group's code and texts fetched: its yardstick.
+void BM_LastTradeDatesBarePass(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    sqlite3* db = ActiveDB->handle();
+    const char* sql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2 FROM Trade NOT INDEXED"
+                      " WHERE Reserve = 0 AND Section = 1 AND CuSection = 0 ORDER BY Code DESC";
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        qint64 n = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            n += sqlite3_column_int64(stmt, 1);
+            for (int col = 2; col <= 5; ++col)
+                n += sqlite3_column_bytes(stmt, col);
+        }
+        benchmark::DoNotOptimize(n);
+        sqlite3_finalize(stmt);
+    }
+    ActiveDB.reset();
+}
+BENCHMARK(BM_LastTradeDatesBarePass)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_OilTotalsYear(benchmark::State& state)
 {
@@ -63,7 +95,11 @@ void BM_OilTotalsYear(benchmark::State& state)
     ActiveDB.reset();
     shell::setToday({});
 }
-BENCHMARK(BM_OilTotalsYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OilTotalsYear)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // The lines the per-oil list reads, stepped through and nothing else: its yardstick.
 void BM_OilTotalsBarePass(benchmark::State& state)
@@ -89,7 +125,11 @@ void BM_OilTotalsBarePass(benchmark::State& state)
     }
     ActiveDB.reset();
 }
-BENCHMARK(BM_OilTotalsBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OilTotalsBarePass)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_DistrictSalesYear(benchmark::State& state)
 {
@@ -105,7 +145,11 @@ void BM_DistrictSalesYear(benchmark::State& state)
     ActiveDB.reset();
     shell::setToday({});
 }
-BENCHMARK(BM_DistrictSalesYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DistrictSalesYear)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The lists alone, without their grids: where a rebuild's time goes.
 void BM_LastTradeDatesList(benchmark::State& state)
@@ -117,7 +161,11 @@ void BM_LastTradeDatesList(benchmark::State& state)
         benchmark::DoNotOptimize(ReadLastDateList(ActiveDB, filter));
     ActiveDB.reset();
 }
-BENCHMARK(BM_LastTradeDatesList)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LastTradeDatesList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_DistrictSalesYearList(benchmark::State& state)
 {
@@ -130,7 +178,11 @@ void BM_DistrictSalesYearList(benchmark::State& state)
         benchmark::DoNotOptimize(ReadVillageList(ActiveDB, filter));
     ActiveDB.reset();
 }
-BENCHMARK(BM_DistrictSalesYearList)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DistrictSalesYearList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,10 +1,9 @@
 #include "reports/LastDateList.h"
 
 #include "platform/text/Format.h"
+#include "reports/LineGroups.h"
 
 #include <algorithm>
-#include <string>
-#include <unordered_set>
 
 namespace {
 
@@ -13,22 +12,9 @@ constexpr int kNameSize = 30;
 constexpr int kOilSize = 20;
 
 // Goods lines are most of the ledger: read straight through, once.
-const char* const kLinesSql
-    = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2, DealDate, OilName, Quantity, SaleUnit, DC, Collect,"
-      " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
-
-// The group of a line: its code, name, person and address parts, folded as the database folds them
-// when it groups (ASCII only); a Null part differs from an empty one.
-void groupKey(const dao::RowView& line, std::string& key)
-{
-    key.clear();
-    for (int col = 1; col <= 5; ++col) {
-        if (!line.isNull(col)) key.append(1, '\2').append(line.bytes(col));
-        key += '\1';
-    }
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-}
+const char* const kLinesSql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2, DealDate, OilName, "
+                              "Quantity, SaleUnit, DC, Collect,"
+                              " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
 
 } // namespace
 
@@ -57,12 +43,11 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFil
     // Newest entry first: a group's first row is its last entered line, and only that one is kept.
     sql += QStringLiteral(" ORDER BY Code DESC");
 
-    std::unordered_set<std::string> seen;
+    // A group is its code, name, person and address parts as the ledger copied them.
+    LineGroups groups(1, { 2, 3, 4, 5 });
     std::vector<qint64> lineCodes;
-    std::string key;
     const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
-        groupKey(line, key);
-        if (!seen.insert(key).second) return;
+        if (!groups.find(line).second) return;
         LastDateRow row;
         row.code = line.integer(1);
         row.name = line.text(2);
@@ -113,8 +98,9 @@ bool CreateLastDateWorkTable(const DbPtr& db)
         { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
             dao::FieldDef { QStringLiteral("CName"), dao::TypeText, kNameSize, true, false, {} },
             dao::FieldDef { QStringLiteral("DealDate"), dao::TypeDate, 0, true, false, {} },
-            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kOilSize, true, false, {} }, sumField("Quantity"),
-            sumField("SaleAll"), sumField("DC"), sumField("Collect"), sumField("NonPay") });
+            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kOilSize, true, false, {} },
+            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
+            sumField("NonPay") });
 }
 
 WorkTableWrite WriteLastDateWorkTable(const DbPtr& db, const LastDateSheet& sheet)
@@ -129,16 +115,16 @@ WorkTableWrite WriteLastDateWorkTable(const DbPtr& db, const LastDateSheet& shee
     if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM LastDate")) <= 0)
         return WorkTableWrite::DeleteFailed;
 
-    const auto insert = db->prepareStatement(
-        QStringLiteral("INSERT INTO LastDate (Seq, CName, DealDate, OName, Quantity, SaleAll, DC, Collect, NonPay) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const auto insert = db->prepareStatement(QStringLiteral(
+        "INSERT INTO LastDate (Seq, CName, DealDate, OName, Quantity, SaleAll, DC, Collect, NonPay) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     if (!insert) return WorkTableWrite::WriteFailed;
     qint64 seq = 0;
     for (const LastDateRow& row : sheet.rows) {
         ++seq;
         const QVariant date = row.date.isEmpty() ? QVariant() : QVariant(row.date);
-        if (insert->execute({ seq, row.name.left(kNameSize), date, row.oil.left(kOilSize), row.quantity, row.sale,
-                row.dc, row.collect, row.unpaid })
+        if (insert->execute({ seq, row.name.left(kNameSize), date, row.oil.left(kOilSize), row.quantity,
+                row.sale, row.dc, row.collect, row.unpaid })
             != 1)
             return WorkTableWrite::WriteFailed;
     }

@@ -1,11 +1,11 @@
 #include "reports/VillageList.h"
 
 #include "platform/text/Format.h"
+#include "reports/LineGroups.h"
 
 #include <QDate>
 #include <QHash>
 #include <algorithm>
-#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -23,7 +23,8 @@ constexpr qint64 kIndexedDays = 62;
 // PostCode has no index and may be a link: read once per rebuild. LIKE takes the district text as
 // the old engine's pattern, so "[" or "'" in it never fails the query.
 const char* const kPostSql = "SELECT DISTINCT Code FROM PostCode WHERE Village LIKE ?";
-const char* const kLinesSql = "SELECT Section, CuSection, Post, CuCode, CuAddr1, Tel_Home, Quantity, SaleUnit FROM Trade ";
+const char* const kLinesSql
+    = "SELECT Section, CuSection, Post, CuCode, CuAddr1, Tel_Home, Quantity, SaleUnit FROM Trade ";
 
 // Texts compare as the database compares them: ASCII letters without regard to case.
 QString folded(const QString& text)
@@ -59,8 +60,8 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     VillageSheet sheet;
     if (!db) return std::nullopt;
 
-    RsPtr posts = OpenDBOn(QString::fromLatin1(kPostSql), db,
-        { QStringLiteral("*") + filter.district + QStringLiteral("*") });
+    RsPtr posts = OpenDBOn(
+        QString::fromLatin1(kPostSql), db, { QStringLiteral("*") + filter.district + QStringLiteral("*") });
     if (!posts) return std::nullopt;
     std::unordered_set<std::string> passing;
     for (posts->moveFirst(); !posts->eof(); posts->moveNext()) {
@@ -81,67 +82,103 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         sql += QStringLiteral(" AND DealDate <= ?");
         params << filter.last;
     }
-    // One pass keeps each goods line's postal code and the figures of the class's sale lines whose
-    // code has a district that matches; the grouping needs every postal code of the period first.
-    struct Sale
+    // One pass notes every goods line's postal code (the grouping needs all of the period's codes)
+    // and sums the class's sale lines whose code has a matching district, per postal code and
+    // customer; the few sums are spread over the codes' prefixes afterwards.
+    struct PostCodeSeen
     {
-        std::string post;
-        size_t customer;
-        double quantity;
-        bool hasQuantity;
-        qint64 sale;
-        bool hasSale;
-        bool hasAddr;
+        std::string code; // folded
+        bool passes;
     };
-    std::unordered_set<std::string> prefixes;
-    std::unordered_map<std::string, size_t> customers; // code, address, telephone -> index
+    struct Sum
+    {
+        uint32_t post;
+        uint32_t customer;
+        double quantity = 0;
+        bool hasQuantity = false;
+        qint64 sale = 0;
+        bool hasSale = false;
+        qint64 count = 0;
+    };
+    std::vector<PostCodeSeen> postCodes;
+    std::unordered_map<std::string, uint32_t> postIds;
+    LineGroups customers(3, { 4, 5 }); // code, address, telephone
     std::vector<VillageRow> customerRows;
-    std::vector<Sale> sales;
+    std::vector<Sum> sums;
+    std::unordered_map<uint64_t, size_t> sumOf; // post << 32 | customer
+    std::string post;
     const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
-        std::string post(line.bytes(2));
+        post.assign(line.bytes(2));
         if (post.empty()) return;
         foldAscii(post);
-        prefixes.insert(post.substr(0, kPostPrefix));
+        auto seen = postIds.find(post);
+        if (seen == postIds.end()) {
+            seen = postIds.emplace(post, uint32_t(postCodes.size())).first;
+            postCodes.push_back(PostCodeSeen { post, passing.contains(post) });
+        }
+        const uint32_t postId = seen->second;
         if (line.integer(0) != SectionSale || line.isNull(1) || line.integer(1) != filter.gubun) return;
-        if (!passing.contains(post)) return;
-        // Null and empty texts are different groups, as the database has them.
-        std::string key = line.isNull(3) ? std::string("N") : std::to_string(line.integer(3));
-        key += '\1';
-        if (!line.isNull(4)) key.append("\2").append(line.bytes(4));
-        key += '\1';
-        if (!line.isNull(5)) key.append("\2").append(line.bytes(5));
-        foldAscii(key);
-        auto it = customers.find(key);
-        if (it == customers.end()) {
-            it = customers.emplace(std::move(key), customerRows.size()).first;
+        if (!postCodes[postId].passes) return;
+        const auto [customer, isNew] = customers.find(line);
+        if (isNew) {
             VillageRow row;
             row.code = line.integer(3);
             row.addr = line.text(4);
             row.phone = line.text(5);
             customerRows.push_back(std::move(row));
         }
-        sales.push_back(Sale { std::move(post), it->second, line.real(6), !line.isNull(6), line.integer(7),
-            !line.isNull(7), !line.isNull(4) });
+        const uint64_t key = uint64_t(postId) << 32 | uint64_t(customer);
+        auto at = sumOf.find(key);
+        if (at == sumOf.end()) {
+            at = sumOf.emplace(key, sums.size()).first;
+            sums.push_back(Sum { postId, uint32_t(customer) });
+        }
+        Sum& sum = sums[at->second];
+        if (!line.isNull(6)) {
+            sum.quantity += line.real(6);
+            sum.hasQuantity = true;
+        }
+        if (!line.isNull(7)) {
+            sum.sale += line.integer(7);
+            sum.hasSale = true;
+        }
+        if (!line.isNull(4)) ++sum.count;
     });
     if (!passed) return std::nullopt;
 
-    // A sale line is listed under each of the period's postal codes that its own code begins with.
-    std::map<std::pair<std::string, size_t>, size_t> groups;
-    for (const Sale& sale : sales) {
-        for (size_t length = 1; length <= std::min(kPostPrefix, sale.post.size()); ++length) {
-            std::string p = sale.post.substr(0, length);
-            if (!prefixes.contains(p)) continue;
-            auto it = groups.find({ p, sale.customer });
+    // A sale line is listed under each of the period's postal codes (their first six characters)
+    // that its own code begins with.
+    std::unordered_set<std::string> prefixes;
+    for (const PostCodeSeen& seen : postCodes)
+        prefixes.insert(seen.code.substr(0, kPostPrefix));
+    std::unordered_map<uint64_t, size_t> groups; // prefix's post << 32 | customer
+    std::vector<std::vector<std::pair<uint32_t, size_t>>> prefixesOfPost(
+        postCodes.size()); // (prefix id, length)
+    std::unordered_map<std::string, uint32_t> prefixIds;
+    for (const Sum& sum : sums) {
+        auto& spread = prefixesOfPost[sum.post];
+        if (spread.empty()) {
+            const std::string& code = postCodes[sum.post].code;
+            for (size_t length = 1; length <= std::min(kPostPrefix, code.size()); ++length) {
+                std::string p = code.substr(0, length);
+                if (!prefixes.contains(p)) continue;
+                const uint32_t id = prefixIds.emplace(std::move(p), uint32_t(prefixIds.size())).first->second;
+                spread.emplace_back(id, length);
+            }
+        }
+        for (const auto& [prefix, length] : spread) {
+            const uint64_t key = uint64_t(prefix) << 32 | uint64_t(sum.customer);
+            auto it = groups.find(key);
             if (it == groups.end()) {
-                it = groups.emplace(std::make_pair(p, sale.customer), sheet.rows.size()).first;
-                VillageRow row = customerRows[sale.customer];
-                row.post = QString::fromStdString(p);
+                it = groups.emplace(key, sheet.rows.size()).first;
+                VillageRow row = customerRows[sum.customer];
+                row.post = QString::fromStdString(postCodes[sum.post].code.substr(0, length));
                 sheet.rows.push_back(std::move(row));
             }
             VillageRow& row = sheet.rows[it->second];
-            if (sale.hasQuantity) row.quantity = row.quantity.value_or(0.0) + sale.quantity;
-            if (sale.hasSale) row.sale = row.sale.value_or(0) + sale.sale;
-            if (sale.hasAddr) ++row.count;
+            if (sum.hasQuantity) row.quantity = row.quantity.value_or(0.0) + sum.quantity;
+            if (sum.hasSale) row.sale = row.sale.value_or(0) + sum.sale;
+            row.count += sum.count;
         }
     }
 
@@ -178,8 +215,8 @@ bool CreateVillageWorkTable(const DbPtr& db)
     return db->createTable(kWorkTable,
         { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
             dao::FieldDef { QStringLiteral("Phone"), dao::TypeText, kPhoneSize, true, false, {} },
-            dao::FieldDef { QStringLiteral("Addr"), dao::TypeText, kAddrSize, true, false, {} }, sumField("Quant"),
-            sumField("Sale"), sumField("SaleCount") });
+            dao::FieldDef { QStringLiteral("Addr"), dao::TypeText, kAddrSize, true, false, {} },
+            sumField("Quant"), sumField("Sale"), sumField("SaleCount") });
 }
 
 WorkTableWrite WriteVillageWorkTable(const DbPtr& db, const VillageSheet& sheet)
@@ -194,8 +231,8 @@ WorkTableWrite WriteVillageWorkTable(const DbPtr& db, const VillageSheet& sheet)
     if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM Village")) <= 0)
         return WorkTableWrite::DeleteFailed;
 
-    const auto insert = db->prepareStatement(
-        QStringLiteral("INSERT INTO Village (Seq, Phone, Addr, Quant, Sale, SaleCount) VALUES (?, ?, ?, ?, ?, ?)"));
+    const auto insert = db->prepareStatement(QStringLiteral(
+        "INSERT INTO Village (Seq, Phone, Addr, Quant, Sale, SaleCount) VALUES (?, ?, ?, ?, ?, ?)"));
     if (!insert) return WorkTableWrite::WriteFailed;
     qint64 seq = 0;
     for (const VillageRow& row : sheet.rows) {
