@@ -79,7 +79,7 @@ QString figure(double value, const char* zero)
 {
     const qint64 whole = text::roundHalfEven(value);
     if (whole == 0) return QString::fromLatin1(zero);
-    return text::formatNumber(double(whole), QStringLiteral("#,###,###"));
+    return text::formatGrouped(whole);
 }
 
 } // namespace
@@ -248,9 +248,10 @@ bool CreateMutualityWorkTable(const DbPtr& db)
         return dao::FieldDef { QString::fromLatin1(name), dao::TypeText, size, true, false, {} };
     };
     return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} }, textField("CName", kNameSize),
-            textField("DealDate", kDateSize), textField("OName", kOilSize), textField("Quantity", kFigureSize),
-            textField("UnitCost", kFigureSize), textField("SaleAll", kFigureSize), textField("DC", kFigureSize),
+        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
+            textField("CName", kNameSize), textField("DealDate", kDateSize), textField("OName", kOilSize),
+            textField("Quantity", kFigureSize), textField("UnitCost", kFigureSize),
+            textField("SaleAll", kFigureSize), textField("DC", kFigureSize),
             textField("Collect", kFigureSize), textField("NonPay", kFigureSize) });
 }
 
@@ -266,12 +267,12 @@ WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sh
     if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM Mutuality")) <= 0)
         return WorkTableWrite::DeleteFailed;
 
-    const auto insert = db->prepareStatement(
-        QStringLiteral("INSERT INTO Mutuality (Seq, CName, DealDate, OName, Quantity, UnitCost, SaleAll, DC, Collect, "
-                       "NonPay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const auto insert = db->prepareStatement(QStringLiteral(
+        "INSERT INTO Mutuality (Seq, CName, DealDate, OName, Quantity, UnitCost, SaleAll, DC, Collect, "
+        "NonPay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     if (!insert) return WorkTableWrite::WriteFailed;
-    static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize, kFigureSize,
-        kFigureSize, kFigureSize };
+    static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize,
+        kFigureSize, kFigureSize, kFigureSize };
     qint64 seq = 0;
     QVariantList values;
     for (const MutualityRow& row : sheet.rows) {
@@ -283,6 +284,7 @@ WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sh
         if (insert->execute(values) != 1) return WorkTableWrite::WriteFailed;
     }
     // The closing row sorts before the first printed row and holds nothing.
-    if (db->execute(QStringLiteral("INSERT INTO Mutuality (Seq) VALUES (0)")) != 1) return WorkTableWrite::WriteFailed;
+    if (db->execute(QStringLiteral("INSERT INTO Mutuality (Seq) VALUES (0)")) != 1)
+        return WorkTableWrite::WriteFailed;
     return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
 }

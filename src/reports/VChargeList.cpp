@@ -31,9 +31,9 @@ void addTo(VChargeRow& sum, const VChargeRow& row)
 std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter& filter)
 {
     if (!db) return std::nullopt;
-    QString sql = QStringLiteral(
-        "SELECT Charge, CuCode, CuComp, CuName, OilName, DealDate, Sum(Quantity), Sum(SaleUnit), Sum(DC), Sum(Collect),"
-        " Sum(SaleAll - Collect) FROM Trade WHERE ");
+    QString sql = QStringLiteral("SELECT Charge, CuCode, CuComp, CuName, OilName, DealDate, Sum(Quantity), "
+                                 "Sum(SaleUnit), Sum(DC), Sum(Collect),"
+                                 " Sum(SaleAll - Collect) FROM Trade WHERE ");
     QVariantList params;
     if (filter.mode == 0) {
         sql += QStringLiteral("Section = 0 AND CuSection = 1");
@@ -110,9 +110,10 @@ bool CreateVChargeWorkTable(const DbPtr& db)
         return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
     };
     return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} }, textField("Charge", kChargeSize),
-            textField("CName", kNameSize), textField("OName", kOilSize), sumField("Quantity"), sumField("SaleAll"),
-            sumField("DC"), sumField("Collect"), sumField("NonPay"),
+        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
+            textField("Charge", kChargeSize), textField("CName", kNameSize), textField("OName", kOilSize),
+            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
+            sumField("NonPay"),
             dao::FieldDef { QStringLiteral("DealDate"), dao::TypeDate, 0, true, false, {} } });
 }
 
@@ -128,18 +129,19 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
     if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM VCharge")) <= 0)
         return WorkTableWrite::DeleteFailed;
 
-    const auto insert = db->prepareStatement(
-        QStringLiteral("INSERT INTO VCharge (Seq, Charge, CName, OName, Quantity, SaleAll, DC, Collect, NonPay, DealDate) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const auto insert = db->prepareStatement(QStringLiteral(
+        "INSERT INTO VCharge (Seq, Charge, CName, OName, Quantity, SaleAll, DC, Collect, NonPay, DealDate) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     if (!insert) return WorkTableWrite::WriteFailed;
     qint64 seq = 0;
     for (const VChargeRow& row : sheet.rows) {
         ++seq;
         if (row.subtotal) continue;
-        const QDate date = QDate::fromString(row.date, QStringLiteral("yyyy-MM-dd"));
-        if (insert->execute({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize), row.oil.left(kOilSize),
-                qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
-                date.isValid() ? QVariant(date) : QVariant() })
+        // The list's date text goes in as it is when it is a date: no pattern parsed per row.
+        const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
+        if (insert->execute({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize),
+                row.oil.left(kOilSize), qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
+                dated ? QVariant(row.date) : QVariant() })
             != 1)
             return WorkTableWrite::WriteFailed;
     }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cerrno>
@@ -180,7 +181,9 @@ int jetNumberFor(int rc, const QString& msg)
 
 // Dates go to the database as "YYYY-MM-DD" text; an invalid date is refused before it is bound.
 // Every text from outside goes in here, so here it is made fit to be stored.
-bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* problem)
+// keep, where given, holds a text's bytes until the statement has run: the engine then reads them
+// in place instead of copying each one.
+bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* problem, QByteArray* keep)
 {
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, index) == SQLITE_OK;
     switch (v.typeId()) {
@@ -233,11 +236,17 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* proble
         }
         // Control characters other than tab, CR and LF come only from a paste and cannot be seen; a
         // NUL would moreover end the text for length(), and so for the size check of the column.
-        s.removeIf([](QChar c) {
-            return c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n';
-        });
-        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT)
-            == SQLITE_OK;
+        // (The control characters are exactly U+0000-U+001F and U+007F-U+009F.)
+        const auto hidden = [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f);
+        };
+        if (std::any_of(s.cbegin(), s.cend(), hidden)) s.removeIf(hidden);
+        // Converted here rather than by the engine: the file keeps its text as UTF-8.
+        QByteArray utf8 = s.toUtf8();
+        if (!keep) return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        *keep = std::move(utf8);
+        return sqlite3_bind_text(stmt, index, keep->constData(), int(keep->size()), SQLITE_STATIC) == SQLITE_OK;
     }
     }
 }
@@ -622,7 +631,7 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
     return true;
 }
 
-bool Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params)
+bool Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params, std::vector<QByteArray>* keep)
 {
     if (sqlite3_bind_parameter_count(stmt) != params.size()) {
         setError(ErrTooFewParameters,
@@ -632,7 +641,7 @@ bool Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params)
     }
     for (int i = 0; i < params.size(); ++i) {
         QString problem;
-        if (!bindValue(stmt, i + 1, params[i], &problem)) {
+        if (!bindValue(stmt, i + 1, params[i], &problem, keep ? &(*keep)[size_t(i)] : nullptr)) {
             setError(ErrNumericOverflow, problem.isEmpty() ? QStringLiteral("Data type mismatch") : problem, true);
             return false;
         }
@@ -666,8 +675,9 @@ int Statement::execute(const QVariantList& params)
 {
     m_db.m_error.clear();
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-    if (!m_db.bindAll(m_stmt, params)) return -1;
+    // Every placeholder is bound again (bindAll checks the count): nothing of the last run stays.
+    m_texts.resize(size_t(params.size()));
+    if (!m_db.bindAll(m_stmt, params, &m_texts)) return -1;
     const qint64 before = sqlite3_total_changes64(m_db.m_db);
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) { }

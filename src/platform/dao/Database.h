@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -124,7 +125,8 @@ public:
 private:
     friend class Statement;
     Database() = default;
-    bool bindAll(sqlite3_stmt* stmt, const QVariantList& params);
+    // keep: one holder per parameter for the texts, kept until the statement has run.
+    bool bindAll(sqlite3_stmt* stmt, const QVariantList& params, std::vector<QByteArray>* keep = nullptr);
     bool prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** stmt);
     void setError(int rc, const QString& context = {});
     void setError(int number, const QString& description, bool);
@@ -169,6 +171,7 @@ private:
     Statement(Database& db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) { }
     Database& m_db;
     sqlite3_stmt* m_stmt;
+    std::vector<QByteArray> m_texts; // the bound texts of the current run
 };
 
 // The current row of Database::forEachRow, read in place; valid only inside the visit.

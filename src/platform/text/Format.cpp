@@ -98,6 +98,9 @@ qint64 roundHalfEven(double value)
     // 2^63 and beyond are whole already and do not fit.
     if (value >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
     if (value < -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    // Sums of whole amounts are whole already; below 10^15 the decimal reading below keeps every
+    // digit of them, so they need none of it.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return qint64(value);
     const Decimal d = rounded(cleaned(value), 0, Halves::Even);
     if (d.whole.empty()) return 0;
     // Parsed with its sign so that the most negative value still fits.
@@ -121,6 +124,25 @@ double roundHalfEven(double value, int decimals)
 qint64 grossAmount(double quantity, double unitPrice)
 {
     return roundHalfEven(quantity * unitPrice);
+}
+
+QString formatGrouped(qint64 value)
+{
+    if (value == 0) return QString();
+    // Digits from the right, a separator before every fourth; the magnitude as unsigned so the
+    // smallest 64-bit number has one.
+    char buffer[32];
+    char* at = buffer + sizeof buffer;
+    quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    int digits = 0;
+    while (magnitude != 0) {
+        if (digits > 0 && digits % 3 == 0) *--at = ',';
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    }
+    if (value < 0) *--at = '-';
+    return QString::fromLatin1(at, buffer + sizeof buffer - at);
 }
 
 QString formatNumber(double value, const QString& pattern)

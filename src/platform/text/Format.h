@@ -31,6 +31,10 @@ qint64 grossAmount(double quantity, double unitPrice);
 // gives "3"). Zero in "#,###,###" gives "". A value that shows no digit other than 0 gets no sign.
 QString formatNumber(double value, const QString& pattern);
 
+// A whole number as "#,###,###" shows it ("" for zero), without reading a pattern: for lists that
+// format a figure per row.
+QString formatGrouped(qint64 value);
+
 // Quantities and unit prices: "0" for zero, "#,###,###.##" when the value has a fraction at two
 // decimals, otherwise "#,###,###".
 QString formatQuantity(double value);

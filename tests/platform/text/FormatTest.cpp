@@ -64,6 +64,19 @@ TEST(Format, NumberPatternsShowAsTheOldFormatFunction)
             << c.pattern << " " << c.value;
 }
 
+// The per-row shortcut gives what the pattern gives, at every grouping boundary and both ends.
+TEST(Format, GroupedWholeNumbersShowAsTheirPattern)
+{
+    const qint64 values[] = { 0, 1, -1, 12, 999, 1000, -1000, 9999, 123456, 999999, 1000000, -1234567, 12345678,
+        123456789, 1234567890, -98765432101, 4503599627370496 };
+    for (qint64 v : values) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(text::formatGrouped(v), text::formatNumber(double(v), QStringLiteral("#,###,###")));
+    }
+    EXPECT_EQ(text::formatGrouped(std::numeric_limits<qint64>::min()), QStringLiteral("-9,223,372,036,854,775,808"));
+    EXPECT_EQ(text::formatGrouped(std::numeric_limits<qint64>::max()), QStringLiteral("9,223,372,036,854,775,807"));
+}
+
 TEST(Format, QuantityUsesDecimalsOnlyForFractions)
 {
     const PatternCase cases[] = {
