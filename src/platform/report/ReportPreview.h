@@ -30,6 +30,7 @@ public:
         QWidget* parent = nullptr);
     ~ReportPreview() override;
 
+    // Until isLaidOut(), only the pages up to the one shown are sure to be complete.
     const ReportDocument& document() const { return *m_document; }
     bool isLaidOut() const { return !m_layout; }
     // Writes every page not yet written.
