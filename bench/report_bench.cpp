@@ -1,5 +1,6 @@
-// A report over a 10,000-row work table: laid out and written to PDF (to hold against 3 s), and run
-// to the preview until its first page is drawn (to hold against 0.5 s). Medians of the repetitions.
+// A report over a 10,000- and a 150,000-row work table: laid out and written to PDF (the figure per
+// 100 pages to hold against 3 s), and run to the preview until its first page is drawn (to hold
+// against 0.5 s). Medians of the repetitions.
 #include "BenchData.h"
 
 #include "platform/dao/Database.h"
@@ -17,10 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 namespace {
-
-constexpr int kRows = 10000;
 
 // A receivables list as the status reports print it: five amounts per row, totals at the end.
 const char kDefinition[] = R"({
@@ -60,14 +61,16 @@ const char kDefinition[] = R"({
     { "type": "text", "x": 0, "y": 1, "width": 273, "align": "center", "text": "{page} / {pages}" } ] }
 })";
 
-// The work table and the definition, made once.
+// The work table and the definition, made once for each number of rows.
 class Fixture
 {
 public:
-    static Fixture& get()
+    static Fixture& get(int rows)
     {
-        static Fixture instance;
-        return instance;
+        static std::map<int, std::unique_ptr<Fixture>> made;
+        auto& instance = made[rows];
+        if (!instance) instance.reset(new Fixture(rows));
+        return *instance;
     }
 
     std::shared_ptr<dao::Database> db;
@@ -90,7 +93,7 @@ public:
     }
 
 private:
-    Fixture()
+    explicit Fixture(int rows)
     {
         ui::setResponder([](const ui::MessageRequest& request) -> ui::Answer {
             std::fprintf(stderr, "unexpected message: %s\n", qPrintable(request.text));
@@ -103,14 +106,16 @@ private:
             "INTEGER, "
             "DC INTEGER, Collect INTEGER, NoPay INTEGER)",
             "INSERT INTO Amount "
-            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) "
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < :rows) "
             "SELECT x, '행복주유소 ' || x, (x * 7919) % 900000, (x * 104729) % 3000000, x % 7 * 1000, "
             "(x * 15485863) % 2000000, 0 FROM n",
             "UPDATE Amount SET NoPay = PrevAmount + SaleAll - DC - Collect",
-            "INSERT INTO Amount VALUES (10001, '', 0, 0, 0, 0, 0)",
+            "INSERT INTO Amount VALUES (:rows + 1, '', 0, 0, 0, 0, 0)",
         };
         for (const char* sql : statements) {
-            if (db->execute(QString::fromUtf8(sql)) < 0) {
+            QString text = QString::fromUtf8(sql);
+            text.replace(QStringLiteral(":rows"), QString::number(rows));
+            if (db->execute(text) < 0) {
                 std::fprintf(stderr, "%s\n", qPrintable(db->lastError().description));
                 std::abort();
             }
@@ -134,19 +139,23 @@ double seconds(std::chrono::steady_clock::time_point start)
 
 void BM_ReportToPdf(benchmark::State& state)
 {
-    const Fixture& fixture = Fixture::get();
+    const Fixture& fixture = Fixture::get(int(state.range(0)));
+    int pages = 0;
     for (auto _ : state) {
         QFile::remove(fixture.pdfPath);
         report::Report r = fixture.makeReport(report::Destination::Pdf);
         const auto start = std::chrono::steady_clock::now();
         if (!r.run()) std::abort();
-        state.SetIterationTime(seconds(start));
+        const double elapsed = seconds(start);
+        state.SetIterationTime(elapsed);
         if (QFileInfo(fixture.pdfPath).size() == 0) std::abort();
+        if (pages == 0) pages = fixture.makeReport(report::Destination::Pdf).prepare()->pageCount();
+        state.counters["ms_per_100_pages"] = elapsed * 1000.0 * 100.0 / pages;
     }
-    report::Report r = fixture.makeReport(report::Destination::Pdf);
-    state.counters["pages"] = double(r.prepare()->pageCount());
+    state.counters["pages"] = double(pages);
 }
 BENCHMARK(BM_ReportToPdf)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -155,7 +164,7 @@ BENCHMARK(BM_ReportToPdf)
 
 void BM_FirstPreviewPage(benchmark::State& state)
 {
-    const Fixture& fixture = Fixture::get();
+    const Fixture& fixture = Fixture::get(int(state.range(0)));
     for (auto _ : state) {
         report::Report r = fixture.makeReport(report::Destination::Preview);
         const auto start = std::chrono::steady_clock::now();
@@ -167,6 +176,8 @@ void BM_FirstPreviewPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstPreviewPage)
+    ->Arg(10000)
+    ->Arg(150000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

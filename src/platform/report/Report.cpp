@@ -65,12 +65,16 @@ void Report::failed(const QString& message)
 std::shared_ptr<const ReportDocument> Report::prepare()
 {
     m_lastError.clear();
-    auto document = build();
-    if (!document) ui::showMessage(m_lastError, applicationTitle(), ui::Buttons::Ok, ui::Icon::Critical);
-    return document;
+    auto job = start();
+    if (!job) {
+        ui::showMessage(m_lastError, applicationTitle(), ui::Buttons::Ok, ui::Icon::Critical);
+        return nullptr;
+    }
+    job->finish();
+    return job->document();
 }
 
-std::shared_ptr<const ReportDocument> Report::build()
+std::shared_ptr<ReportLayoutJob> Report::start()
 {
     if (!m_database || !m_database->isOpen()) {
         failed(QStringLiteral("보고서가 읽을 데이터베이스가 열려 있지 않습니다."));
@@ -198,26 +202,33 @@ std::shared_ptr<const ReportDocument> Report::build()
         return nullptr;
     }
 
-    auto document = std::make_shared<ReportDocument>(layoutReport(def, *rows, formulas, shell::today()));
-    document->name = QFileInfo(path).completeBaseName();
-    return document;
+    auto job = std::make_shared<ReportLayoutJob>(def, std::move(rows), formulas, shell::today());
+    job->document()->name = QFileInfo(path).completeBaseName();
+    return job;
 }
 
 bool Report::run()
 {
     m_preview = nullptr;
-    const auto document = prepare();
-    if (!document) return false;
+    m_lastError.clear();
+    const auto job = start();
+    if (!job) {
+        ui::showMessage(m_lastError, applicationTitle(), ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    const std::shared_ptr<const ReportDocument> document = job->document();
 
     Destination destination = m_destination;
     if (destination == Destination::Setting)
         destination = previewFirst() ? Destination::Preview : Destination::Printer;
+    // The preview shows its first page while it writes the others; everything else needs them all.
+    if (destination != Destination::Preview && destination != Destination::Setting) job->finish();
 
     QString error;
     switch (destination) {
     case Destination::Setting:
     case Destination::Preview: {
-        auto* preview = new ReportPreview(document, m_printerName, QApplication::activeWindow());
+        auto* preview = new ReportPreview(job, m_printerName, QApplication::activeWindow());
         m_preview = preview;
         preview->show();
         preview->raise();

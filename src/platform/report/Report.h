@@ -16,6 +16,7 @@ class Database;
 
 namespace report {
 
+class ReportLayoutJob;
 class ReportPreview;
 
 // Every text from a window is checked against the definition and the table's columns before use;
@@ -51,7 +52,8 @@ public:
     ReportPreview* preview() const;
 
 private:
-    std::shared_ptr<const ReportDocument> build();
+    // The checks and the rows; the pages are written by the job as its caller asks.
+    std::shared_ptr<ReportLayoutJob> start();
     void failed(const QString& message);
 
     std::shared_ptr<dao::Database> m_database;

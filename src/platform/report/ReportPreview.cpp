@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/ReportLayout.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRenderer.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace report {
@@ -25,9 +27,38 @@ namespace report {
 namespace {
 
 constexpr int kZooms[] = { 50, 75, 100, 125, 150, 200 };
-
+// Rows written between two looks at the operator's input: a few milliseconds' work.
+constexpr int kRowsPerStep = 500;
 
 } // namespace
+
+ReportPreview::ReportPreview(
+    std::shared_ptr<ReportLayoutJob> layout, const QString& printerName, QWidget* parent)
+    : ReportPreview(layout->document(), printerName, parent)
+{
+    if (layout->isFinished()) return;
+    m_layout = std::move(layout);
+    m_layout->layOutThrough(currentPage());
+    QTimer::singleShot(0, this, &ReportPreview::layOutMore);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::layOutMore()
+{
+    if (!m_layout) return;
+    if (m_layout->layOutRows(kRowsPerStep))
+        QTimer::singleShot(0, this, &ReportPreview::layOutMore);
+    else
+        m_layout.reset(); // the rows it read go with it
+}
+
+void ReportPreview::finishLayout()
+{
+    if (!m_layout) return;
+    m_layout->finish();
+    m_layout.reset();
+}
 
 ReportPreview::ReportPreview(
     std::shared_ptr<const ReportDocument> document, const QString& printerName, QWidget* parent)
@@ -107,6 +138,10 @@ double ReportPreview::zoom() const
 
 void ReportPreview::showPage(int page)
 {
+    if (m_layout) {
+        m_layout->layOutThrough(page);
+        if (m_layout->isFinished()) m_layout.reset();
+    }
     m_view->setPage(page);
     const int current = m_view->page();
     m_pageLabel->setText(QStringLiteral("%1 / %2").arg(current + 1).arg(m_document->pageCount()));
@@ -134,6 +169,7 @@ void ReportPreview::setZoom(double zoom)
 
 bool ReportPreview::printReport()
 {
+    finishLayout();
     QString error;
     if (sendToPrinter(*m_document, m_printerName, &error)) return true;
     showError(error);
@@ -142,6 +178,7 @@ bool ReportPreview::printReport()
 
 bool ReportPreview::savePdf()
 {
+    finishLayout();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QFileDialog dialog(this, QStringLiteral("PDF 저장"),
         QDir(folder).filePath(m_document->name + QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));

@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace report {
 
+class ReportLayoutJob;
 class ReportPageView;
 
 class ReportPreview : public QWidget
@@ -22,8 +23,18 @@ public:
     // printerName: where "인쇄" sends the pages (empty: the system's default printer).
     ReportPreview(std::shared_ptr<const ReportDocument> document, const QString& printerName,
         QWidget* parent = nullptr);
+    // A report still being laid out: its first page shows as soon as it is written, the others are
+    // written between the operator's actions; a page asked for before its turn is written at once,
+    // and printing or saving first writes them all.
+    ReportPreview(std::shared_ptr<ReportLayoutJob> layout, const QString& printerName,
+        QWidget* parent = nullptr);
+    ~ReportPreview() override;
 
+    // Until isLaidOut(), only the pages up to the one shown are sure to be complete.
     const ReportDocument& document() const { return *m_document; }
+    bool isLaidOut() const { return !m_layout; }
+    // Writes every page not yet written.
+    void finishLayout();
     int currentPage() const; // 0-based
     double zoom() const;
     ReportPageView* pageView() const { return m_view; }
@@ -41,8 +52,10 @@ protected:
 
 private:
     void showError(const QString& text);
+    void layOutMore();
 
     std::shared_ptr<const ReportDocument> m_document;
+    std::shared_ptr<ReportLayoutJob> m_layout; // until every page is written
     QString m_printerName;
     ReportPageView* m_view;
     QScrollArea* m_scroll;
