@@ -1,17 +1,22 @@
 // The statement window on the big dealer's bench month: listing, ticking and storing every sale line
 // of the month (budget 1 s, and at most 4 times a bare INSERT ... SELECT of the same lines into a
-// store of the same shape), and one tick changed by a double-click (budget 30 ms).
+// store of the same shape), one tick changed by a double-click (budget 30 ms), and 100 statement
+// pages of each layout, full and half sheet, printed into a PDF file (budget 3 s each).
 #include "BenchData.h"
 
 #include "core/Global.h"
+#include "core/PrintOptions.h"
 #include "documents/DealStore.h"
 #include "documents/FrmDealList.h"
+#include "documents/StatementPrint.h"
 #include "platform/dao/Database.h"
+#include "platform/print/LinePrinter.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -92,9 +97,88 @@ void BM_OneTick(benchmark::State& state)
 }
 BENCHMARK(BM_OneTick)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
 
+constexpr int kPages = 100;
+constexpr int kLinesPerStatement = 12;
+
+// The pages of the newest job in the folder.
+int newestPages(const QString& folder)
+{
+    const QStringList files = QDir(folder).entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name);
+    if (files.isEmpty()) return 0;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { QDir(folder).filePath(files.last()) });
+    info.waitForFinished();
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const qsizetype at = out.indexOf(QStringLiteral("Pages:"));
+    return at < 0 ? 0 : out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+
+// 100 customers of the year file with 12 lines each on one day: a sheet each in both layouts. Printed
+// from the window's store, which the window lists afresh afterwards.
+void BM_StatementPagesToPdf(benchmark::State& state)
+{
+    Statements& s = statements();
+    const bool half = state.range(0) == 1;
+    QList<StatementLine> lines;
+    RsPtr customers = OpenDB(
+        QStringLiteral("SELECT Code, C_Name FROM Customer WHERE Code > 0 ORDER BY Code LIMIT ? OFFSET 500"), true, { kPages });
+    for (; customers && !customers->eof(); customers->moveNext())
+        for (int i = 0; i < kLinesPerStatement; ++i) {
+            StatementLine line;
+            line.DealDate = QStringLiteral("2026-06-15");
+            line.CuName = i == 0 ? customers->value(1).toString() : QString();
+            line.OName = i % 2 ? QStringLiteral("실내등유") : QStringLiteral("보일러등유");
+            line.Quant = 100 + 25 * i;
+            line.Unit = StatementUnitText(1234.5);
+            line.SaleKum = qint32(123450 + 30862 * i);
+            line.SeqNum = qint32(lines.size() + 1);
+            line.CuCode = customers->value(0).toInt();
+            line.C_Name = QStringLiteral("김기사");
+            lines << line;
+        }
+    if (lines.size() != kPages * kLinesPerStatement || !s.window->store()->StoreAll(lines)) {
+        state.SkipWithError("the statement lines were not stored");
+        return;
+    }
+    const QString folder = QDir(s.app.path()).filePath(QStringLiteral("statements"));
+    print::setPdfFolder(folder);
+    StatementJob job;
+    job.store = s.window->store();
+    job.supplier = { QStringLiteral("1234567890"), QStringLiteral("오르반에너지"), QStringLiteral("홍길동"),
+        QStringLiteral("서울시 중구 세종대로 1"), QStringLiteral("도소매"), QStringLiteral("유류") };
+    job.vat = StatementVat::Included;
+    job.left = 2;
+    for (auto _ : state) {
+        InitPrinterPage();
+        TopLines = 3;
+        dao::Error error;
+        if (!(half ? PrintStatementHalf(job, &error) : PrintStatementFull(job, &error))) {
+            state.SkipWithError(qPrintable(QStringLiteral("the statements were not printed: ") + error.description));
+            break;
+        }
+        state.PauseTiming();
+        const int pages = newestPages(folder);
+        if (pages != kPages) {
+            std::fprintf(stderr, "the job holds %d pages, not %d\n", pages, kPages);
+            std::abort();
+        }
+        state.ResumeTiming();
+    }
+    print::setPdfFolder({});
+    s.window->InitForm();
+    state.counters["pages"] = kPages;
+}
+BENCHMARK(BM_StatementPagesToPdf)
+    ->Arg(0) // full sheet
+    ->Arg(1) // half sheet, two copies
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::runAll(argc, argv, bench::AppKind::Widgets);
+    return bench::runAll(argc, argv, bench::AppKind::WidgetsWithFonts);
 }

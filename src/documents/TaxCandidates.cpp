@@ -1,7 +1,13 @@
 #include "documents/TaxCandidates.h"
 
+#include "platform/dao/Database.h"
+
 #include <QDate>
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -36,6 +42,205 @@ QString openSales(const QString& prefix)
     return QStringLiteral("%1Trade.Section = 1 AND %1Trade.Tax = 0 AND %1Trade.Reserve = 0 "
                           "AND %1Trade.DealDate BETWEEN ? AND ?")
         .arg(prefix);
+}
+
+// The ledger's text columns compare without regard to case in the engine's way: the 26 Latin
+// letters only, folded to small letters; every other byte as it is.
+char foldByte(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+std::string foldText(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = foldByte(c);
+    return out;
+}
+
+bool sameFolded(std::string_view text, const std::string& key)
+{
+    if (text.size() != key.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (foldByte(text[i]) != key[i]) return false;
+    return true;
+}
+
+// One candidate by month or over the period while its rows are summed: what every row touches, in
+// one cache line (a short folded name stays inside the string).
+struct alignas(64) Sum
+{
+    qint64 amount = 0;
+    qint64 firstCode = std::numeric_limits<qint64>::max(); // the row the name and the oil are shown from
+    qint32 rows = 0;
+    qint32 next = -1; // the customer's next candidate
+    qint32 month = 0; // into the months met
+    bool compNull = false;
+    std::string compKey; // the buyer name folded
+};
+
+// What the shown row gave; touched when a candidate starts or an earlier row turns up.
+struct Shown
+{
+    qint64 cuCode = 0;
+    std::string comp;
+    std::string oilName;
+};
+
+// Customer code to its first candidate, open addressing in 8-byte slots: the rows of a period come
+// in date order, so every row looks up a customer anywhere in the table.
+class CustomerIndex
+{
+public:
+    CustomerIndex() { m_slots.resize(1 << 14); }
+    // The customer's first candidate; below 0 while it has none.
+    qint32& operator[](qint32 code)
+    {
+        if (2 * (m_used + 1) > m_slots.size()) grow();
+        Slot& slot = find(code);
+        if (slot.first == kFree) {
+            slot.code = code;
+            slot.first = kNone;
+            ++m_used;
+        }
+        return slot.first;
+    }
+
+private:
+    static constexpr qint32 kFree = -1;
+    static constexpr qint32 kNone = -2;
+    struct Slot
+    {
+        qint32 code = 0;
+        qint32 first = kFree;
+    };
+    Slot& find(qint32 code)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = size_t((quint64(quint32(code)) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (m_slots[i].first != kFree && m_slots[i].code != code)
+            i = (i + 1) & mask;
+        return m_slots[i];
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& s : old)
+            if (s.first != kFree) find(s.code) = s;
+    }
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
+enum class PassResult { Done, Failed, Unusual };
+
+// By month or over the period, the candidates summed in one pass over the open sales and only the
+// candidates sorted: the grouping statement sorts every row of the period first, most of the file
+// for a year. The keys, sums, shown row and order are the statement's: customer codes and amounts
+// as whole numbers (exact in any order), the buyer name grouped and ordered case-folded with Null
+// apart from and before any text, the month ordered bytewise. A ledger holding anything else in
+// those columns is Unusual and left to the statement.
+PassResult sumInOnePass(const DbPtr& ledger, TaxGrouping grouping, const QString& where, const QVariantList& params,
+    QList<TaxCandidate>* out, dao::Error* error)
+{
+    const bool byMonth = grouping == TaxGrouping::ByMonth;
+    std::vector<Sum> sums;
+    std::vector<Shown> shown;
+    std::vector<std::string> months;
+    CustomerIndex firstOfCustomer;
+    bool unusual = false;
+    const QString sql = QStringLiteral("SELECT Code, CuCode, CuComp, SaleUnit, OilName, %1 FROM Trade WHERE %2")
+                            .arg(byMonth ? QStringLiteral("substr(DealDate, 1, 7)") : QStringLiteral("''"), where);
+    const bool read = ledger->forEachRow(sql, params, [&](const dao::RowView& row) {
+        if (unusual) return;
+        const bool compNull = row.isNull(2);
+        if (!row.isInteger(0) || !row.isInteger(1) || !(compNull || row.isText(2))
+            || !(row.isNull(3) || row.isInteger(3)) || !row.isText(5)) {
+            unusual = true;
+            return;
+        }
+        const qint64 code = row.integer(0);
+        const qint64 cuCode = row.integer(1);
+        if (cuCode != qint32(cuCode)) {
+            unusual = true;
+            return;
+        }
+        const std::string_view comp = row.bytes(2);
+        // A period holds a few months; the rows come in date order, so the last one met is the
+        // likeliest.
+        const std::string_view monthText = row.bytes(5);
+        qint32 month = qint32(months.size()) - 1;
+        if (month < 0 || months[size_t(month)] != monthText) {
+            month = 0;
+            while (month < qint32(months.size()) && months[size_t(month)] != monthText)
+                ++month;
+            if (month == qint32(months.size())) months.emplace_back(monthText);
+        }
+        qint32& first = firstOfCustomer[qint32(cuCode)];
+        qint32 i = first;
+        qint32 last = -1;
+        for (; i >= 0; last = i, i = sums[size_t(i)].next) {
+            const Sum& s = sums[size_t(i)];
+            if (s.month == month && s.compNull == compNull && (compNull || sameFolded(comp, s.compKey))) break;
+        }
+        if (i < 0) {
+            i = qint32(sums.size());
+            Sum& s = sums.emplace_back();
+            s.month = month;
+            s.compNull = compNull;
+            if (!compNull) s.compKey = foldText(comp);
+            shown.emplace_back().cuCode = cuCode;
+            if (last < 0)
+                first = i;
+            else
+                sums[size_t(last)].next = i;
+        }
+        Sum& s = sums[size_t(i)];
+        if (!row.isNull(3)) s.amount += row.integer(3);
+        ++s.rows;
+        if (code < s.firstCode) {
+            s.firstCode = code;
+            Shown& w = shown[size_t(i)];
+            w.comp = comp;
+            w.oilName = row.bytes(4);
+        }
+    });
+    if (!read) {
+        *error = ledger->lastError();
+        return PassResult::Failed;
+    }
+    if (unusual) return PassResult::Unusual;
+
+    std::vector<qint32> order(sums.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qint32(i);
+    std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+        const Sum& x = sums[size_t(a)];
+        const Sum& y = sums[size_t(b)];
+        if (x.month != y.month) return months[size_t(x.month)] < months[size_t(y.month)];
+        const qint64 cx = shown[size_t(a)].cuCode, cy = shown[size_t(b)].cuCode;
+        if (cx != cy) return cx < cy;
+        if (x.compNull != y.compNull) return x.compNull;
+        return x.compKey < y.compKey;
+    });
+    out->reserve(qsizetype(order.size()));
+    for (qint32 i : order) {
+        const Sum& s = sums[size_t(i)];
+        const Shown& w = shown[size_t(i)];
+        TaxCandidate t;
+        const std::string& month = months[size_t(s.month)];
+        t.month = QString::fromUtf8(month.data(), qsizetype(month.size()));
+        t.cuCode = qint32(w.cuCode);
+        if (!s.compNull) t.cuComp = QString::fromUtf8(w.comp.data(), qsizetype(w.comp.size()));
+        // As the statement's total() hands it over: a whole sum passed through a double.
+        t.amount = qint64(double(s.amount));
+        t.oilName = QString::fromUtf8(w.oilName.data(), qsizetype(w.oilName.size()));
+        t.rows = s.rows;
+        out->append(t);
+    }
+    return PassResult::Done;
 }
 
 } // namespace
@@ -97,6 +302,19 @@ bool LoadTaxCandidates(const DbPtr& ledger, const CandidateConditions& c, QList<
     if (c.oilFilter != 0) {
         where += QStringLiteral(" AND OCode = ?");
         params << c.oilFilter;
+    }
+    // By unit price the quantities are fractions, whose sums depend on the order they are added in:
+    // that grouping stays with the statement.
+    if (c.grouping != TaxGrouping::ByUnitPrice) {
+        switch (sumInOnePass(ledger, c.grouping, where, params, out, error)) {
+        case PassResult::Done:
+            return true;
+        case PassResult::Failed:
+            return false;
+        case PassResult::Unusual:
+            out->clear();
+            break;
+        }
     }
     // With exactly one min() in the query, the bare OilName comes from the row of the lowest Code:
     // the group's first row.

@@ -823,6 +823,10 @@ bool Database::forEachRow(
 
 bool RowView::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
 
+bool RowView::isInteger(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_INTEGER; }
+
+bool RowView::isText(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT; }
+
 qint64 RowView::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
 
 double RowView::real(int col) const { return sqlite3_column_double(m_stmt, col); }

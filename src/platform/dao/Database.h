@@ -178,6 +178,9 @@ private:
 class RowView {
 public:
     bool isNull(int col) const;
+    // Stored as a whole number, or as text: neither holds for Null, fractions and bytes.
+    bool isInteger(int col) const;
+    bool isText(int col) const;
     qint64 integer(int col) const;
     double real(int col) const;
     // The value as UTF-8 text ("" for Null).
