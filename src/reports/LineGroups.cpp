@@ -3,7 +3,6 @@
 #include "platform/dao/Database.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -12,12 +11,11 @@ char foldAscii(char c)
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
+// Names and addresses are short: a plain loop beats a library call per text.
 bool sameFolded(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
-    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
     for (size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i])) return false;
     return true;
 }
 
@@ -32,17 +30,16 @@ LineGroups::LineGroups(int codeColumn, std::vector<int> textColumns)
 
 bool LineGroups::matches(const Group& group, const dao::RowView& line) const
 {
-    size_t at = 0;
+    size_t at = group.texts;
     for (size_t i = 0; i < m_textColumns.size(); ++i) {
-        const int column = m_textColumns[i];
+        const std::optional<std::string_view> text = line.textOrNull(m_textColumns[i]);
         const int32_t length = group.lengths[i];
-        if (line.isNull(column)) {
+        if (!text) {
             if (length != -1) return false;
             continue;
         }
-        if (length == -1) return false;
-        const std::string_view text = line.bytes(column);
-        if (!sameFolded(text, std::string_view(group.texts).substr(at, size_t(length)))) return false;
+        if (length != int32_t(text->size())) return false;
+        if (!sameFolded(*text, std::string_view(m_texts).substr(at, size_t(length)))) return false;
         at += size_t(length);
     }
     return true;
@@ -51,15 +48,11 @@ bool LineGroups::matches(const Group& group, const dao::RowView& line) const
 size_t LineGroups::add(const dao::RowView& line, uint32_t next)
 {
     Group group;
+    group.texts = m_texts.size();
     for (size_t i = 0; i < m_textColumns.size(); ++i) {
-        const int column = m_textColumns[i];
-        if (line.isNull(column)) {
-            group.lengths[i] = -1;
-            continue;
-        }
-        const std::string_view text = line.bytes(column);
-        group.lengths[i] = int32_t(text.size());
-        group.texts.append(text);
+        const std::optional<std::string_view> text = line.textOrNull(m_textColumns[i]);
+        group.lengths[i] = text ? int32_t(text->size()) : -1;
+        if (text) m_texts.append(*text);
     }
     group.next = next;
     m_groups.push_back(std::move(group));

@@ -35,7 +35,7 @@ private:
 
     struct Group
     {
-        std::string texts; // the first line's texts one after another, as stored
+        size_t texts = 0; // where the first line's texts begin in m_texts, one after another
         std::array<int32_t, kMaxTexts> lengths {}; // -1: Null
         uint32_t next = kNone; // the code's next group
     };
@@ -46,6 +46,7 @@ private:
     int m_codeColumn;
     std::vector<int> m_textColumns;
     std::vector<Group> m_groups;
+    std::string m_texts; // every group's texts in one piece: no allocation per group
     // Codes are small numbers handed out one by one: a plain table finds them without hashing;
     // anything else goes to the map.
     std::vector<uint32_t> m_firstOfSmallCode;

@@ -85,11 +85,6 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     // One pass notes every goods line's postal code (the grouping needs all of the period's codes)
     // and sums the class's sale lines whose code has a matching district, per postal code and
     // customer; the few sums are spread over the codes' prefixes afterwards.
-    struct PostCodeSeen
-    {
-        std::string code; // folded
-        bool passes;
-    };
     struct Sum
     {
         uint32_t post;
@@ -99,26 +94,50 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         qint64 sale = 0;
         bool hasSale = false;
         qint64 count = 0;
+        size_t next = SIZE_MAX; // the customer's sum at another postal code
     };
-    std::vector<PostCodeSeen> postCodes;
-    std::unordered_map<std::string, uint32_t> postIds;
+    std::vector<std::string> postCodes; // folded, by number
+    std::vector<uint8_t> postPasses; // by number: a district of the code matches
+    // Postal codes are six characters: packed into a number they are found without hashing text.
+    std::unordered_map<uint64_t, uint32_t> shortPostIds;
+    std::unordered_map<std::string, uint32_t> longPostIds;
     LineGroups customers(3, { 4, 5 }); // code, address, telephone
     std::vector<VillageRow> customerRows;
     std::vector<Sum> sums;
-    std::unordered_map<uint64_t, size_t> sumOf; // post << 32 | customer
+    // Each customer's sums by postal code, chained from its first: a customer nearly always buys at
+    // one address, so the chain is a step or two.
+    std::vector<size_t> firstSumOf;
     std::string post;
-    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
-        post.assign(line.bytes(2));
-        if (post.empty()) return;
-        foldAscii(post);
-        auto seen = postIds.find(post);
-        if (seen == postIds.end()) {
-            seen = postIds.emplace(post, uint32_t(postCodes.size())).first;
-            postCodes.push_back(PostCodeSeen { post, passing.contains(post) });
+    const auto postIdOf = [&](std::string_view bytes) {
+        uint32_t* id = nullptr;
+        if (bytes.size() < 8) {
+            uint64_t key = uint64_t(bytes.size()) << 56;
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                char c = bytes[i];
+                if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+                key |= uint64_t(uint8_t(c)) << (8 * i);
+            }
+            id = &shortPostIds.try_emplace(key, UINT32_MAX).first->second;
+        } else {
+            post.assign(bytes);
+            foldAscii(post);
+            id = &longPostIds.try_emplace(post, UINT32_MAX).first->second;
         }
-        const uint32_t postId = seen->second;
+        if (*id == UINT32_MAX) {
+            *id = uint32_t(postCodes.size());
+            post.assign(bytes);
+            foldAscii(post);
+            postPasses.push_back(passing.contains(post) ? 1 : 0);
+            postCodes.push_back(post);
+        }
+        return *id;
+    };
+    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
+        const std::string_view bytes = line.bytes(2);
+        if (bytes.empty()) return;
+        const uint32_t postId = postIdOf(bytes);
         if (line.integer(0) != SectionSale || line.isNull(1) || line.integer(1) != filter.gubun) return;
-        if (!postCodes[postId].passes) return;
+        if (!postPasses[postId]) return;
         const auto [customer, isNew] = customers.find(line);
         if (isNew) {
             VillageRow row;
@@ -126,14 +145,18 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
             row.addr = line.text(4);
             row.phone = line.text(5);
             customerRows.push_back(std::move(row));
+            firstSumOf.push_back(SIZE_MAX);
         }
-        const uint64_t key = uint64_t(postId) << 32 | uint64_t(customer);
-        auto at = sumOf.find(key);
-        if (at == sumOf.end()) {
-            at = sumOf.emplace(key, sums.size()).first;
+        size_t at = firstSumOf[customer];
+        while (at != SIZE_MAX && sums[at].post != postId)
+            at = sums[at].next;
+        if (at == SIZE_MAX) {
+            at = sums.size();
             sums.push_back(Sum { postId, uint32_t(customer) });
+            sums.back().next = firstSumOf[customer];
+            firstSumOf[customer] = at;
         }
-        Sum& sum = sums[at->second];
+        Sum& sum = sums[at];
         if (!line.isNull(6)) {
             sum.quantity += line.real(6);
             sum.hasQuantity = true;
@@ -149,8 +172,8 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     // A sale line is listed under each of the period's postal codes (their first six characters)
     // that its own code begins with.
     std::unordered_set<std::string> prefixes;
-    for (const PostCodeSeen& seen : postCodes)
-        prefixes.insert(seen.code.substr(0, kPostPrefix));
+    for (const std::string& code : postCodes)
+        prefixes.insert(code.substr(0, kPostPrefix));
     std::unordered_map<uint64_t, size_t> groups; // prefix's post << 32 | customer
     std::vector<std::vector<std::pair<uint32_t, size_t>>> prefixesOfPost(
         postCodes.size()); // (prefix id, length)
@@ -158,7 +181,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     for (const Sum& sum : sums) {
         auto& spread = prefixesOfPost[sum.post];
         if (spread.empty()) {
-            const std::string& code = postCodes[sum.post].code;
+            const std::string& code = postCodes[sum.post];
             for (size_t length = 1; length <= std::min(kPostPrefix, code.size()); ++length) {
                 std::string p = code.substr(0, length);
                 if (!prefixes.contains(p)) continue;
@@ -172,7 +195,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
             if (it == groups.end()) {
                 it = groups.emplace(key, sheet.rows.size()).first;
                 VillageRow row = customerRows[sum.customer];
-                row.post = QString::fromStdString(postCodes[sum.post].code.substr(0, length));
+                row.post = QString::fromStdString(postCodes[sum.post].substr(0, length));
                 sheet.rows.push_back(std::move(row));
             }
             VillageRow& row = sheet.rows[it->second];

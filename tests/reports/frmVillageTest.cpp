@@ -148,6 +148,36 @@ TEST_F(frmVillageTest, EachSaleLineCountsOnceUnderItsPostalCodeWhenItsDistrictMa
     EXPECT_EQ(gridRows(w), QStringList { nobo });
 }
 
+// Postal codes compare as the database compares them, whatever their length: a code written in
+// two cases is one code, and a long one counts under its first six characters once.
+TEST_F(frmVillageTest, LongAndMixedCasePostalCodesCountOnce)
+{
+    exec({ QStringLiteral("DELETE FROM PostCode"),
+        QStringLiteral("INSERT INTO PostCode (Code, City, Village) VALUES ('AB10001X9', '시', '가나동'), "
+                       "('AB1000', '시', '다라동')"),
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, Post, CuAddr1, Tel_Home, DealDate, Quantity, "
+                       "SaleUnit, SaleAll, Reserve) VALUES "
+                       "(1, 0, 11, 'AB10001X9', '가나동 11', '02-123', '2026-03-09', 10, 10000, 10000, 0),"
+                       "(1, 0, 11, 'ab10001x9', '가나동 11', '02-123', '2026-03-09', 5, 5000, 5000, 0),"
+                       "(1, 0, 12, 'ab1000', '다라동 12', '02-456', '2026-03-09', 1, 1000, 1000, 0)") });
+    frmVillage* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    const struct
+    {
+        const char* district;
+        QStringList rows;
+    } cases[] = {
+        { "가나", { "02-123|가나동 11|15|15000|2" } },
+        { "", { "02-123|가나동 11|15|15000|2", "02-456|다라동 12|1|1000|1" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.district);
+        w->txtDistrict->setText(QString::fromUtf8(c.district));
+        w->btnSearch->click();
+        EXPECT_EQ(gridRows(w), c.rows);
+    }
+}
+
 TEST_F(frmVillageTest, KeysHintsTheToggleAndTheGrowingGrid)
 {
     dealer();

@@ -837,6 +837,14 @@ std::string_view RowView::bytes(int col) const
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
 }
 
+std::optional<std::string_view> RowView::textOrNull(int col) const
+{
+    // The engine gives no pointer for Null only; an empty text has one.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    if (!text) return std::nullopt;
+    return std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, col)));
+}
+
 QString RowView::text(int col) const
 {
     const std::string_view v = bytes(col);

@@ -185,6 +185,8 @@ public:
     double real(int col) const;
     // The value as UTF-8 text ("" for Null).
     std::string_view bytes(int col) const;
+    // The same, or nullopt for Null: one look where isNull and bytes take two.
+    std::optional<std::string_view> textOrNull(int col) const;
     QString text(int col) const;
 
 private:
