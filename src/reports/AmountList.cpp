@@ -1,6 +1,9 @@
 #include "reports/AmountList.h"
 
 #include <QHash>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -9,26 +12,57 @@ constexpr int kNameSize = 30;
 
 // The counterparts with a running balance; a running balance of 0 now leaves one out whatever its
 // period held.
-const char* const kCounterpartSql = "SELECT Code, C_Name, Addr2 FROM Customer WHERE Section = ? AND TotNoPay <> 0 ";
+const char* const kCounterpartSql
+    = "SELECT Code, C_Name, Addr2 FROM Customer WHERE Section = ? AND TotNoPay <> 0 ";
 
-// Every goods line and payment from the first day on. Flags say on which sides of the bounds a row's
-// dates fall, so the rows are read once for the carried balance and the period alike. A missing
-// bound (Null) is no bound: a Null date then still counts, as a query without the condition would;
-// the carried balance compares with "" then, as the lookup does.
+// Every goods line and payment from the first day on, with its two dates: on which sides of the
+// bounds they fall is worked out here, so the rows are read once for the carried balance and the
+// period alike, with nothing for the database to work out per row.
 const char* const kLedgerColumns
     = "SELECT CuCode, Section, CuSection, Reserve, SaleAll - Collect, SaleUnit, Collect, DC,"
-      " DealDate >= ifnull(?1, ''), (?2 IS NULL OR DealDate <= ?2), DeciDate >= ifnull(?1, ''),"
-      " (?2 IS NULL OR DeciDate <= ?2),"
-      " (?1 IS NULL OR DealDate >= ?1), (?1 IS NULL OR DeciDate >= ?1) FROM Trade ";
+      " DealDate, DeciDate FROM Trade ";
 // Without a chosen counterpart most of the year passes: read straight through.
-const char* const kLedgerAllWhere
-    = "NOT INDEXED WHERE CuCode IS NOT NULL AND Section IN (0, 1, 5)"
-      " AND (?1 IS NULL OR DealDate >= ?1 OR DeciDate >= ?1)";
-const char* const kLedgerOneWhere = "WHERE CuCode = ?3 AND Section IN (0, 1, 5)";
+const char* const kLedgerAllWhere = "NOT INDEXED WHERE CuCode IS NOT NULL AND Section IN (0, 1, 5)"
+                                    " AND (?1 IS NULL OR DealDate >= ?1 OR DeciDate >= ?1)";
+const char* const kLedgerOneWhere = "WHERE CuCode = ?1 AND Section IN (0, 1, 5)";
+
+// A date column against a bound as the database compares them: a text by its bytes; a number is
+// below every text and Null is never on either side. An empty bound is no bound; the carried balance
+// then compares with "", as the lookup does.
+struct DateBounds
+{
+    std::string first;
+    std::string last;
+    bool hasFirst;
+    bool hasLast;
+
+    static std::optional<std::string_view> textOf(const dao::RowView& line, int col)
+    {
+        if (!line.isText(col)) return std::nullopt;
+        return line.bytes(col);
+    }
+    // On or after the first day, counting from "" when there is none (the carried balance's side).
+    static bool since(std::optional<std::string_view> date, const std::string& first)
+    {
+        return date && *date >= std::string_view(first);
+    }
+    bool fromFirst(std::optional<std::string_view> date) const { return !hasFirst || since(date, first); }
+    bool untilLast(std::optional<std::string_view> date) const
+    {
+        return !hasLast || (date && *date <= std::string_view(last));
+    }
+};
 
 qint64 wholeOf(const QVariant& v)
 {
     return v.isNull() ? 0 : v.toLongLong();
+}
+
+// An amount of a line as a whole number; a stored fraction rounds as a variant's conversion does.
+qint64 wholeOf(const dao::RowView& line, int col)
+{
+    if (line.isNull(col)) return 0;
+    return line.isInteger(col) ? line.integer(col) : qRound64(line.real(col));
 }
 
 struct Figures
@@ -39,6 +73,37 @@ struct Figures
     qint64 lineCollect = 0;
     qint64 dc = 0;
     qint64 periodPaid = 0;
+};
+
+// The figures of the listed counterparts by code. Codes are small numbers handed out one by one: a
+// plain table finds a line's counterpart without hashing; any other code goes to the map.
+class FiguresByCode
+{
+public:
+    void add(qint64 code)
+    {
+        if (find(code)) return;
+        const uint32_t slot = uint32_t(m_figures.size()) + 1;
+        m_figures.emplace_back();
+        if (small(code)) {
+            if (size_t(code) >= m_slots.size()) m_slots.resize(size_t(code) + 1, 0);
+            m_slots[size_t(code)] = slot;
+        } else {
+            m_other.insert(code, slot);
+        }
+    }
+    Figures* find(qint64 code)
+    {
+        const uint32_t slot = small(code) ? (size_t(code) < m_slots.size() ? m_slots[size_t(code)] : 0)
+                                          : m_other.value(code, 0);
+        return slot ? &m_figures[slot - 1] : nullptr;
+    }
+
+private:
+    static bool small(qint64 code) { return code >= 0 && code < (qint64(1) << 22); }
+    std::vector<uint32_t> m_slots; // by code: 1 + the place in m_figures, 0 for none
+    QHash<qint64, uint32_t> m_other;
+    std::vector<Figures> m_figures;
 };
 
 QVariant bound(const QString& date)
@@ -67,50 +132,52 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& f
     if (!counterparts) return std::nullopt;
     if (counterparts->recordCount() == 0) return sheet;
 
-    QHash<qint64, Figures> figures;
-    figures.reserve(counterparts->recordCount());
+    FiguresByCode figures;
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())
-        figures.insert(counterparts->value(0).toLongLong(), Figures {});
+        figures.add(counterparts->value(0).toLongLong());
 
     QString ledgerSql = QString::fromLatin1(kLedgerColumns);
-    QVariantList ledgerParams { bound(filter.first), bound(filter.last) };
+    QVariantList ledgerParams;
     if (filter.codeFilter) {
         ledgerSql += QString::fromLatin1(kLedgerOneWhere);
         ledgerParams << *filter.code;
     } else {
         ledgerSql += QString::fromLatin1(kLedgerAllWhere);
+        ledgerParams << bound(filter.first);
     }
-    RsPtr ledger = OpenDBOn(ledgerSql, db, ledgerParams);
-    if (!ledger) return std::nullopt;
-
+    const DateBounds bounds { filter.first.toStdString(), filter.last.toStdString(), !filter.first.isEmpty(),
+        !filter.last.isEmpty() };
+    // A year of lines is summed as it streams by: nothing of it is kept.
     const bool purchase = filter.mode == 0;
-    for (ledger->moveFirst(); !ledger->eof(); ledger->moveNext()) {
-        const auto it = figures.find(ledger->value(0).toLongLong());
-        if (it == figures.end()) continue;
-        Figures& f = it.value();
-        const int kind = ledger->value(1).toInt();
+    const bool passed = PassDBOn(ledgerSql, db, ledgerParams, [&](const dao::RowView& line) {
+        Figures* found = figures.find(line.integer(0));
+        if (!found) return;
+        Figures& f = *found;
+        const qint64 kind = line.integer(1);
+        const std::optional<std::string_view> dealDate = DateBounds::textOf(line, 8);
+        const std::optional<std::string_view> deciDate = DateBounds::textOf(line, 9);
         if (kind == SectionCollect) {
             // A payment's discount stays out of the carried balance, as the lookup has it.
-            if (ledger->value(10).toInt() == 1) f.paidSince += wholeOf(ledger->value(6));
-            if (ledger->value(13).toInt() == 1 && ledger->value(11).toInt() == 1)
-                f.periodPaid += wholeOf(ledger->value(6));
-            continue;
+            if (DateBounds::since(deciDate, bounds.first)) f.paidSince += wholeOf(line, 6);
+            if (bounds.fromFirst(deciDate) && bounds.untilLast(deciDate)) f.periodPaid += wholeOf(line, 6);
+            return;
         }
-        if (ledger->value(8).toInt() == 1) f.goodsSince += wholeOf(ledger->value(4));
-        if (ledger->value(12).toInt() != 1 || ledger->value(9).toInt() != 1) continue;
-        const bool counted = purchase
-            ? kind == SectionPurchase
-            : kind == SectionSale && ledger->value(3).toInt() == 0 && !ledger->value(2).isNull()
-                && ledger->value(2).toInt() == filter.gubun;
-        if (!counted) continue;
-        f.sale += wholeOf(ledger->value(5));
-        f.lineCollect += wholeOf(ledger->value(6));
-        f.dc += wholeOf(ledger->value(7));
-    }
+        if (DateBounds::since(dealDate, bounds.first)) f.goodsSince += wholeOf(line, 4);
+        if (!bounds.fromFirst(dealDate) || !bounds.untilLast(dealDate)) return;
+        const bool counted = purchase ? kind == SectionPurchase
+                                      : kind == SectionSale && line.integer(3) == 0 && !line.isNull(2)
+                && line.integer(2) == filter.gubun;
+        if (!counted) return;
+        f.sale += wholeOf(line, 5);
+        f.lineCollect += wholeOf(line, 6);
+        f.dc += wholeOf(line, 7);
+    });
+    if (!passed) return std::nullopt;
 
     // The carried balance starts from today's running balance.
-    RsPtr balances = OpenDBOn(
-        QStringLiteral("SELECT Code, TotNoPay FROM Customer WHERE Section = ? AND TotNoPay <> 0"), db, { section });
+    RsPtr balances
+        = OpenDBOn(QStringLiteral("SELECT Code, TotNoPay FROM Customer WHERE Section = ? AND TotNoPay <> 0"),
+            db, { section });
     if (!balances) return std::nullopt;
     QHash<qint64, qint64> running;
     for (balances->moveFirst(); !balances->eof(); balances->moveNext())
@@ -119,7 +186,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& f
     sheet.rows.reserve(counterparts->recordCount());
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext()) {
         const qint64 code = counterparts->value(0).toLongLong();
-        const Figures& f = figures[code];
+        const Figures& f = *figures.find(code);
         AmountRow row;
         row.code = code;
         row.prev = running.value(code) + f.paidSince - f.goodsSince;
@@ -150,7 +217,8 @@ bool CreateAmountWorkTable(const DbPtr& db)
     return db->createTable(kWorkTable,
         { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
             dao::FieldDef { QStringLiteral("CName"), dao::TypeText, kNameSize, true, false, {} },
-            sumField("PrevAmount"), sumField("SaleAll"), sumField("DC"), sumField("Collect"), sumField("NoPay") });
+            sumField("PrevAmount"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
+            sumField("NoPay") });
 }
 
 WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet)
@@ -172,7 +240,8 @@ WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet)
     qint64 seq = 0;
     for (const AmountRow& row : sheet.rows) {
         ++seq;
-        if (insert->execute({ seq, row.name.left(kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance })
+        if (insert->execute(
+                { seq, row.name.left(kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance })
             != 1)
             return WorkTableWrite::WriteFailed;
     }

@@ -1,7 +1,7 @@
 // The counterpart name and carried balance lookups, and the receivables list built in one pass,
 // against the per-counterpart queries they replace on random small ledgers.
-#include "reports/AmountList.h"
 #include "reports/ReportLookups.h"
+#include "reports/AmountList.h"
 #include "reports/frmAmount.h"
 
 #include "customers/CustomerFixture.h"
@@ -14,23 +14,25 @@ namespace {
 class ReportLookupsTest : public CustomerFixture
 {
 protected:
-    void addCustomer(int code, int section, const QVariant& name, const QVariant& phone, const QVariant& addr2,
-        const QVariant& balance = 0)
+    void addCustomer(int code, int section, const QVariant& name, const QVariant& phone,
+        const QVariant& addr2, const QVariant& balance = 0)
     {
-        ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home, Addr2, "
-                                                   "TotNoPay) VALUES (?, ?, ?, ?, ?, ?)"),
-                      { code, section, name, phone, addr2, balance }),
+        ASSERT_EQ(
+            ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home, Addr2, "
+                                             "TotNoPay) VALUES (?, ?, ?, ?, ?, ?)"),
+                { code, section, name, phone, addr2, balance }),
             1);
     }
     // A ledger row; dates as text, or Null.
     void addTrade(int section, int cuSection, int cuCode, const QVariant& dealDate, const QVariant& deciDate,
         qint64 saleUnit, qint64 dc, qint64 saleAll, qint64 collect, bool reserve = false)
     {
-        ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, DealDate, DeciDate, "
-                                                   "SaleUnit, DC, SaleAll, Collect, Reserve, OilName) "
-                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      { section, cuSection, cuCode, dealDate, deciDate, saleUnit, dc, saleAll, collect, reserve ? 1 : 0,
-                          section == SectionCollect ? QString() : QStringLiteral("등유") }),
+        ASSERT_EQ(ActiveDB->execute(
+                      QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, DealDate, DeciDate, "
+                                     "SaleUnit, DC, SaleAll, Collect, Reserve, OilName) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      { section, cuSection, cuCode, dealDate, deciDate, saleUnit, dc, saleAll, collect,
+                          reserve ? 1 : 0, section == SectionCollect ? QString() : QStringLiteral("등유") }),
             1);
     }
     qint64 sum(const QString& sql, const QVariantList& params)
@@ -41,12 +43,14 @@ protected:
     qint64 naivePrev(qint64 code, const QString& date)
     {
         const qint64 t = sum(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), { code });
-        const qint64 g = sum(QStringLiteral("SELECT Sum(SaleAll - Collect) FROM Trade WHERE Section < 2 AND CuCode = ? "
-                                            "AND DealDate >= ?"),
-            { code, date });
-        const qint64 p = sum(QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE Section = 5 AND CuCode = ? AND "
-                                            "DeciDate >= ?"),
-            { code, date });
+        const qint64 g
+            = sum(QStringLiteral("SELECT Sum(SaleAll - Collect) FROM Trade WHERE Section < 2 AND CuCode = ? "
+                                 "AND DealDate >= ?"),
+                { code, date });
+        const qint64 p
+            = sum(QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE Section = 5 AND CuCode = ? AND "
+                                 "DeciDate >= ?"),
+                { code, date });
         return (t + p) - g;
     }
     // The receivables list as its per-counterpart queries state it.
@@ -54,8 +58,9 @@ protected:
     {
         QStringList out;
         const int section = mode == 0 ? 1 : gubun;
-        RsPtr list = OpenDB(QStringLiteral("SELECT Code, C_Name, Addr2 FROM Customer WHERE Section = ? AND TotNoPay <> 0 "
-                                           "ORDER BY C_Name"),
+        RsPtr list = OpenDB(
+            QStringLiteral("SELECT Code, C_Name, Addr2 FROM Customer WHERE Section = ? AND TotNoPay <> 0 "
+                           "ORDER BY C_Name"),
             true, { section });
         for (; !list->eof(); list->moveNext()) {
             const qint64 code = list->value(0).toLongLong();
@@ -63,19 +68,28 @@ protected:
             const QString goods = mode == 0
                 ? QStringLiteral("Section = 0")
                 : QStringLiteral("Reserve = 0 AND Section = 1 AND CuSection = %1").arg(gubun);
-            const QString where = QStringLiteral(" FROM Trade WHERE CuCode = ? AND DealDate >= ? AND DealDate <= ? AND ")
+            const QString where
+                = QStringLiteral(" FROM Trade WHERE CuCode = ? AND DealDate >= ? AND DealDate <= ? AND ")
                 + goods;
             const qint64 s = sum(QStringLiteral("SELECT Sum(SaleUnit)") + where, { code, first, last });
             const qint64 c1 = sum(QStringLiteral("SELECT Sum(Collect)") + where, { code, first, last });
             const qint64 d = sum(QStringLiteral("SELECT Sum(DC)") + where, { code, first, last });
-            const qint64 c2 = sum(QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE Section = 5 AND CuCode = ? AND "
-                                                 "DeciDate >= ? AND DeciDate <= ?"),
-                { code, first, last });
+            const qint64 c2
+                = sum(QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE Section = 5 AND CuCode = ? AND "
+                                     "DeciDate >= ? AND DeciDate <= ?"),
+                    { code, first, last });
             const qint64 c = c1 + c2;
             if ((s + o) - (c + d) == 0) continue;
-            const QString name = list->value(1).isNull() ? list->value(2).toString() : list->value(1).toString();
-            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7").arg(code).arg(name).arg(o).arg(s).arg(d).arg(c).arg(
-                s + o - c - d);
+            const QString name
+                = list->value(1).isNull() ? list->value(2).toString() : list->value(1).toString();
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(code)
+                       .arg(name)
+                       .arg(o)
+                       .arg(s)
+                       .arg(d)
+                       .arg(c)
+                       .arg(s + o - c - d);
         }
         return out;
     }
@@ -140,7 +154,8 @@ TEST_F(ReportLookupsTest, PrevTransferCarriesTheBalanceIntoTheStartDay)
         { "2026-03-01", 50000 - 39000 + 9000 - 20000 },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(frmAmount::PrevTransfer(QStringLiteral("1"), QString::fromLatin1(c.date)), c.expected) << c.date;
+        EXPECT_EQ(frmAmount::PrevTransfer(QStringLiteral("1"), QString::fromLatin1(c.date)), c.expected)
+            << c.date;
         EXPECT_EQ(PrevTransfers(ActiveDB, QString::fromLatin1(c.date))->value(1), c.expected) << c.date;
     }
     // A deleted customer's goods lines still count.
@@ -190,8 +205,13 @@ TEST_F(ReportLookupsTest, OnePassFiguresEqualThePerCounterpartQueries)
             const int code = random.bounded(1, 14); // 13: a code without a customer
             const int kind = random.bounded(3) == 0 ? SectionCollect : random.bounded(2);
             const int cls = random.bounded(3);
-            const QString deal = day();
-            const QVariant deci = kind == SectionCollect ? QVariant(day()) : QVariant();
+            // Now and then a line without a date, or one with the time of day after it.
+            const int odd = random.bounded(12);
+            const QVariant deal = odd == 0 ? QVariant()
+                : odd == 1                 ? QVariant(day() + QStringLiteral(" 10:30:00"))
+                                           : QVariant(day());
+            const QVariant deci
+                = kind == SectionCollect ? (odd == 2 ? QVariant() : QVariant(day())) : QVariant();
             const qint64 unit = random.bounded(100000);
             const qint64 dc = random.bounded(3) == 0 ? random.bounded(2000) : 0;
             addTrade(kind, cls, code, deal, deci, unit, dc, unit - dc, random.bounded(60000),
@@ -236,8 +256,8 @@ TEST_F(ReportLookupsTest, ThePeriodsEndBalanceIsTheNextDaysCarriedBalance)
         const int cls = code % 2 == 0 ? 2 : 0;
         const QString deal = QDate(2026, 3, 1).addDays(random.bounded(25)).toString(Qt::ISODate);
         if (random.bounded(3) == 0)
-            addTrade(5, cls, code, deal, QDate(2026, 3, 1).addDays(random.bounded(25)).toString(Qt::ISODate), 0, 0, 0,
-                random.bounded(50000));
+            addTrade(5, cls, code, deal, QDate(2026, 3, 1).addDays(random.bounded(25)).toString(Qt::ISODate),
+                0, 0, 0, random.bounded(50000));
         else
             addTrade(1, cls, code, deal, QVariant(), 30000, 500, 29500, random.bounded(10000));
     }
@@ -250,7 +270,8 @@ TEST_F(ReportLookupsTest, ThePeriodsEndBalanceIsTheNextDaysCarriedBalance)
         ASSERT_TRUE(sheet);
         ASSERT_FALSE(sheet->rows.isEmpty());
         for (const AmountRow& r : sheet->rows)
-            EXPECT_EQ(r.balance, frmAmount::PrevTransfer(QString::number(r.code), QStringLiteral("2026-03-16")))
+            EXPECT_EQ(
+                r.balance, frmAmount::PrevTransfer(QString::number(r.code), QStringLiteral("2026-03-16")))
                 << r.code;
     }
 }
