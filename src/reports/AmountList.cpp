@@ -58,13 +58,6 @@ qint64 wholeOf(const QVariant& v)
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-// An amount of a line as a whole number; a stored fraction rounds as a variant's conversion does.
-qint64 wholeOf(const dao::RowView& line, int col)
-{
-    if (line.isNull(col)) return 0;
-    return line.isInteger(col) ? line.integer(col) : qRound64(line.real(col));
-}
-
 struct Figures
 {
     qint64 goodsSince = 0; // G: SaleAll - Collect of goods lines from the first day
@@ -158,19 +151,19 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& f
         const std::optional<std::string_view> deciDate = DateBounds::textOf(line, 9);
         if (kind == SectionCollect) {
             // A payment's discount stays out of the carried balance, as the lookup has it.
-            if (DateBounds::since(deciDate, bounds.first)) f.paidSince += wholeOf(line, 6);
-            if (bounds.fromFirst(deciDate) && bounds.untilLast(deciDate)) f.periodPaid += wholeOf(line, 6);
+            if (DateBounds::since(deciDate, bounds.first)) f.paidSince += line.whole(6);
+            if (bounds.fromFirst(deciDate) && bounds.untilLast(deciDate)) f.periodPaid += line.whole(6);
             return;
         }
-        if (DateBounds::since(dealDate, bounds.first)) f.goodsSince += wholeOf(line, 4);
+        if (DateBounds::since(dealDate, bounds.first)) f.goodsSince += line.whole(4);
         if (!bounds.fromFirst(dealDate) || !bounds.untilLast(dealDate)) return;
         const bool counted = purchase ? kind == SectionPurchase
                                       : kind == SectionSale && line.integer(3) == 0 && !line.isNull(2)
                 && line.integer(2) == filter.gubun;
         if (!counted) return;
-        f.sale += wholeOf(line, 5);
-        f.lineCollect += wholeOf(line, 6);
-        f.dc += wholeOf(line, 7);
+        f.sale += line.whole(5);
+        f.lineCollect += line.whole(6);
+        f.dc += line.whole(7);
     });
     if (!passed) return std::nullopt;
 

@@ -1,8 +1,8 @@
 #include "reports/OilTradeList.h"
 
 #include "platform/text/Format.h"
+#include "reports/LineGroups.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -14,12 +14,8 @@ constexpr int kNameSize = 20;
 // than sorted by the database for its grouping. An empty or Null name never forms a group.
 const char* const kLinesSql = "SELECT OCode, OilName, Quantity, SaleUnit, DC, Collect, SaleAll FROM Trade ";
 const char* const kAllWhere = "NOT INDEXED WHERE Reserve = 0 AND Section = ? AND OCode > 0 AND OilName <> ''";
-const char* const kOneWhere = "WHERE CuCode = ? AND Section = ? AND Reserve = 0 AND OCode > 0 AND OilName <> ''";
-
-qint64 wholeOf(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
+const char* const kOneWhere
+    = "WHERE CuCode = ? AND Section = ? AND Reserve = 0 AND OCode > 0 AND OilName <> ''";
 
 // Names group as the database compares them: ASCII letters without regard to case.
 QString folded(const QString& name)
@@ -61,29 +57,25 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const OilTradeFil
         sql += QStringLiteral(" AND DealDate <= ?");
         params << filter.last;
     }
-    RsPtr lines = OpenDBOn(sql, db, params);
-    if (!lines) return std::nullopt;
-
-    QHash<QPair<qint64, QString>, size_t> groups;
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-        const QString name = lines->value(1).toString();
-        const auto key = qMakePair(lines->value(0).toLongLong(), folded(name));
-        auto it = groups.find(key);
-        if (it == groups.end()) {
-            it = groups.insert(key, sheet.rows.size());
+    // A group is the oil's code and its name as the line has it.
+    LineGroups groups(0, { 1 });
+    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
+        const auto [group, isNew] = groups.find(line);
+        if (isNew) {
             OilTradeRow row;
-            row.oilCode = key.first;
-            row.name = name;
+            row.oilCode = line.integer(0);
+            row.name = line.text(1);
             sheet.rows.push_back(std::move(row));
         }
-        OilTradeRow& row = sheet.rows[*it];
-        if (!lines->value(2).isNull()) row.quantity += lines->value(2).toDouble();
-        row.sale += wholeOf(lines->value(3));
-        row.dc += wholeOf(lines->value(4));
-        const qint64 collect = wholeOf(lines->value(5));
+        OilTradeRow& row = sheet.rows[group];
+        if (!line.isNull(2)) row.quantity += line.real(2);
+        row.sale += line.whole(3);
+        row.dc += line.whole(4);
+        const qint64 collect = line.whole(5);
         row.collect += collect;
-        row.unpaid += wholeOf(lines->value(6)) - collect;
-    }
+        row.unpaid += line.whole(6) - collect;
+    });
+    if (!passed) return std::nullopt;
     std::sort(sheet.rows.begin(), sheet.rows.end(), [](const OilTradeRow& a, const OilTradeRow& b) {
         if (a.oilCode != b.oilCode) return a.oilCode < b.oilCode;
         return folded(a.name) < folded(b.name);
@@ -107,8 +99,9 @@ bool CreateOilTradeWorkTable(const DbPtr& db)
     };
     return db->createTable(kWorkTable,
         { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
-            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kNameSize, true, false, {} }, sumField("Quantity"),
-            sumField("SaleAll"), sumField("DC"), sumField("Collect"), sumField("NonPay") });
+            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kNameSize, true, false, {} },
+            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
+            sumField("NonPay") });
 }
 
 WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& sheet)
@@ -130,8 +123,8 @@ WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& shee
     qint64 seq = 0;
     for (const OilTradeRow& row : sheet.rows) {
         ++seq;
-        if (insert->execute({ seq, row.name.left(kNameSize), text::roundHalfEven(row.quantity), row.sale, row.dc,
-                row.collect, row.unpaid })
+        if (insert->execute({ seq, row.name.left(kNameSize), text::roundHalfEven(row.quantity), row.sale,
+                row.dc, row.collect, row.unpaid })
             != 1)
             return WorkTableWrite::WriteFailed;
     }

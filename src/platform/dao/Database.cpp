@@ -831,6 +831,18 @@ qint64 RowView::integer(int col) const { return sqlite3_column_int64(m_stmt, col
 
 double RowView::real(int col) const { return sqlite3_column_double(m_stmt, col); }
 
+qint64 RowView::whole(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, col);
+    default:
+        return qRound64(sqlite3_column_double(m_stmt, col));
+    }
+}
+
 std::string_view RowView::bytes(int col) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));

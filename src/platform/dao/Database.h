@@ -183,6 +183,8 @@ public:
     bool isText(int col) const;
     qint64 integer(int col) const;
     double real(int col) const;
+    // A whole number as a variant converts the value: Null 0, a fraction rounded half away from zero.
+    qint64 whole(int col) const;
     // The value as UTF-8 text ("" for Null).
     std::string_view bytes(int col) const;
     // The same, or nullopt for Null: one look where isNull and bytes take two.
