@@ -5,6 +5,7 @@
 #include "reports/ReportQuery.h"
 
 #include <QHash>
+#include <array>
 
 namespace {
 
@@ -205,7 +206,10 @@ QString MutualityOilText(const MutualityRow& row, int mode)
     return row.oil;
 }
 
-std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode)
+namespace {
+
+// The nine printed texts into texts, whose strings a print reuses row after row.
+void printTexts(const MutualityRow& row, int mode, std::array<QString, 9>& texts)
 {
     const bool opening = row.kind == MutualityKind::Opening;
     // An empty cell prints as a zero does.
@@ -227,17 +231,24 @@ std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode)
     case MutualityKind::Opening:
         break;
     }
-    return {
-        opening ? row.name : QString(),
-        row.kind == MutualityKind::Goods || row.kind == MutualityKind::Payment ? row.date : QString(),
-        MutualityOilText(row, mode),
-        figure(quantity, "0"),
-        figure(cost, "0"),
-        figure(sale, " "),
-        figure(dc, opening ? " " : "0"),
-        figure(collect, " "),
-        figure(double(row.balance), opening ? " " : "0"),
-    };
+    texts[0] = opening ? row.name : QString();
+    texts[1] = row.kind == MutualityKind::Goods || row.kind == MutualityKind::Payment ? row.date : QString();
+    texts[2] = MutualityOilText(row, mode);
+    texts[3] = figure(quantity, "0");
+    texts[4] = figure(cost, "0");
+    texts[5] = figure(sale, " ");
+    texts[6] = figure(dc, opening ? " " : "0");
+    texts[7] = figure(collect, " ");
+    texts[8] = figure(double(row.balance), opening ? " " : "0");
+}
+
+} // namespace
+
+std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode)
+{
+    std::array<QString, 9> texts;
+    printTexts(row, mode, texts);
+    return { texts.begin(), texts.end() };
 }
 
 bool CreateMutualityWorkTable(const DbPtr& db)
@@ -274,13 +285,13 @@ WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sh
     static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize,
         kFigureSize, kFigureSize, kFigureSize };
     qint64 seq = 0;
-    QVariantList values;
+    std::array<QString, 9> texts;
+    QVariantList values(10);
     for (const MutualityRow& row : sheet.rows) {
-        const std::vector<QString> texts = MutualityPrintTexts(row, mode);
-        values.clear();
-        values << ++seq;
+        printTexts(row, mode, texts);
+        values[0] = ++seq;
         for (size_t i = 0; i < texts.size(); ++i)
-            values << texts[i].left(sizes[i]);
+            values[qsizetype(i) + 1] = texts[i].size() > sizes[i] ? texts[i].left(sizes[i]) : texts[i];
         if (insert->execute(values) != 1) return WorkTableWrite::WriteFailed;
     }
     // The closing row sorts before the first printed row and holds nothing.
