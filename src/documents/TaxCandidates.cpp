@@ -1,6 +1,7 @@
 #include "documents/TaxCandidates.h"
 
 #include "platform/dao/Database.h"
+#include "platform/text/FoldAscii.h"
 
 #include <QDate>
 #include <algorithm>
@@ -42,29 +43,6 @@ QString openSales(const QString& prefix)
     return QStringLiteral("%1Trade.Section = 1 AND %1Trade.Tax = 0 AND %1Trade.Reserve = 0 "
                           "AND %1Trade.DealDate BETWEEN ? AND ?")
         .arg(prefix);
-}
-
-// The ledger's text columns compare without regard to case in the engine's way: the 26 Latin
-// letters only, folded to small letters; every other byte as it is.
-char foldByte(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-std::string foldText(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = foldByte(c);
-    return out;
-}
-
-bool sameFolded(std::string_view text, const std::string& key)
-{
-    if (text.size() != key.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (foldByte(text[i]) != key[i]) return false;
-    return true;
 }
 
 // One candidate by month or over the period while its rows are summed: what every row touches, in
@@ -142,8 +120,8 @@ enum class PassResult { Done, Failed, Unusual };
 // as whole numbers (exact in any order), the buyer name grouped and ordered case-folded with Null
 // apart from and before any text, the month ordered bytewise. A ledger holding anything else in
 // those columns is Unusual and left to the statement.
-PassResult sumInOnePass(const DbPtr& ledger, TaxGrouping grouping, const QString& where, const QVariantList& params,
-    QList<TaxCandidate>* out, dao::Error* error)
+PassResult sumInOnePass(const DbPtr& ledger, TaxGrouping grouping, const QString& where,
+    const QVariantList& params, QList<TaxCandidate>* out, dao::Error* error)
 {
     const bool byMonth = grouping == TaxGrouping::ByMonth;
     std::vector<Sum> sums;
@@ -151,8 +129,9 @@ PassResult sumInOnePass(const DbPtr& ledger, TaxGrouping grouping, const QString
     std::vector<std::string> months;
     CustomerIndex firstOfCustomer;
     bool unusual = false;
-    const QString sql = QStringLiteral("SELECT Code, CuCode, CuComp, SaleUnit, OilName, %1 FROM Trade WHERE %2")
-                            .arg(byMonth ? QStringLiteral("substr(DealDate, 1, 7)") : QStringLiteral("''"), where);
+    const QString sql
+        = QStringLiteral("SELECT Code, CuCode, CuComp, SaleUnit, OilName, %1 FROM Trade WHERE %2")
+              .arg(byMonth ? QStringLiteral("substr(DealDate, 1, 7)") : QStringLiteral("''"), where);
     const bool read = ledger->forEachRow(sql, params, [&](const dao::RowView& row) {
         if (unusual) return;
         const bool compNull = row.isNull(2);
@@ -183,14 +162,16 @@ PassResult sumInOnePass(const DbPtr& ledger, TaxGrouping grouping, const QString
         qint32 last = -1;
         for (; i >= 0; last = i, i = sums[size_t(i)].next) {
             const Sum& s = sums[size_t(i)];
-            if (s.month == month && s.compNull == compNull && (compNull || sameFolded(comp, s.compKey))) break;
+            if (s.month == month && s.compNull == compNull
+                && (compNull || text::sameFoldedAscii(comp, s.compKey)))
+                break;
         }
         if (i < 0) {
             i = qint32(sums.size());
             Sum& s = sums.emplace_back();
             s.month = month;
             s.compNull = compNull;
-            if (!compNull) s.compKey = foldText(comp);
+            if (!compNull) s.compKey = text::foldedAscii(comp);
             shown.emplace_back().cuCode = cuCode;
             if (last < 0)
                 first = i;
@@ -282,10 +263,12 @@ std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
 QString CandidateItemText(const TaxCandidate& candidate, TaxGrouping grouping)
 {
     if (grouping == TaxGrouping::ByUnitPrice || candidate.rows <= 1) return candidate.oilName;
-    return candidate.oilName + QStringLiteral("외 ") + QString::number(candidate.rows - 1) + QStringLiteral("건");
+    return candidate.oilName + QStringLiteral("외 ") + QString::number(candidate.rows - 1)
+        + QStringLiteral("건");
 }
 
-bool LoadTaxCandidates(const DbPtr& ledger, const CandidateConditions& c, QList<TaxCandidate>* out, dao::Error* error)
+bool LoadTaxCandidates(
+    const DbPtr& ledger, const CandidateConditions& c, QList<TaxCandidate>* out, dao::Error* error)
 {
     out->clear();
     if (!validDate(c.startDate) || !validDate(c.lastDate)) {
@@ -321,21 +304,24 @@ bool LoadTaxCandidates(const DbPtr& ledger, const CandidateConditions& c, QList<
     QString sql;
     switch (c.grouping) {
     case TaxGrouping::ByUnitPrice:
-        sql = QStringLiteral("SELECT '' AS Month, CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2) AS Cost, "
-                             "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, total(Quantity) AS Quant, "
-                             "count(*) AS N FROM Trade WHERE %1 GROUP BY CuCode, CuComp, ifnull(OCode, 0), "
-                             "round(Cost, 2) ORDER BY CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2)");
+        sql = QStringLiteral(
+            "SELECT '' AS Month, CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2) AS Cost, "
+            "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, total(Quantity) AS Quant, "
+            "count(*) AS N FROM Trade WHERE %1 GROUP BY CuCode, CuComp, ifnull(OCode, 0), "
+            "round(Cost, 2) ORDER BY CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2)");
         break;
     case TaxGrouping::ByMonth:
-        sql = QStringLiteral("SELECT substr(DealDate, 1, 7) AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
-                             "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
-                             "FROM Trade WHERE %1 GROUP BY substr(DealDate, 1, 7), CuCode, CuComp "
-                             "ORDER BY substr(DealDate, 1, 7), CuCode, CuComp");
+        sql = QStringLiteral(
+            "SELECT substr(DealDate, 1, 7) AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
+            "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
+            "FROM Trade WHERE %1 GROUP BY substr(DealDate, 1, 7), CuCode, CuComp "
+            "ORDER BY substr(DealDate, 1, 7), CuCode, CuComp");
         break;
     case TaxGrouping::ByPeriod:
-        sql = QStringLiteral("SELECT '' AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
-                             "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
-                             "FROM Trade WHERE %1 GROUP BY CuCode, CuComp ORDER BY CuCode, CuComp");
+        sql = QStringLiteral(
+            "SELECT '' AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
+            "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
+            "FROM Trade WHERE %1 GROUP BY CuCode, CuComp ORDER BY CuCode, CuComp");
         break;
     }
     RsPtr rs = ledger->openSnapshot(sql.arg(where), params);
@@ -360,7 +346,8 @@ bool LoadTaxCandidates(const DbPtr& ledger, const CandidateConditions& c, QList<
     return true;
 }
 
-CandidateRowsCondition CandidateRows(const CandidateConditions& c, const TaxCandidate& t, const QString& prefix)
+CandidateRowsCondition CandidateRows(
+    const CandidateConditions& c, const TaxCandidate& t, const QString& prefix)
 {
     CandidateRowsCondition r;
     r.where = openSales(prefix);
@@ -376,7 +363,8 @@ CandidateRowsCondition CandidateRows(const CandidateConditions& c, const TaxCand
         r.where += QStringLiteral(" AND substr(%1Trade.DealDate, 1, 7) = ?").arg(prefix);
         r.params << t.month;
     } else if (c.grouping == TaxGrouping::ByUnitPrice) {
-        r.where += QStringLiteral(" AND ifnull(%1Trade.OCode, 0) = ? AND round(%1Trade.Cost, 2) IS ?").arg(prefix);
+        r.where += QStringLiteral(" AND ifnull(%1Trade.OCode, 0) = ? AND round(%1Trade.Cost, 2) IS ?")
+                       .arg(prefix);
         r.params << t.oCode << t.cost;
     }
     return r;

@@ -1,25 +1,9 @@
 #include "reports/LineGroups.h"
 
 #include "platform/dao/Database.h"
+#include "platform/text/FoldAscii.h"
 
 #include <algorithm>
-
-namespace {
-
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-// Names and addresses are short: a plain loop beats a library call per text.
-bool sameFolded(std::string_view a, std::string_view b)
-{
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i])) return false;
-    return true;
-}
-
-} // namespace
 
 LineGroups::LineGroups(int codeColumn, std::vector<int> textColumns)
     : m_codeColumn(codeColumn)
@@ -39,7 +23,7 @@ bool LineGroups::matches(const Group& group, const dao::RowView& line) const
             continue;
         }
         if (length != int32_t(text->size())) return false;
-        if (!sameFolded(*text, std::string_view(m_texts).substr(at, size_t(length)))) return false;
+        if (!text::sameFoldedAscii(*text, std::string_view(m_texts).substr(at, size_t(length)))) return false;
         at += size_t(length);
     }
     return true;

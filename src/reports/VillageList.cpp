@@ -1,5 +1,6 @@
 #include "reports/VillageList.h"
 
+#include "platform/text/FoldAscii.h"
 #include "platform/text/Format.h"
 #include "reports/LineGroups.h"
 
@@ -35,12 +36,6 @@ QString folded(const QString& text)
     return out;
 }
 
-void foldAscii(std::string& text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-}
-
 bool indexedPeriod(const QString& first, const QString& last)
 {
     const QDate from = QDate::fromString(first, QStringLiteral("yyyy-MM-dd"));
@@ -66,7 +61,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     std::unordered_set<std::string> passing;
     for (posts->moveFirst(); !posts->eof(); posts->moveNext()) {
         std::string code = posts->value(0).toString().toStdString();
-        foldAscii(code);
+        text::foldAscii(code);
         passing.insert(std::move(code));
     }
 
@@ -113,20 +108,18 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         if (bytes.size() < 8) {
             uint64_t key = uint64_t(bytes.size()) << 56;
             for (size_t i = 0; i < bytes.size(); ++i) {
-                char c = bytes[i];
-                if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-                key |= uint64_t(uint8_t(c)) << (8 * i);
+                key |= uint64_t(uint8_t(text::foldAscii(bytes[i]))) << (8 * i);
             }
             id = &shortPostIds.try_emplace(key, UINT32_MAX).first->second;
         } else {
             post.assign(bytes);
-            foldAscii(post);
+            text::foldAscii(post);
             id = &longPostIds.try_emplace(post, UINT32_MAX).first->second;
         }
         if (*id == UINT32_MAX) {
             *id = uint32_t(postCodes.size());
             post.assign(bytes);
-            foldAscii(post);
+            text::foldAscii(post);
             postPasses.push_back(passing.contains(post) ? 1 : 0);
             postCodes.push_back(post);
         }
