@@ -127,6 +127,12 @@ void showExposed(QWidget* window)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+bool smokeRun()
+{
+    static const bool smoke = qEnvironmentVariableIntValue("ORVANE_BENCH_SMOKE") != 0;
+    return smoke;
+}
+
 int runAll(int argc, char** argv, AppKind kind)
 {
     if (kind != AppKind::Core && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

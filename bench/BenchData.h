@@ -13,6 +13,12 @@ class QWidget;
 namespace bench {
 
 constexpr int kYear = 2026;
+
+// CI runs every benchmark once as a smoke test (ORVANE_BENCH_SMOKE=1): that it runs and its checks
+// hold. Measuring keeps the repetitions and iterations each benchmark asks for.
+bool smokeRun();
+inline int repetitions(int measured) { return smokeRun() ? 1 : measured; }
+inline int iterations(int measured) { return smokeRun() ? 1 : measured; }
 inline QDate benchToday() { return QDate(kYear, 6, 15); }
 
 // 100,000 customers, 1,000,000 ledger rows, 500 oils, 2,000 staff, postal rows: made on first use.

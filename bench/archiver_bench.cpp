@@ -76,8 +76,8 @@ void BM_ArchiverRestore(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ArchiverBackup)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_ArchiverRestore)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ArchiverBackup)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(bench::repetitions(3));
+BENCHMARK(BM_ArchiverRestore)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(bench::repetitions(3));
 
 } // namespace
 

@@ -57,7 +57,7 @@ void BM_BalanceCheck(benchmark::State& state)
 BENCHMARK(BM_BalanceCheck)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 void BM_AddressCleanUp(benchmark::State& state)
@@ -79,7 +79,7 @@ void BM_AddressCleanUp(benchmark::State& state)
 BENCHMARK(BM_AddressCleanUp)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(bench::repetitions(3))
     ->ReportAggregatesOnly(true);
 
 } // namespace

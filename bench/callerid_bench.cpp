@@ -71,8 +71,8 @@ void BM_CallerLineToWaitingList(benchmark::State& state)
 BENCHMARK(BM_CallerLineToWaitingList)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
+    ->Iterations(bench::iterations(20))
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace

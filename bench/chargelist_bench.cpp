@@ -48,7 +48,7 @@ BENCHMARK(BM_StaffListWithCompanies)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(bench::repetitions(15))
     ->ReportAggregatesOnly(true);
 
 } // namespace

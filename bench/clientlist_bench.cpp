@@ -85,7 +85,7 @@ void BM_SearchStreetNumber(benchmark::State& state)
         ->UseManualTime()                                                                                    \
         ->Unit(benchmark::kMillisecond)                                                                      \
         ->Iterations(1)                                                                                      \
-        ->Repetitions(15)                                                                                    \
+        ->Repetitions(bench::repetitions(15))                                                                                    \
         ->ReportAggregatesOnly(true)
 
 CLIENT_SEARCH(BM_SearchNamePart);

@@ -31,7 +31,7 @@ void BM_ClientRegisterListShown(benchmark::State& state)
 BENCHMARK(BM_ClientRegisterListShown)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(bench::repetitions(15))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -94,7 +94,7 @@ BENCHMARK(BM_GridFillFromSnapshot)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(bench::repetitions(15))
     ->ReportAggregatesOnly(true);
 
 // Reloading a grid that already shows the list (a window's refresh after a change).
@@ -117,7 +117,7 @@ BENCHMARK(BM_GridRefillFromSnapshot)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(bench::repetitions(15))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -81,7 +81,7 @@ void BM_NewTradeLine(benchmark::State& state)
     state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
     ActiveDB.reset();
 }
-BENCHMARK(BM_NewTradeLine)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+BENCHMARK(BM_NewTradeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(50))->Repetitions(bench::repetitions(3));
 
 void BM_DeleteTradeLine(benchmark::State& state)
 {
@@ -128,7 +128,7 @@ void BM_DeleteTradeLine(benchmark::State& state)
     state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
     ActiveDB.reset();
 }
-BENCHMARK(BM_DeleteTradeLine)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+BENCHMARK(BM_DeleteTradeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(50))->Repetitions(bench::repetitions(3));
 
 // A write of an existing sale line that moves the balance and the stock: the quantity cell (row,
 // balance, stock, with the stock check) or a change of the line's oil (balance, old oil's stock,
@@ -208,8 +208,8 @@ BENCHMARK(BM_LineWrite)
     ->ArgName("Quantity_OilChange")
     ->DenseRange(WriteQuantity, WriteOilChange)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50)
-    ->Repetitions(3);
+    ->Iterations(bench::iterations(50))
+    ->Repetitions(bench::repetitions(3));
 
 // The read-only look-ups, each on a customer or oil drawn at random.
 enum Lookup { LookupNonPay, LookupOilStock, LookupInitKum, LookupLastTrade, LookupCustomerInfo };
@@ -237,8 +237,8 @@ BENCHMARK(BM_Lookup)
     ->ArgName("NonPay_OilStock_InitKum_LastTradeDate_CustomerInfo")
     ->DenseRange(LookupNonPay, LookupCustomerInfo)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(2000)
-    ->Repetitions(3)
+    ->Iterations(bench::iterations(2000))
+    ->Repetitions(bench::repetitions(3))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -36,7 +36,7 @@ void BM_Like(benchmark::State& state, const char* text, const char* pattern)
 #define LIKE_SEARCH(name, text, pattern)                                                                     \
     BENCHMARK_CAPTURE(BM_Like, name, text, pattern)                                                          \
         ->Unit(benchmark::kMillisecond)                                                                      \
-        ->Repetitions(5)                                                                                     \
+        ->Repetitions(bench::repetitions(5))                                                                                     \
         ->ReportAggregatesOnly(true)
 
 constexpr const char* kName = "C_Name";

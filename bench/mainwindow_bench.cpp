@@ -49,7 +49,7 @@ void BM_MainWindowShownAfterLogIn(benchmark::State& state)
 BENCHMARK(BM_MainWindowShownAfterLogIn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(bench::repetitions(15))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -31,7 +31,7 @@ void BM_StockReportSheet(benchmark::State& state)
 BENCHMARK(BM_StockReportSheet)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(bench::repetitions(15))
     ->ReportAggregatesOnly(true);
 
 } // namespace

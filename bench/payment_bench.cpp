@@ -59,7 +59,7 @@ void BM_PaymentList(benchmark::State& state)
     ui::Forms::destroyAll();
     ActiveDB.reset();
 }
-BENCHMARK(BM_PaymentList)->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3);
+BENCHMARK(BM_PaymentList)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(100))->Repetitions(bench::repetitions(3));
 
 enum PaymentWrite { WriteCorrection, WriteDeletion };
 
@@ -107,8 +107,8 @@ BENCHMARK(BM_PaymentWrite)
     ->ArgName("Correction_Deletion")
     ->DenseRange(WriteCorrection, WriteDeletion)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50)
-    ->Repetitions(3);
+    ->Iterations(bench::iterations(50))
+    ->Repetitions(bench::repetitions(3));
 
 // F5 on a sale line of an ordinary customer: the dialog's InitForm, both blocks. The reference runs
 // the same sums bare.
@@ -149,7 +149,7 @@ void BM_BriefTotals(benchmark::State& state)
     ui::Forms::destroyAll();
     ActiveDB.reset();
 }
-BENCHMARK(BM_BriefTotals)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_BriefTotals)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20))->Repetitions(bench::repetitions(3));
 
 } // namespace
 

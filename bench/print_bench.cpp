@@ -70,7 +70,7 @@ void BM_Print100PagesToPdf(benchmark::State& state)
 BENCHMARK(BM_Print100PagesToPdf)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(bench::repetitions(7))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -159,7 +159,7 @@ BENCHMARK(BM_ReportToPdf)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 void BM_FirstPreviewPage(benchmark::State& state)
@@ -181,7 +181,7 @@ BENCHMARK(BM_FirstPreviewPage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(10)
+    ->Repetitions(bench::repetitions(10))
     ->ReportAggregatesOnly(true);
 
 } // namespace

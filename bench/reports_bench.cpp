@@ -48,7 +48,7 @@ void BM_ReceivablesYear(benchmark::State& state)
     ActiveDB.reset();
     shell::setToday({});
 }
-BENCHMARK(BM_ReceivablesYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReceivablesYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(7))->ReportAggregatesOnly(true);
 
 // The ledger pass the list needs, stepped through and nothing else: the yardstick for the list.
 void BM_ReceivablesBarePass(benchmark::State& state)
@@ -71,7 +71,7 @@ void BM_ReceivablesBarePass(benchmark::State& state)
     }
     ActiveDB.reset();
 }
-BENCHMARK(BM_ReceivablesBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReceivablesBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(7))->ReportAggregatesOnly(true);
 
 void BM_FindCustomer(benchmark::State& state)
 {
@@ -136,13 +136,13 @@ void BM_PartnerLedgerOnePartnerYear(benchmark::State& state)
 {
     runLedger(state, QStringLiteral("busiest"), kYearStart, QStringLiteral("2026-12-31"));
 }
-BENCHMARK(BM_PartnerLedgerOnePartnerYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PartnerLedgerOnePartnerYear)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3))->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 void BM_PartnerLedgerAllGeneralMonth(benchmark::State& state)
 {
     runLedger(state, QString(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
 }
-BENCHMARK(BM_PartnerLedgerAllGeneralMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PartnerLedgerAllGeneralMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 void BM_PeriodCollectionsMonth(benchmark::State& state)
 {
@@ -160,7 +160,7 @@ void BM_PeriodCollectionsMonth(benchmark::State& state)
     ui::Forms::destroyAll();
     ActiveDB.reset();
 }
-BENCHMARK(BM_PeriodCollectionsMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeriodCollectionsMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(7))->ReportAggregatesOnly(true);
 
 // A rebuild of a sale-mode list window as the operator starts it: the queries and the grid shown.
 template <class Window>
@@ -194,25 +194,25 @@ void BM_SalesByDateMonth(benchmark::State& state)
 {
     runSaleList<frmDealDate>(state, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
 }
-BENCHMARK(BM_SalesByDateMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SalesByDateMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 void BM_SalesByDateToday(benchmark::State& state)
 {
     runSaleList<frmDealDate>(state, benchDay(), benchDay());
 }
-BENCHMARK(BM_SalesByDateToday)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SalesByDateToday)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3))->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 void BM_SalesByStaffMonth(benchmark::State& state)
 {
     runSaleList<frmVCharge>(state, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
 }
-BENCHMARK(BM_SalesByStaffMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SalesByStaffMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 void BM_SalesByStaffToday(benchmark::State& state)
 {
     runSaleList<frmVCharge>(state, benchDay(), benchDay());
 }
-BENCHMARK(BM_SalesByStaffToday)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SalesByStaffToday)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3))->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 } // namespace
 

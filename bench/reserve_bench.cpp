@@ -201,7 +201,7 @@ void BM_ReserveRelease(benchmark::State& state)
     state.counters["rows"] = v->grdList->maxRows();
 }
 
-#define STEP(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(20)
+#define STEP(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20))
 
 STEP(BM_ReserveEntryList);
 STEP(BM_ReserveViewToday);

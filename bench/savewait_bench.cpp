@@ -46,8 +46,8 @@ void BM_SaveAgainstALockHeld100ms(benchmark::State& state)
 BENCHMARK(BM_SaveAgainstALockHeld100ms)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5)
-    ->Repetitions(10)
+    ->Iterations(bench::iterations(5))
+    ->Repetitions(bench::repetitions(10))
     ->ReportAggregatesOnly(true);
 
 } // namespace

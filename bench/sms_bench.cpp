@@ -301,7 +301,7 @@ void BM_LedgerlyMigration(benchmark::State& state)
 #define STEP(fn, n) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(n)
 
 STEP(BM_SmsListAll, 5);
-BENCHMARK(BM_SmsListLastTrade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SmsListLastTrade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 STEP(BM_SmsChkAll, 10);
 STEP(BM_SmsListFile, 10);
 STEP(BM_MapStoreBusiestCustomer, 20);

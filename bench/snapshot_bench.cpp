@@ -66,7 +66,7 @@ void BM_SnapshotVsRawStep(benchmark::State& state)
     state.counters["ratio"] = layer / raw;
     state.counters["first_ratio"] = firstRatio;
 }
-BENCHMARK(BM_SnapshotVsRawStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SnapshotVsRawStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 } // namespace
 

@@ -25,7 +25,7 @@ void BM_StartUpToLogIn(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUpToLogIn)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpToLogIn)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 double startUpMs(const bench::AppFolder& app)
 {
@@ -60,7 +60,7 @@ void BM_StartUpBigVsSmallDealer(benchmark::State& state)
     state.counters["big_ms"] = bigMs / n;
     state.counters["ratio"] = bigMs / smallMs;
 }
-BENCHMARK(BM_StartUpBigVsSmallDealer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpBigVsSmallDealer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 void BM_PostalRebuild50000(benchmark::State& state)
 {
@@ -76,7 +76,7 @@ void BM_PostalRebuild50000(benchmark::State& state)
         CheckPostCodeUpgrade();
     }
 }
-BENCHMARK(BM_PostalRebuild50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostalRebuild50000)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 } // namespace
 

@@ -55,7 +55,7 @@ void BM_StatementWindowOnBenchMonth(benchmark::State& state)
         s.window->InitForm();
     state.counters["lines"] = s.window->LineCount();
 }
-BENCHMARK(BM_StatementWindowOnBenchMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StatementWindowOnBenchMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 // The same lines copied by the engine alone, into a file made as the store is made.
 void BM_BareInsertSelectOfTheSameLines(benchmark::State& state)
@@ -84,7 +84,7 @@ void BM_BareInsertSelectOfTheSameLines(benchmark::State& state)
     }
     state.counters["lines"] = rows;
 }
-BENCHMARK(BM_BareInsertSelectOfTheSameLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareInsertSelectOfTheSameLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 void BM_OneTick(benchmark::State& state)
 {
@@ -95,7 +95,7 @@ void BM_OneTick(benchmark::State& state)
         row = row % s.window->LineCount() + 1;
     }
 }
-BENCHMARK(BM_OneTick)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OneTick)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(50))->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
 constexpr int kPages = 100;
 constexpr int kLinesPerStatement = 12;
@@ -173,7 +173,7 @@ BENCHMARK(BM_StatementPagesToPdf)
     ->Arg(1) // half sheet, two copies
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -50,7 +50,7 @@ void BM_LastTradeDates(benchmark::State& state)
 BENCHMARK(BM_LastTradeDates)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 // The lines the last trade dates read, with the group's code and texts fetched: its yardstick.
@@ -78,7 +78,7 @@ void BM_LastTradeDatesBarePass(benchmark::State& state)
 BENCHMARK(BM_LastTradeDatesBarePass)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 void BM_OilTotalsYear(benchmark::State& state)
@@ -98,7 +98,7 @@ void BM_OilTotalsYear(benchmark::State& state)
 BENCHMARK(BM_OilTotalsYear)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(bench::repetitions(7))
     ->ReportAggregatesOnly(true);
 
 // The lines the per-oil list reads, stepped through and nothing else: its yardstick.
@@ -128,7 +128,7 @@ void BM_OilTotalsBarePass(benchmark::State& state)
 BENCHMARK(BM_OilTotalsBarePass)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(bench::repetitions(7))
     ->ReportAggregatesOnly(true);
 
 void BM_DistrictSalesYear(benchmark::State& state)
@@ -148,7 +148,7 @@ void BM_DistrictSalesYear(benchmark::State& state)
 BENCHMARK(BM_DistrictSalesYear)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 // The lists alone, without their grids: where a rebuild's time goes.
@@ -164,7 +164,7 @@ void BM_LastTradeDatesList(benchmark::State& state)
 BENCHMARK(BM_LastTradeDatesList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(bench::repetitions(3))
     ->ReportAggregatesOnly(true);
 
 void BM_DistrictSalesYearList(benchmark::State& state)
@@ -181,7 +181,7 @@ void BM_DistrictSalesYearList(benchmark::State& state)
 BENCHMARK(BM_DistrictSalesYearList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(bench::repetitions(3))
     ->ReportAggregatesOnly(true);
 
 } // namespace

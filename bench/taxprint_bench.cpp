@@ -135,7 +135,7 @@ void BM_Reprint100InvoicesToPdf(benchmark::State& state)
 BENCHMARK(BM_Reprint100InvoicesToPdf)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace

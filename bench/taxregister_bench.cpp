@@ -138,7 +138,7 @@ BENCHMARK(BM_TaxCandidatesOfTheMonth)
     ->Arg(int(TaxGrouping::ByPeriod))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::iterations(5));
 
 void BM_TaxCandidatesOfTheYear(benchmark::State& state)
 {
@@ -155,7 +155,7 @@ void BM_TaxCandidatesOfTheYear(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TaxCandidatesOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TaxCandidatesOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 // One invoice recorded from a candidate of the month (both files, one transaction), then deleted.
 void BM_TaxRecordAndDeleteOne(benchmark::State& state)
@@ -207,7 +207,7 @@ void BM_TaxRecordAndDeleteOne(benchmark::State& state)
     state.counters["record_ms"] = benchmark::Counter(recordMs, benchmark::Counter::kAvgIterations);
     state.counters["delete_ms"] = benchmark::Counter(deleteMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TaxRecordAndDeleteOne)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TaxRecordAndDeleteOne)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 // The register tab of the window listing every invoice.
 void BM_TaxRegisterTab(benchmark::State& state)
@@ -229,7 +229,7 @@ void BM_TaxRegisterTab(benchmark::State& state)
     }
     state.counters["invoices"] = w->RegisterCount();
 }
-BENCHMARK(BM_TaxRegisterTab)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TaxRegisterTab)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 } // namespace
 

@@ -386,15 +386,15 @@ void BM_TradePreviousYearPanel(benchmark::State& state)
     state.counters["rows"] = w->grdLastYear->maxRows();
 }
 
-#define STEP(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(20)
+#define STEP(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20))
 
 STEP(BM_TradeCustomerSearchToNewLine);
 STEP(BM_TradeQuantityConfirmed);
 STEP(BM_TradeDeleteInMonthList);
-BENCHMARK(BM_TradeYearSwitch)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_TradeYearSwitch)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(6));
 STEP(BM_TradePreviousYearPanel);
 
-#define MONTH_LIST(fn) BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
+#define MONTH_LIST(fn) BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10))
 
 MONTH_LIST(BM_TradeMonthListOpening);
 MONTH_LIST(BM_TradeMonthListEsc);

@@ -157,12 +157,12 @@ void BM_InsertSelectCopy(benchmark::State& state, Fill (*make)())
     BENCHMARK_CAPTURE(BM_WorkTableFill, name, &name##Fill)                                                   \
         ->Unit(benchmark::kMillisecond)                                                                      \
         ->Iterations(1)                                                                                      \
-        ->Repetitions(5)                                                                                     \
+        ->Repetitions(bench::repetitions(5))                                                                                     \
         ->ReportAggregatesOnly(true);                                                                        \
     BENCHMARK_CAPTURE(BM_InsertSelectCopy, name, &name##Fill)                                                \
         ->Unit(benchmark::kMillisecond)                                                                      \
         ->Iterations(1)                                                                                      \
-        ->Repetitions(5)                                                                                     \
+        ->Repetitions(bench::repetitions(5))                                                                                     \
         ->ReportAggregatesOnly(true)
 
 WORK_TABLE(amount);

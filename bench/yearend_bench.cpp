@@ -73,7 +73,7 @@ void BM_BatchDeleteMonth(benchmark::State& state)
     state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
     ActiveDB.reset();
 }
-BENCHMARK(BM_BatchDeleteMonth)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_BatchDeleteMonth)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2))->UseRealTime();
 
 void BM_BatchDeleteCounterpart(benchmark::State& state)
 {
@@ -98,7 +98,7 @@ void BM_BatchDeleteCounterpart(benchmark::State& state)
     }
     ActiveDB.reset();
 }
-BENCHMARK(BM_BatchDeleteCounterpart)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_BatchDeleteCounterpart)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10))->UseRealTime();
 
 void BM_CarryOver(benchmark::State& state)
 {
@@ -146,7 +146,7 @@ void BM_CarryOver(benchmark::State& state)
     state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
 }
-BENCHMARK(BM_CarryOver)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CarryOver)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2))->UseRealTime();
 
 void BM_Recarry(benchmark::State& state)
 {
@@ -191,7 +191,7 @@ void BM_Recarry(benchmark::State& state)
     state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
 }
-BENCHMARK(BM_Recarry)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Recarry)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3))->UseRealTime();
 
 } // namespace
 
