@@ -11,5 +11,5 @@ ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
 cmake --build "$root/build-bench" -j "$jobs"
 for b in "$root"/build-bench/bench/*_bench; do
-  ORVANE_BENCH_SMOKE=1 QT_QPA_PLATFORM=offscreen "$b" 2>&1 | grep -E '^(BM_|Benchmark|-)' || { echo "benchmark $b failed"; exit 1; }
+  ORVANE_BENCH_SMOKE=1 QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.01 2>&1 | grep -E '^(BM_|Benchmark|-)' || { echo "benchmark $b failed"; exit 1; }
 done
