@@ -12,7 +12,7 @@
 -- after its table.
 
 -- The ledger. Code is the rowid: an explicit value (0 included) is kept, an omitted one becomes the
--- highest Code plus one, which is what a delivery reservation relies on.
+-- highest Code plus one. The program's writers give every new row its code from TradeCodeMark.
 CREATE TABLE "Trade" (
     "Code" INTEGER PRIMARY KEY CONSTRAINT "range" CHECK ("Code" BETWEEN -2147483648 AND 2147483647),
     "Section" SMALLINT DEFAULT 0 CONSTRAINT "range" CHECK ("Section" BETWEEN -32768 AND 32767),
@@ -61,6 +61,13 @@ CREATE INDEX "Trade_PaymentSums" ON "Trade" ("CuSection", "CuCode", "Collect") W
 -- The pending delivery reservations by delivery date; only they are kept in it, so it costs the
 -- ledger's other writes and the batch deletion next to nothing.
 CREATE INDEX "Trade_Reserve" ON "Trade" ("RDate") WHERE "Reserve" = 1;
+-- The highest Trade.Code ever handed out in this file (Null: none yet). A deleted row's code is not
+-- given again: tax invoices and other copies of the program still name rows by it. Omitted codes
+-- would come after the highest code present only, so every writer takes its code from here.
+CREATE TABLE "TradeCodeMark" (
+    "LastCode" INTEGER CONSTRAINT "range" CHECK ("LastCode" BETWEEN -2147483648 AND 2147483647)
+);
+INSERT INTO "TradeCodeMark" ("LastCode") VALUES (NULL);
 
 -- Customers and suppliers.
 CREATE TABLE "Customer" (

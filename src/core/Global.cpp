@@ -2,6 +2,7 @@
 
 #include "core/DataFolderLock.h"
 #include "core/ModCommon.h"
+#include "core/TradeCodes.h"
 #include "platform/shell/DateFormat.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Terminator.h"
@@ -71,6 +72,9 @@ bool OpenYearDB(const QString& path, dao::Error* error)
 {
     DbPtr db = dao::Database::open(path, false, error);
     if (!db) return false;
+    // An older file gets its mark of line codes before anything in it can be deleted; when that
+    // cannot be done now, the first new line does it.
+    if (!db->isReadOnly()) EnsureTradeCodeMark(*db);
     ActiveDB = db;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "customers/CustomerStore.h"
 
+#include "core/TradeCodes.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
 
@@ -167,8 +168,12 @@ StoreResult CustomerStore::insertWithOpeningBalance(
         return failure(QStringLiteral("고객 자료 저장"));
 
     const std::optional<qint32> last = LastSeq();
-    if (!last) return failure(QStringLiteral("거래 번호 읽기"));
-    QList<QPair<QString, QVariant>> tradeRow { { QStringLiteral("Code"), *last + 1 },
+    // The code after the highest present, unless a deleted line had it: the file's mark knows.
+    const std::optional<qint32> tradeCode = last && *last < std::numeric_limits<qint32>::max()
+        ? TakeTradeCode(*m_db, *last + 1)
+        : std::nullopt;
+    if (!tradeCode) return failure(QStringLiteral("거래 번호 읽기"));
+    QList<QPair<QString, QVariant>> tradeRow { { QStringLiteral("Code"), *tradeCode },
         { QStringLiteral("Section"), int(SectionInitKum) }, { QStringLiteral("CuCode"), *code } };
     tradeRow += trade;
     if (m_db->execute(insertSql(QStringLiteral("Trade"), tradeRow), valuesOf(tradeRow)) != 1)

@@ -1,6 +1,7 @@
 #include "ledger/LedgerBook.h"
 
 #include "core/TextHelpers.h"
+#include "core/TradeCodes.h"
 
 #include <limits>
 
@@ -51,13 +52,7 @@ std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code)
 
 std::optional<qint32> NextTradeCode(dao::Database& db)
 {
-    const auto rs = db.openSnapshot(QStringLiteral("SELECT Max(Code) AS MCode FROM Trade"));
-    if (!rs) return std::nullopt;
-    const QVariant last = rs->recordCount() > 0 ? rs->value(0) : QVariant();
-    if (last.isNull()) return 0;
-    const qint64 next = last.toLongLong() + 1;
-    if (!fitsInt32(next)) return std::nullopt;
-    return qint32(next);
+    return PeekTradeCode(db);
 }
 
 LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerInfo& customer)
@@ -70,33 +65,25 @@ LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerI
         return LedgerOutcome::refused(date ? MsgInsertFailed : MsgBadDate);
     }
     const int cuSection = line.TradeMode == SectionPurchase ? int(CuSupplier) : line.CuClass;
-    // Another copy may have numbered a line with the same code since the code was taken: under the
-    // write lock the line then takes the next free one.
+    // The code is taken under the write lock with the row: the one the line was numbered with, unless
+    // another copy took it meanwhile, then the next free one.
     dao::Transaction tx(db);
-    if (!tx.isActive()) {
+    const std::optional<qint32> rowCode = tx.isActive() ? TakeTradeCode(db, code) : std::nullopt;
+    if (!rowCode) {
         line.cell(TradeLine::CellCode).clear();
         return LedgerOutcome::failed(MsgInsertFailed);
-    }
-    qint32 rowCode = *code;
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE Code = ?"), { rowCode }).toInt() != 0) {
-        const std::optional<qint32> next = NextTradeCode(db);
-        if (!next) {
-            line.cell(TradeLine::CellCode).clear();
-            return LedgerOutcome::failed(MsgInsertFailed);
-        }
-        rowCode = *next;
     }
     const int written = db.execute(
         QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, Post, CuAddr1, Tel_Home, "
                        "MapFile, DealDate, Tax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-        { rowCode, line.TradeMode, cuSection, *cuCode, textOf(line.cell(TradeLine::CellCustomer)),
+        { *rowCode, line.TradeMode, cuSection, *cuCode, textOf(line.cell(TradeLine::CellCustomer)),
             textOf(customer.U_Name), textOf(customer.Post), textOf(customer.Addr1), textOf(customer.Tel_Home),
             textOf(customer.MapFile), *date });
     if (written != 1 || !tx.commit()) {
         line.cell(TradeLine::CellCode).clear();
         return LedgerOutcome::failed(MsgInsertFailed);
     }
-    line.cell(TradeLine::CellCode) = QString::number(rowCode);
+    line.cell(TradeLine::CellCode) = QString::number(*rowCode);
     return {};
 }
 
@@ -128,7 +115,9 @@ LedgerOutcome ApplyStockDelta(
     double stock = 0.0;
     if (stockLinked) {
         if (newLitres == oldLitres) return {};
-        const double moved = double(newLitres - oldLitres);
+        // An older file's quantity beyond what a line may carry saturates to the 64-bit limits:
+        // the difference is taken where it cannot overflow.
+        const double moved = double(newLitres) - double(oldLitres);
         stock = rs->value(0).toDouble() + (tradeMode == SectionSale ? -moved : moved);
     }
     if (db.execute(QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { stock, *id }) < 1)
@@ -144,8 +133,8 @@ StockCheck CheckStock(dao::Database& db, const QString& oCode, qint64 quantity, 
     if (!rs || rs->recordCount() == 0) return StockNoOil;
     const QVariant stock = rs->value(0);
     if (stock.isNull()) return StockEnough;
-    const qint64 needed = quantity - ownLitres;
-    if (needed > 0 && stock.toDouble() < double(needed)) return StockShort;
+    const double needed = double(quantity) - double(ownLitres);
+    if (needed > 0 && stock.toDouble() < needed) return StockShort;
     if (stock.toDouble() == 0.0) return StockEmpty;
     return StockEnough;
 }

@@ -46,8 +46,9 @@ enum StockCheck { StockNoOil = 0, StockShort = 1, StockEnough = 2, StockEmpty = 
 // read failed).
 std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code);
 
-// The code of the next new ledger line: the highest Code plus one, 0 in an empty ledger. Nothing
-// when the ledger cannot be read or the next code would not fit in 32 bits.
+// The code of the next new ledger line: one past the highest code the file ever handed out (see
+// core/TradeCodes.h), 0 in a ledger that never had a row. Nothing when the ledger cannot be read or
+// the next code would not fit in 32 bits.
 std::optional<qint32> NextTradeCode(dao::Database& db);
 
 // Writes the new goods line's row: Code from the row-code cell, the mode's Section and CuSection,

@@ -112,7 +112,7 @@ LedgerOutcome UpdateRowQuantity(dao::Database& db, TradeLine& line)
     return RunLineWrite(
         db, line, MsgQuantityWrite, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
             LineValues values(shown);
-            const double quantity = values.decimal(TradeLine::CellQuantity);
+            const double quantity = values.quantity(TradeLine::CellQuantity);
             const double price = values.price();
             const qint64 dc = values.won(TradeLine::CellDC);
             const qint64 collect = values.won(TradeLine::CellCollect);
@@ -254,6 +254,8 @@ LedgerOutcome UpdateRowAmount(dao::Database& db, TradeLine& line)
         if (values.refusal()) return LedgerOutcome::refused(*values.refusal());
         if (price == 0) return LedgerOutcome::refused(MsgZeroPrice);
         const qint64 quantity = text::roundHalfEven(double(amount) / double(price));
+        values.fitsLitres(double(quantity));
+        if (values.refusal()) return LedgerOutcome::refused(*values.refusal());
         if (shown.StockLinked && IsNoOil(oilOf(before))) return LedgerOutcome::refused(MsgOilNotRegistered);
 
         if (db.execute(QStringLiteral(

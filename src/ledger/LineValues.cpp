@@ -16,6 +16,22 @@ double LineValues::decimal(int cell)
     return *value;
 }
 
+double LineValues::quantity(int cell)
+{
+    return fitsLitres(decimal(cell));
+}
+
+double LineValues::fitsLitres(double quantity)
+{
+    if (m_refusal) return 0;
+    // Compared before rounding too: a value far out of range has no two-decimal form to round to.
+    if (!(std::abs(quantity) < 2 * MaxQuantity) || std::abs(text::roundHalfEven(quantity, 2)) > MaxQuantity) {
+        m_refusal = MsgQuantityRange;
+        return 0;
+    }
+    return quantity;
+}
+
 double LineValues::price()
 {
     if (m_refusal || m_line.cell(TradeLine::CellPrice).trimmed().isEmpty()) return 0;

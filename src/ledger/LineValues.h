@@ -10,6 +10,12 @@ inline const QString MsgNotANumber = QStringLiteral("숫자만 입력하십시�
 inline const QString MsgAmountRange
     = QStringLiteral("금액이 허용 범위(±2,147,483,647원)를 벗어나 저장할 수 없습니다.");
 
+// Litres a line may carry: every real delivery, and few enough that a stock moved by whole litres
+// stays exact to the litre in its double and no litre count can overflow.
+inline constexpr double MaxQuantity = 99999999.99;
+inline const QString MsgQuantityRange
+    = QStringLiteral("수량이 허용 범위(±99,999,999.99L)를 벗어나 저장할 수 없습니다.");
+
 // Reads cells one after another; the first cell that cannot be taken leaves its refusal, and the
 // values read after it are 0. The caller asks `refusal` once, before anything is written.
 class LineValues
@@ -20,8 +26,10 @@ public:
     {
     }
 
-    // A quantity: a number is required.
+    // A number is required.
     double decimal(int cell);
+    // A quantity: a number within ±MaxQuantity once held to two decimals.
+    double quantity(int cell);
     // The unit price; an empty price cell counts as 0, as a new line has none before its oil and the
     // grid shows nothing for 0 while the cell is edited.
     double price();
@@ -30,6 +38,8 @@ public:
     qint64 won(int cell);
     // A computed amount (gross, net, unpaid) must fit the 32-bit money columns.
     qint64 fits(qint64 amount);
+    // A computed quantity must be one a line may carry.
+    double fitsLitres(double quantity);
 
     const std::optional<QString>& refusal() const { return m_refusal; }
 

@@ -1,6 +1,7 @@
 #include "ledger/ReserveBook.h"
 
 #include "core/TextHelpers.h"
+#include "core/TradeCodes.h"
 
 namespace {
 
@@ -92,12 +93,19 @@ int InsertReservation(dao::Database& db, const ReserveEntry& entry)
 {
     if (!entry.customer) return 0;
     const ReserveCustomer& c = *entry.customer;
-    // No Code: the database gives the row the next one.
-    return db.execute(
-        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, CuAddr1, "
-                       "MapFile, DealDate, RDate, Reserve) VALUES (1, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, 1)"),
-        { c.Section, c.Code, orEmpty(c.C_Name), orEmpty(c.U_Name), ReservePhone(entry.phone), orEmpty(c.Post),
+    // The code comes from the file's mark, not from the database: a generated one would follow the
+    // highest code present and could be a deleted line's.
+    dao::Transaction tx(db);
+    if (!tx.isActive()) return -1;
+    const std::optional<qint32> code = TakeTradeCode(db);
+    if (!code) return -1;
+    const int written = db.execute(
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, "
+                       "CuAddr1, MapFile, DealDate, RDate, Reserve) VALUES (?, 1, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, 1)"),
+        { *code, c.Section, c.Code, orEmpty(c.C_Name), orEmpty(c.U_Name), ReservePhone(entry.phone), orEmpty(c.Post),
             orEmpty(c.Addr1), orEmpty(c.MapFile), dateValue(entry.dealDate), dateValue(entry.rDate) });
+    if (written != 1) return written;
+    return tx.commit() ? 1 : -1;
 }
 
 int UpdateReservation(dao::Database& db, qint64 code, const ReserveEntry& entry)

@@ -1,5 +1,6 @@
 #include "stock/OilStore.h"
 
+#include "core/TradeCodes.h"
 #include "ledger/LedgerQueries.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
@@ -157,10 +158,13 @@ bool OilStore::writeOpeningRow(qint32 code, const Figures& f)
 {
     const std::optional<qint32> last = LastSeq();
     if (!last || *last == std::numeric_limits<qint32>::max()) return false;
+    // The code after the highest present, unless a deleted line had it: the file's mark knows.
+    const std::optional<qint32> tradeCode = TakeTradeCode(*m_db, *last + 1);
+    if (!tradeCode) return false;
     return m_db->execute(
                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, "
                               "Quantity, DealDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               { *last + 1, int(SectionInitStock), int(CuNone), NoCode, code, f.name, f.initQty, today() })
+               { *tradeCode, int(SectionInitStock), int(CuNone), NoCode, code, f.name, f.initQty, today() })
         == 1;
 }
 

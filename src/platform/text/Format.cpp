@@ -272,13 +272,22 @@ std::optional<double> parseNumber(const QString& text)
         ++i;
     }
     bool anyDigit = false;
+    // Separators stand between groups of three: "10,5" is a mistyped decimal, not 105.
+    int groupDigits = 0;
+    bool grouped = false;
     while (isDigit(i) || (anyDigit && i < n && trimmed.at(i) == u',')) {
-        if (trimmed.at(i) != u',') {
+        if (trimmed.at(i) == u',') {
+            if (grouped ? groupDigits != 3 : groupDigits > 3) return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+        } else {
             mantissa += char(trimmed.at(i).unicode());
             anyDigit = true;
+            ++groupDigits;
         }
         ++i;
     }
+    if (grouped && groupDigits != 3) return std::nullopt;
     if (i < n && trimmed.at(i) == u'.') {
         mantissa += '.';
         ++i;

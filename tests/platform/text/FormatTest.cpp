@@ -176,6 +176,9 @@ TEST(Format, ParseNumberAcceptsWhatTheOldNumericParsingAccepts)
         { "1.5E3", 1500 },
         { "1d2", 100 },
         { "2e-1", 0.2 },
+        { "12,345,678.5", 12345678.5 },
+        { "-1,234.5", -1234.5 },
+        { "999,999", 999999 },
     };
     for (const auto& c : numbers) {
         const std::optional<double> parsed = text::parseNumber(QString::fromUtf8(c.text));
@@ -183,7 +186,9 @@ TEST(Format, ParseNumberAcceptsWhatTheOldNumericParsingAccepts)
         EXPECT_DOUBLE_EQ(*parsed, c.value) << c.text;
     }
     for (const char* notNumber :
-        { "", " ", "abc", "02-123-4567", "(02)1234", "12a", "1e", ",123", "-", ".", "1.2.3", "1e999" })
+        { "", " ", "abc", "02-123-4567", "(02)1234", "12a", "1e", ",123", "-", ".", "1.2.3", "1e999",
+            // separators only between groups of three whole digits
+            "10,5", "1,23", "1,2345", "1234,567", "1,,234", "1,234,56", "1,234,", "0.5,5" })
         EXPECT_FALSE(text::isNumeric(QString::fromUtf8(notNumber))) << notNumber;
 }
 

@@ -1,0 +1,422 @@
+// A ledger line's code is never handed out twice in its file: every writer of new rows takes its code
+// from the file's mark, an older file starts its mark above every code its rows and its tax invoices
+// used, and a write aimed at a line whose row is gone (deleted here or by another copy of the
+// program) fails with the line's message and writes nothing, even after a new line was made.
+#include "core/SchemaUpgrade.h"
+#include "core/TradeCodes.h"
+#include "customers/CustomerStore.h"
+#include "documents/TaxFixture.h"
+#include "ledger/LedgerCellWrites.h"
+#include "ledger/LedgerLineChanges.h"
+#include "ledger/PaymentHistory.h"
+#include "ledger/ReserveBook.h"
+#include "ledger/frmTrade.h"
+#include "stock/OilStore.h"
+
+#include "core/GridHelpers.h"
+#include "ledger/LedgerInvariant.h"
+#include "platform/grid/Grid.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
+#include "support/WindowDriver.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <functional>
+
+namespace {
+
+// The fixture's ledger ends at code 11; the first line made here gets 12.
+constexpr int kFirstNew = 12;
+
+// A sale line of year 2026 as the window holds it, stock not linked.
+TradeLine saleLine(const QString& code = {})
+{
+    TradeLine line;
+    line.TradeMode = SectionSale;
+    line.CuClass = CuGeneral;
+    line.Year = QStringLiteral("2026");
+    line.cell(TradeLine::CellCode) = code;
+    return line;
+}
+
+// The line of a stored row as a window lists it.
+TradeLine listedOn(dao::Database& on, const QString& code)
+{
+    TradeLine line = saleLine();
+    FillLineFromRow(*ReadTradeRow(on, code), line);
+    return line;
+}
+
+// A goods line made on that connection as the entry window makes it (its code numbered first, then
+// the row), with oil 1 at 1,000 and the litres typed; its code.
+QString newLine(dao::Database& on, int cuCode, const char* litres)
+{
+    const std::optional<qint32> next = NextTradeCode(on);
+    EXPECT_TRUE(next);
+    TradeLine line = saleLine(QString::number(next.value_or(0)));
+    line.cell(TradeLine::CellDate) = QStringLiteral("03-15");
+    line.cell(TradeLine::CellCuCode) = QString::number(cuCode);
+    line.cell(TradeLine::CellCustomer) = QStringLiteral("고객%1").arg(cuCode);
+    EXPECT_TRUE(InsertTradeRow(on, line, {}).done());
+    line.cell(TradeLine::CellOil) = QStringLiteral("등유");
+    line.cell(TradeLine::CellOCode) = QStringLiteral("1");
+    line.cell(TradeLine::CellPrice) = QStringLiteral("1000");
+    EXPECT_TRUE(UpdateRowOil(on, line).done());
+    line.cell(TradeLine::CellQuantity) = QString::fromUtf8(litres);
+    EXPECT_TRUE(UpdateRowQuantity(on, line).done());
+    return line.cell(TradeLine::CellCode);
+}
+
+// A new line turned into a payment of that amount; its code.
+QString newPayment(dao::Database& on, int cuCode, const char* amount)
+{
+    TradeLine line = listedOn(on, newLine(on, cuCode, "0"));
+    EXPECT_TRUE(ChangeToCollectRow(on, line).done());
+    line.cell(TradeLine::CellCollect) = QString::fromUtf8(amount);
+    EXPECT_TRUE(UpdateCollectRow(on, line).done());
+    return line.cell(TradeLine::CellCode);
+}
+
+// F4's deletion of the line of that row.
+void deleteLine(dao::Database& on, const QString& code)
+{
+    TradeLine line = listedOn(on, code);
+    ASSERT_TRUE(DeleteTradeLine(on, line).done());
+}
+
+QString firstValue(const QString& query)
+{
+    return rowsOf(ActiveDB, query).value(0);
+}
+
+class LineCodesTest : public LedgerFixture
+{
+protected:
+    dao::Database& db() { return *ActiveDB; }
+};
+
+// Each writer of new rows, after the newest line was deleted: the deleted line's code stays unused.
+TEST_F(LineCodesTest, EveryWriterOfNewRowsPassesOverADeletedLinesCode)
+{
+    struct Writer
+    {
+        const char* what;
+        std::function<QString()> write; // the new row's code
+    };
+    const Writer writers[] = {
+        { "a line of the entry window", [] { return newLine(*ActiveDB, 4, "5"); } },
+        { "a delivery reservation",
+            [] {
+                ReserveEntry entry;
+                entry.customer = ReadReserveCustomer(*ActiveDB, 4);
+                EXPECT_EQ(InsertReservation(*ActiveDB, entry), 1);
+                return firstValue(QStringLiteral("SELECT Max(Code) FROM Trade"));
+            } },
+        { "a customer's opening balance",
+            [] {
+                CustomerInput input;
+                input.cName = QStringLiteral("새고객");
+                input.baseNoPay = QStringLiteral("500");
+                const StoreResult saved = CustomerStore(ActiveDB).Save(input);
+                EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+                return firstValue(
+                    QStringLiteral("SELECT Code FROM Trade WHERE Section = 4 AND CuCode = %1").arg(saved.code));
+            } },
+        { "an oil's opening stock",
+            [] {
+                const StoreResult saved = OilStore(ActiveDB).SaveNew({ QStringLiteral("등유2"), QStringLiteral("900"),
+                    QStringLiteral("1000"), QStringLiteral("0"), QStringLiteral("50") });
+                EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+                return firstValue(
+                    QStringLiteral("SELECT Code FROM Trade WHERE Section = 2 AND OCode = %1").arg(saved.code));
+            } },
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&w - writers)));
+        const QString deleted = newLine(db(), 1, "10");
+        ASSERT_EQ(deleted, QString::number(kFirstNew));
+        deleteLine(db(), deleted);
+        EXPECT_EQ(NextTradeCode(db()), kFirstNew + 1);
+        EXPECT_EQ(w.write(), QString::number(kFirstNew + 1));
+        EXPECT_EQ(NextTradeCode(db()), kFirstNew + 2);
+    }
+}
+
+// The code is taken in the insert's transaction: an insert that fails gives it back.
+TEST_F(LineCodesTest, AFailedInsertTakesNoCode)
+{
+    TradeLine line = saleLine(QString::number(kFirstNew));
+    line.cell(TradeLine::CellDate) = QStringLiteral("03-15");
+    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+    line.cell(TradeLine::CellCustomer) = QString(51, u'가'); // wider than CuComp
+    EXPECT_EQ(InsertTradeRow(db(), line, {}).status, LedgerStatus::Failed);
+    EXPECT_EQ(NextTradeCode(db()), kFirstNew);
+    EXPECT_EQ(newLine(db(), 1, "1"), QString::number(kFirstNew));
+}
+
+// Two copies: one numbers its new line, the other makes and deletes a line with that code meanwhile.
+// The first line then takes the next code, not the deleted line's.
+TEST_F(LineCodesTest, ACodeAnotherCopyUsedMeanwhileIsNotTakenEvenWhenItsRowIsGone)
+{
+    const DbPtr other = dao::Database::open(yearPath);
+    ASSERT_TRUE(other);
+    TradeLine mine = saleLine(QString::number(*NextTradeCode(db())));
+    mine.cell(TradeLine::CellDate) = QStringLiteral("03-15");
+    mine.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+    const QString theirs = newLine(*other, 4, "5");
+    ASSERT_EQ(theirs, mine.cell(TradeLine::CellCode));
+    deleteLine(*other, theirs);
+    ASSERT_TRUE(InsertTradeRow(db(), mine, {}).done());
+    EXPECT_EQ(mine.cell(TradeLine::CellCode), QString::number(kFirstNew + 1));
+}
+
+// A file from before the mark: its mark starts above every code its rows hold and every code the
+// tax invoices made from it remember (rows deleted since are known only there), whichever is higher.
+TEST_F(LineCodesTest, AnOlderFileStartsAboveItsRowsAndItsInvoicesCodes)
+{
+    enum Naming { NoInvoice, ThisFile, ThisFileLowerCase, AnotherFile };
+    struct Case
+    {
+        const char* what;
+        Naming naming;
+        int linkedCode;
+        int next;
+    };
+    const Case cases[] = {
+        { "no invoice: after the highest row it ever held", NoInvoice, 0, kFirstNew },
+        { "an invoice remembers a deleted line above the rows", ThisFile, 40, 41 },
+        { "the file is named without regard to case", ThisFileLowerCase, 40, 41 },
+        { "another year's invoices do not count", AnotherFile, 900, kFirstNew },
+        { "rows above every invoice", ThisFile, 5, kFirstNew },
+    };
+    const QString taxPath = JoinPath(DBFolder, QStringLiteral("dbTax.mdb"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&c - cases)));
+        const QString file = QFileInfo(yearPath).fileName();
+        ActiveDB.reset();
+        // A file from before the mark.
+        exec({ QStringLiteral("DROP TABLE TradeCodeMark") });
+        QFile::remove(taxPath);
+        const DbPtr tax = dao::Database::create(taxPath);
+        ASSERT_TRUE(tax && EnsureTaxLinkTable(tax));
+        const QString linked = c.naming == AnotherFile ? QStringLiteral("OIL2025.MDB")
+            : c.naming == ThisFileLowerCase            ? file.toLower()
+                                                       : file;
+        if (c.naming != NoInvoice) {
+            ASSERT_EQ(tax->execute(QStringLiteral("INSERT INTO TaxLink (SeqNum, LedgerFile, Code) VALUES "
+                                                  "('2603-001', ?, ?), ('2603-001', ?, 3)"),
+                          { linked, c.linkedCode, linked }),
+                2);
+        }
+
+        ASSERT_TRUE(OpenYearDB(yearPath));
+        // Its newest lines are deleted before any new line is made.
+        deleteLine(db(), QStringLiteral("10"));
+        exec({ QStringLiteral("DELETE FROM Trade WHERE Code = 11") });
+        EXPECT_EQ(NextTradeCode(db()), c.next);
+        EXPECT_EQ(newLine(db(), 1, "1"), QString::number(c.next));
+    }
+}
+
+// A line listed by a copy of the program whose row another copy deleted and then made a new line
+// (of another customer): every write the first copy aims at the listed line fails with that
+// write's message, and the new line, balances and stocks stay as they were.
+TEST_F(LineCodesTest, AWriteToALineDeletedElsewhereFailsAndWritesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool payment;
+        std::function<LedgerOutcome(dao::Database&, TradeLine&)> write;
+        QString message;
+    };
+    using Cell = TradeLine::Cell;
+    const auto typed = [](Cell cell, const char* text, LedgerOutcome (*write)(dao::Database&, TradeLine&)) {
+        return [=](dao::Database& on, TradeLine& line) {
+            line.cell(cell) = QString::fromUtf8(text);
+            return write(on, line);
+        };
+    };
+    const Case cases[] = {
+        { "quantity", false, typed(TradeLine::CellQuantity, "99", UpdateRowQuantity), MsgQuantityWrite },
+        { "amount", false, typed(TradeLine::CellAmount, "50000", UpdateRowAmount), MsgAmountWrite(SectionSale) },
+        { "unit price", false, typed(TradeLine::CellPrice, "1100", ChangeUnitPrice), MsgChangeUnitPrice },
+        { "discount", false, typed(TradeLine::CellDC, "1000", UpdateRowDC), MsgDCWrite },
+        { "collected", false, typed(TradeLine::CellCollect, "5000", UpdateRowCollect), MsgCollectWrite(SectionSale) },
+        { "date", false, typed(TradeLine::CellDate, "03-20", UpdateRowDate), MsgDateWrite },
+        { "oil of a line without one", false, typed(TradeLine::CellOCode, "2", UpdateRowOil), MsgOilWrite },
+        { "staff of a line without one", false, typed(TradeLine::CellCCode, "1", UpdateRowCharge), MsgChargeWrite },
+        { "staff changed", false, typed(TradeLine::CellCCode, "2", ChangeCharge), MsgChangeCharge },
+        { "oil changed", false, [](dao::Database& on, TradeLine& l) { return ChangeOil(on, l, QStringLiteral("2")); },
+            MsgChangeOil },
+        { "customer changed", false,
+            [](dao::Database& on, TradeLine& l) { return ChangeCustomer(on, l, QStringLiteral("2")); },
+            MsgChangeCustomer },
+        { "kind to a payment", false, ChangeToCollectRow, MsgChangeToCollect },
+        { "deleted", false, DeleteTradeLine, MsgDeleteFailed },
+        { "payment amount", true, typed(TradeLine::CellCollect, "7000", UpdateCollectRow),
+            MsgCollectRowWrite(SectionSale) },
+        { "payment to a goods line", true, ChangeToGoodsLine, MsgChangeToGoods },
+        { "payment deleted", true, DeleteTradeLine, MsgDeleteFailed },
+        { "payment corrected in the history", true,
+            [](dao::Database& on, TradeLine& l) {
+                return CorrectPayment(on, l.cell(TradeLine::CellCuCode), l.cell(TradeLine::CellCode), 100);
+            },
+            MsgPaymentSaveFailed },
+        { "payment deleted in the history", true,
+            [](dao::Database& on, TradeLine& l) {
+                return DeletePayment(on, l.cell(TradeLine::CellCuCode), l.cell(TradeLine::CellCode));
+            },
+            MsgDeleteFailed },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&c - cases)));
+        const DbPtr other = dao::Database::open(yearPath);
+        ASSERT_TRUE(other);
+        // This copy lists the other copy's newest line; the other copy deletes it and makes a new one
+        // for the same customer.
+        const QString code = c.payment ? newPayment(*other, 1, "20000") : newLine(*other, 1, "10");
+        TradeLine stale = listedOn(db(), code);
+        deleteLine(*other, code);
+        const QString made = c.payment ? newPayment(*other, 1, "30000") : newLine(*other, 1, "5");
+        EXPECT_NE(made, code);
+
+        LedgerInvariant invariant(ActiveDB);
+        const QStringList before = everything();
+        const LedgerOutcome out = c.write(db(), stale);
+        EXPECT_EQ(out.status, LedgerStatus::Failed);
+        EXPECT_EQ(out.messages, QStringList { c.message });
+        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(invariant.holdsAfter(QString::fromUtf8(c.what), out.status, false));
+    }
+}
+
+class LineCodesWindowTest : public TaxFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaxFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 15));
+        StockLinked = false;
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        TaxFixture::TearDown();
+    }
+
+    frmTrade* shown()
+    {
+        frmTrade* w = ui::Forms::get<frmTrade>();
+        w->InitForm(SectionSale);
+        drive::showActive(w);
+        return w;
+    }
+    static QString cell(frmTrade* w, int col, int row) { return GetCellText(w->grdList, col, row); }
+    static int lineOf(frmTrade* w, const QString& code)
+    {
+        for (int row = 1; row <= w->ListedRows; ++row)
+            if (cell(w, ColCode, row) == code) return row;
+        return 0;
+    }
+    // A new line typed in the empty line: customer, oil, litres. Its code.
+    static QString typeLine(frmTrade* w, const char* customer, const char* litres)
+    {
+        SpreadGoCell(w->grdList, ColCustomer, w->ListedRows + 1);
+        drive::typeText(QString::fromUtf8(customer));
+        drive::press(Qt::Key_Return);
+        const int line = w->EntryRow;
+        drive::typeText(QStringLiteral("등유"));
+        drive::press(Qt::Key_Return);
+        drive::typeText(QString::fromUtf8(litres));
+        drive::press(Qt::Key_Return);
+        return cell(w, ColCode, line);
+    }
+    static void pressF4(frmTrade* w, int line)
+    {
+        SpreadGoCell(w->grdList, ColCustomer, line);
+        QStringList strips;
+        ModalScript script([&](QDialog* dialog) { drive::takeStrip(dialog, strips); });
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("선택하신 거래내역을 삭제하시겠습니까?"), QStringLiteral("거래내역 삭제"),
+            ui::Answer::Yes);
+        drive::press(Qt::Key_F4);
+    }
+};
+
+// Invoice A covers a new line; the line is deleted (F4) and the next new line of the same customer
+// is invoiced as B. Deleting A reopens A's other rows only: B's line stays invoiced and is not
+// offered again.
+TEST_F(LineCodesWindowTest, DeletingAnInvoiceNeverReopensALineMadeAfterItsOwnWasDeleted)
+{
+    frmTrade* w = shown();
+    const QString first = typeLine(w, "가나상", "20");
+    ASSERT_EQ(rowsText(QStringLiteral("SELECT CuCode, Quantity, SaleUnit FROM Trade WHERE Code = %1").arg(first)),
+        "1|20|20000");
+    const auto c = march(TaxGrouping::ByPeriod);
+    QString a;
+    const QList<TaxCandidate> before = candidates(c);
+    ASSERT_TRUE(find(before, 1));
+    ASSERT_TRUE(record(c, *find(before, 1), &a));
+    EXPECT_EQ(marked(), QStringLiteral("1,2,%1").arg(first));
+
+    pressF4(w, lineOf(w, first));
+    ASSERT_EQ(rowsText(QStringLiteral("SELECT count(*) FROM Trade WHERE Code = %1").arg(first)), "0");
+    const QString second = typeLine(w, "가나상", "30");
+    EXPECT_NE(second, first);
+    const QList<TaxCandidate> between = candidates(c);
+    const TaxCandidate* open = find(between, 1);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->amount, 30000) << "only the new line is open";
+    QString b;
+    ASSERT_TRUE(record(c, *open, &b));
+
+    ASSERT_TRUE(reg->DeleteTaxInvoice(a));
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT Tax FROM Trade WHERE Code = %1").arg(second)), "1");
+    EXPECT_EQ(marked(), second);
+    const QList<TaxCandidate> after = candidates(c);
+    open = find(after, 1);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->amount, 100000 + 10500) << "A's own rows are offered again, B's line is not";
+}
+
+// Another copy deletes a line this window lists and makes a new line of another customer. The
+// window's quantity typed into the listed line says the write failed and writes nothing.
+TEST_F(LineCodesWindowTest, AnEditOfALineAnotherCopyDeletedIsRefusedWithItsMessage)
+{
+    const DbPtr other = dao::Database::open(yearPath);
+    ASSERT_TRUE(other);
+    const QString code = newLine(*other, 1, "10");
+    frmTrade* w = shown();
+    const int line = lineOf(w, code);
+    ASSERT_GT(line, 0);
+    deleteLine(*other, code);
+    const QString made = newLine(*other, 4, "5");
+
+    LedgerInvariant invariant(ActiveDB);
+    const QStringList before = everything();
+    SpreadGoCell(w->grdList, ColCustomer, line);
+    SpreadGoCell(w->grdList, ColQuantity, line);
+    auto* edit = qobject_cast<QLineEdit*>(drive::focused());
+    ASSERT_TRUE(edit);
+    edit->selectAll();
+    drive::typeText(QStringLiteral("99"));
+    {
+        ScriptedResponder responder;
+        responder.expect(MsgQuantityWrite, AppTitle);
+        drive::press(Qt::Key_Return);
+        EXPECT_FALSE(responder.pending());
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT CuCode, Quantity, SaleUnit FROM Trade WHERE Code = %1").arg(made)),
+        "4|5|5000");
+    EXPECT_TRUE(invariant.holdsAfter(QStringLiteral("stale quantity"), LedgerStatus::Failed, false));
+}
+
+} // namespace

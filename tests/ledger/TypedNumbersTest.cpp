@@ -1,0 +1,179 @@
+// Numbers the operator types into a line: a quantity beyond what a line may carry is refused before
+// anything is written (so the stock always comes back whole), thousands separators count only
+// between groups of three digits, and negative quantities stay allowed within the limit.
+#include "ledger/LedgerCellWrites.h"
+#include "ledger/LineValues.h"
+#include "ledger/frmTrade.h"
+
+#include "core/GridHelpers.h"
+#include "ledger/LedgerFixture.h"
+#include "ledger/LedgerInvariant.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
+#include "support/WindowDriver.h"
+
+#include <QLineEdit>
+
+namespace {
+
+struct QuantityCase
+{
+    const char* typed;
+    QString message; // empty: written
+    const char* stored;
+};
+
+const QuantityCase kQuantities[] = {
+    { "1e17", MsgQuantityRange, nullptr },
+    { "1e20", MsgQuantityRange, nullptr },
+    { "-1e20", MsgQuantityRange, nullptr },
+    { "100,000,000", MsgQuantityRange, nullptr },
+    { "-99,999,999.996", MsgQuantityRange, nullptr },
+    { "10,5", MsgNotANumber, nullptr },
+    { "1,23", MsgNotANumber, nullptr },
+    { "1,2345", MsgNotANumber, nullptr },
+    { "99,999,999.99", {}, "99999999.99" },
+    { "-99,999,999.99", {}, "-99999999.99" },
+    { "1,234.5", {}, "1234.5" },
+    { "-20", {}, "-20" },
+};
+
+class TypedNumbersTest : public LedgerFixture
+{
+protected:
+    dao::Database& db() { return *ActiveDB; }
+};
+
+// A purchase line of 10 litres of oil 1 without a price (typed before its price was known), stock
+// linked: the typed quantity is written or refused; changed back to 10 and deleted, the stock is
+// what the line found, to the litre.
+TEST_F(TypedNumbersTest, AQuantityIsWrittenOnlyWithinTheLimitAndTheStockComesBackWhole)
+{
+    for (const QuantityCase& c : kQuantities) {
+        SCOPED_TRACE(c.typed);
+        exec({ QStringLiteral("DELETE FROM Trade WHERE Code = 20"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
+                           "DealDate) VALUES (20, 0, 1, 3, '정유공급', 1, '등유', 10, 0, '2026-03-15')"),
+            QStringLiteral("UPDATE Oil SET Stock = 5000 WHERE Code = 1") });
+        TradeLine line = lineFor(SectionPurchase);
+        FillLineFromRow(*ReadTradeRow(db(), QStringLiteral("20")), line);
+        line.StockLinked = true;
+        LedgerInvariant invariant(ActiveDB);
+        const QStringList before = everything();
+
+        line.cell(TradeLine::CellQuantity) = QString::fromUtf8(c.typed);
+        const LedgerOutcome out = UpdateRowQuantity(db(), line);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(out.status, LedgerStatus::Refused);
+            EXPECT_EQ(out.messages, QStringList { c.message });
+            EXPECT_EQ(everything(), before);
+            EXPECT_EQ(line.cell(TradeLine::CellQuantity), QStringLiteral("10")) << "the line shows the ledger's";
+            continue;
+        }
+        ASSERT_TRUE(out.done());
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT Quantity FROM Trade WHERE Code = 20")), c.stored);
+        EXPECT_TRUE(invariant.holdsAfter(QString::fromUtf8(c.typed), out.status, true));
+        line.cell(TradeLine::CellQuantity) = QStringLiteral("10");
+        ASSERT_TRUE(UpdateRowQuantity(db(), line).done());
+        EXPECT_EQ(stockOf(1), 5000.0);
+        ASSERT_TRUE(DeleteTradeLine(db(), line).done());
+        EXPECT_EQ(stockOf(1), 4990.0);
+    }
+}
+
+// An amount whose litres at the line's price would be beyond the limit is refused like a typed
+// quantity; a negative amount within it is written.
+TEST_F(TypedNumbersTest, AnAmountGivesOnlyAQuantityWithinTheLimit)
+{
+    struct Case
+    {
+        const char* amount;
+        QString message;
+        const char* stored; // Quantity, SaleUnit
+    };
+    const Case cases[] = {
+        { "2000000000", MsgQuantityRange, nullptr },
+        { "-2000000000", MsgQuantityRange, nullptr },
+        { "1999999999", MsgQuantityRange, nullptr }, // 99,999,999.95 litres, whole: 100,000,000
+        { "1999999980", {}, "99999999|1999999980" },
+        { "-5000", {}, "-250|-5000" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        exec({ QStringLiteral("DELETE FROM Trade WHERE Code = 20"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
+                           "DealDate) VALUES (20, 1, 0, 4, '잔액없음', 1, '등유', 0, 20, '2026-03-15')") });
+        TradeLine line = lineFor(SectionSale, {}, false);
+        FillLineFromRow(*ReadTradeRow(db(), QStringLiteral("20")), line);
+        const QStringList before = everything();
+        line.cell(TradeLine::CellAmount) = QString::fromUtf8(c.amount);
+        const LedgerOutcome out = UpdateRowAmount(db(), line);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(out.messages, QStringList { c.message });
+            EXPECT_EQ(everything(), before);
+            continue;
+        }
+        ASSERT_TRUE(out.done()) << out.message().toStdString();
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT Quantity, SaleUnit FROM Trade WHERE Code = 20")), c.stored);
+    }
+}
+
+class TypedNumbersWindowTest : public LedgerFixture
+{
+protected:
+    void SetUp() override
+    {
+        LedgerFixture::SetUp();
+        shell::setToday(QDate(2026, 3, 15));
+        StockLinked = false;
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        LedgerFixture::TearDown();
+    }
+};
+
+// Typed into the quantity cell of a listed line (code 1, 100 litres at 1,000) and Enter: a refused
+// quantity says why and writes nothing, a written one is what the ledger holds.
+TEST_F(TypedNumbersWindowTest, TheQuantityCellRefusesWhatALineCannotCarry)
+{
+    frmTrade* w = ui::Forms::get<frmTrade>();
+    w->InitForm(SectionSale);
+    drive::showActive(w);
+    ASSERT_EQ(GetCellText(w->grdList, ColCode, 1), QStringLiteral("1"));
+    const QuantityCase cases[] = {
+        { "1e20", MsgQuantityRange, nullptr },
+        { "-1e20", MsgQuantityRange, nullptr },
+        { "10,5", MsgNotANumber, nullptr },
+        { "1,234.5", {}, "1234.5|1234500" },
+        { "-20", {}, "-20|-20000" },
+    };
+    for (const QuantityCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LedgerInvariant invariant(ActiveDB);
+        const QStringList before = everything();
+        SpreadGoCell(w->grdList, ColCustomer, 1);
+        SpreadGoCell(w->grdList, ColQuantity, 1);
+        auto* edit = qobject_cast<QLineEdit*>(drive::focused());
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        drive::typeText(QString::fromUtf8(c.typed));
+        {
+            ScriptedResponder responder;
+            if (!c.message.isEmpty()) responder.expect(c.message, AppTitle);
+            drive::press(Qt::Key_Return);
+            EXPECT_FALSE(responder.pending());
+        }
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(everything(), before);
+            continue;
+        }
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT Quantity, SaleUnit FROM Trade WHERE Code = 1")), c.stored);
+        EXPECT_TRUE(invariant.holdsAfter(QString::fromUtf8(c.typed), LedgerStatus::Done, false));
+    }
+}
+
+} // namespace
