@@ -204,12 +204,13 @@ LedgerOutcome UpdateRowDate(dao::Database& db, TradeLine& line)
     return RunLineWrite(db, line, MsgDateWrite, IsEntryRow, [&](const TradeRow& before, TradeLine& shown) {
         const std::optional<QString> date = TradeDate(shown.Year, shown.cell(TradeLine::CellDate));
         if (!date) return LedgerOutcome::refused(MsgBadDate);
-        // A payment's date is its settlement date; the list goes on showing DealDate until the
-        // payment's amount is written again.
-        const QString sql = before.isPayment()
-            ? QStringLiteral("UPDATE Trade SET DeciDate = ? WHERE Code = ?")
-            : QStringLiteral("UPDATE Trade SET DealDate = ? WHERE Code = ?");
-        if (db.execute(sql, { *date, before.Code }) != 1) return LedgerOutcome::failed(MsgDateWrite);
+        // A payment's two dates move together: the list shows DealDate, the reports count DeciDate,
+        // and both must name the day the operator typed (as writing its amount does).
+        const int written = before.isPayment()
+            ? db.execute(QStringLiteral("UPDATE Trade SET DealDate = ?, DeciDate = ? WHERE Code = ?"),
+                  { *date, *date, before.Code })
+            : db.execute(QStringLiteral("UPDATE Trade SET DealDate = ? WHERE Code = ?"), { *date, before.Code });
+        if (written != 1) return LedgerOutcome::failed(MsgDateWrite);
         shown.cell(TradeLine::CellDate) = date->mid(5, 5);
         return LedgerOutcome();
     });

@@ -308,6 +308,13 @@ void frmTrade::buildControls()
     connect(grdList, &grid::Grid::leaveCell, this, &frmTrade::grdList_LeaveCell);
     connect(grdList, &grid::Grid::keyDown, this, &frmTrade::grdList_KeyDown);
     connect(grdList, &grid::Grid::editModeChanged, this, &frmTrade::grdList_EditMode);
+    connect(grdList, &grid::Grid::cellEntered, this, [this](int col, int) {
+        // Where a handler sent the cursor on (or back) the hint follows it.
+        if (!PopupOpen) showHint(col);
+    });
+    // Arrows step through the years without opening them (a year between without its file would
+    // send the list back); the year opens on Enter, from the drop-down, or as the focus leaves.
+    CmbYY->installEventFilter(this);
     connect(CmbYY, &QComboBox::activated, this, &frmTrade::CmbYY_Click);
     connect(CmbMM, &QComboBox::activated, this, &frmTrade::CmbMM_Click);
     m_yearFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -333,7 +340,7 @@ void frmTrade::setUpGrid(grid::Grid* g)
     g->setColumnAlignment(ColQuantity, Qt::AlignRight | Qt::AlignVCenter);
     // Room for more digits than an amount may have: a typed amount too long for the ledger reaches
     // its range check and is refused with a message, rather than vanishing from the cell unsaid.
-    g->setNumberFormat(ColPrice, grid::NumberFormat { 2, true, -999999999999.99, 999999999999.99 });
+    g->setNumberFormat(ColPrice, grid::NumberFormat { 2, true, -999999999999.99, 999999999999.99, true });
     for (const int col : { ColAmount, ColDC, ColCollect })
         g->setNumberFormat(col, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0 });
     g->setNumberFormat(ColUnpaid, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0 });
@@ -511,6 +518,7 @@ void frmTrade::LoadTradeList(const QString& code, bool wholeFile)
     const TradeListQuery q = BuildTradeListQuery(
         TradeMode, CuClass, code, wholeFile, CmbYY->currentText(), CmbMM->currentText());
     RsPtr rs = OpenDB(q.sql, true, q.params);
+    m_listedYear = CmbYY->currentText();
     ListedRows = rs ? rs->recordCount() : 0;
     if (rs) {
         grdList->loadRecordset(*rs, ListedRows + 1, TradeColCount);
@@ -820,18 +828,8 @@ void frmTrade::grdList_LeaveCell(int col, int row, int newCol, int newRow, bool*
     // Every cell opens for typing as it becomes current, but the kind is chosen from its list.
     grdList->setEditModePermanent(newCol != ColKind);
 
-    const bool sale = TradeMode == SectionSale;
     const bool leftHasRow = !GetCellText(grdList, ColCode, row).isEmpty();
     switch (newCol) {
-    case ColDate:
-        pnlCaption->setText(QStringLiteral("일자를 변경하세요."));
-        break;
-    case ColCustomer:
-        pnlCaption->setText(searchHint());
-        break;
-    case ColKind:
-        pnlCaption->setText(QStringLiteral("구분을 선택하세요."));
-        break;
     case ColOil:
     case ColQuantity:
     case ColPrice:
@@ -843,7 +841,7 @@ void frmTrade::grdList_LeaveCell(int col, int row, int newCol, int newRow, bool*
             return;
         }
         if (newCol == ColOil) {
-            pnlCaption->setText(QStringLiteral("석유명을 입력하세요.  [검색:Enter]"));
+            showHint(newCol);
             break;
         }
         if (const QString kind = GetCellText(grdList, ColKind, newRow);
@@ -852,24 +850,10 @@ void frmTrade::grdList_LeaveCell(int col, int row, int newCol, int newRow, bool*
             SpreadGoCell(grdList, col == ColOil ? ColCollect : ColOil, newRow);
             return;
         }
-        if (newCol == ColQuantity)
-            pnlCaption->setText(sale ? QStringLiteral("판매량을 입력하세요.") : QStringLiteral("구매량을 입력하세요."));
-        else if (newCol == ColPrice)
-            pnlCaption->setText(
-                sale ? QStringLiteral("판매단가를 입력하세요.") : QStringLiteral("구매단가를 입력하세요."));
-        else if (newCol == ColAmount)
-            pnlCaption->setText(
-                sale ? QStringLiteral("판매금액을 입력하세요.") : QStringLiteral("구매금액을 입력하세요."));
-        else
-            pnlCaption->setText(QStringLiteral("D/C 금액을 입력하세요."));
-        break;
-    case ColCollect:
-        pnlCaption->setText(sale ? QStringLiteral("수금금액을 입력하세요.") : QStringLiteral("지불금액을 입력하세요."));
-        break;
-    case ColCharge:
-        pnlCaption->setText(QStringLiteral("차번호를 입력하세요.  [검색:Enter]"));
+        showHint(newCol);
         break;
     default:
+        showHint(newCol);
         break;
     }
     if (newRow == row) return;
@@ -883,6 +867,47 @@ void frmTrade::grdList_LeaveCell(int col, int row, int newCol, int newRow, bool*
     }
     // A date typed on a line without a row does not stay behind.
     if (!leftHasRow && !GetCellText(grdList, ColDate, row).isEmpty()) grdList->setCellText(ColDate, row, QString());
+}
+
+void frmTrade::showHint(int col)
+{
+    const bool sale = TradeMode == SectionSale;
+    QString hint;
+    switch (col) {
+    case ColDate:
+        hint = QStringLiteral("일자를 변경하세요.");
+        break;
+    case ColCustomer:
+        hint = searchHint();
+        break;
+    case ColKind:
+        hint = QStringLiteral("구분을 선택하세요.");
+        break;
+    case ColOil:
+        hint = QStringLiteral("석유명을 입력하세요.  [검색:Enter]");
+        break;
+    case ColQuantity:
+        hint = sale ? QStringLiteral("판매량을 입력하세요.") : QStringLiteral("구매량을 입력하세요.");
+        break;
+    case ColPrice:
+        hint = sale ? QStringLiteral("판매단가를 입력하세요.") : QStringLiteral("구매단가를 입력하세요.");
+        break;
+    case ColAmount:
+        hint = sale ? QStringLiteral("판매금액을 입력하세요.") : QStringLiteral("구매금액을 입력하세요.");
+        break;
+    case ColDC:
+        hint = QStringLiteral("D/C 금액을 입력하세요.");
+        break;
+    case ColCollect:
+        hint = sale ? QStringLiteral("수금금액을 입력하세요.") : QStringLiteral("지불금액을 입력하세요.");
+        break;
+    case ColCharge:
+        hint = QStringLiteral("차번호를 입력하세요.  [검색:Enter]");
+        break;
+    default:
+        return; // the unpaid amount and the hidden columns keep the hint there is
+    }
+    pnlCaption->setText(hint);
 }
 
 void frmTrade::grdList_KeyDown(int key, Qt::KeyboardModifiers /*shift*/, bool* consume)
@@ -1092,7 +1117,9 @@ void frmTrade::kindEdited(int row, bool changed)
         }
     }
     SetBlockBackColor(grdList, 1, row, TradeColCount, row, Qt::white);
-    grdList->setEditModePermanent(true);
+    // Cells open for typing again, but the kind's own list stays closed after its answer: an arrow
+    // then moves between lines rather than choosing again.
+    grdList->setEditModePermanent(grdList->activeCol() != ColKind);
     grdList->viewport()->update();
 }
 
@@ -1149,8 +1176,12 @@ void frmTrade::amountEdited(int col, int row, bool changed)
 {
     const QString cuCode = GetCellText(grdList, ColCuCode, row);
     if (GetCellText(grdList, ColQuantity, row).isEmpty()) grdList->setCellText(ColQuantity, row, SavedCellText);
-    if (GetCellText(grdList, ColCustomer, row).isEmpty() || !changed) return;
-    if (GetCellText(grdList, ColCode, row).isEmpty()) return; // no row to write to
+    if (!changed) return;
+    // A cell nothing is written from shows what the ledger holds, not what was typed.
+    const bool written = col >= ColQuantity && col <= ColCollect;
+    const bool hasRow = !GetCellText(grdList, ColCode, row).isEmpty();
+    if (!written || !hasRow) grdList->setCellText(col, row, SavedCellText);
+    if (GetCellText(grdList, ColCustomer, row).isEmpty() || !hasRow) return;
 
     const QString header = GetCellText(grdList, col, 0);
     LedgerOutcome (*write)(dao::Database&, TradeLine&) = nullptr;
@@ -1214,7 +1245,8 @@ bool frmTrade::InputFromSeeID(const QString& Telno)
     // list is never dropped.
     if (grdList->activeCol() != ColCustomer) return false;
     const int row = grdList->activeRow();
-    if (row < 1 || !GetCellText(grdList, ColCustomer, row).isEmpty()) return false;
+    // What the operator is typing there counts as the cell's text: the number waits for it.
+    if (row < 1 || !grdList->shownText(ColCustomer, row).isEmpty()) return false;
     const QString number = Telno.isEmpty() ? DequeueCallerNumber() : Telno;
     if (number.isEmpty()) return false;
     grdList->setCellText(ColCustomer, row, number);
@@ -1231,8 +1263,51 @@ void frmTrade::CmbYY_GotFocus()
 
 void frmTrade::CmbYY_Click()
 {
-    if (SettingUp) return;
+    if (SettingUp || m_openingYear) return;
+    m_openingYear = true;
     OpenYearFile();
+    m_openingYear = false;
+}
+
+bool frmTrade::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != CmbYY) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::AltModifier) return false; // the drop-down
+        const int last = CmbYY->count() - 1;
+        int index = CmbYY->currentIndex();
+        switch (key->key()) {
+        case Qt::Key_Up:
+            index = std::max(index - 1, 0);
+            break;
+        case Qt::Key_Down:
+            index = std::min(index + 1, last);
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_Home:
+            index = 0;
+            break;
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+            index = last;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CmbYY_Click();
+            return true;
+        default:
+            return false;
+        }
+        CmbYY->setCurrentIndex(index);
+        return true;
+    }
+    if (event->type() == QEvent::Wheel) return true; // a wheel would open every year it passes
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+        && CmbYY->currentText() != m_listedYear)
+        CmbYY_Click();
+    return false;
 }
 
 void frmTrade::CmbMM_Click()

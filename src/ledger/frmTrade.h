@@ -153,6 +153,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -171,6 +172,8 @@ private:
     // EntryDate into the empty line's date cell and the cursor to its customer cell.
     void toEmptyLine();
     void grdList_LeaveCell(int col, int row, int newCol, int newRow, bool* cancel);
+    // The hint line for the cursor in that column; the unpaid and hidden columns keep the one shown.
+    void showHint(int col);
     void grdList_KeyDown(int key, Qt::KeyboardModifiers shift, bool* consume);
     void grdList_KeyUp(int key, Qt::KeyboardModifiers shift);
     void grdList_Click(int col, int row);
@@ -222,6 +225,8 @@ private:
     QString m_lastYearPath;
     DbPtr m_lastYearDb;
     QString m_lastYearCode;
+    QString m_listedYear; // the year the list was last read for
+    bool m_openingYear = false;
     bool m_holdCallers = false; // the window itself puts the cursor back into an empty customer cell
     bool m_placed = false;
     QMetaObject::Connection m_activation;

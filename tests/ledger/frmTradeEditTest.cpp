@@ -254,7 +254,8 @@ TEST_F(frmTradeEditTest, OnlyTheNewestLineChangesItsKind)
 
         EXPECT_EQ(during, QColor(255, 192, 192));
         EXPECT_EQ(w->grdList->cellBackColor(ColCharge, c.line), QColor(Qt::white));
-        EXPECT_TRUE(w->grdList->editModePermanent());
+        // Cells open for typing again, but not the kind's own list under a cursor that stays on it.
+        EXPECT_EQ(w->grdList->editModePermanent(), w->grdList->activeCol() != ColKind);
         if (*c.message) {
             EXPECT_EQ(cell(w, ColKind, c.line), kind);
             EXPECT_EQ(everything(), before);

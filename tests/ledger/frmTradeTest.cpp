@@ -538,6 +538,7 @@ TEST_F(frmTradeTest, YearListSwitchesTheSharedConnectionOrGoesBack)
                              : next + QStringLiteral(" 데이터베이스 파일이 없습니다."),
             QStringLiteral("Orvane"));
         drive::press(Qt::Key_Down);
+        drive::press(Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_FALSE(boxes.pending());
         EXPECT_EQ(w->CmbYY->currentText(), QStringLiteral("2026"));
@@ -548,6 +549,7 @@ TEST_F(frmTradeTest, YearListSwitchesTheSharedConnectionOrGoesBack)
     // The year before: the shared connection, the list and the panel's year move to its file, which
     // gets the Tax column and the list's index.
     drive::press(Qt::Key_Up);
+    drive::press(Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(w->CmbYY->currentText(), QStringLiteral("2025"));
     EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(previous));

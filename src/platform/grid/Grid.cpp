@@ -1,6 +1,7 @@
 #include "platform/grid/Grid.h"
 
 #include "platform/grid/GridDelegate.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,6 +41,20 @@ private:
 bool isFunctionKey(int key)
 {
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+}
+
+// A cell that holds all the characters it may hold ("12-15" in a date cell of 5) takes a typed
+// character over the one after the caret, stepping over a separator, instead of refusing it.
+void overtypeWhenFull(QLineEdit* line, const QString& typed)
+{
+    const int limit = ui::maxChars(line);
+    const QString text = line->text();
+    if (limit <= 0 || typed.size() != 1 || !typed[0].isPrint() || line->hasSelectedText()) return;
+    if (text.size() < limit) return;
+    int pos = line->cursorPosition();
+    if (pos < text.size() && !text[pos].isLetterOrNumber() && typed[0].isLetterOrNumber()) ++pos;
+    if (pos >= text.size()) return;
+    line->setSelection(pos, 1);
 }
 
 } // namespace
@@ -126,6 +141,15 @@ void Grid::setMaxCols(int cols)
     m_model->setMaxCols(cols);
 }
 
+QString Grid::shownText(int col, int row) const
+{
+    if (isEditing() && m_edit.index.isValid() && m_edit.index.column() + 1 == col && m_edit.index.row() + 1 == row) {
+        if (auto* line = qobject_cast<QLineEdit*>(m_edit.editor.data())) return line->text();
+        if (auto* combo = qobject_cast<QComboBox*>(m_edit.editor.data())) return combo->currentText();
+    }
+    return cellText(col, row);
+}
+
 bool Grid::setCellText(int col, int row, const QString& text)
 {
     return m_model->setCellText(col, row, text);
@@ -204,7 +228,16 @@ void Grid::fitColWidth(int col, const QString& widest)
     // The item delegate keeps a margin each side of the text, a shown grid line takes a pixel, and
     // the style's item layout one more.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
-    const int cell = fontMetrics().horizontalAdvance(widest) + margin + (showGrid() ? 1 : 0);
+    int cell = fontMetrics().horizontalAdvance(widest) + margin + (showGrid() ? 1 : 0);
+    if (m_model->columnType(col) == CellType::List) {
+        // The open list keeps its drop-down button beside the entry: both must fit.
+        QComboBox probe;
+        probe.setFont(font());
+        probe.setFrame(false);
+        probe.addItems(m_model->columnList(col));
+        probe.addItem(widest);
+        cell = std::max(cell, probe.sizeHint().width() + (showGrid() ? 1 : 0));
+    }
     const QString caption = cellText(col, 0);
     const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     const int header = horizontalHeader()->fontMetrics().horizontalAdvance(caption) + headerMargin;
@@ -333,6 +366,7 @@ void Grid::moveTo(int col, int row)
     else
         scrollTo(index);
     openPermanentEditor();
+    emit cellEntered(activeCol(), activeRow());
 }
 
 void Grid::moveBy(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -373,6 +407,13 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         m_edit = { QPersistentModelIndex(index), editor,
             m_model->cellText(index.column() + 1, index.row() + 1) };
         editor->installEventFilter(this); // after the delegate's filter, so it sees keys first
+        // A choice made in a list cell is kept at once, so the window sees it (and may ask about it)
+        // as it is made, not at some later move of the cursor.
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            connect(combo, &QComboBox::activated, this, [this, combo] {
+                if (combo == m_edit.editor) endEdit(true);
+            }, Qt::QueuedConnection);
+        }
         emit editModeChanged(index.column() + 1, index.row() + 1, true, false);
     }
     return result;
@@ -409,6 +450,14 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        // What was typed is abandoned before the window hears the key: whatever Esc does there, it
+        // never keeps the text.
+        endEdit(false);
+        bool consumed = false;
+        emit keyDown(key, event->modifiers(), &consumed);
+        return true;
+    }
     bool consume = false;
     emit keyDown(key, event->modifiers(), &consume);
     if (consume || editor != m_edit.editor) return true; // the handler took the key or ended the edit
@@ -420,9 +469,6 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
     case Qt::Key_Enter:
         endEdit(true);
         return true;
-    case Qt::Key_Escape:
-        endEdit(false);
-        return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         endEdit(true);
@@ -430,7 +476,8 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (combo) return false; // choosing an entry
+        // Arrows move between lines in a list cell too; its entries are chosen in its drop-down.
+        if (combo && (event->modifiers() & Qt::AltModifier)) return false;
         moveBy(key == Qt::Key_Up ? MoveUp : MoveDown, event->modifiers());
         return true;
     case Qt::Key_PageUp:
@@ -439,9 +486,11 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        // Within the text the caret moves; at its edge the cursor goes on to the next cell.
+        // Within the text the caret moves; at its edge, or when the whole text is selected (as a cell
+        // opens), the cursor goes on to the next cell.
         const bool left = key == Qt::Key_Left;
-        if (line
+        const bool allSelected = line && line->hasSelectedText() && line->selectedText() == line->text();
+        if (line && !allSelected
             && (line->hasSelectedText()
                 || (left ? line->cursorPosition() > 0 : line->cursorPosition() < line->text().size())))
             return false;
@@ -449,6 +498,8 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
         return true;
     }
     default:
+        if (line && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            overtypeWhenFull(line, event->text());
         return isFunctionKey(key); // reported above; the editor has no use for them
     }
 }

@@ -99,6 +99,9 @@ public:
     bool editModePermanent() const { return m_permanent; }
     void setEditModePermanent(bool on);
     bool isEditing() const { return !m_edit.editor.isNull(); }
+    // The cell as the operator sees it: what its open editor holds while it is being edited (typed
+    // but not yet kept), else its text.
+    QString shownText(int col, int row) const;
     // Ends the edit of the active cell: keeps what was typed, or puts the old text back.
     void endEdit(bool keep = true);
 
@@ -116,6 +119,9 @@ signals:
     // Editing of a cell began (editing true, with the cell still holding its old text) or ended;
     // changed tells whether the cell's text differs from what it held when editing began.
     void editModeChanged(int col, int row, bool editing, bool changed);
+    // A move of the active cell has ended, by a key, a click or setActiveCell(): the cell it ended
+    // on, also when a handler sent it elsewhere or kept it where it was.
+    void cellEntered(int col, int row);
     // A block of more than one cell was dragged with the mouse: its first and last column and row.
     void blockSelected(int col, int row, int col2, int row2);
     // Mouse clicks on a cell; row 0 / column 0 for the headers.

@@ -17,7 +17,7 @@ constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 QString displayPattern(const NumberFormat& f)
 {
     QString pattern = f.thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (f.decimals > 0) pattern += u'.' + QString(f.decimals, u'0');
+    if (f.decimals > 0) pattern += u'.' + QString(f.decimals, f.decimalsWhenPresent ? u'#' : u'0');
     return pattern;
 }
 
@@ -179,7 +179,10 @@ QString GridModel::displayText(const Column& c, int r) const
 {
     if (!c.isNumber()) return c.type == CellType::Check ? QString() : c.text[size_t(r)];
     const double v = c.value[size_t(r)];
-    return std::isnan(v) ? QString() : text::formatNumber(v, c.pattern);
+    if (std::isnan(v)) return QString();
+    QString text = text::formatNumber(v, c.pattern);
+    if (text.endsWith(u'.')) text.chop(1); // a whole value of a column whose decimals show when present
+    return text;
 }
 
 QString GridModel::cellText(int col, int row) const

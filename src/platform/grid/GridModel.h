@@ -32,6 +32,8 @@ struct NumberFormat
     bool thousands = true;
     double minimum = -9999999999.0;
     double maximum = 9999999999.0;
+    // Shows the decimals only when the value has some ("1,250", "1,250.5"); read back the same.
+    bool decimalsWhenPresent = false;
 };
 
 class GridModel : public QAbstractTableModel

@@ -4,7 +4,9 @@
 
 #include "platform/dao/Database.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -476,8 +478,7 @@ TEST_F(GridWidget, PermanentEditModeOpensEveryEditableCellItEnters)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->selectedText(), QStringLiteral("1,1")); // typing replaces the whole text
 
-    key(Qt::Key_Right); // selection collapses first
-    key(Qt::Key_Right); // at the end of the text: on to the next cell, which is locked
+    key(Qt::Key_Right); // the whole text selected: on to the next cell at once, which is locked
     EXPECT_EQ(active(), QPoint(2, 1));
     EXPECT_FALSE(g.isEditing());
     type(QStringLiteral("z"));
@@ -523,10 +524,84 @@ TEST_F(GridWidget, ListCellsChooseFromTheirEntries)
     g.setActiveCell(2, 1);
     key(Qt::Key_F2);
     ASSERT_TRUE(g.isEditing());
-    key(Qt::Key_Down); // chooses the next entry instead of moving
-    key(Qt::Key_Return);
+    key(Qt::Key_Down); // moves between lines in a list cell too, choosing nothing
+    EXPECT_EQ(g.cellText(2, 1), QStringLiteral("판매"));
+    EXPECT_EQ(active(), QPoint(2, 2));
+    EXPECT_FALSE(g.isEditing());
+
+    // The entries are chosen in the drop-down; the choice is kept as it is made.
+    std::vector<QString> kept;
+    QObject::connect(&g, &Grid::editModeChanged, [&](int c, int r, bool editing, bool changed) {
+        if (!editing && changed) kept.push_back(g.cellText(c, r));
+    });
+    key(Qt::Key_Up);
+    key(Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(focus());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(g.cellText(2, 1), QStringLiteral("수금"));
+    EXPECT_EQ(kept, std::vector<QString> { QStringLiteral("수금") });
+    EXPECT_FALSE(g.isEditing());
     EXPECT_EQ(active(), QPoint(2, 1));
+}
+
+TEST_F(GridWidget, EscAbandonsTheOpenCellBeforeTheWindowHearsIt)
+{
+    g.setEditable(true);
+    QString seen;
+    bool editingThen = true;
+    QObject::connect(&g, &Grid::keyDown, [&](int k, Qt::KeyboardModifiers, bool* consume) {
+        if (k != Qt::Key_Escape) return;
+        seen = g.cellText(1, 1);
+        editingThen = g.isEditing();
+        *consume = true;
+    });
+    std::vector<bool> changes;
+    QObject::connect(&g, &Grid::editModeChanged, [&](int, int, bool editing, bool changed) {
+        if (!editing) changes.push_back(changed);
+    });
+    type(QStringLiteral("new"));
+    ASSERT_TRUE(g.isEditing());
+    EXPECT_EQ(g.shownText(1, 1), QStringLiteral("new")) << "the typed text, not yet kept";
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("1,1"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(seen, QStringLiteral("1,1"));
+    EXPECT_FALSE(editingThen);
+    EXPECT_EQ(changes, std::vector<bool> { false });
+    EXPECT_EQ(g.shownText(1, 1), QStringLiteral("1,1"));
+}
+
+TEST_F(GridWidget, AFullCellTakesTypedCharactersOverTheOnesAfterTheCaret)
+{
+    g.setEditable(true);
+    g.setColumnMaxLength(1, 5);
+    g.setCellText(1, 1, QStringLiteral("12-15"));
+    g.setEditModePermanent(true);
+    auto* editor = qobject_cast<QLineEdit*>(focus());
+    ASSERT_NE(editor, nullptr);
+    struct Case
+    {
+        int caret;
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0, "0", "02-15" },
+        { 1, "34", "13-45" }, // over the separator
+        { 3, "2", "12-25" },
+        { 5, "9", "12-15" }, // nothing after the caret: refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor->setText(QStringLiteral("12-15"));
+        editor->setCursorPosition(c.caret);
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.text));
+    }
 }
 
 TEST_F(GridWidget, MouseClicksMoveThroughLeaveCellAndHeadersDoNotMoveTheCell)
