@@ -1,6 +1,8 @@
 // The archiver on the big dealer's data folder (the big year file, the template, the postal source):
-// a backup with its read-back against `zip -1` of the same files in the same run (held to 15 s and to
-// twice zip's time), and a restore with its verification (held to 15 s).
+// a backup with its read-back against `zip -1 -r` of the same folder in the same run (held to 1.3
+// times zip's time: counter vs_zip1), and a restore with its unpacking, verification, flush and
+// journalled swap against a backup of the same folder in the same run (held to twice the backup's
+// time: counter vs_backup).
 #include "BenchData.h"
 #include "links/archiver/ArchiverJob.h"
 
@@ -18,8 +20,8 @@ void BM_ArchiverBackup(benchmark::State& state)
     bench::copyInBigDealer(app);
     const QString target = QDir(app.path()).filePath(QStringLiteral("Backup"));
     const QString zipOut = QDir(app.path()).filePath(QStringLiteral("zip1.zip"));
-    const QStringList files = QDir(app.dbFolder()).entryList(QDir::Files);
     double zipSeconds = 0;
+    double backupSeconds = 0;
     int run = 0;
     for (auto _ : state) {
         QDir(target).removeRecursively();
@@ -27,18 +29,20 @@ void BM_ArchiverBackup(benchmark::State& state)
         timer.start();
         const archiver::JobResult result
             = archiver::Backup(app.dbFolder(), target, false, QDateTime::currentDateTime().addSecs(++run));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
         if (!result.ok) {
             state.SkipWithError(qPrintable(result.message));
             return;
         }
+        backupSeconds = std::max(backupSeconds, seconds);
         state.PauseTiming();
         QFile::remove(zipOut);
         QProcess zip;
         zip.setWorkingDirectory(app.dbFolder());
         QElapsedTimer zipTimer;
         zipTimer.start();
-        zip.start(QStringLiteral("zip"), QStringList { QStringLiteral("-q"), QStringLiteral("-1"), zipOut } + files);
+        zip.start(QStringLiteral("zip"), QStringList { QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-r"), zipOut, QStringLiteral(".") });
         if (!zip.waitForFinished(-1) || zip.exitCode() != 0) {
             state.SkipWithError("zip -1 is not available");
             return;
@@ -47,6 +51,7 @@ void BM_ArchiverBackup(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["zip1_s"] = zipSeconds;
+    state.counters["vs_zip1"] = zipSeconds > 0 ? backupSeconds / zipSeconds : 0;
 }
 
 void BM_ArchiverRestore(benchmark::State& state)
@@ -54,18 +59,24 @@ void BM_ArchiverRestore(benchmark::State& state)
     bench::AppFolder app;
     bench::copyInBigDealer(app);
     const QString target = QDir(app.path()).filePath(QStringLiteral("Backup"));
+    QElapsedTimer backupTimer;
+    backupTimer.start();
     const archiver::JobResult backup = archiver::Backup(app.dbFolder(), target, false);
+    const double backupSeconds = double(backupTimer.nsecsElapsed()) / 1e9;
     if (!backup.ok) {
         state.SkipWithError(qPrintable(backup.message));
         return;
     }
+    double restoreSeconds = 0;
     int run = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const archiver::JobResult result
             = archiver::Restore(app.dbFolder(), backup.file, QDateTime::currentDateTime().addSecs(++run));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        restoreSeconds = std::max(restoreSeconds, seconds);
         if (!result.ok) {
             state.SkipWithError(qPrintable(result.message));
             return;
@@ -74,6 +85,8 @@ void BM_ArchiverRestore(benchmark::State& state)
         QDir(result.file).removeRecursively(); // the kept files: only the disk's room is at stake
         state.ResumeTiming();
     }
+    state.counters["backup_s"] = backupSeconds;
+    state.counters["vs_backup"] = restoreSeconds / backupSeconds;
 }
 
 BENCHMARK(BM_ArchiverBackup)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(bench::repetitions(3));

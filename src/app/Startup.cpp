@@ -6,6 +6,7 @@
 #include "core/ModCommon.h"
 #include "core/PostCodeRebuild.h"
 #include "core/PrintOptions.h"
+#include "core/RestoreSwap.h"
 #include "core/SchemaUpgrade.h"
 #include "core/FrmInitMsg.h"
 #include "app/frmMain.h"
@@ -87,6 +88,10 @@ void InitPathsAndYearDB()
 
     // Marks the folder as in use before any database in it is opened: the archiver waits for it.
     HoldDataFolder(DBFolder);
+    // A restore cut short is settled before any file is opened, and no empty year file is made while
+    // the dealer's own lies in a restore's aside folder.
+    if (!RecoverRestoreBeforeOpening(DBFolder, YearDBPath, AppTitle)) EndProgram();
+    YearDBPath = dao::resolvePathNoCase(YearDBPath);
 
     const QString templatePath = JoinPath(DBFolder, QStringLiteral("OILBasic.MDB"));
     if (!exists(YearDBPath) && exists(templatePath)) createYearFileFromTemplate(templatePath);

@@ -37,9 +37,11 @@ void removeTemporary(const QString& temp)
         QFile::remove(temp + suffix);
 }
 
+} // namespace
+
 // Writes the file's data and then the folder's entry for it to the disk, so a rename that follows
 // cannot outlive the data it names.
-bool syncPath(const QString& path, bool folder, int* error)
+bool SyncPathToDisk(const QString& path, bool folder, int* error)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
@@ -52,6 +54,8 @@ bool syncPath(const QString& path, bool folder, int* error)
     ::close(fd);
     return ok;
 }
+
+namespace {
 
 QString freeBackupName(const QString& target)
 {
@@ -166,7 +170,7 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
     }
     int error = 0;
     if (injected(FileBuildStep::Flush)) error = EIO;
-    if (error || !syncPath(temp, false, &error)) return fail(FileBuildStep::Flush, temp, systemText(error));
+    if (error || !SyncPathToDisk(temp, false, &error)) return fail(FileBuildStep::Flush, temp, systemText(error));
 
     // The old file gets a second name before the new one takes its first: at no moment is there no
     // file under the target's name.
@@ -187,7 +191,7 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
     }
     if (holder) holder->close();
     // The rename has happened; a folder that cannot be synced only delays its being on the disk.
-    syncPath(QFileInfo(target).absolutePath(), true, &error);
+    SyncPathToDisk(QFileInfo(target).absolutePath(), true, &error);
     result.ok = true;
     return result;
 }

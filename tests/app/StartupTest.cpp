@@ -6,6 +6,7 @@
 #include "core/DataFolderLock.h"
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
+#include "core/RestoreSwap.h"
 #include "customers/FrmClient.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
@@ -252,6 +253,131 @@ TEST_F(StartupTest, FirstStartOfAYearMakesTheYearFileFromTheTemplate)
             settings::value(QString::fromUtf8(w.app), QString::fromUtf8(w.section), QString::fromUtf8(w.key)),
             w.expected)
             << w.app << "\\" << w.section << "\\" << w.key;
+}
+
+// ---- A restore cut short
+
+// The dealer's year file with one customer, and a restore's swap of it for a year file with another,
+// stopped right after the given step (the journal, then each rename).
+class InterruptedRestoreTest : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+        execOn(yearPath(), { QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (1, '지금 고객')") });
+        postalRebuildDone();
+        staging = RestoreStagingPath(app.dbFolder(), QStringLiteral("20260314-090000"));
+        ASSERT_TRUE(QDir().mkpath(staging));
+        const QString restored = QDir(staging).filePath(QStringLiteral("OIL2026.MDB"));
+        ASSERT_TRUE(QFile::copy(templatePath(), restored));
+        QFile::setPermissions(restored, QFile::ReadOwner | QFile::WriteOwner);
+        execOn(restored, { QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (2, '복구된 고객')") });
+        plan.dataFolder = app.dbFolder();
+        plan.staging = staging;
+        plan.aside = dbPath(QStringLiteral("복구전-20260314-090000"));
+        plan.current = QStringList { QStringLiteral("OIL2026.MDB"), QStringLiteral("OILBasic.MDB"), QStringLiteral("dbPost.mdb") };
+        plan.restored = QStringList { QStringLiteral("OIL2026.MDB") };
+    }
+    void TearDown() override
+    {
+        SetRestoreSwapStopForTests({});
+        StartupTest::TearDown();
+    }
+    void swapStoppedAfter(int n, const std::function<void()>& meanwhile = {})
+    {
+        SetRestoreSwapStopForTests([&](int step) {
+            if (step == n && meanwhile) meanwhile();
+            return step == n && !meanwhile;
+        });
+        SwapRestoredFiles(plan);
+        SetRestoreSwapStopForTests({});
+    }
+    QStringList customers() const { return rowsOf(ActiveDB, QStringLiteral("SELECT C_Name FROM Customer ORDER BY Code")); }
+
+    QString staging;
+    RestoreSwapPlan plan;
+};
+
+// Killed with the year file moved aside (and at every other step): start-up finishes the restore and
+// opens the restored year file; it never makes an empty one in its place.
+TEST_F(InterruptedRestoreTest, StartUpFinishesTheSwapBeforeItOpensTheYearFile)
+{
+    const QByteArray restoredBytes = fileBytes(QDir(staging).filePath(QStringLiteral("OIL2026.MDB")));
+    // The journal, three files out, one in; stopped after the last of them nothing is pending.
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(QDir(staging).exists());
+        swapStoppedAfter(n);
+        ASSERT_TRUE(QFileInfo::exists(RestoreJournalPath(app.dbFolder())));
+        {
+            ScriptedResponder answers;
+            answers.expect(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 ") + plan.aside
+                    + QStringLiteral(" 에 보관했습니다."),
+                QStringLiteral("Orvane"));
+            ASSERT_TRUE(startUp());
+        }
+        EXPECT_EQ(customers(), QStringList { QStringLiteral("복구된 고객") });
+        EXPECT_EQ(rowsOf(dbPath(QStringLiteral("복구전-20260314-090000/OIL2026.MDB")),
+                      QStringLiteral("SELECT C_Name FROM Customer")),
+            QStringList { QStringLiteral("지금 고객") });
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalPath(app.dbFolder())));
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        // The same state again for the next step: start-up has written into the restored file.
+        EXPECT_THROW(EndProgram(), ui::ProgramTerminated);
+        restart();
+        ASSERT_TRUE(QFile::remove(yearPath()));
+        for (const QString& name : plan.current)
+            ASSERT_TRUE(QFile::rename(QDir(plan.aside).filePath(name), dbPath(name)));
+        ASSERT_TRUE(QDir(app.dbFolder()).rmdir(QStringLiteral("복구전-20260314-090000")));
+        ASSERT_TRUE(QDir().mkpath(staging));
+        QFile restored(QDir(staging).filePath(QStringLiteral("OIL2026.MDB")));
+        ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+        restored.write(restoredBytes);
+    }
+}
+
+// While the archiver is swapping, the program opens nothing of the folder: it says why and ends.
+TEST_F(InterruptedRestoreTest, StartUpKeepsAwayFromASwapUnderWay)
+{
+    bool started = true;
+    ScriptedResponder answers;
+    answers.expect(QStringLiteral("자료를 복구하는 중입니다. 복구가 끝난 뒤 다시 실행해 주십시오."), QStringLiteral("Orvane"));
+    swapStoppedAfter(2, [&] {
+        started = startUp();
+        EXPECT_FALSE(ActiveDB);
+        EXPECT_FALSE(QFileInfo::exists(yearPath())) << "no year file is made while the dealer's is aside";
+        ReleaseDataFolder();
+    });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(ending.codes(), QList<int> { 0 });
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalPath(app.dbFolder())));
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT C_Name FROM Customer")), QStringList { QStringLiteral("복구된 고객") });
+}
+
+// A restore that set this year's file aside and brought none back: start-up names where the file is
+// and makes no empty one over the dealer's data.
+TEST_F(InterruptedRestoreTest, AYearFileKeptAsideIsNamedAndNoneIsMade)
+{
+    const QString aside = dbPath(QStringLiteral("복구전-20260301-080000"));
+    ASSERT_TRUE(QDir().mkpath(aside));
+    ASSERT_TRUE(QFile::rename(yearPath(), QDir(aside).filePath(QStringLiteral("oil2026.mdb"))));
+    ScriptedResponder answers;
+    answers.expect(QStringLiteral("올해 자료 파일 OIL2026.MDB 이(가) 자료 폴더에 없습니다.\r\n복구할 때 보관한 파일이 여기에 있습니다: ")
+            + QDir(aside).filePath(QStringLiteral("oil2026.mdb"))
+            + QStringLiteral("\r\n새 파일을 만들지 않고 프로그램을 종료합니다."),
+        QStringLiteral("Orvane"));
+    EXPECT_FALSE(startUp());
+    EXPECT_FALSE(ActiveDB);
+    EXPECT_EQ(dataFiles(), QStringList({ QStringLiteral("OILBasic.MDB"), QStringLiteral("dbPost.mdb") }));
+
+    // Another year's file aside does not stand in for this year's: the new year starts as ever.
+    restart();
+    ASSERT_TRUE(QFile::rename(QDir(aside).filePath(QStringLiteral("oil2026.mdb")), QDir(aside).filePath(QStringLiteral("OIL2025.MDB"))));
+    ScriptedResponder none;
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(customers().isEmpty());
 }
 
 TEST_F(StartupTest, AYearFileNamedInAnotherCaseIsThatYearsFile)

@@ -5,6 +5,7 @@
 #include "links/archiver/frmArchiverWait.h"
 
 #include "core/DataFolderLock.h"
+#include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "support/TestHarness.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
+#include <QDateTime>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
@@ -89,9 +91,11 @@ protected:
     QString yearFile() const { return QDir(data()).filePath(QStringLiteral("OIL2026.MDB")); }
 
     // The archiver as the program starts it, unattended: its messages come on its output.
-    void start(QProcess& process, const QStringList& args, const QString& pick = {}) const
+    void start(QProcess& process, const QStringList& args, const QString& pick = {},
+        const QMap<QString, QString>& extra = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
         env.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), app.settingsFolder());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("BRUNZEL_UNATTENDED"), QStringLiteral("1"));
@@ -101,10 +105,11 @@ protected:
         ASSERT_TRUE(process.waitForStarted());
     }
     // Runs it to its end: the exit code, and what it said.
-    int run(const QStringList& args, QString* said, const QString& pick = {}) const
+    int run(const QStringList& args, QString* said, const QString& pick = {},
+        const QMap<QString, QString>& extra = {}) const
     {
         QProcess process;
-        start(process, args, pick);
+        start(process, args, pick, extra);
         EXPECT_TRUE(process.waitForFinished(30000));
         *said = QString::fromUtf8(process.readAllStandardOutput());
         return process.exitCode();
@@ -154,10 +159,15 @@ TEST_F(ArchiverTest, BackupThenRestoreGivesBackEveryByte)
     writeFile(yearFile() + QStringLiteral("-journal"), "a journal left behind");
     const Files changed = filesIn(data());
 
-    ASSERT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip), 0) << qPrintable(said);
+    // The file made after the backup is named, and the operator lets it go aside.
+    ASSERT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 0)
+        << qPrintable(said);
     EXPECT_EQ(filesIn(data()), backedUp);
     const QStringList kept = QDir(data()).entryList({ QStringLiteral("복구전-*") }, QDir::Dirs);
     ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("다음 파일은 백업 파일에 없습니다.\r\n\r\n    new.txt\r\n\r\n")))
+        << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("-journal\r\n"))) << "an engine's journal is no file of the dealer's";
     EXPECT_EQ(filesIn(QDir(data()).filePath(kept[0])), changed);
     EXPECT_TRUE(said.contains(QStringLiteral("자료를 복구했습니다."))) << qPrintable(said);
     EXPECT_EQ(leftovers(), kept) << "nothing is left beside the data folder";
@@ -229,11 +239,14 @@ TEST_F(ArchiverTest, BadZipsAreRefusedAndChangeNothing)
         { "the same name twice", zipOf({ { "a.txt", "1" }, { "A.TXT", "2" } }), QStringLiteral("같은 이름의 항목") },
         { "empty", zipOf({}), QStringLiteral("열 수 없습니다") },
         { "a damaged database", zipOf({ { "OIL2026.MDB", damagedDb } }), QStringLiteral("자료가 손상되었습니다") },
-        { "an .mdb that is no database", zipOf({ { "dbTax.mdb", "plain text" } }), QStringLiteral("자료가 손상되었습니다") },
+        { "an .mdb that is no database", zipOf({ { "OIL2026.MDB", goodDb }, { "dbTax.mdb", "plain text" } }),
+            QStringLiteral("자료가 손상되었습니다") },
+        { "no year file", zipOf({ { "dbTax.mdb", goodDb }, { "OILBasic.MDB", goodDb }, { "OIL2026.MDB.bak", goodDb } }),
+            QStringLiteral("백업 파일에 연도별 자료 파일(OIL연도.MDB)이 없습니다: ") },
         { "not a zip", [](const QString& path) { writeFile(path, "PK but not really"); }, QStringLiteral("열 수 없습니다") },
         { "a checksum that fails",
             [&](const QString& path) {
-                makeZip(path, { { "memo.txt", QByteArray(2000, 'm') } }, true);
+                makeZip(path, { { "OIL2026.MDB", goodDb }, { "memo.txt", QByteArray(2000, 'm') } }, true);
                 QByteArray bytes = readAll(path);
                 const qsizetype at = bytes.indexOf(QByteArray(100, 'm'));
                 ASSERT_GT(at, 0);
@@ -268,16 +281,276 @@ TEST_F(ArchiverTest, BadZipsAreRefusedAndChangeNothing)
 TEST_F(ArchiverTest, RestoreThatCannotRenameInPutsTheCurrentFilesBack)
 {
     const QString zip = QDir(app.path()).filePath(QStringLiteral("one.zip"));
-    makeZip(zip, { { "a.txt", "restored a" }, { "b.txt", "restored b" } });
-    // A folder of that name where the second restored file is to go: its rename in must fail.
+    makeZip(zip, { { "OIL2026.MDB", readAll(yearFile()) }, { "a.txt", "restored a" }, { "b.txt", "restored b" } });
+    // A folder of that name where the last restored file is to go: its rename in must fail.
     writeFile(QDir(data()).filePath(QStringLiteral("a.txt")), "current a");
     const Files before = filesIn(data());
     ASSERT_TRUE(QDir(data()).mkdir(QStringLiteral("b.txt")));
 
+    ScriptedResponder answers;
+    answers.expectContains(QStringLiteral("다음 파일은 백업 파일에 없습니다."), ui::Answer::Yes);
     const archiver::JobResult result = archiver::Restore(data(), zip);
     EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("b.txt 파일을 옮기지 못했습니다"))) << qPrintable(result.message);
     EXPECT_EQ(filesIn(data()), before);
     EXPECT_EQ(QDir(data()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList { QStringLiteral("b.txt") });
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalPath(data())));
+    EXPECT_EQ(leftovers(), QStringList { QStringLiteral("b.txt") });
+}
+
+// ---- The swap cut short
+
+// The old set in the data folder and an archive of another whole set: the year file with a customer
+// the old one lacks, the memo changed, a file the old set lacks; the folder's files all in the archive.
+class RestoreSwapTest : public ArchiverTest
+{
+protected:
+    void SetUp() override
+    {
+        ArchiverTest::SetUp();
+        old = filesIn(data());
+        {
+            dao::Error error;
+            auto db = dao::Database::open(yearFile(), false, &error);
+            ASSERT_TRUE(db);
+            ASSERT_EQ(db->execute(QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (501, '복구된 고객')")), 1);
+        }
+        archived = filesIn(data());
+        archived[QStringLiteral("메모.txt")] = "the archived memo";
+        archived[QStringLiteral("추가.txt")] = "only in the archive";
+        QList<Entry> entries;
+        for (auto it = archived.cbegin(); it != archived.cend(); ++it) entries << Entry { it.key(), it.value() };
+        zip = QDir(app.path()).filePath(QStringLiteral("archive.zip"));
+        makeZip(zip, entries);
+        putBack();
+    }
+    void TearDown() override
+    {
+        SetRestoreSwapStopForTests({});
+        ArchiverTest::TearDown();
+    }
+
+    // The data folder as it was before any restore: the old set, nothing aside, nothing beside.
+    void putBack()
+    {
+        QDir(data()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(data()));
+        for (const QString& name : leftovers()) QDir(QDir(app.path()).filePath(name)).removeRecursively();
+        QFile::remove(RestoreJournalPath(data()));
+        for (auto it = old.cbegin(); it != old.cend(); ++it) writeFile(QDir(data()).filePath(it.key()), it.value());
+        ASSERT_EQ(filesIn(data()), old);
+    }
+    QStringList asides() const { return QDir(data()).entryList({ QStringLiteral("복구전-*") }, QDir::Dirs); }
+    // After a recovery: one whole set in the folder, the other (if any) aside, nothing pending or left.
+    void expectOneWholeSet(const Files& expected, const char* which)
+    {
+        SCOPED_TRACE(which);
+        EXPECT_EQ(filesIn(data()), expected);
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalPath(data())));
+        const QStringList kept = asides();
+        if (expected == archived) {
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(filesIn(QDir(data()).filePath(kept[0])), old) << "the old set is kept whole";
+        } else {
+            EXPECT_TRUE(kept.isEmpty());
+        }
+        EXPECT_EQ(leftovers(), kept) << "no staging folder is left beside the data folder";
+    }
+    // The swap stopped right after step n; false when the swap has fewer steps and finished.
+    bool restoreStoppedAfter(int n)
+    {
+        int steps = 0;
+        SetRestoreSwapStopForTests([&](int step) {
+            steps = step;
+            return step == n;
+        });
+        const archiver::JobResult result
+            = archiver::Restore(data(), zip, QDateTime(QDate(2026, 3, 14), QTime(9, 0)).addSecs(n));
+        SetRestoreSwapStopForTests({});
+        if (steps < n) {
+            EXPECT_TRUE(result.ok) << qPrintable(result.message);
+            return false;
+        }
+        EXPECT_FALSE(result.ok);
+        return true;
+    }
+
+    Files old;
+    Files archived;
+    QString zip;
+};
+
+// Stopped after each step of the swap, the next recovery leaves the archive's set in the folder and
+// the old set aside; with a restored file gone from the staging folder it puts the old set back.
+TEST_F(RestoreSwapTest, SwapStoppedAfterAnyStepIsFinishedOrUndone)
+{
+    ScriptedResponder answers; // no question: the archive holds every file of the folder
+    int n = 1;
+    for (; restoreStoppedAfter(n); ++n) {
+        SCOPED_TRACE(n);
+        // Killed after the last step: nothing is pending any more.
+        const bool pending = QFileInfo::exists(RestoreJournalPath(data()));
+        const RestoreRecovery finished = RecoverInterruptedRestore(data());
+        SCOPED_TRACE(finished.message.toStdString());
+        EXPECT_EQ(finished.outcome, pending ? RestoreRecoveryOutcome::Finished : RestoreRecoveryOutcome::None);
+        expectOneWholeSet(archived, "finished");
+        EXPECT_EQ(RecoverInterruptedRestore(data()).outcome, RestoreRecoveryOutcome::None) << "once is enough";
+
+        putBack();
+        ASSERT_TRUE(restoreStoppedAfter(n));
+        const QStringList staged = leftovers().filter(QStringLiteral("RDB.복구중-"));
+        const QString stagingFolder = staged.isEmpty() ? QString() : QDir(app.path()).filePath(staged[0]);
+        const QStringList unmoved = stagingFolder.isEmpty() ? QStringList() : QDir(stagingFolder).entryList(QDir::Files);
+        if (QFileInfo::exists(RestoreJournalPath(data())) && !unmoved.isEmpty()) {
+            // The restored set is no longer whole: only the old one can be.
+            ASSERT_TRUE(QFile::remove(QDir(stagingFolder).filePath(unmoved.last())));
+            EXPECT_EQ(RecoverInterruptedRestore(data()).outcome, RestoreRecoveryOutcome::Undone);
+            expectOneWholeSet(old, "undone");
+        }
+        putBack();
+    }
+    // The journal, four files out, five in, the staging folder, the journal.
+    EXPECT_EQ(n, 13);
+    expectOneWholeSet(archived, "never stopped");
+}
+
+// The real archiver killed after each step of its swap: the next archiver run, or the program's
+// start, settles it, and the folder holds the archive's bytes again.
+TEST_F(RestoreSwapTest, KilledArchiverIsSettledByTheNextRunOrTheProgram)
+{
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        QProcess killed;
+        start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
+        ASSERT_TRUE(killed.waitForFinished(30000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
+        const bool pending = QFileInfo::exists(RestoreJournalPath(data()));
+        EXPECT_EQ(pending, n < 12);
+        if (n % 2) {
+            QString said;
+            EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+            EXPECT_EQ(said.contains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.")), pending) << qPrintable(said);
+        } else {
+            ScriptedResponder answers;
+            if (pending) answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 "));
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+        }
+        expectOneWholeSet(archived, "after the kill");
+        putBack();
+        QDir(backups()).removeRecursively();
+    }
+}
+
+// While the archiver swaps, its journal is locked: neither the program nor a second archiver takes
+// the swap for an interrupted one.
+TEST_F(RestoreSwapTest, ASwapUnderWayIsLeftAlone)
+{
+    ScriptedResponder answers;
+    answers.expect(QStringLiteral("자료를 복구하는 중입니다. 복구가 끝난 뒤 다시 실행해 주십시오."), QStringLiteral("Orvane"));
+    RestoreRecovery seen;
+    bool refused = false;
+    SetRestoreSwapStopForTests([&](int step) {
+        if (step == 3) {
+            seen = RecoverInterruptedRestore(data());
+            refused = !RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane"));
+        }
+        return false;
+    });
+    const archiver::JobResult result = archiver::Restore(data(), zip);
+    EXPECT_TRUE(result.ok) << qPrintable(result.message);
+    EXPECT_EQ(seen.outcome, RestoreRecoveryOutcome::Busy);
+    EXPECT_TRUE(refused);
+    expectOneWholeSet(archived, "the swap went on");
+}
+
+// A copy of the program that took the folder after the archiver's wait stops the swap before any
+// file moves.
+TEST_F(RestoreSwapTest, AProgramThatTookTheFolderMeanwhileStopsTheSwap)
+{
+    SetRestoreSwapStopForTests([&](int step) {
+        if (step == 1) HoldDataFolder(data());
+        return false;
+    });
+    ScriptedResponder answers;
+    const archiver::JobResult result = archiver::Restore(data(), zip);
+    ReleaseDataFolder();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message,
+        QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n프로그램이 자료 폴더를 사용하고 있습니다. 프로그램을 끝낸 뒤 다시 하십시오."));
+    expectOneWholeSet(old, "refused");
+}
+
+// ---- What the archive lacks
+
+// Files of the folder the archive does not hold are named before anything moves; No (the default)
+// leaves the folder as it was, Yes keeps them where the question says.
+TEST_F(RestoreSwapTest, FilesTheArchiveLacksAreNamedAndAskedFor)
+{
+    const QString partial = QDir(app.path()).filePath(QStringLiteral("partial.zip"));
+    makeZip(partial, { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] } });
+    const QDateTime when(QDate(2026, 3, 14), QTime(10, 0));
+    const QString aside = QDir(data()).filePath(QStringLiteral("복구전-20260314-100000"));
+    const QString question = QStringLiteral("다음 파일은 백업 파일에 없습니다.\r\n\r\n    OILBasic.MDB\r\n    dbPost.mdb\r\n    메모.txt\r\n\r\n"
+                                            "복구하면 이 파일들은 자료 폴더에서 빠지고 ")
+        + aside + QStringLiteral(" 에 보관됩니다.\r\n계속하시겠습니까?");
+    {
+        ScriptedResponder answers;
+        answers.expect(question, QStringLiteral("데이터 내려받기"), ui::Answer::No);
+        const archiver::JobResult result = archiver::Restore(data(), partial, when);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.cancelled);
+        ASSERT_EQ(answers.requests().size(), 1);
+        EXPECT_EQ(answers.requests()[0].defaultAnswer, ui::Answer::No);
+        EXPECT_EQ(answers.requests()[0].buttons, ui::Buttons::YesNo);
+        expectOneWholeSet(old, "No");
+    }
+    {
+        ScriptedResponder answers;
+        answers.expect(question, QStringLiteral("데이터 내려받기"), ui::Answer::Yes);
+        const archiver::JobResult result = archiver::Restore(data(), partial, when);
+        EXPECT_TRUE(result.ok) << qPrintable(result.message);
+        EXPECT_EQ(filesIn(data()), (Files { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] } }));
+        EXPECT_EQ(filesIn(aside), old);
+        EXPECT_EQ(result.file, aside);
+    }
+    // The unattended archiver takes the default: nothing changes.
+    putBack();
+    QString said;
+    EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, partial), 2);
+    EXPECT_TRUE(said.contains(QStringLiteral("다음 파일은 백업 파일에 없습니다."))) << qPrintable(said);
+    expectOneWholeSet(old, "unattended");
+}
+
+// ---- Leftovers
+
+// A killed backup's temporary zips and a killed restore's unpacked folder are removed by the next run
+// of the same work; other files of the backup folder stay.
+TEST_F(RestoreSwapTest, LeftoversOfKilledRunsAreRemovedByTheNextRun)
+{
+    ASSERT_TRUE(QDir().mkpath(backups()));
+    const QStringList partFiles { QStringLiteral("Orvane-20260101-120000.zip.part"),
+        QStringLiteral("Orvane-20260101-120000.zip.part.AbC123") };
+    for (const QString& name : partFiles) writeFile(QDir(backups()).filePath(name), QByteArray(4096, 'z'));
+    writeFile(QDir(backups()).filePath(QStringLiteral("Orvane-20250101-120000.zip")), "an earlier backup");
+    writeFile(QDir(backups()).filePath(QStringLiteral("메모.zip.part")), "not ours");
+    QString said;
+    ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
+    QStringList remaining = zipsIn(backups());
+    for (const QString& name : partFiles) EXPECT_FALSE(remaining.contains(name)) << qPrintable(name);
+    EXPECT_TRUE(remaining.contains(QStringLiteral("Orvane-20250101-120000.zip")));
+    EXPECT_TRUE(remaining.contains(QStringLiteral("메모.zip.part")));
+    EXPECT_EQ(remaining.size(), 3);
+
+    // A restore killed while it unpacked: its staging folder, no journal.
+    const QString staging = RestoreStagingPath(data(), QStringLiteral("20260101-120000"));
+    ASSERT_TRUE(QDir().mkpath(staging));
+    writeFile(QDir(staging).filePath(QStringLiteral("OIL2026.MDB")), QByteArray(8192, 's'));
+    EXPECT_EQ(RecoverInterruptedRestore(data()).outcome, RestoreRecoveryOutcome::None) << "the program leaves it";
+    EXPECT_TRUE(QFileInfo::exists(staging));
+    ScriptedResponder answers;
+    const archiver::JobResult result = archiver::Restore(data(), zip);
+    EXPECT_TRUE(result.ok) << qPrintable(result.message);
+    expectOneWholeSet(archived, "restored");
 }
 
 // The archiver waits while a copy of the program holds the data folder and starts once it has let

@@ -2,16 +2,23 @@
 
 #include "core/DataFolderLock.h"
 #include "core/FileCheck.h"
+#include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace archiver {
@@ -124,28 +131,38 @@ bool verifyZip(const QString& path, const QStringList& names, const QList<qint64
     return true;
 }
 
+bool isYearFileName(const QString& name)
+{
+    static const QRegularExpression year(QStringLiteral("^OIL\\d{4}\\.MDB$"), QRegularExpression::CaseInsensitiveOption);
+    return year.match(name).hasMatch();
+}
+
+// A restore cut short is finished or undone before the folder is read or replaced; what was done
+// leads the job's own message. False when it cannot be: `notice` then says why.
+bool recoverFirst(const QString& dataFolder, QString* notice)
+{
+    const RestoreRecovery recovery = RecoverInterruptedRestore(dataFolder);
+    switch (recovery.outcome) {
+    case RestoreRecoveryOutcome::None:
+        notice->clear();
+        return true;
+    case RestoreRecoveryOutcome::Finished:
+    case RestoreRecoveryOutcome::Undone:
+        *notice = recovery.message + QStringLiteral("\r\n\r\n");
+        return true;
+    case RestoreRecoveryOutcome::Busy:
+    case RestoreRecoveryOutcome::Stuck:
+        break;
+    }
+    *notice = recovery.message;
+    return false;
+}
+
 JobResult failed(const QString& message)
 {
     JobResult result;
     result.message = message;
     return result;
-}
-
-// Moves every named file from one folder to another by rename; on a failure the ones moved go back.
-bool moveFiles(const QStringList& names, const QString& from, const QString& to, QString* error)
-{
-    QStringList moved;
-    for (const QString& name : names) {
-        if (QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name))) {
-            moved << name;
-            continue;
-        }
-        *error = name + QStringLiteral(" 파일을 옮기지 못했습니다.");
-        for (const QString& back : moved)
-            QFile::rename(QDir(to).filePath(back), QDir(from).filePath(back));
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -158,7 +175,10 @@ QString BackupFileName(const QDateTime& when, bool afterSales)
 
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales, const QDateTime& when)
 {
-    const QString failure = QStringLiteral("백업 파일을 만들지 못했습니다.\r\n");
+    QString notice;
+    if (!recoverFirst(dataFolder, &notice))
+        return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + notice);
+    const QString failure = notice + QStringLiteral("백업 파일을 만들지 못했습니다.\r\n");
     const QStringList names = dataFiles(dataFolder);
     if (!QFileInfo(dataFolder).isDir() || names.isEmpty())
         return failed(failure + QStringLiteral("백업할 자료가 없습니다: ") + dataFolder);
@@ -169,7 +189,9 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     const QString tempPath = finalPath + QStringLiteral(".part");
     if (QFileInfo::exists(finalPath))
         return failed(failure + QStringLiteral("같은 이름의 파일이 있습니다: ") + finalPath);
-    QFile::remove(tempPath);
+    // What a backup cut short left: the temporary zip and the zip library's own temporary beside it.
+    for (const QString& name : QDir(targetFolder).entryList({ QStringLiteral("Orvane-*.zip.part"), QStringLiteral("Orvane-*.zip.part.*") }, QDir::Files | QDir::Hidden))
+        QFile::remove(QDir(targetFolder).filePath(name));
 
     // Each database stays in a read transaction until the zip is written, so no half-written state
     // of it is taken (a journal left by a crash is rolled back by the opening).
@@ -223,7 +245,7 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     JobResult result;
     result.ok = true;
     result.file = finalPath;
-    result.message = QStringLiteral("백업 파일을 만들었습니다.\r\n") + finalPath;
+    result.message = notice + QStringLiteral("백업 파일을 만들었습니다.\r\n") + finalPath;
     return result;
 }
 
@@ -242,11 +264,16 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     const QString refused = QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n");
     const QString stamp = when.toString(kStamp);
 
+    QString notice;
+    if (!recoverFirst(dataFolder, &notice)) return failed(notice);
+    // What an earlier restore left unpacked beside the folder before it was cut short.
+    RemoveRestoreLeftovers(dataFolder);
+
     int code = 0;
     ZipPtr zip(zip_open(local(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!zip) return failed(refused + QStringLiteral("백업 파일을 열 수 없습니다: ") + zipPath + QStringLiteral("\r\n") + zipOpenError(code));
+    if (!zip) return failed(notice + refused + QStringLiteral("백업 파일을 열 수 없습니다: ") + zipPath + QStringLiteral("\r\n") + zipOpenError(code));
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count <= 0) return failed(refused + QStringLiteral("백업 파일에 자료가 없습니다: ") + zipPath);
+    if (count <= 0) return failed(notice + refused + QStringLiteral("백업 파일에 자료가 없습니다: ") + zipPath);
 
     QStringList names;
     QSet<QString> seen;
@@ -254,21 +281,23 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         const char* raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (!IsPlainEntryName(name))
-            return failed(refused + QStringLiteral("백업 파일에 파일 이름이 아닌 항목이 있습니다: ") + name);
+            return failed(notice + refused + QStringLiteral("백업 파일에 파일 이름이 아닌 항목이 있습니다: ") + name);
         // File names are told apart without regard to case, as the program finds them.
         if (seen.contains(name.toLower()))
-            return failed(refused + QStringLiteral("백업 파일에 같은 이름의 항목이 둘 있습니다: ") + name);
+            return failed(notice + refused + QStringLiteral("백업 파일에 같은 이름의 항목이 둘 있습니다: ") + name);
         seen.insert(name.toLower());
         names << name;
     }
+    // Without a year file the program would start on an empty one of its own making.
+    if (std::none_of(names.cbegin(), names.cend(), isYearFileName))
+        return failed(notice + refused + QStringLiteral("백업 파일에 연도별 자료 파일(OIL연도.MDB)이 없습니다: ") + zipPath);
 
     const QFileInfo folderInfo(dataFolder);
-    if (!folderInfo.isDir()) return failed(refused + QStringLiteral("자료 폴더가 없습니다: ") + dataFolder);
-    const QString folder = folderInfo.absoluteFilePath();
-    const QString staging = folderInfo.absolutePath() + QLatin1Char('/') + folderInfo.fileName()
-        + QStringLiteral(".복구중-") + stamp;
+    if (!folderInfo.isDir()) return failed(notice + refused + QStringLiteral("자료 폴더가 없습니다: ") + dataFolder);
+    const QString folder = QDir::cleanPath(folderInfo.absoluteFilePath());
+    const QString staging = RestoreStagingPath(folder, stamp);
     if (QFileInfo::exists(staging) || !QDir().mkdir(staging))
-        return failed(refused + QStringLiteral("복구할 자료를 풀 폴더를 만들 수 없습니다: ") + staging);
+        return failed(notice + refused + QStringLiteral("복구할 자료를 풀 폴더를 만들 수 없습니다: ") + staging);
     const auto dropStaging = [&] { QDir(staging).removeRecursively(); };
 
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -277,10 +306,13 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         QString why;
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) why = out.errorString();
         else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why) && !out.flush()) why = out.errorString();
+        // On the disk before the journal names it: a power cut must not leave a restored name on
+        // bytes that were never written.
+        else if (::fsync(out.handle()) != 0) why = QString::fromLocal8Bit(std::strerror(errno));
         out.close();
         if (!why.isEmpty()) {
             dropStaging();
-            return failed(refused + QStringLiteral("백업 파일이 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
+            return failed(notice + refused + QStringLiteral("백업 파일이 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
         }
     }
     zip.reset();
@@ -299,41 +331,57 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         }
         if (!why.isEmpty()) {
             dropStaging();
-            return failed(refused + QStringLiteral("백업 파일의 자료가 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
+            return failed(notice + refused + QStringLiteral("백업 파일의 자료가 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
         }
     }
 
-    const QString keptName = QStringLiteral("복구전-") + stamp;
-    const QString kept = QDir(folder).filePath(keptName);
-    if (QFileInfo::exists(kept) || !QDir().mkdir(kept)) {
+    const QString kept = QDir(folder).filePath(RestoreAsideName(stamp));
+    if (QFileInfo::exists(kept)) {
         dropStaging();
-        return failed(refused + QStringLiteral("현재 자료를 보관할 폴더를 만들 수 없습니다: ") + kept);
+        return failed(notice + refused + QStringLiteral("현재 자료를 보관할 폴더를 만들 수 없습니다: ") + kept);
     }
     // Every current file goes, journals too: one left behind would be played onto a restored file.
     QStringList current;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
         if (!IsDataFolderLockName(name)) current << name;
-    QString why;
-    if (!moveFiles(current, folder, kept, &why)) {
-        QDir(kept).removeRecursively();
-        dropStaging();
-        return failed(refused + why);
-    }
-    if (!moveFiles(names, staging, folder, &why)) {
-        QString back;
-        if (!moveFiles(current, kept, folder, &back)) {
+
+    // The files the archive does not bring back leave the folder with the rest: the operator says so.
+    QStringList lacking;
+    for (const QString& name : dataFiles(folder))
+        if (!seen.contains(name.toLower())) lacking << name;
+    if (!lacking.isEmpty()) {
+        const QString question = QStringLiteral("다음 파일은 백업 파일에 없습니다.\r\n\r\n    ")
+            + lacking.join(QStringLiteral("\r\n    "))
+            + QStringLiteral("\r\n\r\n복구하면 이 파일들은 자료 폴더에서 빠지고 ") + kept
+            + QStringLiteral(" 에 보관됩니다.\r\n계속하시겠습니까?");
+        if (ui::showMessage(question, QStringLiteral("데이터 내려받기"), ui::Buttons::YesNo, ui::Icon::Question,
+                ui::Answer::No)
+            != ui::Answer::Yes) {
             dropStaging();
-            return failed(QStringLiteral("복구하지 못했습니다. 현재 자료는 ") + kept + QStringLiteral(" 에 있습니다.\r\n") + why);
+            JobResult result = failed(notice + refused + QStringLiteral("복구를 취소했습니다."));
+            result.cancelled = true;
+            return result;
         }
-        QDir(kept).removeRecursively();
-        dropStaging();
-        return failed(refused + why);
     }
-    dropStaging();
+
+    RestoreSwapPlan plan;
+    plan.dataFolder = folder;
+    plan.staging = staging;
+    plan.aside = kept;
+    plan.current = current;
+    plan.restored = names;
+    const RestoreSwapResult swap = SwapRestoredFiles(plan);
+    if (!swap.ok) {
+        if (swap.pending)
+            return failed(notice + QStringLiteral("복구하지 못했습니다. 현재 자료는 ") + kept
+                + QStringLiteral(" 에 있습니다.\r\n다음에 프로그램을 실행할 때 복구를 마치거나 되돌립니다.\r\n") + swap.message);
+        dropStaging();
+        return failed(notice + refused + swap.message);
+    }
     JobResult result;
     result.ok = true;
     result.file = kept;
-    result.message = QStringLiteral("자료를 복구했습니다.\r\n복구 전 자료는 ") + kept + QStringLiteral(" 에 보관했습니다.");
+    result.message = notice + QStringLiteral("자료를 복구했습니다.\r\n복구 전 자료는 ") + kept + QStringLiteral(" 에 보관했습니다.");
     return result;
 }
 

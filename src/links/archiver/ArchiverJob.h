@@ -10,6 +10,7 @@ namespace archiver {
 struct JobResult
 {
     bool ok = false;
+    bool cancelled = false; // the operator said no: nothing was done
     QString file;    // the zip made, or the folder the replaced files were kept in
     QString message; // for the operator: what was done, or why nothing was
 };
@@ -21,14 +22,18 @@ QString BackupFileName(const QDateTime& when, bool afterSales);
 // Puts the data folder's files (not its subfolders nor the program's in-use marks) into a new zip in
 // the target folder. Each database is read inside a read transaction, so it is one consistent state.
 // The zip is written under a temporary name, read back with its checksums and only then renamed; on
-// failure no file of either name is left.
+// failure no file of either name is left, and the temporary files of a backup cut short earlier are
+// removed. A restore cut short is finished or undone first.
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales,
                  const QDateTime& when = QDateTime::currentDateTime());
 
-// Replaces the data folder's files with those of the zip. Every entry must be a plain file name. The
-// entries are extracted beside the data folder and checked (checksums; databases with quick_check)
-// before anything is touched; then the current files go to "복구전-<yyyyMMdd-HHmmss>" inside the data
-// folder and the restored ones are renamed in. Any failure puts the current files back.
+// Replaces the data folder's files with those of the zip. Every entry must be a plain file name and
+// one of them a year file. The entries are extracted beside the data folder and checked (checksums;
+// databases with quick_check) before anything is touched; current files the zip lacks are named and
+// the operator asked (default No); then the current files go to "복구전-<yyyyMMdd-HHmmss>" inside the
+// data folder and the restored ones are renamed in, under a journal (core/RestoreSwap.h). Any failure
+// puts the current files back. A restore cut short earlier is finished or undone first, and what it
+// left unpacked beside the folder is removed.
 JobResult Restore(const QString& dataFolder, const QString& zipPath,
                   const QDateTime& when = QDateTime::currentDateTime());
 

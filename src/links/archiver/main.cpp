@@ -7,8 +7,11 @@
 // The data folder comes from Backup\DB경로\경로, which the program writes at every start.
 // Exit code: 0 done, 1 failed, 2 cancelled.
 // For unattended runs (tests), BRUNZEL_UNATTENDED=1 writes each message to the standard output
-// instead of showing it, and BRUNZEL_PICK names the backup a restore takes in place of the choice.
+// instead of showing it and takes each box's default answer (BRUNZEL_ANSWER=YES answers Yes to a
+// question instead), BRUNZEL_PICK names the backup a restore takes in place of the choice, and
+// BRUNZEL_KILL_AFTER=<n> kills the archiver right after the n-th step of a restore's swap.
 #include "core/DataFolderLock.h"
+#include "core/RestoreSwap.h"
 #include "links/archiver/ArchiverJob.h"
 #include "links/archiver/frmArchiverWait.h"
 #include "platform/settings/Settings.h"
@@ -20,7 +23,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +75,15 @@ int run(const QString& mode)
     }
     if (!wait.waitUntilFree()) return Cancelled;
 
+    // A restore cut short is finished or undone before anything else reads or replaces the folder.
+    const RestoreRecovery recovery = RecoverInterruptedRestore(dataFolder);
+    if (!recovery.message.isEmpty()) {
+        const bool recovered = recovery.outcome == RestoreRecoveryOutcome::Finished
+            || recovery.outcome == RestoreRecoveryOutcome::Undone;
+        report(recovery.message, title, recovered);
+        if (!recovered) return Failed;
+    }
+
     if (!restore) {
         const archiver::JobResult result = archiver::Backup(dataFolder, target, mode == QLatin1String("AS"));
         return report(result.message, title, result.ok);
@@ -80,6 +94,10 @@ int run(const QString& mode)
                                            QStringLiteral("백업 파일 (*.zip)"));
     if (zip.isEmpty()) return Cancelled;
     const archiver::JobResult result = archiver::Restore(dataFolder, zip);
+    if (result.cancelled) {
+        ui::showMessage(result.message, title, ui::Buttons::Ok, ui::Icon::Information);
+        return Cancelled;
+    }
     return report(result.message, title, result.ok);
 }
 
@@ -91,12 +109,18 @@ int main(int argc, char** argv)
     ui::installFontSubstitutions();
     ui::installKoreanTranslations(app);
     if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED")) {
-        ui::setResponder([](const ui::MessageRequest& request) {
+        const bool yes = qEnvironmentVariable("BRUNZEL_ANSWER").toUpper() == QLatin1String("YES");
+        ui::setResponder([yes](const ui::MessageRequest& request) {
             std::printf("%s\n", request.text.toUtf8().constData());
             std::fflush(stdout);
-            return request.defaultAnswer;
+            return yes && ui::offers(request.buttons, ui::Answer::Yes) ? ui::Answer::Yes : request.defaultAnswer;
         });
     }
+    if (const int killAfter = qEnvironmentVariableIntValue("BRUNZEL_KILL_AFTER"); killAfter > 0)
+        SetRestoreSwapStopForTests([killAfter](int step) {
+            if (step == killAfter) ::kill(::getpid(), SIGKILL);
+            return false;
+        });
     const QStringList args = app.arguments().mid(1);
     return run(args.isEmpty() ? QString() : args.first().trimmed().toUpper());
 }

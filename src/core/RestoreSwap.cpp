@@ -1,0 +1,352 @@
+#include "core/RestoreSwap.h"
+
+#include "core/DataFolderLock.h"
+#include "core/FileBuild.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kAsidePrefix = QStringLiteral("복구전-");
+const QByteArray kHeader = "Orvane restore journal 1";
+
+std::function<bool(int)>& stopHook()
+{
+    static std::function<bool(int)> hook;
+    return hook;
+}
+
+QByteArray local(const QString& path) { return QFile::encodeName(path); }
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The data folder as one absolute path without a trailing separator, so its siblings are named alike
+// whoever asks (the archiver from its setting, the program from its application folder).
+QString folderPath(const QString& dataFolder) { return QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()); }
+
+// Whether anything, even a dangling link, has that name.
+bool present(const QString& path)
+{
+    struct stat st;
+    return ::lstat(local(path).constData(), &st) == 0;
+}
+
+QString join(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+
+// One rename that never replaces what is already at the target.
+bool move(const QString& from, const QString& to, QString* why)
+{
+    int error = 0;
+    if (present(to)) error = EEXIST;
+    else if (::rename(local(from).constData(), local(to).constData()) != 0) error = errno;
+    if (!error) return true;
+    *why = QFileInfo(from).fileName() + QStringLiteral(" 파일을 옮기지 못했습니다: ") + systemText(error);
+    return false;
+}
+
+void syncFolders(const RestoreSwapPlan& plan)
+{
+    int error = 0;
+    for (const QString& folder : { plan.dataFolder, plan.aside, plan.staging })
+        if (QFileInfo(folder).isDir()) SyncPathToDisk(folder, true, &error);
+}
+
+// The steps that are left of the swap: the current files aside, then the restored ones in. A name
+// already moved is passed over, so it serves a swap that starts and one that resumes alike. `after`
+// is told of each rename; true stops there.
+bool rollForward(const RestoreSwapPlan& plan, const std::function<bool()>& after, bool* stopped, QString* why)
+{
+    if (!QFileInfo(plan.aside).isDir() && !QDir().mkpath(plan.aside)) {
+        *why = QStringLiteral("현재 자료를 보관할 폴더를 만들 수 없습니다: ") + plan.aside;
+        return false;
+    }
+    for (const QString& name : plan.current) {
+        if (present(join(plan.aside, name)) || !present(join(plan.dataFolder, name))) continue;
+        if (!move(join(plan.dataFolder, name), join(plan.aside, name), why)) return false;
+        if (after && after()) return *stopped = true, false;
+    }
+    for (const QString& name : plan.restored) {
+        if (!present(join(plan.staging, name))) continue;
+        if (!move(join(plan.staging, name), join(plan.dataFolder, name), why)) return false;
+        if (after && after()) return *stopped = true, false;
+    }
+    syncFolders(plan);
+    return true;
+}
+
+// Whether the data folder's file of that name is a restored one: a current file of the same name
+// that was never moved aside is still the current one.
+bool restoredIn(const RestoreSwapPlan& plan, const QString& name)
+{
+    return present(join(plan.dataFolder, name))
+        && !(plan.current.contains(name) && !present(join(plan.aside, name)));
+}
+
+// Puts every file back where it was before the swap: the restored ones into the staging folder, the
+// current ones into the data folder.
+bool rollBack(const RestoreSwapPlan& plan, QString* why)
+{
+    for (const QString& name : plan.restored) {
+        if (present(join(plan.staging, name)) || !restoredIn(plan, name)) continue;
+        if (!move(join(plan.dataFolder, name), join(plan.staging, name), why)) return false;
+    }
+    for (const QString& name : plan.current) {
+        if (!present(join(plan.aside, name))) continue;
+        if (!move(join(plan.aside, name), join(plan.dataFolder, name), why)) return false;
+    }
+    syncFolders(plan);
+    QDir().rmdir(plan.aside); // only when empty: nothing of the dealer's goes with it
+    return true;
+}
+
+QByteArray encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
+QString decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
+
+QByteArray journalText(const RestoreSwapPlan& plan)
+{
+    QByteArray text = kHeader + '\n';
+    text += "staging " + encoded(plan.staging) + '\n';
+    text += "aside " + encoded(plan.aside) + '\n';
+    for (const QString& name : plan.current) text += "out " + encoded(name) + '\n';
+    for (const QString& name : plan.restored) text += "in " + encoded(name) + '\n';
+    text += "end\n";
+    return text;
+}
+
+bool parseJournal(const QByteArray& text, const QString& dataFolder, RestoreSwapPlan* plan)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 5 || lines[0] != kHeader || lines[lines.size() - 2] != "end" || !lines.last().isEmpty())
+        return false;
+    plan->dataFolder = folderPath(dataFolder);
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        const qsizetype space = lines[i].indexOf(' ');
+        if (space < 0) return false;
+        const QByteArray key = lines[i].left(space);
+        const QString value = decoded(lines[i].mid(space + 1));
+        if (key == "staging") plan->staging = value;
+        else if (key == "aside") plan->aside = value;
+        else if (key == "out") plan->current << value;
+        else if (key == "in") plan->restored << value;
+        else return false;
+    }
+    return !plan->staging.isEmpty() && !plan->aside.isEmpty();
+}
+
+// The journal written whole under a temporary name, flushed and renamed into place, and left locked
+// on the returned descriptor for as long as the swap runs; -1 on failure.
+int writeJournal(const RestoreSwapPlan& plan, const QString& path, QString* why)
+{
+    const QString temp = path + QStringLiteral(".new");
+    ::unlink(local(temp).constData());
+    const int fd = ::open(local(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int error = fd < 0 ? errno : 0;
+    if (!error && ::flock(fd, LOCK_EX) != 0) error = errno;
+    const QByteArray text = journalText(plan);
+    if (!error && ::write(fd, text.constData(), size_t(text.size())) != text.size()) error = errno ? errno : EIO;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (!error && ::rename(local(temp).constData(), local(path).constData()) != 0) error = errno;
+    if (!error && !SyncPathToDisk(QFileInfo(path).absolutePath(), true, &error)) {
+        ::unlink(local(path).constData());
+    }
+    if (!error) return fd;
+    if (fd >= 0) ::close(fd);
+    ::unlink(local(temp).constData());
+    *why = QStringLiteral("복구 기록을 쓸 수 없습니다: ") + path + QStringLiteral("\r\n") + systemText(error);
+    return -1;
+}
+
+void removeJournal(const QString& path)
+{
+    ::unlink(local(path).constData());
+    int error = 0;
+    SyncPathToDisk(QFileInfo(path).absolutePath(), true, &error);
+}
+
+} // namespace
+
+QString RestoreAsideName(const QString& stamp) { return kAsidePrefix + stamp; }
+
+QString RestoreStagingPath(const QString& dataFolder, const QString& stamp)
+{
+    return folderPath(dataFolder) + QStringLiteral(".복구중-") + stamp;
+}
+
+QString RestoreJournalPath(const QString& dataFolder) { return folderPath(dataFolder) + QStringLiteral(".복구일지"); }
+
+void SetRestoreSwapStopForTests(std::function<bool(int step)> stop) { stopHook() = std::move(stop); }
+
+RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
+{
+    RestoreSwapPlan plan = given;
+    plan.dataFolder = folderPath(given.dataFolder);
+    RestoreSwapResult result;
+    const QString journal = RestoreJournalPath(plan.dataFolder);
+    int step = 0;
+    const auto stop = [&step, &result] { return result.pending = stopHook() && stopHook()(++step); };
+
+    if (present(journal)) {
+        result.message = QStringLiteral("끝나지 않은 복구 기록이 있습니다: ") + journal;
+        return result;
+    }
+    const int fd = writeJournal(plan, journal, &result.message);
+    if (fd < 0) return result;
+    // Closing the descriptor lets go of the lock, as the end of the process would.
+    const auto close = [fd] { ::close(fd); };
+    if (stop()) return close(), result;
+
+    // The program's mark is taken before it looks for a journal; so a copy started after the wait
+    // either shows here or finds the journal and keeps away.
+    if (IsDataFolderInUse(plan.dataFolder)) {
+        removeJournal(journal);
+        close();
+        result.message = QStringLiteral("프로그램이 자료 폴더를 사용하고 있습니다. 프로그램을 끝낸 뒤 다시 하십시오.");
+        return result;
+    }
+
+    bool stopped = false;
+    QString why;
+    if (!rollForward(plan, stop, &stopped, &why)) {
+        if (stopped) return close(), result;
+        QString back;
+        if (!rollBack(plan, &back)) {
+            // The journal stays: the next start of the archiver or the program tries again.
+            close();
+            result.message = why + QStringLiteral("\r\n") + back;
+            result.pending = true;
+            return result;
+        }
+        removeJournal(journal);
+        close();
+        result.message = why;
+        return result;
+    }
+    QDir(plan.staging).removeRecursively();
+    if (stop()) return close(), result;
+    removeJournal(journal);
+    close();
+    if (stop()) return result;
+    result.ok = true;
+    return result;
+}
+
+RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder)
+{
+    RestoreRecovery recovery;
+    const QString journal = RestoreJournalPath(dataFolder);
+    // A journal whose writing was cut short never came into force: no file had moved.
+    const QString temp = journal + QStringLiteral(".new");
+    if (present(temp)) {
+        const int fd = ::open(local(temp).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(local(temp).constData());
+        if (fd >= 0) ::close(fd);
+    }
+
+    const int fd = ::open(local(journal).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return recovery;
+    const auto done = [fd, &recovery] {
+        ::close(fd);
+        return recovery;
+    };
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        recovery.outcome = RestoreRecoveryOutcome::Busy;
+        recovery.message = QStringLiteral("자료를 복구하는 중입니다. 복구가 끝난 뒤 다시 실행해 주십시오.");
+        return done();
+    }
+    // The swap removes its journal before it lets go: a name that now points elsewhere, or nowhere,
+    // has nothing pending.
+    struct stat held;
+    struct stat named;
+    if (::fstat(fd, &held) != 0 || ::stat(local(journal).constData(), &named) != 0 || held.st_ino != named.st_ino
+        || held.st_dev != named.st_dev)
+        return done();
+
+    QFile file;
+    QByteArray text;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) text = file.readAll();
+    file.close();
+    RestoreSwapPlan plan;
+    const QString stuck = QStringLiteral("중단된 자료 복구를 마치지도 되돌리지도 못했습니다.\r\n");
+    if (!parseJournal(text, dataFolder, &plan)) {
+        recovery.outcome = RestoreRecoveryOutcome::Stuck;
+        recovery.message = stuck + QStringLiteral("복구 기록을 읽을 수 없습니다: ") + journal;
+        return done();
+    }
+
+    bool restoredWhole = true;
+    for (const QString& name : plan.restored)
+        if (!present(join(plan.staging, name)) && !restoredIn(plan, name)) restoredWhole = false;
+    QString why;
+    bool stopped = false;
+    if (restoredWhole && rollForward(plan, {}, &stopped, &why)) {
+        recovery.outcome = RestoreRecoveryOutcome::Finished;
+        recovery.message = QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 ") + plan.aside
+            + QStringLiteral(" 에 보관했습니다.");
+    } else if (rollBack(plan, &why)) {
+        recovery.outcome = RestoreRecoveryOutcome::Undone;
+        recovery.message = QStringLiteral("중단되었던 자료 복구를 되돌렸습니다. 자료 폴더는 복구 전 그대로입니다.");
+    } else {
+        recovery.outcome = RestoreRecoveryOutcome::Stuck;
+        recovery.message = stuck + QStringLiteral("복구 전 자료: ") + plan.aside + QStringLiteral("\r\n복구할 자료: ")
+            + plan.staging + QStringLiteral("\r\n복구 기록: ") + journal + QStringLiteral("\r\n") + why;
+        return done();
+    }
+    QDir(plan.staging).removeRecursively();
+    removeJournal(journal);
+    return done();
+}
+
+void RemoveRestoreLeftovers(const QString& dataFolder)
+{
+    if (present(RestoreJournalPath(dataFolder))) return;
+    const QFileInfo folder(folderPath(dataFolder));
+    const QDir parent = folder.dir();
+    for (const QString& name : parent.entryList({ folder.fileName() + QStringLiteral(".복구중-*") },
+             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(parent.filePath(name)).removeRecursively();
+}
+
+bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearFile, const QString& title)
+{
+    const RestoreRecovery recovery = RecoverInterruptedRestore(dataFolder);
+    switch (recovery.outcome) {
+    case RestoreRecoveryOutcome::None:
+        break;
+    case RestoreRecoveryOutcome::Finished:
+    case RestoreRecoveryOutcome::Undone:
+        ui::showMessage(recovery.message, title, ui::Buttons::Ok, ui::Icon::Information);
+        break;
+    case RestoreRecoveryOutcome::Busy:
+    case RestoreRecoveryOutcome::Stuck:
+        ui::showMessage(recovery.message, title, ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    if (QFileInfo::exists(dao::resolvePathNoCase(yearFile))) return true;
+
+    // A new empty year file would stand in for the dealer's own, which a restore only set aside.
+    const QString name = QFileInfo(yearFile).fileName();
+    QStringList asides = QDir(dataFolder).entryList({ kAsidePrefix + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::reverse(asides.begin(), asides.end()); // the latest restore first
+    for (const QString& aside : asides) {
+        const QString kept = dao::resolvePathNoCase(QDir(QDir(dataFolder).filePath(aside)).filePath(name));
+        if (!QFileInfo(kept).isFile()) continue;
+        ui::showMessage(QStringLiteral("올해 자료 파일 ") + name + QStringLiteral(" 이(가) 자료 폴더에 없습니다.\r\n")
+                + QStringLiteral("복구할 때 보관한 파일이 여기에 있습니다: ") + kept
+                + QStringLiteral("\r\n새 파일을 만들지 않고 프로그램을 종료합니다."),
+            title, ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    return true;
+}

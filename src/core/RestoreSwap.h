@@ -1,0 +1,74 @@
+// The swap that ends a restore, and its recovery. The data folder's current files go into an aside
+// folder inside it and the restored files come in from a staging folder beside it. A journal beside
+// the data folder names every move and is on the disk before the first rename, so a swap cut short
+// (a kill, a power cut) is finished or undone the next time the archiver or the program starts:
+// the folder then holds one whole set, never a mix. No database of the folder may be opened while a
+// journal is pending.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The aside folder of a restore made at that stamp ("yyyyMMdd-HHmmss"): "복구전-<stamp>" inside the
+// data folder.
+QString RestoreAsideName(const QString& stamp);
+// The staging folder of a restore made at that stamp: "<data folder>.복구중-<stamp>" beside it.
+QString RestoreStagingPath(const QString& dataFolder, const QString& stamp);
+// The journal of the data folder's swap: "<data folder>.복구일지" beside it.
+QString RestoreJournalPath(const QString& dataFolder);
+
+struct RestoreSwapPlan
+{
+    QString dataFolder;   // the folder whose files are replaced
+    QString staging;      // the folder the restored files come from; removed when the swap is over
+    QString aside;        // the folder inside the data folder the current files are kept in
+    QStringList current;  // the data folder's files that go aside
+    QStringList restored; // the staging folder's files that come in
+};
+
+struct RestoreSwapResult
+{
+    bool ok = false;
+    // The swap stopped half-way and was not undone: its journal stays, and the next start of the
+    // archiver or the program settles it (the staging folder must stay too).
+    bool pending = false;
+    QString message; // why the swap did not happen
+};
+
+// Writes the journal, checks that no copy of the program has taken the folder meanwhile, and moves
+// the files. A rename that fails puts every file back where it was. The journal stays locked while
+// the swap runs, so a recovery started meanwhile sees the swap as busy, not as interrupted.
+RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& plan);
+
+enum class RestoreRecoveryOutcome {
+    None,     // no journal pending
+    Finished, // the restored set is in the folder, the old one in the aside folder
+    Undone,   // the old set is back in the folder
+    Busy,     // the archiver is swapping right now
+    Stuck     // neither set could be made whole: the journal stays and the message says where the files are
+};
+
+struct RestoreRecovery
+{
+    RestoreRecoveryOutcome outcome = RestoreRecoveryOutcome::None;
+    QString message; // for the operator; "" when nothing was pending
+};
+
+// Finishes a swap the journal says was cut short (every restored file still at hand), or else undoes
+// it; then removes the staging folder and the journal.
+RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder);
+
+// Removes the staging folders beside the data folder that no pending journal needs: what a restore
+// killed while it unpacked left behind. Run after the recovery.
+void RemoveRestoreLeftovers(const QString& dataFolder);
+
+// Start-up's guard before the year file is made or opened: a pending restore is finished or undone
+// first (and said); when this year's file is missing but a restore's aside folder holds it, the
+// operator is told where it lies. False when the program must stop (the message has been shown).
+bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearFile, const QString& title);
+
+// Tests: called after each step of a swap with its number (1: the journal is on the disk; then each
+// rename in order; then the staging folder's removal; then the journal's). True stops the swap right
+// there, as a kill would, without any clean-up.
+void SetRestoreSwapStopForTests(std::function<bool(int step)> stop);
