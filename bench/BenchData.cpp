@@ -1,6 +1,7 @@
 #include "BenchData.h"
 
 #include "core/Global.h"
+#include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Fonts.h"
@@ -37,6 +38,15 @@ QString dataFile(const QString& name, const QStringList& generatorArgs)
     return path;
 }
 
+// A dealer's year file as its first start leaves it: with the planner's statistics, measured once
+// here as the start-up measures a file that has none.
+QString withStatistics(const QString& path)
+{
+    DbPtr db = dao::Database::open(path);
+    if (db && !dao::hasStatistics(*db)) dao::refreshStatistics(*db);
+    return path;
+}
+
 } // namespace
 
 QString templateFile() { return QStringLiteral(ORVANE_BUILD_APPDIR "/RDB/OILBasic.MDB"); }
@@ -55,17 +65,17 @@ QString bigPostSource()
 
 QString bigYearFile()
 {
-    return dataFile(QStringLiteral("OIL%1-big.MDB").arg(kYear),
+    return withStatistics(dataFile(QStringLiteral("OIL%1-big.MDB").arg(kYear),
                     { QStringLiteral("year"), QStringLiteral("--year"), QString::number(kYear),
-                      QStringLiteral("--post"), bigPostSource(), templateFile() });
+                      QStringLiteral("--post"), bigPostSource(), templateFile() }));
 }
 
 QString smallYearFile()
 {
-    return dataFile(QStringLiteral("OIL%1-small.MDB").arg(kYear),
+    return withStatistics(dataFile(QStringLiteral("OIL%1-small.MDB").arg(kYear),
                     { QStringLiteral("year"), QStringLiteral("--year"), QString::number(kYear),
                       QStringLiteral("--customers"), QStringLiteral("10000"), QStringLiteral("--trades"),
-                      QStringLiteral("100000"), QStringLiteral("--post"), bigPostSource(), templateFile() });
+                      QStringLiteral("100000"), QStringLiteral("--post"), bigPostSource(), templateFile() }));
 }
 
 AppFolder::AppFolder()

@@ -1,6 +1,6 @@
 // The status reports on the big dealer's year file: the receivables list of a year (held against
 // 1 s and three times a bare pass over the ledger rows it reads), the two lookups every window
-// borrows (1 ms and 2 ms), the per-partner ledger of one partner's year (50 ms) and of every general
+// borrows (1 ms and 2 ms), the per-partner ledger of one partner's year (20 ms) and of every general
 // customer's March (1.5 s), the March collections behind its F8 (0.3 s), and the sales by date and by
 // staff member of March (1 s each) and of one day (0.2 s each).
 #include "BenchData.h"

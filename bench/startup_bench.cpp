@@ -1,10 +1,12 @@
-// Start-up up to the log-in on a big dealer's year file whose postal table is already built, and
-// the one-time postal rebuild from a full-size source.
+// Start-up up to the log-in on a big dealer's year file whose postal table is already built, the
+// first start on a file without the planner's statistics, and the one-time postal rebuild from a
+// full-size source.
 #include "BenchData.h"
 
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
 #include "app/Startup.h"
+#include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +63,50 @@ void BM_StartUpBigVsSmallDealer(benchmark::State& state)
     state.counters["ratio"] = bigMs / smallMs;
 }
 BENCHMARK(BM_StartUpBigVsSmallDealer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
+
+// The first start on a big dealer's file written before the planner's statistics were kept: the
+// start-up measures them once (a sample of each index), and the next starts find them.
+void BM_FirstStartMeasuresStatistics(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::AppFolder app;
+        bench::copyInBigDealer(app);
+        {
+            DbPtr db = dao::Database::open(app.dbFolder() + QStringLiteral("/OIL%1.MDB").arg(bench::kYear));
+            if (!db || db->execute(QStringLiteral("DROP TABLE sqlite_stat1")) < 0) {
+                state.SkipWithError("the year file does not open");
+                return;
+            }
+        }
+        state.ResumeTiming();
+        StartUp(app.path());
+        state.PauseTiming();
+        ActiveDB.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstStartMeasuresStatistics)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
+
+// The measuring alone on the big year file, against the same ANALYZE without a sample limit.
+void BM_RefreshStatisticsBigYear(benchmark::State& state)
+{
+    bench::AppFolder app;
+    bench::copyInBigDealer(app);
+    DbPtr db = dao::Database::open(app.dbFolder() + QStringLiteral("/OIL%1.MDB").arg(bench::kYear));
+    if (!db) {
+        state.SkipWithError("the year file does not open");
+        return;
+    }
+    const bool sampled = state.range(0) != 0;
+    for (auto _ : state) {
+        if (sampled)
+            dao::refreshStatistics(*db);
+        else if (db->execute(QStringLiteral("PRAGMA analysis_limit = 0")) >= 0)
+            db->execute(QStringLiteral("ANALYZE"));
+    }
+}
+BENCHMARK(BM_RefreshStatisticsBigYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_PostalRebuild50000(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "core/FileBuild.h"
 
+#include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
 
 #include <QDir>
@@ -158,6 +159,9 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
                 return fail(FileBuildStep::Statements, temp, text);
             }
         }
+        // A new file comes with its planner statistics; a refresh that fails leaves it without them,
+        // which slows the planner's choices but loses nothing.
+        dao::refreshStatistics(*copy);
         if (options.compact) {
             const int done = injected(FileBuildStep::Compact) ? -1 : copy->execute(QStringLiteral("VACUUM"));
             if (done < 0 || copy->lastError().isSet()) {

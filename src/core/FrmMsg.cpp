@@ -11,11 +11,14 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
-// The window at 15 twips a pixel, less its frame: 6180 twips wide; 2310 twips high with the paper
-// options, 1560 when cut below the buttons; 1600 twips narrower with two buttons.
-constexpr int kWidth = 412;
+// The window at 15 twips a pixel, less its frame: 2310 twips high with the paper options, 1560 when
+// cut below the buttons; 1600 twips narrower with two buttons. 6450 twips wide rather than 6180, so
+// that three paper options show their whole captions side by side in our font.
+constexpr int kWidth = 430;
 constexpr int kFullHeight = 124;
 constexpr int kCutHeight = 74;
 constexpr int kNarrowBy = 107;
@@ -31,9 +34,9 @@ constexpr int kFrameHeight = 44;
 constexpr int kOptionTop = 18;
 constexpr int kOptionWidth = 124;
 constexpr int kOptionHeight = 22;
-// Left edges of the options inside the frame: as designed, the two of InitForm set further apart,
-// and the two of InitForm2 for statements.
-constexpr int kDesignedLeft[3] = { 10, 140, 270 };
+// Left edges of the options inside the frame: as designed (closer, for their whole captions), the two
+// of InitForm set further apart, and the two of InitForm2 for statements.
+constexpr int kDesignedLeft[3] = { 4, 140, 278 };
 constexpr int kApartLeft[2] = { 30, 220 };
 constexpr int kStatementLeft[2] = { 150, 10 }; // option 0 right, option 2 left
 
@@ -85,7 +88,9 @@ FrmMsg::FrmMsg(QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         OptPrint[i] = new QRadioButton(captions[i], fraPrint);
         OptPrint[i]->setObjectName(QStringLiteral("OptPrint_%1").arg(i));
-        OptPrint[i]->setGeometry(kDesignedLeft[i], kOptionTop, kOptionWidth, kOptionHeight);
+        // As wide as the caption needs in our font, so that nothing of it is cut off.
+        OptPrint[i]->setGeometry(kDesignedLeft[i], kOptionTop, std::max(kOptionWidth, OptPrint[i]->sizeHint().width()),
+            kOptionHeight);
     }
     OptPrint[2]->setChecked(true);
     btnEnvel->setFocus();

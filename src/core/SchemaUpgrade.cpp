@@ -3,6 +3,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/modDao.h"
+#include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageService.h"
 
@@ -98,6 +99,14 @@ bool EnsureTaxLinkTable(const DbPtr& tax)
         && !tax->lastError().isSet() && tx.commit();
 }
 
+void RefreshStatisticsIfDue(const DbPtr& db, bool layoutChanged)
+{
+    if (!db || !db->isOpen() || db->isReadOnly()) return;
+    // Once made, the figures follow the file's growth as its connections close; only a file that
+    // never had them, or whose layout just changed, is measured here.
+    if (layoutChanged || !dao::hasStatistics(*db)) dao::refreshStatistics(*db);
+}
+
 void UpgradeSchemas()
 {
     // The tax-invoice register.
@@ -120,6 +129,7 @@ void UpgradeSchemas()
                 DAO_AddField(tax, table, QStringLiteral("EndDate"), dao::TypeText, 10, false, {});
             EnsureTaxLinkTable(tax);
             tx.commit();
+            RefreshStatisticsIfDue(tax, false);
         }
         DAO_CloseObj(tax);
     }
@@ -142,7 +152,8 @@ void UpgradeSchemas()
         for (const QString& column : { QStringLiteral("Tel_Home2"), QStringLiteral("Tel_Home3"), QStringLiteral("Tel_Home4") })
             steps << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, dao::columnSql(textField(column, 14)));
     }
-    if (!steps.isEmpty()) runAll(year, steps, QStringLiteral("거래"));
+    const bool changed = !steps.isEmpty() && runAll(year, steps, QStringLiteral("거래"));
+    RefreshStatisticsIfDue(year, changed);
     DAO_CloseObj(year);
 }
 

@@ -15,3 +15,7 @@ bool RecomputeOpeningBalance(const DbPtr& db);
 // The register's own record of which ledger rows each invoice from the ledger marked (table TaxLink:
 // serial, ledger file name, Trade.Code), made when the register lacks it; false when it could not be.
 bool EnsureTaxLinkTable(const DbPtr& tax);
+
+// Measures the file's planner statistics when it has none or its layout has just changed (a read-only
+// file is left alone); the start-up runs it on the register and the year file.
+void RefreshStatisticsIfDue(const DbPtr& db, bool layoutChanged);

@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -451,19 +452,19 @@ void FrmTax::LoadRegister()
     grdList->setMaxRows(rs->recordCount());
     SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
     int row = 0;
+    // An issued invoice is listed and re-printed with the amounts it was issued with, whatever the
+    // tax option is today.
     for (; !rs->eof(); rs->moveNext()) {
-        const auto split = Split(rs->value(5).toLongLong());
-        if (!split) {
-            ShowError({ 6, QStringLiteral("Overflow"), QStringLiteral("FrmTax") });
-            break;
-        }
+        const qint64 saleKum = rs->value(3).toLongLong();
+        const qint64 vatKum = rs->value(4).toLongLong();
+        const qint64 sumKum = rs->value(5).toLongLong();
         ++row;
         grdList->setCellText(ColIssue, row, rs->value(0).toString());
         grdList->setCellText(ColDeal, row, rs->value(1).toString());
         grdList->setCellText(ColName, row, rs->value(2).toString());
-        grdList->setCellValue(ColSupply, row, split->supply);
-        grdList->setCellValue(ColVat, row, split->tax);
-        grdList->setCellValue(ColTotal, row, split->total);
+        grdList->setCellValue(ColSupply, row, saleKum);
+        grdList->setCellValue(ColVat, row, vatKum);
+        grdList->setCellValue(ColTotal, row, sumKum);
         grdList->setCellText(ColItem, row, rs->value(6).toString());
         grdList->setCellText(ColSerial, row, rs->value(7).toString());
         grdList->setCellText(ColCuCode, row, rs->value(8).toString());
@@ -471,9 +472,9 @@ void FrmTax::LoadRegister()
             grdList->setCellValue(ColQuant, row, rs->value(10).toDouble());
             grdList->setCellValue(ColCost, row, rs->value(9).toDouble());
         }
-        supply += split->supply;
-        tax += split->tax;
-        total += split->total;
+        supply += saleKum;
+        tax += vatKum;
+        total += sumKum;
         m_registerCount = row;
     }
     ShowTotals(QStringLiteral("발행된 건수 : "), m_registerCount, supply, tax, total);
@@ -556,8 +557,15 @@ void FrmTax::DeleteCurrentInvoice()
     if (ui::showMessage(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"),
             QStringLiteral("세금계산서 내역 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
         == ui::Answer::Yes) {
-        if (m_register && m_register->DeleteTaxInvoice(serial)) {
-            ShowTimedMessage(QStringLiteral("세금계산서 내역을 삭제했습니다."), 2000);
+        QString unreopened;
+        if (m_register && m_register->DeleteTaxInvoice(serial, &unreopened)) {
+            if (!unreopened.isEmpty())
+                ui::showMessage(QStringLiteral("세금계산서 내역을 삭제했습니다.\r\n"
+                                               "아래 파일이 없어 거래 내역의 발행 표시를 되돌리지 못했습니다.\r\n")
+                                    + QDir::toNativeSeparators(unreopened),
+                    AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+            else
+                ShowTimedMessage(QStringLiteral("세금계산서 내역을 삭제했습니다."), 2000);
             grdList->setFocus();
         } else {
             ShowError(m_register ? m_register->lastError()
@@ -574,7 +582,10 @@ void FrmTax::DeleteCurrentInvoice()
 void FrmTax::tabSection_Click(int index)
 {
     const bool candidates = index == 0;
-    fraSection->setEnabled(candidates);
+    // The grouping and the oil filter shape only the candidates; 단가별 also chooses the register's
+    // view, so it stays within reach on both tabs.
+    OptSection[0]->setEnabled(candidates && !chkgun->isChecked());
+    OptSection[1]->setEnabled(candidates && !chkgun->isChecked());
     txtOil->setEnabled(candidates);
     if (candidates)
         LoadCandidates();
@@ -585,8 +596,8 @@ void FrmTax::tabSection_Click(int index)
 void FrmTax::chkgun_Click()
 {
     const bool byUnitPrice = chkgun->isChecked();
-    OptSection[0]->setEnabled(!byUnitPrice);
-    OptSection[1]->setEnabled(!byUnitPrice);
+    OptSection[0]->setEnabled(!byUnitPrice && currentTab() == 0);
+    OptSection[1]->setEnabled(!byUnitPrice && currentTab() == 0);
     btnFind_Click();
 }
 
@@ -681,9 +692,12 @@ bool FrmTax::PrintTaxInvoices()
     bool ok = true;
     for (int row = 1; row <= count; ++row) {
         if (!isTicked(row)) continue;
-        const auto sheet = RecordAndReadRow(row, firstTab);
+        bool unrecorded = false;
+        const auto sheet = RecordAndReadRow(row, firstTab, &unrecorded);
         if (!sheet) {
             ok = false;
+            // An invoice the register refused is not printed; the others still are.
+            if (unrecorded) continue;
             break;
         }
         PrintTaxInvoiceCopy(*sheet, 0, m_left);
@@ -709,7 +723,7 @@ bool FrmTax::PrintTaxInvoices()
 
 // The values of a ticked row, with its buyer; on the first tab the invoice is recorded first and its
 // serial and deal date are the register's. Nothing, after its message, when the row cannot be printed.
-std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
+std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab, bool* unrecorded)
 {
     TaxInvoiceSheet sheet;
     sheet.issueDate = grdList->cellText(ColIssue, row).trimmed();
@@ -757,7 +771,15 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
         }
         const bool fits = total == invoice.SumKum && row <= m_candidates.size();
         if (!fits || !m_register || !m_register->RecordTaxInvoice(invoice, source)) {
-            ui::showMessage(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."), AppTitle);
+            const QString reason = !fits ? QStringLiteral("금액이 너무 큽니다.")
+                : m_register            ? m_register->lastError().description
+                                        : QString();
+            QString who = QString::number(source.candidate.cuCode);
+            if (!buyer->C_Name.isEmpty()) who += QLatin1Char(' ') + buyer->C_Name;
+            ui::showMessage(
+                QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다.\r\n매출처 : %1\r\n%2").arg(who, reason),
+                AppTitle);
+            *unrecorded = true;
             return std::nullopt;
         }
         sheet.serial = invoice.SeqNum;

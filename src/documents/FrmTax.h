@@ -118,7 +118,9 @@ private:
     void ShowError(const dao::Error& error);
     void ShowHint(QObject* watched);
     bool PrintTaxInvoices();
-    std::optional<TaxInvoiceSheet> RecordAndReadRow(int row, bool firstTab);
+    // unrecorded: set when the register refused the row's invoice (its message shown), which ends
+    // that row only.
+    std::optional<TaxInvoiceSheet> RecordAndReadRow(int row, bool firstTab, bool* unrecorded);
 
     std::unique_ptr<TaxRegister> m_register;
     dao::Error m_loadError;

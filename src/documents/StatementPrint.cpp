@@ -116,20 +116,17 @@ public:
     {
     }
 
-    // The buyer, the totals and the balance of the customer; false when a read failed. A customer no
-    // longer registered has an empty buyer block and balance 0.
+    // The buyer, the totals and the balance of the customer; false when a read failed or the
+    // customer is no longer registered (no statement goes out without its buyer and balance).
     bool read(qint32 cuCode, Statement* s, dao::Error* error)
     {
         dao::Error e;
         const auto buyer = ReadTaxBuyer(QString::number(cuCode), &e);
-        if (buyer) {
-            s->buyer = *buyer;
-        } else if (e.number == dao::ErrNoCurrentRecord) {
-            s->buyer = {};
-        } else {
+        if (!buyer) {
             *error = e;
             return false;
         }
+        s->buyer = *buyer;
         s->totals = StatementTotalsSplit(m_job.store->GetStatementSum(cuCode), m_job.vat);
         // A balance that cannot be read is not printed as 0.
         const auto balance = GetCustomerNoPay(cuCode);

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/SchemaUpgrade.h"
+#include "platform/dao/Statistics.h"
 
 #include <QFile>
 
@@ -29,6 +30,7 @@ bool CreateTaxDB()
                                FieldDef { QStringLiteral("SumKum"), dao::TypeLong, 0, true, false, {} },
                                FieldDef { QStringLiteral("DealList"), dao::TypeText, 50, true, false, {} } });
         if (ok) ok = EnsureTaxLinkTable(db);
+        if (ok) dao::refreshStatistics(*db);
         if (!ok) e = db->lastError();
         db->close();
     }

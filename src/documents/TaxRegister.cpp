@@ -196,9 +196,10 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
     return true;
 }
 
-bool TaxRegister::DeleteTaxInvoice(const QString& serial)
+bool TaxRegister::DeleteTaxInvoice(const QString& serial, QString* unreopened)
 {
     m_error.clear();
+    if (unreopened) unreopened->clear();
     RsPtr row = m_db->openSnapshot(
         QStringLiteral("SELECT StartDate, EndDate, OCode, CuCode, Cost FROM 세금계산서 WHERE SeqNum = ?"), { serial });
     if (!row) return fail(m_db->lastError());
@@ -239,6 +240,11 @@ bool TaxRegister::DeleteTaxInvoice(const QString& serial)
     }
 
     std::optional<LedgerAttached> ledger;
+    if (!reopen.isEmpty() && !QFileInfo(dao::resolvePathNoCase(ledgerPath)).isFile()) {
+        // A year file that is gone holds no marks to reopen; the invoice must still be deletable.
+        if (unreopened) *unreopened = ledgerPath;
+        reopen.clear();
+    }
     if (!reopen.isEmpty()) {
         ledger.emplace(*m_db, ledgerPath);
         if (!ledger->ok()) return fail(ledger->error());

@@ -66,8 +66,10 @@ public:
     // Removes the invoice and reopens the ledger rows it marked (those still of its buyer), in the
     // year file it marked them in. Invoices recorded before the register remembered its rows reopen
     // the rows of their stored conditions in the shared connection's file. False, with nothing
-    // changed, when a step fails; true when no invoice carries the serial (nothing to do).
-    bool DeleteTaxInvoice(const QString& serial);
+    // changed, when a step fails; true when no invoice carries the serial (nothing to do). When the
+    // year file of its marks no longer exists the invoice is deleted all the same and unreopened
+    // names that file.
+    bool DeleteTaxInvoice(const QString& serial, QString* unreopened = nullptr);
 
     // The list views: IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode,
     // Cost, Quant. By unit price: the invoices with a unit price and quantity, by serial; otherwise the

@@ -3,6 +3,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "customers/frmClientList.h"
+#include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
@@ -229,6 +230,8 @@ void frmTermDel::btnSearch_Click()
             + QStringLiteral("오류 내용 : ") + error.description);
         return;
     }
+    // A deletion in bulk changes the ledger's make-up at once: the planner's figures are measured anew.
+    if (n > 0) dao::refreshStatistics(*ActiveDB);
     if (n > 0)
         ShowTimedMessage(QString::number(n) + QStringLiteral("건의 전표를 삭제했습니다."), 2000);
     else

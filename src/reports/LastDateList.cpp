@@ -31,6 +31,8 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFil
     if (filter.codeFilter && !filter.code) return sheet;
 
     QString sql = QString::fromLatin1(kLinesSql);
+    // One counterpart's lines are a handful: read through its index, not by walking the class.
+    if (filter.codeFilter) sql.remove(QStringLiteral(" NOT INDEXED"));
     QVariantList params { filter.mode == 0 ? int(SectionPurchase) : int(SectionSale) };
     if (filter.mode != 0) {
         sql += QStringLiteral(" AND CuSection = ?");

@@ -194,6 +194,50 @@ TEST_F(PrintOptionsTest, FrmMsgInitForm2IsNarrowerWithCancelBesideTheFirstButton
     EXPECT_EQ(cancel->y(), first->y());
 }
 
+// Every paper option shows its whole caption in our font, closing parenthesis included, in each
+// variant: wide enough for its text, clear of its neighbour and inside the frame and the window.
+TEST_F(PrintOptionsTest, FrmMsgPaperCaptionsAreShownWhole)
+{
+    struct Variant
+    {
+        const char* name;
+        Call call;
+        quint8 kind;
+    };
+    const Variant variants[] = { { "three options", Call::InitForm, 1 }, { "other kind", Call::InitForm, 7 },
+        { "statement", Call::InitForm2, 1 }, { "tax invoice", Call::InitForm2, 2 } };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        ui::Forms::unload<FrmMsg>();
+        FrmMsg* form = ui::Forms::get<FrmMsg>();
+        if (v.call == Call::InitForm2)
+            form->InitForm2(v.kind, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e"));
+        else
+            form->InitForm(v.kind, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                QStringLiteral("e"));
+        const auto* frame = form->findChild<QGroupBox*>(QStringLiteral("fraPrint"));
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(form->rect().contains(frame->geometry()));
+        QList<const QRadioButton*> shown;
+        for (int i = 0; i < 3; ++i) {
+            const auto* o = form->findChild<QRadioButton*>(QStringLiteral("OptPrint_%1").arg(i));
+            if (!o->isVisibleTo(form)) continue;
+            shown << o;
+            EXPECT_GE(o->width(), o->sizeHint().width()) << o->text().toStdString();
+            const QRect inside = frame->contentsRect();
+            EXPECT_TRUE(o->x() >= inside.left() && o->geometry().right() <= inside.right()) << o->text().toStdString();
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        for (const auto* a : shown) {
+            for (const auto* b : shown) {
+                if (a != b) {
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry())) << a->text().toStdString();
+                }
+            }
+        }
+    }
+}
+
 // --- Margins ------------------------------------------------------------------------------------
 
 // Opens the margin dialog modally (loaded anew) and hands it to the test.

@@ -11,6 +11,8 @@
 #include "support/WindowDriver.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -187,4 +189,76 @@ TEST_F(FrmTaxTest, TheTaxInvoiceMenuOpensTheWindowOnTheFirstChoiceOnly)
         EXPECT_EQ(QString::fromLatin1(button) == QLatin1String("btnEnvel"), ui::Forms::isLoaded<FrmTax>()) << button;
     }
     EXPECT_EQ(4, ui::Forms::get<FrmTax>()->CandidateCount());
+}
+
+// On the register tab 단가별 stays within reach and chooses the view: one invoice by unit price, then
+// with it unticked the three manual ones as well. Only the grouping and the oil box are out of reach
+// there.
+TEST_F(FrmTaxTest, TheRegisterTabListsEveryInvoiceOnceByUnitPriceIsUnticked)
+{
+    const auto c = march(TaxGrouping::ByUnitPrice);
+    ASSERT_TRUE(record(c, *find(candidates(c), 1)));
+    execTax({ QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
+                             "VatKum, SumKum, DealList) VALUES "
+                             "(1, '2603-002', '2026-03-20', '2026-03-01', 2, '도매상', 9000, 900, 9900, '경유'), "
+                             "(1, '2603-003', '2026-03-20', '2026-03-01', 2, '도매상', 1000, 100, 1100, '경유'), "
+                             "(1, '2603-004', '2026-03-20', '2026-03-01', 1, '가나상회', 2000, 200, 2200, '등유')") });
+    FrmTax* w = open();
+    w->tabSection->setFocus();
+    drive::press(Qt::Key_Right);
+    ASSERT_EQ(1, w->currentTab());
+    EXPECT_EQ("발행된 건수 : 1건", w->pnlCount->text());
+    EXPECT_TRUE(w->chkgun->isEnabled());
+    EXPECT_FALSE(w->OptSection[0]->isEnabled());
+    EXPECT_FALSE(w->OptSection[1]->isEnabled());
+    EXPECT_FALSE(w->txtOil->isEnabled());
+
+    QTest::mouseClick(w->chkgun, Qt::LeftButton, {}, QPoint(6, w->chkgun->height() / 2));
+    EXPECT_FALSE(w->chkgun->isChecked());
+    EXPECT_EQ(4, w->RegisterCount());
+    EXPECT_EQ("발행된 건수 : 4건", w->pnlCount->text());
+    EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003", "2603-004" }),
+        QStringList({ cell(w, FrmTax::ColSerial, 1), cell(w, FrmTax::ColSerial, 2), cell(w, FrmTax::ColSerial, 3),
+            cell(w, FrmTax::ColSerial, 4) }));
+    EXPECT_FALSE(w->OptSection[0]->isEnabled()) << "the grouping still concerns the candidates only";
+
+    // Back on the candidates the grouping is free again, 단가별 being unticked.
+    w->tabSection->setFocus();
+    drive::press(Qt::Key_Left);
+    EXPECT_TRUE(w->OptSection[0]->isEnabled());
+    EXPECT_TRUE(w->OptSection[1]->isEnabled());
+    EXPECT_TRUE(w->txtOil->isEnabled());
+}
+
+// An invoice whose year file is gone is deleted all the same, and the message names the file whose
+// marks could not be reopened; the remembered rows go with it.
+TEST_F(FrmTaxTest, AnInvoiceWhoseYearFileIsGoneIsDeletedNamingTheFile)
+{
+    const auto c = march(TaxGrouping::ByUnitPrice);
+    QString serial;
+    ASSERT_TRUE(record(c, *find(candidates(c), 1), &serial));
+    const QString gone = yearPath;
+    freshLedger(QStringLiteral("OIL2025.MDB"));
+    ASSERT_TRUE(QFile::remove(gone));
+
+    FrmTax* w = open();
+    w->tabSection->setFocus();
+    drive::press(Qt::Key_Right);
+    ASSERT_EQ(1, w->RegisterCount());
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(2, 1);
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"), QStringLiteral("세금계산서 내역 삭제"),
+                 ui::Answer::Yes)
+            .expect(QStringLiteral("세금계산서 내역을 삭제했습니다.\r\n"
+                                   "아래 파일이 없어 거래 내역의 발행 표시를 되돌리지 못했습니다.\r\n")
+                    + QDir::toNativeSeparators(gone),
+                AppTitle);
+        drive::press(Qt::Key_Delete);
+        EXPECT_FALSE(boxes.pending());
+    }
+    EXPECT_EQ(0, w->RegisterCount());
+    EXPECT_TRUE(registerRows().isEmpty()) << "the invoice and its remembered rows are gone";
+    EXPECT_FALSE(QFile::exists(gone)) << "no file is made in its place";
 }

@@ -344,19 +344,33 @@ TEST_F(StatementPrintTest, RunsOfACustomerOnHalfAndFullSheets)
     expectAt(full, 2, 6, 14, 10, QStringLiteral("2026년"));
 }
 
-// A line whose customer has left the register prints an empty buyer block and a balance of 0; a staff
-// name follows the oil at column 34.
-TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterPrintsAnEmptyBuyer)
+// A line whose customer has left the register stops the print with the message of a missing record:
+// no statement goes out with an empty buyer and a balance of 0. Without that line the rest prints,
+// a staff name following the oil at column 34.
+TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterStopsThePrintWithItsMessage)
 {
-    addLines(99, QStringLiteral("없는고객"), 1);
+    addLines(1, QStringLiteral("가나상회"), 1, 1);
+    addLines(99, QStringLiteral("없는고객"), 1, 2);
     exec({ QStringLiteral("UPDATE Trade SET CCode = 1") });
     FrmDealList* w = open();
-    ASSERT_EQ(1, w->LineCount());
+    ASSERT_EQ(2, w->LineCount());
+    for (const Paper which : { Full, Half }) {
+        paper = which;
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("오류번호 : 3021\r\n오류내용 : No current record."), QStringLiteral("오류 발생"));
+        w->btnPrint->click();
+        QApplication::processEvents();
+        EXPECT_EQ(1, boxes.requests().size());
+        EXPECT_TRUE(printedFiles().isEmpty()) << "nothing of the job reaches the printer";
+        EXPECT_FALSE(print::printer().isPrinting());
+        EXPECT_EQ(QStringLiteral("LBP-2900"), print::currentPrinter());
+    }
+
+    untick(w, 2);
     const PdfText t = printOn(w, Full);
     ASSERT_EQ(1, t.pages);
     expectAt(t, 1, 10, 13, 10, QStringLiteral("오르반에너지"));
-    EXPECT_EQ(2, wordsOnLine(t, 1, 10).size()) << "the supplier's two names alone";
-    expectRightAt(t, 1, 64, 71, 15, QStringLiteral("0"));
+    EXPECT_TRUE(t.find(QStringLiteral("없는고객")).isEmpty());
     expectAt(t, 1, 18, 35, 10, QStringLiteral("/")); // " /  " starts at column 34
     expectAt(t, 1, 18, 38, 10, QStringLiteral("김기사"));
 }

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -376,27 +377,35 @@ TEST_F(TaxPrintTest, ByPeriodTheItemLineShowsTheRecordedDealDay)
     expectRightEdge(t, 1, 1, 1, 18, 77, 14, QStringLiteral("110,500"));
 }
 
-// Recording the third invoice fails: the job holds the two recorded ones, the third and the rest
-// stay ticked, and once the cause is gone they print.
-TEST_F(TaxPrintTest, AFailedRecordingEndsTheJobWithTheInvoicesRecorded)
+// The register refuses the third invoice: its message names the buyer and the reason, it is neither
+// recorded nor printed and stays ticked, and the run goes on with the fourth; once the cause is gone
+// the third prints too.
+TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesIsSkippedAndTheRunGoesOn)
 {
     exec({ QStringLiteral("CREATE TRIGGER refuse_mark BEFORE UPDATE OF Tax ON Trade WHEN OLD.CuCode = 4 "
                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
         QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (99, 0, '없는고객')") });
     FrmTax* w = open();
     ASSERT_EQ(4, w->CandidateCount());
+    ASSERT_EQ("4", w->grdList->cellText(FrmTax::ColCuCode, 3));
+    const QString thirdName = rows(QStringLiteral("SELECT C_Name FROM Customer WHERE Code = 4")).value(0);
+    ASSERT_FALSE(thirdName.isEmpty());
     w->ChkAll->click();
     {
         ScriptedResponder boxes;
-        boxes.expect(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."), AppTitle);
+        boxes.expectContains(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다.\r\n매출처 : 4"));
         print(w);
+        ASSERT_EQ(1, boxes.requests().size());
+        EXPECT_TRUE(boxes.requests()[0].text.contains(thirdName)) << boxes.requests()[0].text.toStdString();
     }
-    EXPECT_EQ(QStringList({ "2603-001", "2603-002" }), serials());
-    EXPECT_EQ("1,2,4", marked());
+    EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003" }), serials());
+    EXPECT_EQ(QStringList({ "1", "2", "99" }),
+        rowsOf(taxPath, QStringLiteral("SELECT CuCode FROM 세금계산서 ORDER BY SeqNum")));
     ASSERT_EQ(1, printedFiles().size());
     const PdfText t = printed();
-    EXPECT_EQ(2, t.pages);
-    EXPECT_EQ(QList<bool>({ false, false, true, true }),
+    EXPECT_EQ(3, t.pages) << "what was recorded is printed";
+    expectColumn(t, 3, 0, 1, 1, 7, 72, 10, QStringLiteral("없는고객"));
+    EXPECT_EQ(QList<bool>({ false, false, true, false }),
         QList<bool>({ w->isTicked(1), w->isTicked(2), w->isTicked(3), w->isTicked(4) }));
     EXPECT_EQ(QColor(255, 255, 192), w->grdList->cellBackColor(1, 3));
 
@@ -405,7 +414,72 @@ TEST_F(TaxPrintTest, AFailedRecordingEndsTheJobWithTheInvoicesRecorded)
     EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003", "2603-004" }), serials());
     EXPECT_EQ(0, w->CandidateCount());
     ASSERT_EQ(2, printedFiles().size());
-    EXPECT_EQ(2, printed(1).pages);
+    EXPECT_EQ(1, printed(1).pages);
+}
+
+// A buyer without a trade name ticked before a good one: one message naming the buyer and why, and
+// the good one is recorded and printed.
+TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
+{
+    exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") });
+    FrmTax* w = open();
+    ASSERT_EQ("1", w->grdList->cellText(FrmTax::ColCuCode, 1));
+    doubleClick(w, 1);
+    doubleClick(w, 2);
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다.\r\n매출처 : 1\r\n"
+                                    "상호 또는 품목이 없습니다."),
+            AppTitle);
+        print(w);
+        EXPECT_EQ(1, boxes.requests().size());
+    }
+    EXPECT_EQ(QStringList({ "2603-001" }), serials());
+    EXPECT_EQ(QStringList({ "2" }), rowsOf(taxPath, QStringLiteral("SELECT CuCode FROM 세금계산서")));
+    ASSERT_EQ(1, printedFiles().size());
+    const PdfText t = printed();
+    ASSERT_EQ(1, t.pages);
+    expectColumn(t, 1, 0, 1, 1, 7, 72, 10, QStringLiteral("도매상"));
+    EXPECT_TRUE(w->isTicked(1)) << "the refused invoice stays ticked";
+    EXPECT_FALSE(w->isTicked(2));
+}
+
+// A re-issue lists and prints the amounts the register holds, not amounts worked out again under
+// today's tax option: a tax-exempt 165,000 stays 165,000 and 0 with the window on tax included.
+TEST_F(TaxPrintTest, AReissuePrintsTheStoredAmounts)
+{
+    execTax({ QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
+                             "VatKum, SumKum, DealList, Cost, Quant) VALUES "
+                             "(0, '2602-001', '2026-02-27', '2026-02-01', 1, '가나상회', 165000, 0, 165000, '등유', 0, 0), "
+                             "(0, '2602-002', '2026-02-27', '2026-02-01', 2, '도매상', 100000, 10000, 110000, '경유', 0, 0)") });
+    const QStringList before = registerRows();
+    FrmTax* w = open();
+    ASSERT_TRUE(w->OptGubun[2]->isChecked()) << "tax included";
+    w->chkgun->click();
+    w->tabSection->setCurrentIndex(1);
+    ASSERT_EQ(2, w->RegisterCount());
+    EXPECT_EQ(QStringList({ "165000", "0", "165000", "100000", "10000", "110000" }),
+        QStringList({ w->grdList->cellText(FrmTax::ColSupply, 1), w->grdList->cellText(FrmTax::ColVat, 1),
+            w->grdList->cellText(FrmTax::ColTotal, 1), w->grdList->cellText(FrmTax::ColSupply, 2),
+            w->grdList->cellText(FrmTax::ColVat, 2), w->grdList->cellText(FrmTax::ColTotal, 2) }));
+    EXPECT_EQ("265000 ", w->pnlSum[0]->text().remove(u','));
+    EXPECT_EQ("10000 ", w->pnlSum[1]->text().remove(u','));
+    w->ChkAll->click();
+    print(w);
+
+    EXPECT_EQ(before, registerRows());
+    const PdfText t = printed();
+    ASSERT_EQ(2, t.pages);
+    for (int copy = 0; copy < 2; ++copy) {
+        expectBoxes(t, 1, copy, 1, 1, 5, QStringLiteral("165000"));
+        EXPECT_EQ(0, boxWords(t, 1, copy, 1, 11, 20, 1)) << "no tax boxes";
+        expectColumn(t, 1, copy, 1, 1, 18, 96, 10, QStringLiteral("0"));
+        expectColumn(t, 1, copy, 1, 1, 29, 14, 10, QStringLiteral("*****165,000"));
+        expectBoxes(t, 2, copy, 1, 1, 5, QStringLiteral("100000"));
+        expectBoxes(t, 2, copy, 1, 1, 16, QStringLiteral("10000"));
+        expectColumn(t, 2, copy, 1, 1, 29, 14, 10, QStringLiteral("*****110,000"));
+    }
+    expectRightEdge(t, 1, 1, 1, 18, 77, 14, QStringLiteral("165,000"));
 }
 
 // A run that cannot print, or a row that cannot be issued, records nothing and prints nothing; the
@@ -447,7 +521,8 @@ TEST_F(TaxPrintTest, ARunThatCannotPrintRecordsNothing)
             QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle, true },
         { "buyer without a trade name",
             [this](FrmTax*) { exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") }); },
-            QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."), AppTitle, true },
+            QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다.\r\n매출처 : 1\r\n상호 또는 품목이 없습니다."),
+            AppTitle, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "platform/dao/Database.h"
 
 #include "platform/dao/JetFunctions.h"
+#include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
 
 #include <QDate>
@@ -480,6 +481,14 @@ Database::~Database() { close(); }
 void Database::close()
 {
     if (m_db) {
+        // Only a connection that wrote can have moved the figures; a read leaves the file as it was.
+        // Another copy holding the file is not waited for: the next close catches up.
+        if (sqlite3_total_changes(m_db) > 0 && sqlite3_get_autocommit(m_db) && !isDamaged()
+            && sqlite3_db_readonly(m_db, "main") == 0) {
+            sqlite3_busy_handler(m_db, nullptr, nullptr);
+            sqlite3_exec(m_db, (QByteArray(kAnalysisLimitSql) + " PRAGMA optimize;").constData(), nullptr, nullptr,
+                nullptr);
+        }
         waitEnded();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
