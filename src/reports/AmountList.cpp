@@ -124,6 +124,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& f
     RsPtr counterparts = OpenDBOn(sql, db, params);
     if (!counterparts) return std::nullopt;
     if (counterparts->recordCount() == 0) return sheet;
+    sheet.found = true;
 
     FiguresByCode figures;
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())

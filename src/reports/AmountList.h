@@ -34,6 +34,8 @@ struct AmountRow
 
 struct AmountSheet
 {
+    // The query found counterparts, even when every one of them cancelled out: the totals then read 0.
+    bool found = false;
     QList<AmountRow> rows;
     qint64 prevTotal = 0;
     qint64 saleTotal = 0;

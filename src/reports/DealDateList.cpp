@@ -81,12 +81,13 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const DealDat
         row.cost = text::roundHalfEven(numberOf(rs->value(3)), 2);
         row.date = rs->value(4).toString();
         row.oil = rs->value(6).toString();
-        row.quantity = double(text::roundHalfEven(numberOf(rs->value(7))));
+        const double quantity = numberOf(rs->value(7));
+        row.quantity = double(text::roundHalfEven(quantity));
+        sheet.quantityHundredths += text::roundHalfEven(quantity * 100.0);
         row.sale = wholeOf(rs->value(8));
         row.dc = wholeOf(rs->value(9));
         row.collect = wholeOf(rs->value(10));
         row.nonPay = wholeOf(rs->value(11));
-        sheet.quantityTotal += row.quantity;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;

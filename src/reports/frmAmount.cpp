@@ -92,7 +92,7 @@ void frmAmount::RefreshList()
     filter.first = firstDay();
     filter.last = lastDay();
     std::optional<AmountSheet> sheet = ReadAmountList(ActiveDB, filter);
-    if (!sheet || sheet->rows.isEmpty()) return;
+    if (!sheet || !sheet->found) return;
     m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());

@@ -8,6 +8,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/report/Report.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
@@ -173,9 +174,10 @@ void frmDealDate::RefreshList()
     DealDateFilter filter;
     filter.mode = byMode;
     filter.gubun = byGubun;
+    // Only the code the last search chose filters: text typed into the box and never searched for
+    // does not, and leaving the box empty lifts the filter.
     const QString chosen = txtCusCode->text().trimmed();
-    // Text in the box without a code the last search chose lists nobody.
-    filter.codeFilter = counterpartFilterOn() || !chosen.isEmpty();
+    filter.codeFilter = !chosen.isEmpty();
     filter.code = CounterpartCode(chosen);
     filter.first = firstDay();
     filter.last = lastDay();
@@ -220,7 +222,7 @@ void frmDealDate::showSheet()
         if (m_sheet.rows[size_t(r - 1)].payment) grdList->setBlockForeColor(1, r, kCols, r, kPaymentColor);
     }
     setFilledRows(n);
-    txtSum[0]->setText(QString::number(qint64(m_sheet.quantityTotal)));
+    txtSum[0]->setText(QString::number(m_sheet.quantityTotal(), 'g', 15));
     txtSum[1]->setText(QString::number(m_sheet.saleTotal));
     txtSum[2]->setText(QString::number(m_sheet.dcTotal));
     txtSum[3]->setText(QString::number(m_sheet.collectTotal));
@@ -268,6 +270,15 @@ void frmDealDate::printList()
     report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
     report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
     report.setFormula(5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
+    // The printed totals are the window's: the payment rows lower the unpaid total, and the quantity
+    // keeps its decimals, neither of which a sum over the printed columns would give.
+    const QString totals[] = { text::formatQuantity(m_sheet.quantityTotal()),
+        text::formatNumber(double(m_sheet.saleTotal), QStringLiteral("#,##0")),
+        text::formatNumber(double(m_sheet.dcTotal), QStringLiteral("#,##0")),
+        text::formatNumber(double(m_sheet.collectTotal), QStringLiteral("#,##0")),
+        text::formatNumber(double(m_sheet.unpaidTotal()), QStringLiteral("#,##0")) };
+    for (int i = 0; i < 5; ++i)
+        report.setFormula(6 + i, QStringLiteral("sSum%1 = '%2'").arg(i + 1).arg(totals[i]));
     report.run();
 }
 
