@@ -156,7 +156,7 @@ void BM_LastTradeDatesList(benchmark::State& state)
 {
     bench::AppFolder app;
     if (!bench::openBigYear(app, state)) return;
-    LastDateFilter filter;
+    ReportFilter filter;
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadLastDateList(ActiveDB, filter));
     ActiveDB.reset();

@@ -62,7 +62,7 @@ struct Fill
 Fill amountFill()
 {
     static const AmountSheet& sheet
-        = listed(ReadAmountList(bigYear(), AmountFilter { 1, CuGeneral, false, {}, kYearStart, benchDay() }));
+        = listed(ReadAmountList(bigYear(), ReportFilter { 1, CuGeneral, false, {}, kYearStart, benchDay() }));
     return { QStringLiteral("Amount"), [] { return WriteAmountWorkTable(ActiveDB, sheet); },
         [] { return sheet.rows.size(); } };
 }
@@ -70,7 +70,7 @@ Fill amountFill()
 Fill mutualityFill()
 {
     static const MutualitySheet& sheet
-        = listed(ReadMutualityList(bigYear(), MutualityFilter { 1, CuGeneral, {}, kMonthStart, kMonthEnd }));
+        = listed(ReadMutualityList(bigYear(), ReportFilter { 1, CuGeneral, false, {}, kMonthStart, kMonthEnd }));
     return { QStringLiteral("Mutuality"), [] { return WriteMutualityWorkTable(ActiveDB, sheet, 1); },
         [] { return sheet.rows.size(); } };
 }
@@ -78,7 +78,7 @@ Fill mutualityFill()
 Fill dealDateFill()
 {
     static const DealDateSheet& sheet = listed(
-        ReadDealDateList(bigYear(), DealDateFilter { 1, CuGeneral, false, {}, kMonthStart, kMonthEnd }));
+        ReadDealDateList(bigYear(), ReportFilter { 1, CuGeneral, false, {}, kMonthStart, kMonthEnd }));
     return { QStringLiteral("DealDate"),
         [] { return WriteDealDateWorkTable(ActiveDB, sheet, QStringLiteral("<수금>")); },
         [] { return sheet.rows.size(); } };
@@ -96,7 +96,7 @@ Fill vChargeFill()
 
 Fill lastDateFill()
 {
-    static const LastDateSheet& sheet = listed(ReadLastDateList(bigYear(), LastDateFilter {}));
+    static const LastDateSheet& sheet = listed(ReadLastDateList(bigYear(), ReportFilter {}));
     return { QStringLiteral("LastDate"), [] { return WriteLastDateWorkTable(ActiveDB, sheet); },
         [] { return sheet.rows.size(); } };
 }
@@ -104,7 +104,7 @@ Fill lastDateFill()
 Fill oilTradeFill()
 {
     static const OilTradeSheet& sheet
-        = listed(ReadOilTradeList(bigYear(), OilTradeFilter { 1, false, {}, kYearStart, benchDay() }));
+        = listed(ReadOilTradeList(bigYear(), ReportFilter { 1, CuGeneral, false, {}, kYearStart, benchDay() }));
     return { QStringLiteral("OilTrade"), [] { return WriteOilTradeWorkTable(ActiveDB, sheet); },
         [] { return sheet.rows.size(); } };
 }

@@ -106,7 +106,7 @@ QVariant bound(const QString& date)
 
 } // namespace
 
-std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& filter)
+std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& filter)
 {
     AmountSheet sheet;
     if (!db) return std::nullopt;
@@ -124,6 +124,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& f
     RsPtr counterparts = OpenDBOn(sql, db, params);
     if (!counterparts) return std::nullopt;
     if (counterparts->recordCount() == 0) return sheet;
+    sheet.found = true;
 
     FiguresByCode figures;
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())
@@ -202,42 +203,20 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& f
 
 bool CreateAmountWorkTable(const DbPtr& db)
 {
-    if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
-    const auto sumField = [](const char* name) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
-    };
-    return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
-            dao::FieldDef { QStringLiteral("CName"), dao::TypeText, kNameSize, true, false, {} },
-            sumField("PrevAmount"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
-            sumField("NoPay") });
+    return CreateWorkTable(db, kWorkTable,
+        { WorkLong("Seq"), WorkText("CName", kNameSize), WorkSum("PrevAmount"), WorkSum("SaleAll"), WorkSum("DC"),
+            WorkSum("Collect"), WorkSum("NoPay") });
 }
 
 WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet)
 {
-    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
-    if (!db->findTable(kWorkTable) && !CreateAmountWorkTable(db)) return WorkTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
-    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
-
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM Amount"));
-    if (held.isNull()) return WorkTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM Amount")) <= 0)
-        return WorkTableWrite::DeleteFailed;
-
-    const auto insert = db->prepareStatement(
-        QStringLiteral("INSERT INTO Amount (Seq, CName, PrevAmount, SaleAll, DC, Collect, NoPay) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert) return WorkTableWrite::WriteFailed;
+    WorkTableFill fill(db, kWorkTable, { "Seq", "CName", "PrevAmount", "SaleAll", "DC", "Collect", "NoPay" },
+        CreateAmountWorkTable);
     qint64 seq = 0;
     for (const AmountRow& row : sheet.rows) {
-        ++seq;
-        if (insert->execute(
-                { seq, row.name.left(kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance })
-            != 1)
-            return WorkTableWrite::WriteFailed;
+        if (!fill.add({ ++seq, row.name.left(kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance }))
+            break;
     }
-    if (insert->execute({ seq + 1, QString(), 0, 0, 0, 0, 0 }) != 1) return WorkTableWrite::WriteFailed;
-    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+    fill.add({ seq + 1, QString(), 0, 0, 0, 0, 0 });
+    return fill.finish();
 }

@@ -4,22 +4,12 @@
 #pragma once
 
 #include "core/Global.h"
+#include "reports/ReportFilter.h"
+#include "reports/WorkTable.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
-
-// What the list is asked for. Bounds are "YYYY-MM-DD" texts; an empty one leaves its side open.
-struct AmountFilter
-{
-    int mode = 1; // 0 suppliers, 1 customers of class gubun
-    int gubun = CuGeneral;
-    // The chosen counterpart; codeFilter without a code matches nothing.
-    bool codeFilter = false;
-    std::optional<qint64> code;
-    QString first;
-    QString last;
-};
 
 struct AmountRow
 {
@@ -34,6 +24,8 @@ struct AmountRow
 
 struct AmountSheet
 {
+    // The query found counterparts, even when every one of them cancelled out: the totals then read 0.
+    bool found = false;
     QList<AmountRow> rows;
     qint64 prevTotal = 0;
     qint64 saleTotal = 0;
@@ -44,12 +36,11 @@ struct AmountSheet
 
 // The list in counterpart name order; a counterpart whose figures all cancel out is left out.
 // nullopt after a query failure was shown.
-std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const AmountFilter& filter);
+std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& filter);
 
 // Drops any Amount on db and creates it empty; sums go in 64-bit columns.
 bool CreateAmountWorkTable(const DbPtr& db);
 
-enum class WorkTableWrite { Written, DeleteFailed, WriteFailed };
 // Replaces Amount's rows by one per listed row (Seq from 1, the name cut to the column's 30
 // characters) and the closing row N + 1, all or nothing; a table the connection lacks is made first.
 WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet);

@@ -32,7 +32,7 @@ QString nameOf(const QVariant& comp, const QVariant& phone)
 
 using Query = ReportQuery;
 
-Query goodsQuery(const DealDateFilter& f)
+Query goodsQuery(const ReportFilter& f)
 {
     Query q;
     q.add("SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Sum(Quantity), Sum(SaleUnit), Sum(DC),"
@@ -49,7 +49,7 @@ Query goodsQuery(const DealDateFilter& f)
     return q;
 }
 
-Query paymentQuery(const DealDateFilter& f)
+Query paymentQuery(const ReportFilter& f)
 {
     Query q;
     q.add("SELECT CuCode, DeciDate, CuComp, Tel_Home, CuName, Sum(Collect) FROM Trade WHERE Section = 5 AND CuSection = ?",
@@ -62,7 +62,7 @@ Query paymentQuery(const DealDateFilter& f)
 
 } // namespace
 
-std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const DealDateFilter& filter)
+std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter)
 {
     DealDateSheet sheet;
     if (!yearDb) return std::nullopt;
@@ -81,12 +81,13 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const DealDat
         row.cost = text::roundHalfEven(numberOf(rs->value(3)), 2);
         row.date = rs->value(4).toString();
         row.oil = rs->value(6).toString();
-        row.quantity = double(text::roundHalfEven(numberOf(rs->value(7))));
+        const double quantity = numberOf(rs->value(7));
+        row.quantity = double(text::roundHalfEven(quantity));
+        sheet.quantityHundredths += text::roundHalfEven(quantity * 100.0);
         row.sale = wholeOf(rs->value(8));
         row.dc = wholeOf(rs->value(9));
         row.collect = wholeOf(rs->value(10));
         row.nonPay = wholeOf(rs->value(11));
-        sheet.quantityTotal += row.quantity;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
@@ -126,46 +127,24 @@ void SortDealDateRows(std::vector<DealDateRow>& rows, int col)
 
 bool CreateDealDateWorkTable(const DbPtr& db)
 {
-    if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
-    const auto textField = [](const char* name, int size) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeText, size, true, false, {} };
-    };
-    const auto sumField = [](const char* name) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
-    };
-    return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} }, textField("DealDate", kDateSize),
-            textField("CardNum", kCardSize), textField("CName", kNameSize), textField("OName", kOilSize),
-            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"), sumField("NonPay") });
+    return CreateWorkTable(db, kWorkTable,
+        { WorkLong("Seq"), WorkText("DealDate", kDateSize), WorkText("CardNum", kCardSize), WorkText("CName", kNameSize),
+            WorkText("OName", kOilSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"),
+            WorkSum("NonPay") });
 }
 
 WorkTableWrite WriteDealDateWorkTable(const DbPtr& db, const DealDateSheet& sheet, const QString& paymentLabel)
 {
-    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
-    if (!db->findTable(kWorkTable) && !CreateDealDateWorkTable(db)) return WorkTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
-    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
-
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM DealDate"));
-    if (held.isNull()) return WorkTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM DealDate")) <= 0)
-        return WorkTableWrite::DeleteFailed;
-
-    const auto insert = db->prepareStatement(
-        QStringLiteral("INSERT INTO DealDate (Seq, DealDate, CardNum, CName, OName, Quantity, SaleAll, DC, Collect, "
-                       "NonPay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert) return WorkTableWrite::WriteFailed;
+    WorkTableFill fill(db, kWorkTable,
+        { "Seq", "DealDate", "CardNum", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay" },
+        CreateDealDateWorkTable);
     qint64 seq = 0;
     for (const DealDateRow& row : sheet.rows) {
-        ++seq;
         const QString oil = row.payment ? paymentLabel : row.oil;
-        if (insert->execute({ seq, row.date.left(kDateSize), row.card.left(kCardSize), row.name.left(kNameSize),
-                oil.left(kOilSize), qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay })
-            != 1)
-            return WorkTableWrite::WriteFailed;
+        if (!fill.add({ ++seq, row.date.left(kDateSize), row.card.left(kCardSize), row.name.left(kNameSize),
+                oil.left(kOilSize), qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay }))
+            break;
     }
-    if (insert->execute({ seq + 1, QString(), QString(), QString(), QString(), 0, 0, 0, 0, 0 }) != 1)
-        return WorkTableWrite::WriteFailed;
-    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+    fill.add({ seq + 1, QString(), QString(), QString(), QString(), 0, 0, 0, 0, 0 });
+    return fill.finish();
 }

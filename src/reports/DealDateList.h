@@ -4,23 +4,12 @@
 #pragma once
 
 #include "core/Global.h"
-#include "reports/AmountList.h"
+#include "reports/ReportFilter.h"
+#include "reports/WorkTable.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
-
-// What the year file is asked for. Bounds are "YYYY-MM-DD" texts; an empty one leaves its side open.
-struct DealDateFilter
-{
-    int mode = 1; // 0 purchases, 1 sales of class gubun
-    int gubun = CuGeneral;
-    // The chosen counterpart; codeFilter without a code matches nothing.
-    bool codeFilter = false;
-    std::optional<qint64> code;
-    QString first;
-    QString last;
-};
 
 // One grid row. A payment row carries only its date, counterpart and amount.
 struct DealDateRow
@@ -42,7 +31,10 @@ struct DealDateRow
 struct DealDateSheet
 {
     std::vector<DealDateRow> rows;
-    double quantityTotal = 0; // of the shown whole quantities
+    // The exact sum of the groups' quantities (kept to two decimals), not of the whole numbers a row
+    // shows: counted in hundredths so that no binary noise enters.
+    qint64 quantityHundredths = 0;
+    double quantityTotal() const { return double(quantityHundredths) / 100.0; }
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0; // goods lines' and payments'
@@ -51,7 +43,7 @@ struct DealDateSheet
 
 // The goods lines by counterpart code and day, then the payments the same way; nullopt after a
 // query failure was shown.
-std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const DealDateFilter& filter);
+std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter);
 
 // The year file that holds a period starting on that text ("OIL<first four characters>.MDB" in the
 // data folder), spelled as it is on disk.

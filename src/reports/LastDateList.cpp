@@ -23,7 +23,7 @@ QString LastDateMonthDay(const QString& date)
     return date.size() >= 10 ? date.mid(5, 2) + QLatin1Char('-') + date.mid(8, 2) : QString();
 }
 
-std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFilter& filter)
+std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilter& filter)
 {
     LastDateSheet sheet;
     if (!db) return std::nullopt;
@@ -91,46 +91,23 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFil
 
 bool CreateLastDateWorkTable(const DbPtr& db)
 {
-    if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
-    const auto sumField = [](const char* name) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
-    };
-    return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
-            dao::FieldDef { QStringLiteral("CName"), dao::TypeText, kNameSize, true, false, {} },
-            dao::FieldDef { QStringLiteral("DealDate"), dao::TypeDate, 0, true, false, {} },
-            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kOilSize, true, false, {} },
-            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
-            sumField("NonPay") });
+    return CreateWorkTable(db, kWorkTable,
+        { WorkLong("Seq"), WorkText("CName", kNameSize), WorkDate("DealDate"), WorkText("OName", kOilSize),
+            WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay") });
 }
 
 WorkTableWrite WriteLastDateWorkTable(const DbPtr& db, const LastDateSheet& sheet)
 {
-    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
-    if (!db->findTable(kWorkTable) && !CreateLastDateWorkTable(db)) return WorkTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
-    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
-
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM LastDate"));
-    if (held.isNull()) return WorkTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM LastDate")) <= 0)
-        return WorkTableWrite::DeleteFailed;
-
-    const auto insert = db->prepareStatement(QStringLiteral(
-        "INSERT INTO LastDate (Seq, CName, DealDate, OName, Quantity, SaleAll, DC, Collect, NonPay) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert) return WorkTableWrite::WriteFailed;
+    WorkTableFill fill(db, kWorkTable,
+        { "Seq", "CName", "DealDate", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay" },
+        CreateLastDateWorkTable);
     qint64 seq = 0;
     for (const LastDateRow& row : sheet.rows) {
-        ++seq;
         const QVariant date = row.date.isEmpty() ? QVariant() : QVariant(row.date);
-        if (insert->execute({ seq, row.name.left(kNameSize), date, row.oil.left(kOilSize), row.quantity,
-                row.sale, row.dc, row.collect, row.unpaid })
-            != 1)
-            return WorkTableWrite::WriteFailed;
+        if (!fill.add({ ++seq, row.name.left(kNameSize), date, row.oil.left(kOilSize), row.quantity, row.sale,
+                row.dc, row.collect, row.unpaid }))
+            break;
     }
-    if (insert->execute({ seq + 1, QString(), QVariant(), QString(), 0, 0, 0, 0, 0 }) != 1)
-        return WorkTableWrite::WriteFailed;
-    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+    fill.add({ seq + 1, QString(), QVariant(), QString(), 0, 0, 0, 0, 0 });
+    return fill.finish();
 }

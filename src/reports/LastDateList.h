@@ -4,20 +4,12 @@
 #pragma once
 
 #include "core/Global.h"
-#include "reports/AmountList.h"
+#include "reports/ReportFilter.h"
+#include "reports/WorkTable.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
-
-struct LastDateFilter
-{
-    int mode = 1; // 0 purchase lines, 1 sale lines of class gubun
-    int gubun = CuGeneral;
-    // The chosen counterpart; codeFilter without a code matches nothing.
-    bool codeFilter = false;
-    std::optional<qint64> code;
-};
 
 // One group's last entered line. quantity is whole (halves to even): the grid shows it so and the
 // print writes what the grid shows.
@@ -45,7 +37,7 @@ struct LastDateSheet
 };
 
 // The list in date order (ties by the line's Code); nullopt after a query failure was shown.
-std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const LastDateFilter& filter);
+std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilter& filter);
 
 // The grid's "MM-DD" of a stored date.
 QString LastDateMonthDay(const QString& date);

@@ -32,7 +32,7 @@ using Query = ReportQuery;
 
 // The ledger lines as the grid lists them: one line per partner, day, oil and unit price, one
 // payment row per partner and day.
-Query listQuery(const MutualityFilter& f)
+Query listQuery(const ReportFilter& f)
 {
     Query q;
     // A payment's oil and price may be empty or Null: either way the day's payments form one row.
@@ -51,7 +51,7 @@ Query listQuery(const MutualityFilter& f)
 
 // What each partner's subtotal recomputes: its goods lines of the period (reservations included)
 // and its payments decided in the period, whatever their class.
-Query subtotalQuery(const MutualityFilter& f)
+Query subtotalQuery(const ReportFilter& f)
 {
     Query q;
     q.add("SELECT CuCode, Section, Quantity, SaleUnit, DC, Collect FROM Trade WHERE ");
@@ -85,7 +85,7 @@ QString figure(double value, const char* zero)
 
 } // namespace
 
-std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const MutualityFilter& filter)
+std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
 {
     MutualitySheet sheet;
     if (!db) return std::nullopt;
@@ -253,35 +253,17 @@ std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode)
 
 bool CreateMutualityWorkTable(const DbPtr& db)
 {
-    if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
-    const auto textField = [](const char* name, int size) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeText, size, true, false, {} };
-    };
-    return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
-            textField("CName", kNameSize), textField("DealDate", kDateSize), textField("OName", kOilSize),
-            textField("Quantity", kFigureSize), textField("UnitCost", kFigureSize),
-            textField("SaleAll", kFigureSize), textField("DC", kFigureSize),
-            textField("Collect", kFigureSize), textField("NonPay", kFigureSize) });
+    return CreateWorkTable(db, kWorkTable,
+        { WorkLong("Seq"), WorkText("CName", kNameSize), WorkText("DealDate", kDateSize), WorkText("OName", kOilSize),
+            WorkText("Quantity", kFigureSize), WorkText("UnitCost", kFigureSize), WorkText("SaleAll", kFigureSize),
+            WorkText("DC", kFigureSize), WorkText("Collect", kFigureSize), WorkText("NonPay", kFigureSize) });
 }
 
 WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sheet, int mode)
 {
-    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
-    if (!db->findTable(kWorkTable) && !CreateMutualityWorkTable(db)) return WorkTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
-    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
-
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM Mutuality"));
-    if (held.isNull()) return WorkTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM Mutuality")) <= 0)
-        return WorkTableWrite::DeleteFailed;
-
-    const auto insert = db->prepareStatement(QStringLiteral(
-        "INSERT INTO Mutuality (Seq, CName, DealDate, OName, Quantity, UnitCost, SaleAll, DC, Collect, "
-        "NonPay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert) return WorkTableWrite::WriteFailed;
+    WorkTableFill fill(db, kWorkTable,
+        { "Seq", "CName", "DealDate", "OName", "Quantity", "UnitCost", "SaleAll", "DC", "Collect", "NonPay" },
+        CreateMutualityWorkTable);
     static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize,
         kFigureSize, kFigureSize, kFigureSize };
     qint64 seq = 0;
@@ -292,10 +274,10 @@ WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sh
         values[0] = ++seq;
         for (size_t i = 0; i < texts.size(); ++i)
             values[qsizetype(i) + 1] = texts[i].size() > sizes[i] ? texts[i].left(sizes[i]) : texts[i];
-        if (insert->execute(values) != 1) return WorkTableWrite::WriteFailed;
+        if (!fill.add(values)) break;
     }
     // The closing row sorts before the first printed row and holds nothing.
-    if (db->execute(QStringLiteral("INSERT INTO Mutuality (Seq) VALUES (0)")) != 1)
-        return WorkTableWrite::WriteFailed;
-    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+    fill.add({ 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+        QVariant() });
+    return fill.finish();
 }

@@ -4,22 +4,12 @@
 #pragma once
 
 #include "core/Global.h"
-#include "reports/AmountList.h"
+#include "reports/ReportFilter.h"
+#include "reports/WorkTable.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
-
-// What the ledger is asked for. Bounds are "YYYY-MM-DD" texts; an empty one leaves its side open.
-struct MutualityFilter
-{
-    int mode = 1; // 0 suppliers, 1 customers of class gubun
-    int gubun = CuGeneral;
-    // The partner the last search chose; without one every partner is listed.
-    std::optional<qint64> code;
-    QString first;
-    QString last;
-};
 
 enum class MutualityKind { Opening, Goods, Payment, Subtotal };
 
@@ -51,7 +41,7 @@ struct MutualitySheet
 };
 
 // The ledger in partner code order; nullopt after a query failure was shown.
-std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const MutualityFilter& filter);
+std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter);
 
 // The texts of grid columns 3 for a row kind: "<전기이월>", "<지불>"/"<수금>", "<소계>" or the oil.
 QString MutualityOilText(const MutualityRow& row, int mode);

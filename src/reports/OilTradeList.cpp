@@ -33,7 +33,7 @@ QString folded(const QString& name)
 
 } // namespace
 
-std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const OilTradeFilter& filter)
+std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilter& filter)
 {
     OilTradeSheet sheet;
     if (!db) return std::nullopt;
@@ -92,42 +92,21 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const OilTradeFil
 
 bool CreateOilTradeWorkTable(const DbPtr& db)
 {
-    if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
-    const auto sumField = [](const char* name) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
-    };
-    return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
-            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kNameSize, true, false, {} },
-            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
-            sumField("NonPay") });
+    return CreateWorkTable(db, kWorkTable,
+        { WorkLong("Seq"), WorkText("OName", kNameSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
+            WorkSum("Collect"), WorkSum("NonPay") });
 }
 
 WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& sheet)
 {
-    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
-    if (!db->findTable(kWorkTable) && !CreateOilTradeWorkTable(db)) return WorkTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
-    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
-
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM OilTrade"));
-    if (held.isNull()) return WorkTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM OilTrade")) <= 0)
-        return WorkTableWrite::DeleteFailed;
-
-    const auto insert = db->prepareStatement(
-        QStringLiteral("INSERT INTO OilTrade (Seq, OName, Quantity, SaleAll, DC, Collect, NonPay) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert) return WorkTableWrite::WriteFailed;
+    WorkTableFill fill(db, kWorkTable, { "Seq", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay" },
+        CreateOilTradeWorkTable);
     qint64 seq = 0;
     for (const OilTradeRow& row : sheet.rows) {
-        ++seq;
-        if (insert->execute({ seq, row.name.left(kNameSize), text::roundHalfEven(row.quantity), row.sale,
-                row.dc, row.collect, row.unpaid })
-            != 1)
-            return WorkTableWrite::WriteFailed;
+        if (!fill.add({ ++seq, row.name.left(kNameSize), text::roundHalfEven(row.quantity), row.sale, row.dc,
+                row.collect, row.unpaid }))
+            break;
     }
-    if (insert->execute({ seq + 1, QString(), 0, 0, 0, 0, 0 }) != 1) return WorkTableWrite::WriteFailed;
-    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+    fill.add({ seq + 1, QString(), 0, 0, 0, 0, 0 });
+    return fill.finish();
 }

@@ -3,21 +3,12 @@
 #pragma once
 
 #include "core/Global.h"
-#include "reports/AmountList.h"
+#include "reports/ReportFilter.h"
+#include "reports/WorkTable.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
-
-// Bounds are "YYYY-MM-DD" texts; an empty one leaves its side open.
-struct OilTradeFilter
-{
-    int mode = 1; // 0 purchase lines, 1 sale lines of every class
-    bool codeFilter = false; // the chosen counterpart; without a code nothing matches
-    std::optional<qint64> code;
-    QString first;
-    QString last;
-};
 
 struct OilTradeRow
 {
@@ -41,7 +32,7 @@ struct OilTradeSheet
 };
 
 // The oils by code, then name; nullopt after a query failure was shown.
-std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const OilTradeFilter& filter);
+std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilter& filter);
 
 // Drops any OilTrade on db and creates it empty; figures go in 64-bit columns.
 bool CreateOilTradeWorkTable(const DbPtr& db);

@@ -1,10 +1,12 @@
 #include "reports/ReportFrame.h"
 
 #include "core/GridHelpers.h"
+#include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "customers/frmClientList.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
+#include "platform/report/Report.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -234,6 +237,18 @@ bool ReportFrame::counterpartFilterOn() const
     return !txtInput_0->text().trimmed().isEmpty();
 }
 
+ReportFilter ReportFrame::listFilter() const
+{
+    ReportFilter filter;
+    filter.mode = byMode;
+    filter.gubun = byGubun;
+    filter.codeFilter = counterpartFilterOn();
+    filter.code = CounterpartCode(txtCusCode->text());
+    filter.first = firstDay();
+    filter.last = lastDay();
+    return filter;
+}
+
 void ReportFrame::clearList()
 {
     ClearBlock(grdList, 1, 1, m_cols, grdList->maxRows());
@@ -270,7 +285,34 @@ void ReportFrame::btnGubun_Click()
 
 void ReportFrame::btnPrint_Click()
 {
-    printList();
+    // The shared connection as it is now: the year selector may have moved it since the window loaded.
+    const DbPtr db = ActiveDB;
+    report::Report report;
+    report.setDatabase(db);
+    report.setReportFileName(RptFolder + QStringLiteral("\\") + m_workTable + QStringLiteral(".Rpt"));
+    {
+        BusyCursor busy;
+        switch (writeWorkTable(db)) {
+        case WorkTableWrite::Written:
+            break;
+        case WorkTableWrite::DeleteFailed:
+            ui::showMessage(deleteFailedMessage(), AppTitle);
+            return;
+        case WorkTableWrite::WriteFailed:
+            ShowError(db ? db->lastError().description : QString());
+            return;
+        }
+    }
+    if (letsEventsRunBeforeReport()) QCoreApplication::processEvents();
+    const QMap<int, QString> formulas = reportFormulas();
+    for (auto it = formulas.begin(); it != formulas.end(); ++it)
+        report.setFormula(it.key(), it.value());
+    report.run();
+}
+
+QString ReportFrame::formula(const char* name, const QString& value)
+{
+    return QString::fromLatin1(name) + QStringLiteral(" = '") + value + QStringLiteral("'");
 }
 
 void ReportFrame::grdList_Click(int /*col*/, int row)

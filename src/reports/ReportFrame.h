@@ -1,11 +1,15 @@
 // The shape every status report window shares: the filter row (counterpart, period, search and
 // print), the class toggle, the list, the totals row and the customer strip, with the counterpart
 // search, the keys and hints, and the work table made when the window loads and dropped when it
-// closes. Each report window adds its captions, columns, list and print.
+// closes, and the print through the work table and the report file named like it. Each report
+// window adds its captions, columns, list, the rows it writes and the report's formulas.
 #pragma once
 
 #include "core/Global.h"
+#include "reports/ReportFilter.h"
+#include "reports/WorkTable.h"
 
+#include <QMap>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -68,7 +72,16 @@ protected:
     virtual void applyMode() = 0;
     virtual void RefreshList() = 0;
     virtual bool CreateWorkTable(const DbPtr& db) = 0;
-    virtual void printList() = 0;
+    // The print fills the work table with the listed rows and the closing row ...
+    virtual WorkTableWrite writeWorkTable(const DbPtr& db) = 0;
+    // ... and hands the report its formulas by index ("name = 'value'"); an index left out stays
+    // as the report file has it.
+    virtual QMap<int, QString> reportFormulas() const = 0;
+    // What the print says when the work table keeps the rows of the previous print.
+    virtual QString deleteFailedMessage() const { return QStringLiteral("데이터 삭제 중 오류 발생"); }
+    // Whether pending window events run once between filling the work table and the report.
+    virtual bool letsEventsRunBeforeReport() const { return true; }
+    static QString formula(const char* name, const QString& value);
     // The hint of a filter box (0 counterpart, 1 and 2 the period).
     virtual QString hint(int index) const;
     // Whether the search button checks the order of the period first.
@@ -82,7 +95,9 @@ protected:
 
     // The counterpart filter as it stands: on when the box holds text, by the code the last search
     // chose (none chosen: nothing matches).
-    bool counterpartFilterOn() const;
+    virtual bool counterpartFilterOn() const;
+    // The filter row as the list reads it: mode, class, the counterpart filter and the period.
+    ReportFilter listFilter() const;
     QString firstDay() const;
     QString lastDay() const;
     static bool isDate(const QString& text);

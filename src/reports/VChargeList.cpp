@@ -101,51 +101,28 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
 
 bool CreateVChargeWorkTable(const DbPtr& db)
 {
-    if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
-    const auto textField = [](const char* name, int size) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeText, size, true, false, {} };
-    };
-    const auto sumField = [](const char* name) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
-    };
-    return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
-            textField("Charge", kChargeSize), textField("CName", kNameSize), textField("OName", kOilSize),
-            sumField("Quantity"), sumField("SaleAll"), sumField("DC"), sumField("Collect"),
-            sumField("NonPay"),
-            dao::FieldDef { QStringLiteral("DealDate"), dao::TypeDate, 0, true, false, {} } });
+    return CreateWorkTable(db, kWorkTable,
+        { WorkLong("Seq"), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize), WorkText("OName", kOilSize),
+            WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay"),
+            WorkDate("DealDate") });
 }
 
 WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
 {
-    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
-    if (!db->findTable(kWorkTable) && !CreateVChargeWorkTable(db)) return WorkTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
-    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
-
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM VCharge"));
-    if (held.isNull()) return WorkTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM VCharge")) <= 0)
-        return WorkTableWrite::DeleteFailed;
-
-    const auto insert = db->prepareStatement(QStringLiteral(
-        "INSERT INTO VCharge (Seq, Charge, CName, OName, Quantity, SaleAll, DC, Collect, NonPay, DealDate) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert) return WorkTableWrite::WriteFailed;
+    WorkTableFill fill(db, kWorkTable,
+        { "Seq", "Charge", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay", "DealDate" },
+        CreateVChargeWorkTable);
     qint64 seq = 0;
     for (const VChargeRow& row : sheet.rows) {
         ++seq;
         if (row.subtotal) continue;
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
-        if (insert->execute({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize),
-                row.oil.left(kOilSize), qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
-                dated ? QVariant(row.date) : QVariant() })
-            != 1)
-            return WorkTableWrite::WriteFailed;
+        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize), row.oil.left(kOilSize),
+                qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
+                dated ? QVariant(row.date) : QVariant() }))
+            break;
     }
-    if (insert->execute({ seq + 1, QString(), QString(), QString(), 0, 0, 0, 0, 0, QVariant() }) != 1)
-        return WorkTableWrite::WriteFailed;
-    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+    fill.add({ seq + 1, QString(), QString(), QString(), 0, 0, 0, 0, 0, QVariant() });
+    return fill.finish();
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Global.h"
-#include "reports/AmountList.h"
+#include "reports/WorkTable.h"
 
 #include <QString>
 #include <optional>

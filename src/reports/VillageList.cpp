@@ -223,41 +223,20 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
 
 bool CreateVillageWorkTable(const DbPtr& db)
 {
-    if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable, true) && !db->dropTable(kWorkTable)) return false;
-    const auto sumField = [](const char* name) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeBigInt, 0, true, false, {} };
-    };
-    return db->createTable(kWorkTable,
-        { dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, false, {} },
-            dao::FieldDef { QStringLiteral("Phone"), dao::TypeText, kPhoneSize, true, false, {} },
-            dao::FieldDef { QStringLiteral("Addr"), dao::TypeText, kAddrSize, true, false, {} },
-            sumField("Quant"), sumField("Sale"), sumField("SaleCount") });
+    return CreateWorkTable(db, kWorkTable,
+        { WorkLong("Seq"), WorkText("Phone", kPhoneSize), WorkText("Addr", kAddrSize), WorkSum("Quant"),
+            WorkSum("Sale"), WorkSum("SaleCount") });
 }
 
 WorkTableWrite WriteVillageWorkTable(const DbPtr& db, const VillageSheet& sheet)
 {
-    if (!db || !db->isOpen()) return WorkTableWrite::WriteFailed;
-    if (!db->findTable(kWorkTable) && !CreateVillageWorkTable(db)) return WorkTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
-    if (!transaction.isActive()) return WorkTableWrite::WriteFailed;
-
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM Village"));
-    if (held.isNull()) return WorkTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM Village")) <= 0)
-        return WorkTableWrite::DeleteFailed;
-
-    const auto insert = db->prepareStatement(QStringLiteral(
-        "INSERT INTO Village (Seq, Phone, Addr, Quant, Sale, SaleCount) VALUES (?, ?, ?, ?, ?, ?)"));
-    if (!insert) return WorkTableWrite::WriteFailed;
+    WorkTableFill fill(db, kWorkTable, { "Seq", "Phone", "Addr", "Quant", "Sale", "SaleCount" }, CreateVillageWorkTable);
     qint64 seq = 0;
     for (const VillageRow& row : sheet.rows) {
-        ++seq;
-        if (insert->execute({ seq, row.phone.left(kPhoneSize), row.addr.left(kAddrSize), VillageQuantity(row),
-                row.sale.value_or(0), row.count })
-            != 1)
-            return WorkTableWrite::WriteFailed;
+        if (!fill.add({ ++seq, row.phone.left(kPhoneSize), row.addr.left(kAddrSize), VillageQuantity(row),
+                row.sale.value_or(0), row.count }))
+            break;
     }
-    if (insert->execute({ seq + 1, QString(), QString(), 0, 0, 0 }) != 1) return WorkTableWrite::WriteFailed;
-    return transaction.commit() ? WorkTableWrite::Written : WorkTableWrite::WriteFailed;
+    fill.add({ seq + 1, QString(), QString(), 0, 0, 0 });
+    return fill.finish();
 }

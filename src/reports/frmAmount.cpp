@@ -5,13 +5,10 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/report/Report.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -84,15 +81,8 @@ void frmAmount::RefreshList()
     BusyCursor busy;
     clearList();
     m_sheet = {};
-    AmountFilter filter;
-    filter.mode = byMode;
-    filter.gubun = byGubun;
-    filter.codeFilter = counterpartFilterOn();
-    filter.code = CounterpartCode(txtCusCode->text());
-    filter.first = firstDay();
-    filter.last = lastDay();
-    std::optional<AmountSheet> sheet = ReadAmountList(ActiveDB, filter);
-    if (!sheet || sheet->rows.isEmpty()) return;
+    std::optional<AmountSheet> sheet = ReadAmountList(ActiveDB, listFilter());
+    if (!sheet || !sheet->found) return;
     m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
@@ -121,34 +111,18 @@ bool frmAmount::CreateWorkTable(const DbPtr& db)
     return CreateAmountWorkTable(db);
 }
 
-void frmAmount::printList()
+WorkTableWrite frmAmount::writeWorkTable(const DbPtr& db)
 {
-    // The shared connection as it is now: the year selector may have moved it since the window loaded.
-    const DbPtr db = ActiveDB;
-    {
-        BusyCursor busy;
-        switch (WriteAmountWorkTable(db, m_sheet)) {
-        case WorkTableWrite::Written:
-            break;
-        case WorkTableWrite::DeleteFailed:
-            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
-            return;
-        case WorkTableWrite::WriteFailed:
-            ShowError(db ? db->lastError().description : QString());
-            return;
-        }
-    }
-    QCoreApplication::processEvents();
+    return WriteAmountWorkTable(db, m_sheet);
+}
+
+QMap<int, QString> frmAmount::reportFormulas() const
+{
     const bool purchase = byMode == 0;
-    report::Report report;
-    report.setDatabase(db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\Amount.Rpt"));
-    report.setFormula(0, purchase ? QStringLiteral("title = '구매 미지불 현황'") : QStringLiteral("title = '고객 미수금 현황'"));
-    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
-    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
-    report.setFormula(3, QStringLiteral("head1 = '전기이월'"));
-    report.setFormula(4, purchase ? QStringLiteral("head2 = '구매 금액'") : QStringLiteral("head2 = '판매금액'"));
-    report.setFormula(5, purchase ? QStringLiteral("head3 = '지불금액'") : QStringLiteral("head3 = '수금금액'"));
-    report.setFormula(6, purchase ? QStringLiteral("head4 = '미불잔액'") : QStringLiteral("head4 = '미수잔액'"));
-    report.run();
+    return { { 0, purchase ? QStringLiteral("title = '구매 미지불 현황'") : QStringLiteral("title = '고객 미수금 현황'") },
+        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 3, QStringLiteral("head1 = '전기이월'") },
+        { 4, purchase ? QStringLiteral("head2 = '구매 금액'") : QStringLiteral("head2 = '판매금액'") },
+        { 5, purchase ? QStringLiteral("head3 = '지불금액'") : QStringLiteral("head3 = '수금금액'") },
+        { 6, purchase ? QStringLiteral("head4 = '미불잔액'") : QStringLiteral("head4 = '미수잔액'") } };
 }

@@ -25,7 +25,8 @@ protected:
     void applyMode() override;
     void RefreshList() override;
     bool CreateWorkTable(const DbPtr& db) override;
-    void printList() override;
+    WorkTableWrite writeWorkTable(const DbPtr& db) override;
+    QMap<int, QString> reportFormulas() const override;
 
 private:
     AmountSheet m_sheet;

@@ -7,9 +7,8 @@
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/report/Report.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MaskEdit.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
 
@@ -150,6 +149,13 @@ void frmDealDate::filterLeft(int index)
     ReportFrame::filterLeft(index);
 }
 
+bool frmDealDate::counterpartFilterOn() const
+{
+    // Only the code the last search chose filters: text typed into the box and never searched for
+    // does not, and leaving the box empty lifts the filter.
+    return !txtCusCode->text().trimmed().isEmpty();
+}
+
 void frmDealDate::RefreshList()
 {
     BusyCursor busy;
@@ -170,16 +176,7 @@ void frmDealDate::RefreshList()
 
     clearList();
     m_sheet = {};
-    DealDateFilter filter;
-    filter.mode = byMode;
-    filter.gubun = byGubun;
-    const QString chosen = txtCusCode->text().trimmed();
-    // Text in the box without a code the last search chose lists nobody.
-    filter.codeFilter = counterpartFilterOn() || !chosen.isEmpty();
-    filter.code = CounterpartCode(chosen);
-    filter.first = firstDay();
-    filter.last = lastDay();
-    std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, filter);
+    std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, listFilter());
     if (sheet) m_sheet = std::move(*sheet);
     showSheet();
 }
@@ -220,7 +217,7 @@ void frmDealDate::showSheet()
         if (m_sheet.rows[size_t(r - 1)].payment) grdList->setBlockForeColor(1, r, kCols, r, kPaymentColor);
     }
     setFilledRows(n);
-    txtSum[0]->setText(QString::number(qint64(m_sheet.quantityTotal)));
+    txtSum[0]->setText(QString::number(m_sheet.quantityTotal(), 'g', 15));
     txtSum[1]->setText(QString::number(m_sheet.saleTotal));
     txtSum[2]->setText(QString::number(m_sheet.dcTotal));
     txtSum[3]->setText(QString::number(m_sheet.collectTotal));
@@ -241,34 +238,32 @@ bool frmDealDate::CreateWorkTable(const DbPtr& db)
     return CreateDealDateWorkTable(db);
 }
 
-void frmDealDate::printList()
+WorkTableWrite frmDealDate::writeWorkTable(const DbPtr& db)
 {
-    // The shared connection as it is now: the year selector may have moved it since the window loaded.
-    const DbPtr db = ActiveDB;
-    {
-        BusyCursor busy;
-        switch (WriteDealDateWorkTable(db, m_sheet, paymentLabel())) {
-        case WorkTableWrite::Written:
-            break;
-        case WorkTableWrite::DeleteFailed:
-            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
-            return;
-        case WorkTableWrite::WriteFailed:
-            ShowError(db ? db->lastError().description : QString());
-            return;
-        }
-    }
+    return WriteDealDateWorkTable(db, m_sheet, paymentLabel());
+}
+
+QMap<int, QString> frmDealDate::reportFormulas() const
+{
     const bool purchase = byMode == 0;
-    report::Report report;
-    report.setDatabase(db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\DealDate.Rpt"));
-    report.setFormula(0, purchase ? QStringLiteral("title = '구매 일자별 현황'") : QStringLiteral("title = '판매 일자별 현황'"));
-    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
-    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
-    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
-    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
-    report.setFormula(5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
-    report.run();
+    QMap<int, QString> formulas {
+        { 0, purchase ? QStringLiteral("title = '구매 일자별 현황'") : QStringLiteral("title = '판매 일자별 현황'") },
+        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'") },
+        { 4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'") },
+        { 5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'") }
+    };
+    // The printed totals are the window's: the payment rows lower the unpaid total, and the quantity
+    // keeps its decimals, neither of which a sum over the printed columns would give.
+    const QString totals[] = { text::formatQuantity(m_sheet.quantityTotal()),
+        text::formatNumber(double(m_sheet.saleTotal), QStringLiteral("#,##0")),
+        text::formatNumber(double(m_sheet.dcTotal), QStringLiteral("#,##0")),
+        text::formatNumber(double(m_sheet.collectTotal), QStringLiteral("#,##0")),
+        text::formatNumber(double(m_sheet.unpaidTotal()), QStringLiteral("#,##0")) };
+    const char* const names[] = { "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" };
+    for (int i = 0; i < 5; ++i)
+        formulas.insert(6 + i, formula(names[i], totals[i]));
+    return formulas;
 }
 
 void frmDealDate::closeEvent(QCloseEvent* event)

@@ -25,8 +25,11 @@ protected:
     void applyMode() override;
     void RefreshList() override;
     bool CreateWorkTable(const DbPtr& db) override;
-    void printList() override;
+    WorkTableWrite writeWorkTable(const DbPtr& db) override;
+    QMap<int, QString> reportFormulas() const override;
+    bool letsEventsRunBeforeReport() const override { return false; }
     bool checksPeriodOrder() const override { return false; }
+    bool counterpartFilterOn() const override;
     void filterLeft(int index) override;
     void placeClassRow(bool shown) override;
     void closeEvent(QCloseEvent* event) override;

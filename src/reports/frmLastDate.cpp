@@ -5,10 +5,8 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/report/Report.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MaskEdit.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
 
@@ -116,12 +114,7 @@ void frmLastDate::RefreshList()
     BusyCursor busy;
     clearList();
     m_sheet = {};
-    LastDateFilter filter;
-    filter.mode = byMode;
-    filter.gubun = byGubun;
-    filter.codeFilter = counterpartFilterOn();
-    filter.code = CounterpartCode(txtCusCode->text());
-    if (std::optional<LastDateSheet> sheet = ReadLastDateList(ActiveDB, filter)) m_sheet = std::move(*sheet);
+    if (std::optional<LastDateSheet> sheet = ReadLastDateList(ActiveDB, listFilter())) m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
     if (n >= kMinRows) grdList->setMaxRows(n);
@@ -167,30 +160,16 @@ bool frmLastDate::CreateWorkTable(const DbPtr& db)
     return CreateLastDateWorkTable(db);
 }
 
-void frmLastDate::printList()
+WorkTableWrite frmLastDate::writeWorkTable(const DbPtr& db)
 {
-    // The shared connection as it is now: the year selector may have moved it since the window loaded.
-    const DbPtr db = ActiveDB;
-    {
-        BusyCursor busy;
-        switch (WriteLastDateWorkTable(db, m_sheet)) {
-        case WorkTableWrite::Written:
-            break;
-        case WorkTableWrite::DeleteFailed:
-            ui::showMessage(QStringLiteral("자료 삭제 중 오류 발생"), AppTitle);
-            return;
-        case WorkTableWrite::WriteFailed:
-            ShowError(db ? db->lastError().description : QString());
-            return;
-        }
-    }
+    return WriteLastDateWorkTable(db, m_sheet);
+}
+
+QMap<int, QString> frmLastDate::reportFormulas() const
+{
     const bool purchase = byMode == 0;
-    report::Report report;
-    report.setDatabase(db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\LastDate.Rpt"));
-    report.setFormula(0, purchase ? QStringLiteral("title = '최종 구매일자 현황'") : QStringLiteral("title = '최종 판매일자 현황'"));
-    report.setFormula(1, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
-    report.setFormula(2, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
-    report.setFormula(3, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
-    report.run();
+    return { { 0, purchase ? QStringLiteral("title = '최종 구매일자 현황'") : QStringLiteral("title = '최종 판매일자 현황'") },
+        { 1, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'") },
+        { 2, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'") },
+        { 3, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'") } };
 }

@@ -5,12 +5,10 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/report/Report.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Widgets.h"
 #include "reports/FrmDeciList.h"
@@ -190,21 +188,21 @@ void frmMutuality::showCustomer(int row)
         lblCaption[size_t(i)]->setText(found ? rs->value(i).toString() : QString());
 }
 
+bool frmMutuality::counterpartFilterOn() const
+{
+    // The partner the last search chose, whatever the box shows since.
+    return !txtCusCode->text().trimmed().isEmpty();
+}
+
 void frmMutuality::RefreshList()
 {
     BusyCursor busy;
     clearList();
     m_sheet = {};
-    MutualityFilter filter;
-    filter.mode = byMode;
-    filter.gubun = byGubun;
-    filter.first = firstDay();
-    filter.last = lastDay();
-    const QString chosen = txtCusCode->text().trimmed();
-    filter.code = CounterpartCode(chosen);
+    const ReportFilter filter = listFilter();
     std::optional<MutualitySheet> sheet;
     // A code box holding anything but a code chooses nobody.
-    if (chosen.isEmpty() || filter.code) sheet = ReadMutualityList(ActiveDB, filter);
+    if (!filter.codeFilter || filter.code) sheet = ReadMutualityList(ActiveDB, filter);
     if (!sheet || sheet->rows.empty()) {
         grdList->setMaxRows(kMinRows);
         return;
@@ -301,38 +299,23 @@ void frmMutuality::openDeciList()
     ui::Forms::unload<FrmDeciList>();
 }
 
-void frmMutuality::printList()
+WorkTableWrite frmMutuality::writeWorkTable(const DbPtr& db)
 {
-    // The shared connection as it is now: the year selector may have moved it since the window loaded.
-    const DbPtr db = ActiveDB;
-    report::Report report;
-    report.setDatabase(db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\Mutuality.Rpt"));
-    {
-        BusyCursor busy;
-        switch (WriteMutualityWorkTable(db, m_sheet, byMode)) {
-        case WorkTableWrite::Written:
-            break;
-        case WorkTableWrite::DeleteFailed:
-            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
-            return;
-        case WorkTableWrite::WriteFailed:
-            ShowError(db ? db->lastError().description : QString());
-            return;
-        }
-    }
+    return WriteMutualityWorkTable(db, m_sheet, byMode);
+}
+
+QMap<int, QString> frmMutuality::reportFormulas() const
+{
     const bool purchase = byMode == 0;
-    const auto quoted = [](const char* name, const QString& value) {
-        return QString::fromLatin1(name) + QStringLiteral(" = '") + value + QStringLiteral("'");
+    QMap<int, QString> formulas {
+        { 0, purchase ? QStringLiteral("title = '구매 상호별 현황'") : QStringLiteral("title = '판매 고객별 현황'") },
+        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'") },
+        { 4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'") },
+        { 5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'") }
     };
-    report.setFormula(0, purchase ? QStringLiteral("title = '구매 상호별 현황'") : QStringLiteral("title = '판매 고객별 현황'"));
-    report.setFormula(1, quoted("sDate1", txtInput_1->text()));
-    report.setFormula(2, quoted("sDate2", txtInput_2->text()));
-    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
-    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
-    report.setFormula(5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
     const char* const sums[] = { "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" };
     for (int i = 0; i < 5; ++i)
-        report.setFormula(6 + i, quoted(sums[i], txtSum[size_t(i)]->text()));
-    report.run();
+        formulas.insert(6 + i, formula(sums[i], txtSum[size_t(i)]->text()));
+    return formulas;
 }

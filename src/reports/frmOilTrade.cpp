@@ -5,10 +5,8 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/report/Report.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MaskEdit.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
 
@@ -121,13 +119,7 @@ void frmOilTrade::RefreshList()
     BusyCursor busy;
     clearList();
     m_sheet = {};
-    OilTradeFilter filter;
-    filter.mode = byMode;
-    filter.codeFilter = counterpartFilterOn();
-    filter.code = CounterpartCode(txtCusCode->text());
-    filter.first = firstDay();
-    filter.last = lastDay();
-    if (std::optional<OilTradeSheet> sheet = ReadOilTradeList(ActiveDB, filter)) m_sheet = std::move(*sheet);
+    if (std::optional<OilTradeSheet> sheet = ReadOilTradeList(ActiveDB, listFilter())) m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
     // The grid grows as the list needs and is never lowered while the window is open.
@@ -155,35 +147,17 @@ bool frmOilTrade::CreateWorkTable(const DbPtr& db)
     return CreateOilTradeWorkTable(db);
 }
 
-void frmOilTrade::printList()
+WorkTableWrite frmOilTrade::writeWorkTable(const DbPtr& db)
 {
-    // The shared connection as it is now: the year selector may have moved it since the window loaded.
-    const DbPtr db = ActiveDB;
-    {
-        BusyCursor busy;
-        switch (WriteOilTradeWorkTable(db, m_sheet)) {
-        case WorkTableWrite::Written:
-            break;
-        case WorkTableWrite::DeleteFailed:
-            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생   "), AppTitle);
-            return;
-        case WorkTableWrite::WriteFailed:
-            ShowError(db ? db->lastError().description : QString());
-            return;
-        }
-    }
+    return WriteOilTradeWorkTable(db, m_sheet);
+}
+
+QMap<int, QString> frmOilTrade::reportFormulas() const
+{
     const bool purchase = byMode == 0;
-    const auto quoted = [](const char* name, const QString& value) {
-        return QString::fromLatin1(name) + QStringLiteral(" = '") + value + QStringLiteral("'");
-    };
-    report::Report report;
-    report.setDatabase(db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\OilTrade.Rpt"));
-    report.setFormula(0, purchase ? QStringLiteral("title = '구매 석유별 현황'") : QStringLiteral("title = '판매 석유별 현황'"));
-    report.setFormula(1, quoted("sDate1", txtInput_1->text()));
-    report.setFormula(2, quoted("sDate2", txtInput_2->text()));
-    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
-    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
-    report.setFormula(5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
-    report.run();
+    return { { 0, purchase ? QStringLiteral("title = '구매 석유별 현황'") : QStringLiteral("title = '판매 석유별 현황'") },
+        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'") },
+        { 4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'") },
+        { 5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'") } };
 }

@@ -5,7 +5,6 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/report/Report.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -17,7 +16,6 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -416,35 +414,19 @@ bool frmVCharge::CreateWorkTable(const DbPtr& db)
     return CreateVChargeWorkTable(db);
 }
 
-void frmVCharge::printList()
+WorkTableWrite frmVCharge::writeWorkTable(const DbPtr& db)
 {
-    // The shared connection as it is now: the year selector may have moved it since the window loaded.
-    const DbPtr db = ActiveDB;
-    {
-        BusyCursor busy;
-        switch (WriteVChargeWorkTable(db, m_sheet)) {
-        case WorkTableWrite::Written:
-            break;
-        case WorkTableWrite::DeleteFailed:
-            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
-            return;
-        case WorkTableWrite::WriteFailed:
-            ShowError(db ? db->lastError().description : QString());
-            return;
-        }
-    }
-    QCoreApplication::processEvents();
+    return WriteVChargeWorkTable(db, m_sheet);
+}
+
+QMap<int, QString> frmVCharge::reportFormulas() const
+{
     const bool purchase = byMode == 0;
-    report::Report report;
-    report.setDatabase(db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\VCharge.Rpt"));
-    report.setFormula(0, purchase ? QStringLiteral("title = '구매 차량번호 현황'") : QStringLiteral("title = '판매 차량번호 현황'"));
-    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
-    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
-    report.setFormula(3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'"));
-    report.setFormula(4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'"));
-    report.setFormula(5, purchase ? QStringLiteral("head3=  '미불잔액'") : QStringLiteral("head3 = '미수잔액'"));
-    report.run();
+    return { { 0, purchase ? QStringLiteral("title = '구매 차량번호 현황'") : QStringLiteral("title = '판매 차량번호 현황'") },
+        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'") },
+        { 4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'") },
+        { 5, purchase ? QStringLiteral("head3=  '미불잔액'") : QStringLiteral("head3 = '미수잔액'") } };
 }
 
 void frmVCharge::closeEvent(QCloseEvent* event)

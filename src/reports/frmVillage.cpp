@@ -5,13 +5,10 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/report/Report.h"
 #include "platform/ui/MaskEdit.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -194,28 +191,12 @@ bool frmVillage::CreateWorkTable(const DbPtr& db)
     return CreateVillageWorkTable(db);
 }
 
-void frmVillage::printList()
+WorkTableWrite frmVillage::writeWorkTable(const DbPtr& db)
 {
-    // The shared connection as it is now: the year selector may have moved it since the window loaded.
-    const DbPtr db = ActiveDB;
-    {
-        BusyCursor busy;
-        switch (WriteVillageWorkTable(db, m_sheet)) {
-        case WorkTableWrite::Written:
-            break;
-        case WorkTableWrite::DeleteFailed:
-            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
-            return;
-        case WorkTableWrite::WriteFailed:
-            ShowError(db ? db->lastError().description : QString());
-            return;
-        }
-    }
-    QCoreApplication::processEvents();
-    report::Report report;
-    report.setDatabase(db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\Village.Rpt"));
-    report.setFormula(1, QStringLiteral("sDate1 = '") + txtInput_1->text() + QStringLiteral("'"));
-    report.setFormula(2, QStringLiteral("sDate2 = '") + txtInput_2->text() + QStringLiteral("'"));
-    report.run();
+    return WriteVillageWorkTable(db, m_sheet);
+}
+
+QMap<int, QString> frmVillage::reportFormulas() const
+{
+    return { { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) } };
 }

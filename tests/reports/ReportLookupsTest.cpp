@@ -172,7 +172,7 @@ TEST_F(ReportLookupsTest, SumsBeyondThirtyTwoBitsDoNotWrap)
     const qint64 expected = 2000000000LL * 4;
     EXPECT_EQ(frmAmount::PrevTransfer(QStringLiteral("1"), QStringLiteral("2026-03-01")), expected);
     EXPECT_EQ(PrevTransfers(ActiveDB, QStringLiteral("2026-03-01"))->value(1), expected);
-    AmountFilter filter;
+    ReportFilter filter;
     filter.first = QStringLiteral("2026-03-03");
     filter.last = QStringLiteral("2026-03-03");
     const auto sheet = ReadAmountList(ActiveDB, filter);
@@ -225,7 +225,7 @@ TEST_F(ReportLookupsTest, OnePassFiguresEqualThePerCounterpartQueries)
             for (qint64 code = 1; code <= 13; ++code)
                 EXPECT_EQ(all->value(code), naivePrev(code, first)) << code << " " << first.toStdString();
             for (const auto& [mode, gubun] : { std::pair { 0, 0 }, std::pair { 1, 0 }, std::pair { 1, 2 } }) {
-                AmountFilter filter;
+                ReportFilter filter;
                 filter.mode = mode;
                 filter.gubun = gubun;
                 filter.first = first;
@@ -262,7 +262,7 @@ TEST_F(ReportLookupsTest, ThePeriodsEndBalanceIsTheNextDaysCarriedBalance)
             addTrade(1, cls, code, deal, QVariant(), 30000, 500, 29500, random.bounded(10000));
     }
     for (const int gubun : { 0, 2 }) {
-        AmountFilter filter;
+        ReportFilter filter;
         filter.gubun = gubun;
         filter.first = QStringLiteral("2026-03-04");
         filter.last = QStringLiteral("2026-03-15");

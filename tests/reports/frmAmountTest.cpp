@@ -157,6 +157,38 @@ TEST_F(frmAmountTest, ThePeriodBoundsAndTheChosenCounterpartFilterTheList)
     }
 }
 
+TEST_F(frmAmountTest, CounterpartsFoundButAllCancelledOutShowZeroTotalsNothingFoundLeavesThemEmpty)
+{
+    dealer();
+    // Its running balance comes only from a sale after the period: nothing carried, nothing in it.
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES (6, 0, '내일손님', 3000)"),
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, DealDate, SaleUnit, DC, SaleAll, Collect, Reserve) "
+                       "VALUES (1, 0, 6, '2026-03-10', 3000, 0, 3000, 0, 0)") });
+    frmAmount* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    const struct
+    {
+        const char* label;
+        const char* search;
+        const char* code;
+        const char* firstName; // column 1 of row 1
+        QStringList totals;
+    } cases[] = {
+        { "found and dropped by the skip rule", "내일", "6", "", QStringList(5, QStringLiteral("0")) },
+        { "nothing found", "내일", "", "", QStringList(5, QString()) },
+        { "found and listed", "가나", "1", "가나상회", { "58000", "30000", "1000", "7000", "80000" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        w->txtInput_0->setText(QString::fromUtf8(c.search));
+        w->txtCusCode->setText(QString::fromLatin1(c.code));
+        w->btnSearch->click();
+        EXPECT_EQ(sums(w), c.totals);
+        EXPECT_EQ(GetCellText(w->grdList, 1, 1), QString::fromUtf8(c.firstName));
+        EXPECT_EQ(w->filledRows(), *c.firstName ? 1 : 0);
+    }
+}
+
 TEST_F(frmAmountTest, KeysSearchHintsAndThePeriodMessage)
 {
     dealer();

@@ -8,6 +8,7 @@
 #include "core/GridHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
+#include "platform/print/PdfWords.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/shell/Clock.h"
@@ -105,6 +106,23 @@ protected:
         const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
+    // The printed words right of "합계" on its line.
+    static QStringList totalsLine(const QString& pdf)
+    {
+        const PdfText printed = readPdfWords(pdf);
+        EXPECT_TRUE(printed.ok);
+        const QList<PdfWord> label = printed.find(QStringLiteral("합계"));
+        if (label.size() != 1) {
+            ADD_FAILURE() << "one totals line expected, found " << label.size();
+            return {};
+        }
+        QStringList out;
+        for (const PdfWord& word : printed.words) {
+            if (word.page == label[0].page && std::abs(word.top - label[0].top) < 0.03 && word.left > label[0].right)
+                out << word.text;
+        }
+        return out;
+    }
     static QStringList sums(frmDealDate* w)
     {
         QStringList out;
@@ -143,14 +161,18 @@ TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPay
         QStringList totals;
     } cases[] = {
         { "general, one day", 1, false, "2026-03-09", "2026-03-09", "", "", { gana1, gana2, ganaPaid },
-            { "14", "14900", "500", "6000", "8400" } },
+            { "14.5", "14900", "500", "6000", "8400" } },
         { "general, two days: payments after every goods line", 1, false, "2026-03-09", "2026-03-10", "", "",
             { gana1, gana2, phone, ganaPaid, "2026-03-10|가나상회|< 수금금액 >|0|0|0|0|500|0|C-01" },
-            { "15", "15900", "500", "6500", "8900" } },
+            { "15.5", "15900", "500", "6500", "8900" } },
         { "one counterpart chosen", 1, false, "2026-03-09", "2026-03-10", "4", "031", { phone },
             { "1", "1000", "0", "0", "1000" } },
-        { "text without a chosen code: nobody", 1, false, "2026-03-09", "2026-03-10", "", "없는이름", {},
-            { "0", "0", "0", "0", "0" } },
+        // Only the code a search chose filters: text typed and never searched for lists everybody.
+        { "text without a chosen code: no filter", 1, false, "2026-03-09", "2026-03-10", "", "없는이름",
+            { gana1, gana2, phone, ganaPaid, "2026-03-10|가나상회|< 수금금액 >|0|0|0|0|500|0|C-01" },
+            { "15.5", "15900", "500", "6500", "8900" } },
+        { "a chosen code whatever the box shows", 1, false, "2026-03-09", "2026-03-10", "4", "", { phone },
+            { "1", "1000", "0", "0", "1000" } },
         { "wholesale", 1, true, "2026-03-09", "2026-03-09", "", "",
             { "2026-03-09|도매상|경유|20|1000|20000|0|5000|15000|", "2026-03-09|도매상|< 수금금액 >|0|0|0|0|700|0|" },
             { "20", "20000", "0", "5700", "14300" } },
@@ -292,7 +314,10 @@ TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintWritesTheRowsInTheirSho
         EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-10"))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(QStringLiteral("< 수금금액 >"))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(QStringLiteral("미수잔액"))) << pdf.toStdString();
-        EXPECT_TRUE(pdf.contains(QStringLiteral("13,400"))) << "the unpaid total " << pdf.toStdString();
+        // The totals line is the window's: the payments lower the unpaid total, the quantity keeps
+        // its half litre, and the line adds up (15,900 - 500 - 6,500 = 8,900).
+        EXPECT_EQ(text(sums(w)), text({ "15.5", "15900", "500", "6500", "8900" }));
+        EXPECT_EQ(text(totalsLine(pdfPath)), text({ "15.5", "15,900", "500", "6,500", "8,900" }));
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 

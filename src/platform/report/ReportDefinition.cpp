@@ -106,7 +106,7 @@ struct Reader
     {
         checkKeys(o, path,
             { "type", "x", "y", "width", "height", "text", "field", "font", "align", "number", "date",
-                "lineWidth" });
+                "lineWidth", "shrinkTo" });
         static const QMap<QString, ReportItem::Type> types {
             { QStringLiteral("text"), ReportItem::Type::Text },
             { QStringLiteral("field"), ReportItem::Type::Field },
@@ -129,6 +129,10 @@ struct Reader
         it.height = numberAt(o, path, "height", drawn ? 0.0 : 5.0);
         it.font = readFont(o, path, baseFont);
         it.lineWidth = numberAt(o, path, "lineWidth", 0.5);
+        it.shrinkTo = numberAt(o, path, "shrinkTo", 0.0);
+        if (it.shrinkTo > 0 && (drawn || it.shrinkTo > it.font.pointSizeF()))
+            fail(QStringLiteral("%1: 글자 크기보다 작은 글자 크기(pt)여야 하며 선과 상자에는 쓸 수 없습니다.")
+                     .arg(at(path, QStringLiteral("shrinkTo"))));
 
         const QString align = stringAt(o, path, "align", false, QStringLiteral("left"));
         if (align == QLatin1String("left"))

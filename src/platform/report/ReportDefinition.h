@@ -34,6 +34,9 @@ struct ReportItem
     QString numberFormat; // "#,##0", "#,##0.##", ...
     QString dateFormat; // "yyyy-MM-dd", "MM-DD", ...
     double lineWidth = 0.5; // points, Line and Box
+    // A text wider than the item is set smaller, down to this size in points, before it is cut;
+    // 0 cuts it at the item's size.
+    double shrinkTo = 0;
 };
 
 struct ReportBand

@@ -22,6 +22,7 @@ struct PageElement
     QFont font;
     Qt::Alignment align = Qt::AlignLeft;
     double lineWidth = 0.5; // points
+    double shrinkTo = 0; // points: the smallest size a text too wide for rect is set in before it is cut
 };
 
 struct ReportPage

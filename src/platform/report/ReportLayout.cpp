@@ -249,6 +249,7 @@ private:
             e.font = it.font;
             e.align = it.align;
             e.lineWidth = it.lineWidth;
+            e.shrinkTo = it.shrinkTo;
             switch (it.type) {
             case ReportItem::Type::Text:
                 e.text = resolve(it.text, m_page);

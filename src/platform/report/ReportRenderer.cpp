@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <optional>
 
 namespace report {
@@ -95,9 +96,17 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, doub
             penWidth = 0;
             painter.setPen(Qt::black);
         }
-        const QFontMetricsF& fm = fonts.use(e.font);
+        const QFontMetricsF* metrics = &fonts.use(e.font);
         QString text = e.text;
-        double width = fm.horizontalAdvance(text);
+        double width = metrics->horizontalAdvance(text);
+        if (width > r.width() && e.shrinkTo > 0 && e.font.pointSizeF() > e.shrinkTo) {
+            // Advances scale with the size; a hair less keeps rounding from cutting the last glyph.
+            QFont smaller = e.font;
+            smaller.setPointSizeF(std::max(e.shrinkTo, e.font.pointSizeF() * r.width() / width * 0.99));
+            metrics = &fonts.use(smaller);
+            width = metrics->horizontalAdvance(text);
+        }
+        const QFontMetricsF& fm = *metrics;
         if (width > r.width()) {
             text = fm.elidedText(text, Qt::ElideRight, r.width());
             width = fm.horizontalAdvance(text);

@@ -10,7 +10,8 @@ class QPainter;
 
 namespace report {
 
-// Draws one page; scale is device units per point. Texts are cut to their item's width with "…".
+// Draws one page; scale is device units per point. A text too wide for its item is set smaller down to
+// the item's shrinkTo size, and what still does not fit is cut with "…".
 void paintPage(QPainter& painter, const ReportDocument& document, int page, double scale);
 
 // Writes every page into a new PDF file. On failure returns false with the reason in *error.

@@ -1,0 +1,20 @@
+// What a report window's list is asked for, as its filter row stands at a rebuild: the mode and
+// class, the counterpart chosen by the last search and the period.
+#pragma once
+
+#include "core/Global.h"
+
+#include <QString>
+#include <optional>
+
+struct ReportFilter
+{
+    int mode = 1; // 0 purchases and suppliers, 1 sales and customers (of class gubun where the report has classes)
+    int gubun = CuGeneral;
+    // The chosen counterpart; codeFilter without a code matches nothing.
+    bool codeFilter = false;
+    std::optional<qint64> code;
+    // "YYYY-MM-DD" texts; an empty one leaves its side open.
+    QString first;
+    QString last;
+};

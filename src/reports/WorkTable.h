@@ -1,0 +1,49 @@
+// The work table a report window prints through: made anew when the window loads, and on every
+// print emptied and filled with the listed rows and the closing row in one transaction, so that a
+// failed print leaves the rows of the previous one.
+#pragma once
+
+#include "core/Global.h"
+#include "platform/dao/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+enum class WorkTableWrite { Written, DeleteFailed, WriteFailed };
+
+// Drops any table of that name on db and creates it empty with those columns.
+bool CreateWorkTable(const DbPtr& db, const QString& table, const QList<dao::FieldDef>& fields);
+
+// One print's rows: the constructor makes the table when the connection lacks it (create), opens
+// the transaction, empties the table and prepares the insert of the columns in their order; add()
+// writes one row; finish() commits. After the first failure nothing more is written and finish()
+// reports it; the transaction is rolled back.
+class WorkTableFill
+{
+public:
+    WorkTableFill(const DbPtr& db, const QString& table, const QStringList& columns, bool (*create)(const DbPtr&));
+    ~WorkTableFill();
+    WorkTableFill(const WorkTableFill&) = delete;
+    WorkTableFill& operator=(const WorkTableFill&) = delete;
+
+    bool ok() const { return m_state == WorkTableWrite::Written; }
+    // One row, a value per column; false once anything failed.
+    bool add(const QVariantList& values);
+    WorkTableWrite finish();
+
+private:
+    DbPtr m_db;
+    std::unique_ptr<dao::Transaction> m_transaction;
+    std::unique_ptr<dao::Statement> m_insert;
+    WorkTableWrite m_state = WorkTableWrite::WriteFailed;
+};
+
+// The kinds of column a work table has; none is required.
+dao::FieldDef WorkLong(const char* name);
+dao::FieldDef WorkText(const char* name, int size);
+// 64-bit: the sum of many 32-bit amounts never wraps.
+dao::FieldDef WorkSum(const char* name);
+dao::FieldDef WorkDate(const char* name);
