@@ -912,6 +912,8 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
         return true;
     case Qt::Key_F3:
         txtInput[kName]->setFocus();
+        // The name shown is the last record's: what the operator types next is a new search text.
+        txtInput[kName]->selectAll();
         pnlFunction->setText(QStringLiteral("[번지,상호,전화번호 뒤4자리로 검색]"));
         m_search = true;
         return true;

@@ -272,14 +272,8 @@ StoreResult OilStore::DeleteForGood(qint32 code)
 {
     const QString message = QStringLiteral("선택하신 석유를 삭제하는 동안 오류가 발생했습니다.");
     if (!m_db || !m_db->isOpen()) return refusal(message);
-    dao::Transaction tx(*m_db);
-    if (!tx.isActive()) return refusal(message);
-    if (m_db->execute(QStringLiteral("DELETE FROM Oil WHERE Code = ?"), { code }) != 1)
-        return refusal(message);
-    // The code is never given again (NextOilCode), so the row would only stand in the stock figures.
-    const int opening = m_db->execute(
-        QStringLiteral("DELETE FROM Trade WHERE Section = ? AND OCode = ?"), { int(SectionInitStock), code });
-    if (opening < 0 || (opening == 0 && m_db->lastError().isSet())) return refusal(message);
-    if (!tx.commit()) return refusal(message);
+    // Only the oil row goes: its opening-stock row and ledger lines stay, and keep its code taken
+    // (NextOilCode), so a new oil never inherits them.
+    if (m_db->execute(QStringLiteral("DELETE FROM Oil WHERE Code = ?"), { code }) != 1) return refusal(message);
     return { true, code, {} };
 }

@@ -57,7 +57,7 @@ public:
     StoreResult Remove(qint32 code, bool keepShown);
     // Puts a removed oil back into use.
     StoreResult Restore(qint32 code);
-    // Deletes the oil with its opening-stock row; its ledger lines stay.
+    // Deletes the oil; its opening-stock row and its ledger lines stay.
     StoreResult DeleteForGood(qint32 code);
 
     // "" is 0; thousands separators allowed. nullopt for anything that is not a number.

@@ -204,6 +204,45 @@ TEST_F(FrmClientTest, TheHighlightedRowIsTheRecordShownAfterModifyAndSearch)
     }
 }
 
+// F3 after a record is shown: the name shown is selected, so the next search text replaces it
+// instead of being added to it; the state and the buttons stay.
+TEST_F(FrmClientTest, F3SelectsTheNameShownSoTheNextSearchTextReplacesIt)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES "
+                          "(1, 0, '다라상회'), (2, 0, '마바상회'), (3, 0, '가나유통')") });
+    FrmClient* w = open(0);
+    ScriptedResponder noMessages; // "no such customer" would mean the old name stayed in the text
+    const struct
+    {
+        const char* typed;
+        QString shownBefore;
+        QString foundCode;
+    } searches[] = {
+        { "마바", QString(), "2" },
+        { "다라", QStringLiteral("마바상회"), "1" },
+        { "가나", QStringLiteral("다라상회"), "3" },
+        { "다라", QStringLiteral("가나유통"), "1" },
+    };
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.typed);
+        const int state = w->state();
+        const bool save = w->btnSave->isEnabled();
+        const bool del = w->btnDel->isEnabled();
+        press(Qt::Key_F3);
+        ASSERT_EQ(focused(), w->txtInput[0]);
+        EXPECT_EQ(w->txtInput[0]->text(), s.shownBefore);
+        EXPECT_EQ(w->txtInput[0]->selectedText(), s.shownBefore);
+        EXPECT_EQ(w->state(), state);
+        EXPECT_EQ(w->btnSave->isEnabled(), save);
+        EXPECT_EQ(w->btnDel->isEnabled(), del);
+        typeText(QString::fromUtf8(s.typed));
+        EXPECT_EQ(w->txtInput[0]->text(), QString::fromUtf8(s.typed));
+        press(Qt::Key_Return);
+        EXPECT_EQ(w->txtCusCode->text(), s.foundCode);
+    }
+    EXPECT_TRUE(noMessages.requests().isEmpty());
+}
+
 TEST_F(FrmClientTest, SaveWithNothingToKnowTheCustomerByIsRefused)
 {
     FrmClient* w = open(1);

@@ -171,13 +171,32 @@ TEST_F(OilStoreTest, RemoveRestoreAndDeleteForGood)
 
     EXPECT_TRUE(store.DeleteForGood(2).ok);
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Oil")), QStringList { QStringLiteral("1") });
-    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Section FROM Trade ORDER BY Code")),
-        (QStringList { QStringLiteral("1|2"), QStringLiteral("3|1") }))
-        << "its opening row goes, its ledger line stays";
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Section, OCode FROM Trade ORDER BY Code")),
+        (QStringList { QStringLiteral("1|2|1"), QStringLiteral("2|2|2"), QStringLiteral("3|1|2") }))
+        << "its opening row and its ledger line stay";
     EXPECT_EQ(
         store.DeleteForGood(2).error, QStringLiteral("선택하신 석유를 삭제하는 동안 오류가 발생했습니다."));
-    // The code stays taken by the ledger line.
+    // The code stays taken by the rows left in the ledger.
     EXPECT_EQ(store.NextOilCode(), 3);
+}
+
+TEST_F(OilStoreTest, AnOilDeletedForGoodLeavesItsOpeningRowAndItsCodeToNoNewOil)
+{
+    // The highest code in the file is the deleted oil's, and only its opening row holds it.
+    exec({ QStringLiteral("INSERT INTO Oil (Code, Name, Used, Disp) VALUES (1, '등유', 1, 1), (5, '폐유', 0, 0)"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, OCode, OilName, Quantity, DealDate) VALUES "
+                       "(1, 2, 1, '등유', 10, '2026-01-01'), (2, 2, 5, '폐유', 30, '2026-01-01')") });
+    OilStore store(ActiveDB);
+    ASSERT_TRUE(store.DeleteForGood(5).ok);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Oil")), QStringList { QStringLiteral("1") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Section, OCode, OilName, Quantity FROM Trade ORDER BY Code")),
+        (QStringList { QStringLiteral("1|2|1|등유|10"), QStringLiteral("2|2|5|폐유|30") }));
+
+    const StoreResult added = store.SaveNew(input(QStringLiteral("경유")));
+    ASSERT_TRUE(added.ok) << added.error.toStdString();
+    EXPECT_EQ(added.code, 6) << "not the code of the opening row left behind";
+    EXPECT_EQ(rows(QStringLiteral("SELECT OCode, Quantity FROM Trade WHERE OCode = 5")),
+        QStringList { QStringLiteral("5|30") });
 }
 
 TEST_F(OilStoreTest, PrevInitStockRoundsHalvesToEven)

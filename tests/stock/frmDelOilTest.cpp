@@ -84,8 +84,9 @@ TEST_F(frmDelOilTest, ListRestoreAndDeleteForGood)
         QTest::keyClick(w->grdList, Qt::Key_Delete);
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Oil ORDER BY Code")), (QStringList { "2", "3", "4" }));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Trade ORDER BY Code")), (QStringList { "2", "3" }))
-        << "the opening row goes with the oil; other oils' rows stay";
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, OCode FROM Trade ORDER BY Code")),
+        (QStringList { "1|1", "2|3", "3|3" }))
+        << "the oil's opening row stays, as do other oils' rows";
     EXPECT_EQ(row(1), (QStringList { "중유", "1", "1", "4" }));
     EXPECT_EQ(row(2), (QStringList { "", "", "", "" }));
 }

@@ -2,6 +2,10 @@
 
 #include "platform/settings/Settings.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
 
@@ -13,6 +17,40 @@ const QString kSection = QStringLiteral("SeeIDDevice");
 constexpr qint32 kDefaultSpeed = 9600;
 
 enum Result { Done = 0, BadPortName = 1, OpenFailed = 2 };
+
+// A modem that chatters for weeks must not fill the disk: past this size the log starts afresh,
+// the previous one kept beside it.
+constexpr qint64 kMaxLogBytes = 512 * 1024;
+
+// The line as it came, readable whatever bytes it holds.
+QString printable(const QByteArray& line)
+{
+    QString text;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\')
+            text += QLatin1Char(c);
+        else
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
+void logUnread(int index, const QString& port, const QList<QByteArray>& lines)
+{
+    if (lines.isEmpty()) return;
+    const QString path = unreadLogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QFileInfo(path).size() > kMaxLogBytes) {
+        QFile::remove(path + QStringLiteral(".old"));
+        QFile::rename(path, path + QStringLiteral(".old"));
+    }
+    QFile log(path);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    for (const QByteArray& line : lines)
+        log.write(QStringLiteral("%1\t%2\t%3\t%4\n").arg(now).arg(index).arg(port, printable(line)).toUtf8());
+}
 
 } // namespace
 
@@ -28,6 +66,11 @@ Device::Device(int index, const QString& settingsApp, QObject* parent)
 }
 
 Device::~Device() = default;
+
+QString unreadLogPath()
+{
+    return QDir(settings::folder()).filePath(QStringLiteral("callerid.log"));
+}
 
 QString Device::devicePath(const QString& settingsApp, const QString& port)
 {
@@ -60,6 +103,7 @@ int Device::open(const QString& port, const QString& /*unused*/)
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite)) return OpenFailed;
+    m_portName = port.toUpper();
     m_port->clearError();
 
     const QString init = settings::value(m_settingsApp, kSection, QStringLiteral("Init"));
@@ -84,7 +128,9 @@ bool Device::isOpen() const
 
 void Device::readAvailable()
 {
-    const QList<Call> calls = m_parser.feed(m_port->readAll());
+    QList<QByteArray> unread;
+    const QList<Call> calls = m_parser.feed(m_port->readAll(), &unread);
+    logUnread(m_index, m_portName, unread);
     for (const Call& call : calls) {
         QMetaObject::invokeMethod(
             this, [this, call] { emit incomingNumber(m_index, call.kind, call.number); }, Qt::QueuedConnection);

@@ -14,6 +14,10 @@ class QSerialPort;
 
 namespace callerid {
 
+// The log of the lines a device sent that held no number (time, device index, port name, the line
+// with other bytes than printable ASCII written as \xNN), in the settings folder.
+QString unreadLogPath();
+
 class Device : public QObject
 {
     Q_OBJECT
@@ -48,6 +52,7 @@ private:
     QString m_settingsApp;
     QSerialPort* m_port;
     LineParser m_parser;
+    QString m_portName; // as opened: "COM<n>"
 };
 
 } // namespace callerid

@@ -20,16 +20,37 @@ QByteArray trimmedBlanks(const QByteArray& text)
     return text.mid(from, to - from);
 }
 
-// Digits and dashes only, 3 to 20 digits: the digits; anything else gives no number.
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// What may stand between the digits of a written number.
+bool isSeparator(char c)
+{
+    return isBlank(c) || c == '-' || c == '.' || c == '/' || c == '(' || c == ')';
+}
+
+// The digits of a number written in any common way, 3 to 20 of them; anything else (a letter, a
+// sign other than a leading +) gives no number. The Korean country code +82 becomes the 0 of a
+// number dialled at home, unless that 0 is written too ("+82 (0)2 ..."); other international
+// numbers keep their digits.
 bool numberOf(const QByteArray& text, QString* number)
 {
+    qsizetype from = 0;
+    const bool international = !text.isEmpty() && text.at(0) == '+';
+    if (international) from = 1;
     QString digits;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (isDigit(c))
             digits += QLatin1Char(c);
-        } else if (c != '-') {
+        else if (!isSeparator(c))
             return false;
-        }
+    }
+    if (international && digits.startsWith(QLatin1String("82"))) {
+        digits.remove(0, 2);
+        if (!digits.startsWith(QLatin1Char('0'))) digits.prepend(QLatin1Char('0'));
     }
     if (digits.size() < LineParser::MinDigits || digits.size() > LineParser::MaxDigits) return false;
     *number = digits;
@@ -53,20 +74,33 @@ bool LineParser::parseLine(const QByteArray& line, Call* call)
     return true;
 }
 
-QList<Call> LineParser::feed(const QByteArray& bytes)
+bool LineParser::isModemTalk(const QByteArray& line)
+{
+    const QByteArray text = trimmedBlanks(line).toUpper();
+    if (text.isEmpty() || text == "RING" || text == "OK") return true;
+    const qsizetype equals = text.indexOf('=');
+    if (equals < 0) return false;
+    const QByteArray tag = trimmedBlanks(text.left(equals));
+    return tag == "DATE" || tag == "TIME" || tag == "NAME" || tag == "MESG";
+}
+
+QList<Call> LineParser::feed(const QByteArray& bytes, QList<QByteArray>* unread)
 {
     QList<Call> calls;
     for (const char c : bytes) {
         if (c == '\r' || c == '\n') {
             Call call;
-            if (!m_overlong && parseLine(m_line, &call)) calls << call;
+            if (!m_overlong && parseLine(m_line, &call))
+                calls << call;
+            else if (unread && (m_overlong || !isModemTalk(m_line)))
+                *unread << m_line;
             reset();
             continue;
         }
         if (m_overlong) continue;
         if (m_line.size() >= MaxLineBytes) {
+            // The beginning stays for the trace; the rest is not kept.
             m_overlong = true;
-            m_line.clear();
             continue;
         }
         m_line += c;

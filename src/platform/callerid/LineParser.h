@@ -1,7 +1,10 @@
 // The caller-ID modem's text, turned into calls: bytes in any chunks, lines ended by CR or LF. A line
-// "NMBR=<number>" (tag in any case, blanks around "=") is a call of kind 1; a line of nothing but
-// digits and dashes is a call of kind 2. Everything else the modem says (RING, DATE, TIME, NAME, the
-// "P" and "O" of a withheld or unknown number, noise) is no call.
+// "NMBR=<number>" (tag in any case, blanks around "=") is a call of kind 1; a line that is a number
+// alone is a call of kind 2. A number may be written in any common way: digits grouped by blanks,
+// dashes, dots, slashes or an area code in brackets ("(02)123-4567", "02.123.4567"), or in the
+// international form, where a leading +82 stands for the 0 of a number dialled at home
+// ("+821012345678" is 01012345678). Everything else the modem says (RING, DATE, TIME, NAME, the "P"
+// and "O" of a withheld or unknown number, noise) is no call.
 #pragma once
 
 #include <QByteArray>
@@ -28,12 +31,17 @@ public:
     static constexpr int MaxDigits = 20;
 
     // The calls completed by these bytes, in order; a line not yet ended waits for the next chunk.
-    QList<Call> feed(const QByteArray& bytes);
+    // Each ended line that held no number and is not the modem's usual talk around a call (RING, OK,
+    // DATE, TIME, NAME, MESG, empty lines) goes into `unread` when given, an overlong one cut to
+    // MaxLineBytes, so that a call the parser could not read leaves a trace.
+    QList<Call> feed(const QByteArray& bytes, QList<QByteArray>* unread = nullptr);
     // Forgets a line begun (the port closed in the middle of it).
     void reset();
 
     // One whole line without its end: the call it carries, if any.
     static bool parseLine(const QByteArray& line, Call* call);
+    // A line without a call that every call brings along, not worth a trace.
+    static bool isModemTalk(const QByteArray& line);
 
 private:
     QByteArray m_line;

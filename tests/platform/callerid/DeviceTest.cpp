@@ -5,6 +5,8 @@
 #include "support/PseudoTerminal.h"
 #include "support/TestHarness.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -95,6 +97,42 @@ TEST_F(DeviceTest, OpensSendsItsInitReportsCallsAndClosesWhenTheModemVanishes)
 
     EXPECT_EQ(device.close(QStringLiteral("COM7"), QString()), 0);
     EXPECT_FALSE(device.isOpen());
+}
+
+TEST_F(DeviceTest, NumbersInAnyNotationArriveAndLinesWithoutOneAreLogged)
+{
+    PseudoTerminal modem;
+    ASSERT_TRUE(modem.isValid());
+    settings::setValue(kApp, kSection, QStringLiteral("COM2"), modem.devicePath());
+    Device device(0, kApp);
+    QSignalSpy calls(&device, &Device::incomingNumber);
+    ASSERT_EQ(device.open(QStringLiteral("COM2"), QString()), 0);
+
+    // Seven calls, each written another way, among the modem's talk and two lines it could not fill.
+    ASSERT_TRUE(modem.write("RING\r\nDATE=0315\r\nTIME=1432\r\nNMBR=010 1234 5678\r\n"
+                            "+821012345678\r\n(02)123-4567\r\n02.123.4567\r\nRING\r\nNMBR=P\r\n"
+                            "NMBR=02-1234-5678\r\nnmbr = +82 31 777 8888\r\n"));
+    ASSERT_TRUE(modem.write(QByteArray("\x1b[?\r\n", 5) + "0319998888\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 7; }, 2000)) << calls.size();
+    QStringList numbers;
+    for (const QList<QVariant>& call : calls)
+        numbers << call.at(1).toString() + QLatin1Char(':') + call.at(2).toString();
+    EXPECT_EQ(numbers,
+        (QStringList { "1:01012345678", "2:01012345678", "2:021234567", "2:021234567", "1:0212345678",
+            "1:0317778888", "2:0319998888" }));
+
+    QFile log(callerid::unreadLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList logged;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        EXPECT_TRUE(QDateTime::fromString(fields[0], Qt::ISODate).isValid()) << line.toStdString();
+        EXPECT_EQ(fields[1], QStringLiteral("0"));
+        EXPECT_EQ(fields[2], QStringLiteral("COM2"));
+        logged << fields[3];
+    }
+    EXPECT_EQ(logged, (QStringList { "NMBR=P", "\\x1b[?" }));
 }
 
 TEST_F(DeviceTest, ABadNameOrAMissingDeviceFailsToOpen)

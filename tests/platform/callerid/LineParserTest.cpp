@@ -60,6 +60,16 @@ TEST(LineParserTest, CallsFromTheModemTextInAnyChunking)
             "NMBR=0212345678" + spaces241 + " \r\nNMBR=0317778888\r\n", { { 1, "0317778888" } } },
         { "noise", QByteArray("\x00\xff\x1bNMBR=021234\r\n\x80\x81\r\n", 20) + "0212345678\n", { { 2, "0212345678" } } },
         { "a line not yet ended waits", "NMBR=0212345678\r\nNMBR=0319998888", { { 1, "0212345678" } } },
+        { "digits grouped by blanks", "010 1234 5678\r\nNMBR= 02 123 4567\r\n",
+            { { 2, "01012345678" }, { 1, "021234567" } } },
+        { "area code in brackets, dots, slashes", "(02)123-4567\r\n02.123.4567\r\nNMBR=031/777/8888\r\n",
+            { { 2, "021234567" }, { 2, "021234567" }, { 1, "0317778888" } } },
+        { "+82 stands for the leading 0", "+821012345678\r\nNMBR=+82 2-123-4567\r\n",
+            { { 2, "01012345678" }, { 1, "021234567" } } },
+        { "+82 with its 0 written too", "+82 (0)2 123 4567\r\n", { { 2, "021234567" } } },
+        { "another country keeps its digits", "+1 212 555 0100\r\n", { { 2, "12125550100" } } },
+        { "a + not in front, or twice", "02+1234567\r\n++821012345678\r\nNMBR=+\r\n", {} },
+        { "other signs among the digits", "02_123_4567\r\n02,123,4567\r\n#0212345678\r\n", {} },
     };
 
     for (const Case& c : cases) {
@@ -74,6 +84,35 @@ TEST(LineParserTest, CallsFromTheModemTextInAnyChunking)
         for (qsizetype cut = 1; cut < c.bytes.size(); ++cut)
             everyByte << cut;
         EXPECT_EQ(feedInChunks(c.bytes, everyByte), c.calls) << "byte by byte";
+    }
+}
+
+TEST(LineParserTest, LinesWithoutANumberAreHandedBackExceptTheModemsTalk)
+{
+    const QByteArray spaces300(300, ' ');
+    struct Case
+    {
+        const char* label;
+        QByteArray bytes;
+        QList<QByteArray> unread;
+    };
+    const Case cases[] = {
+        { "a call record's talk", "\r\nRING\r\nring\r\nOK\r\nDATE=0315\r\nTIME = 1432\r\nname=KIM\r\nMESG=0A\r\n",
+            {} },
+        { "withheld and unknown", "NMBR=P\r\nO\r\n", { "NMBR=P", "O" } },
+        { "a number with letters", "NMBR=02A1234567\n", { "NMBR=02A1234567" } },
+        { "noise", QByteArray("\x1b\x80\r", 3), { QByteArray("\x1b\x80", 2) } },
+        { "an overlong line, its beginning", "NMBR=0212345678" + spaces300 + "\r\n",
+            { ("NMBR=0212345678" + spaces300).left(LineParser::MaxLineBytes) } },
+        { "calls are not handed back", "NMBR=0212345678\r\n(02)123-4567\r\n", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LineParser parser;
+        QList<QByteArray> unread;
+        for (const char byte : c.bytes)
+            parser.feed(QByteArray(1, byte), &unread);
+        EXPECT_EQ(unread, c.unread);
     }
 }
 
