@@ -40,5 +40,8 @@ struct FileBuildOptions
 // byte, and no temporary file is left.
 FileBuildResult BuildFileByRename(const QString& source, const QString& target, const FileBuildOptions& options);
 
+// Writes a file's data, or a folder's entries, to the disk; false when the system refuses.
+bool SyncToDisk(const QString& path, bool folder);
+
 // Tests: a step for which the function answers true fails as if the disk or the engine had refused it.
 void SetFileBuildFaultForTests(std::function<bool(FileBuildStep)> fault);

@@ -6,6 +6,7 @@
 
 #include "core/CoreFixture.h"
 #include "core/FileBuild.h"
+#include "core/PostCodeRebuild.h"
 #include "ledger/LedgerFixture.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -261,6 +262,58 @@ TEST_F(YearEndTest, WindowFailureThenUnopenableYearFile)
     });
     EXPECT_THROW(YearCarryOverCommand(nullptr), ui::ProgramTerminated);
     EXPECT_EQ(terminate.codes().size(), 1);
+}
+
+// The carry-over done again after later work, as its question invites: in the same session and in a
+// new one, with the year files linked to the template's postal table as a first start leaves them
+// (its postal upgrade links every year file, and the carried file inherits the link).
+TEST_F(YearEndTest, CarryOverIsRedoneWithYearFilesLinkedAsAFirstStartLeavesThem)
+{
+    {
+        ScriptedResponder postal;
+        postal.expect(QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오."),
+            QStringLiteral("우편번호 업그레이드"));
+        CheckPostCodeUpgrade();
+    }
+    {
+        DbPtr year = dao::Database::open(yearPath);
+        ASSERT_TRUE(year);
+        const auto table = year->findTable(QStringLiteral("PostCode"), true);
+        ASSERT_TRUE(table && table->linked) << "the year file reads the template's postal table";
+    }
+    const QStringList postal = rowsOf(JoinPath(DBFolder, QStringLiteral("OILBasic.MDB")), QStringLiteral("SELECT * FROM PostCode"));
+    ASSERT_FALSE(postal.isEmpty());
+
+    const auto carryOver = [&](int customerCode) {
+        // Later work in the old year, which the redo must carry.
+        execOn(yearPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (%1, '늦은고객', 0, 321)")
+                                 .arg(customerCode) });
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("년도의 기초자료로 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("이월마감 작업이 완료되었습니다."));
+        ModalScript script([](QDialog* dialog) {
+            auto* w = qobject_cast<FrmTransfer*>(dialog);
+            ASSERT_NE(w, nullptr);
+            w->btnStart->click();
+            EXPECT_EQ(w->spnprogress->value(), 100);
+            w->btnExit->click();
+        });
+        YearCarryOverCommand(nullptr);
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = %1").arg(customerCode)),
+            QStringList { QStringLiteral("321") });
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT * FROM PostCode")), postal) << "the carried file keeps its link";
+    };
+    carryOver(601);
+    carryOver(602); // the same session
+    ActiveDB->close();
+    ActiveDB.reset();
+    ASSERT_TRUE(OpenYearDB(yearPath)); // a new session
+    carryOver(603);
+    // The sales entry's year selector left on the next year's file when the carry-over is asked for.
+    ASSERT_TRUE(OpenYearDB(nextPath));
+    carryOver(604);
+    const QStringList left = folder().filter(QStringLiteral(".new"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 class RecarryTest : public YearEndTest
