@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +145,45 @@ TEST_F(YearEndTest, FailureAtEveryStepLeavesTheNextYearAsItWas)
     }
 }
 
+// A carry-over killed at each of its steps (a child process that ends itself there, as a power cut
+// would) leaves its half-made file and the engine's journal beside it; the next run removes them and
+// makes the whole file.
+TEST_F(YearEndTest, AKilledCarryOverLeavesNothingTheNextRunDoesNotRemove)
+{
+    ActiveDB->close();
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    const QStringList whole = contents(nextPath);
+    const auto leftovers = [this] { return folder().filter(QStringLiteral(".new")); };
+    for (FileBuildStep step : { FileBuildStep::Open, FileBuildStep::Statements, FileBuildStep::Compact,
+             FileBuildStep::Flush, FileBuildStep::Keep, FileBuildStep::Rename }) {
+        SCOPED_TRACE(FileBuildStepName(step).toStdString());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SetFileBuildFaultForTests([step](FileBuildStep at) {
+                if (at == step) _exit(9);
+                return false;
+            });
+            CarryOverYear(yearPath, YearFilePath(2027));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the run did not reach the step";
+        EXPECT_TRUE(leftovers().contains(QStringLiteral("OIL2027.MDB.new")));
+        if (step == FileBuildStep::Statements) {
+            EXPECT_TRUE(leftovers().contains(QStringLiteral("OIL2027.MDB.new-journal"))) << "killed inside the transaction";
+        }
+        EXPECT_EQ(contents(nextPath), whole) << "the next year's file as it was";
+
+        const FileBuildResult again = CarryOverYear(yearPath, YearFilePath(2027));
+        ASSERT_TRUE(again.ok) << CarryOverFailureText(again).toStdString();
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+        EXPECT_EQ(contents(nextPath), whole);
+    }
+}
+
 // The same with failures that are not injected: a statement the source's own rules refuse, a
 // temporary name held by a folder, and a next year's "file" that is a folder.
 TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
@@ -164,6 +205,7 @@ TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
     ASSERT_TRUE(QDir(DBFolder).mkpath(QStringLiteral("OIL2027.MDB.new/held")));
     result = CarryOverYear(yearPath, YearFilePath(2027));
     EXPECT_EQ(result.failedStep, FileBuildStep::Copy);
+    EXPECT_EQ(result.engineText, QStringLiteral("같은 이름의 파일이나 폴더가 이미 있습니다.")) << "not the system's English";
     EXPECT_EQ(fileBytes(nextPath), oldBytes);
     ASSERT_TRUE(QDir(JoinPath(DBFolder, QStringLiteral("OIL2027.MDB.new"))).removeRecursively());
 
@@ -171,6 +213,7 @@ TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
     ASSERT_TRUE(QDir(DBFolder).mkpath(QStringLiteral("OIL2027.MDB/held")));
     result = CarryOverYear(yearPath, YearFilePath(2027));
     EXPECT_EQ(result.failedStep, FileBuildStep::Check);
+    EXPECT_EQ(result.engineText, QStringLiteral("파일이 있어야 할 자리에 폴더가 있습니다."));
     EXPECT_TRUE(QFileInfo(JoinPath(nextPath, QStringLiteral("held"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(nextPath + QStringLiteral(".new")));
 }
