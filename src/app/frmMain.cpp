@@ -780,12 +780,13 @@ void frmMain::DropWorkTables()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (!closeChildWindows()) {
+    // The only step the operator can still call off, asked while every window is still open; not
+    // offered when the window is not shown.
+    if (isVisible() && !ExecBackUpAuto(QString())) {
         event->ignore();
         return;
     }
-    // The only step the operator can still call off; not offered when the window is not shown.
-    if (isVisible() && !ExecBackUpAuto(QString())) {
+    if (!closeChildWindows()) {
         event->ignore();
         return;
     }

@@ -41,7 +41,7 @@ struct FileBuildOptions
 FileBuildResult BuildFileByRename(const QString& source, const QString& target, const FileBuildOptions& options);
 
 // Writes a file's data (or a folder's entries) to the disk; false with errno in `error` when it cannot.
-bool SyncPathToDisk(const QString& path, bool folder, int* error);
+bool SyncPathToDisk(const QString& path, bool folder, int* error = nullptr);
 
 // Tests: a step for which the function answers true fails as if the disk or the engine had refused it.
 void SetFileBuildFaultForTests(std::function<bool(FileBuildStep)> fault);

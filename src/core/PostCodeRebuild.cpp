@@ -159,8 +159,10 @@ void CheckPostCodeUpgrade()
         cannotOpen(postPath, e);
         return;
     }
-    ui::showMessage(QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오."),
-                    QStringLiteral("우편번호 업그레이드"));
+    // The notice is for the dealer's own list, once; a template installed again is refilled unasked.
+    if (!recorded)
+        ui::showMessage(QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오."),
+                        QStringLiteral("우편번호 업그레이드"));
     const bool rebuilt = rebuild(templ, post);
     DAO_CloseObj(post);
     DAO_CloseObj(templ);

@@ -87,7 +87,8 @@ QString FindCustomerName(dao::Database& db, const QString& code)
 
 LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QString& rowCode, qint64 newAmount)
 {
-    if (!fitsInt32(newAmount)) return LedgerOutcome::refused(MsgAmountRange);
+    // The range the message names (±2,147,483,647), so the lowest 32-bit value is refused with it too.
+    if (!fitsInt32(newAmount) || !fitsInt32(-newAmount)) return LedgerOutcome::refused(MsgAmountRange);
     dao::Transaction tx(db);
     if (!tx.isActive()) return LedgerOutcome::failed(MsgPaymentSaveFailed);
     const std::optional<PaymentRows> rows = readPaymentRows(db, cuCode, rowCode);

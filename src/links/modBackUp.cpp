@@ -5,8 +5,12 @@
 #include "links/frmMsgBackUp.h"
 #include "platform/shell/Processes.h"
 #include "platform/ui/MessageService.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -60,7 +64,41 @@ bool ask(const QString& text, const QString& title)
     return ui::showMessage(text, title, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
 }
 
+const QString kBackupApp = QStringLiteral("Backup");
+const QString kServerSection = QStringLiteral("서버");
+const QString kServerKey = QStringLiteral("경로");
+
+QString chooseWithDialog(const QString& start)
+{
+    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("서버 백업 폴더 선택"), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setObjectName(QStringLiteral("dlgServerFolder"));
+    if (ui::runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+ServerFolderChooser& serverFolderChooser()
+{
+    static ServerFolderChooser chooser = chooseWithDialog;
+    return chooser;
+}
+
 } // namespace
+
+bool HasServerBackUpFolder()
+{
+    if (!settings::value(kBackupApp, kServerSection, kServerKey).trimmed().isEmpty()) return true;
+    const QString chosen = serverFolderChooser()(QDir::homePath()).trimmed();
+    if (chosen.isEmpty()) return false;
+    settings::setValue(kBackupApp, kServerSection, kServerKey, QDir::cleanPath(chosen));
+    return true;
+}
+
+void SetServerFolderChooserForTests(ServerFolderChooser chooser)
+{
+    serverFolderChooser() = chooser ? std::move(chooser) : ServerFolderChooser(chooseWithDialog);
+}
 
 QString BackUpSwitch(long mode)
 {
@@ -114,6 +152,8 @@ bool ExecBackUpAuto(const QString& formName)
     }
     switch (result) {
     case frmMsgBackUp::ServerBackup:
+        // Nothing else sets the server folder: the first server backup asks for it once.
+        if (!HasServerBackUpFolder()) return false;
         ExecBackUp(1, true, formName);
         return true;
     case frmMsgBackUp::HardBackup:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Backup modes: 0 hard disk, 1 server, 2 after-sales service; any other mode is taken as 0.
 QString BackUpSwitch(long mode);
@@ -18,6 +19,14 @@ bool ExecBackUp(long mode, bool silent, const QString& formName);
 bool ExecRestore(long mode, const QString& formName);
 // The exit dialog: true when the program may close.
 bool ExecBackUpAuto(const QString& formName);
+
+// Whether the archiver knows the server folder (Backup\서버\경로); when none is set, the operator picks
+// one, which is kept. False when the operator picks none.
+bool HasServerBackUpFolder();
+// Tests: stands in for the folder dialog (given the folder it opens on; "" for a cancel); an empty
+// function puts the dialog back.
+using ServerFolderChooser = std::function<QString(const QString& start)>;
+void SetServerFolderChooserForTests(ServerFolderChooser chooser);
 
 // Whether the archiver has been started (the program is closing for it).
 bool IsExitForBackUp();

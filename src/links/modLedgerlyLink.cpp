@@ -1,5 +1,6 @@
 #include "links/modLedgerlyLink.h"
 
+#include "core/FileBuild.h"
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "platform/dao/Database.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace {
 
@@ -18,6 +20,8 @@ const QString kProgram = QStringLiteral("Ledgerly.exe");
 const QString kNotFound = QStringLiteral("현금출납장 실행파일을 찾을 수 없습니다.");
 const QString kNewDb = QStringLiteral("dbLedgerly.mdb");
 const QString kMigratedName = QStringLiteral("OLDdbLedgerly.mdb");
+// Beside the old cash book while a migration is under way.
+const QString kJournalSuffix = QStringLiteral(".migrating");
 
 // Error number and words of a file that cannot be renamed, as the operator has always seen them.
 constexpr int kErrPathFileAccess = 75;
@@ -132,12 +136,65 @@ bool copyRows(const DbPtr& oldDb, const DbPtr& newDb)
     return true;
 }
 
+// Where a run stands, kept beside the old cash book from before the copy until after the rename: the
+// highest row of each table before the copy, so the rows above them are the copy's.
+struct Marks
+{
+    qint64 accounts = 0;
+    qint64 ledgerly = 0;
+};
+
+bool readMarks(const QString& path, Marks* marks)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> parts = file.readAll().trimmed().split(' ');
+    bool ok1 = false;
+    bool ok2 = false;
+    if (parts.size() != 2) return false;
+    marks->accounts = parts.at(0).toLongLong(&ok1);
+    marks->ledgerly = parts.at(1).toLongLong(&ok2);
+    return ok1 && ok2;
+}
+
+bool writeMarks(const QString& path, const Marks& marks)
+{
+    const QString temp = path + QStringLiteral(".tmp");
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray text = QByteArray::number(marks.accounts) + ' ' + QByteArray::number(marks.ledgerly) + '\n';
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    if (!written || !SyncPathToDisk(temp, false)
+        || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    return SyncPathToDisk(QFileInfo(path).absolutePath(), true);
+}
+
+std::function<void(LedgerlyMigrationStep)>& migrationHook()
+{
+    static std::function<void(LedgerlyMigrationStep)> hook;
+    return hook;
+}
+
+void stepReached(LedgerlyMigrationStep step)
+{
+    if (migrationHook()) migrationHook()(step);
+}
+
 } // namespace
 
 bool ConvLedgerly(QString& folder, const QString& oldFileName)
 {
     if (folder.isEmpty()) folder = JoinPath(AppPath, QStringLiteral("Dbs"));
-    if (QFileInfo::exists(fileIn(folder, kMigratedName))) return true;
+    const QString journalPath = fileIn(folder, oldFileName + kJournalSuffix);
+    if (QFileInfo::exists(fileIn(folder, kMigratedName))) {
+        // A run stopped after its rename: the migration is done, only its note is left.
+        QFile::remove(journalPath);
+        return true;
+    }
     const QString oldPath = fileIn(folder, oldFileName);
     if (!QFileInfo(oldPath).isFile()) return true;
 
@@ -149,9 +206,9 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
     if (!QFileInfo(newPath).isFile()) {
         const QString supportTel = settings::value(AppTitle, QStringLiteral("환경설정"), QStringLiteral("SupportTel")).trimmed();
         QApplication::beep();
-        ui::showMessage(QStringLiteral("현금출납장 신버전 DB를 찾을 수 없습니다.\r\n재설치를 하지 않은 경우 재설치를 하여 주시고,\r\n"
-                                       "재설치를 한 경우 [")
-                + supportTel + QStringLiteral("]로 문의 바랍니다."),
+        ui::showMessage(QStringLiteral("현금출납장 신버전 DB를 찾을 수 없습니다.\r\n재설치를 하지 않은 경우 재설치를 하여 주시고,\r\n")
+                + (supportTel.isEmpty() ? QStringLiteral("재설치를 한 경우 문의 바랍니다.")
+                                        : QStringLiteral("재설치를 한 경우 [") + supportTel + QStringLiteral("]로 문의 바랍니다.")),
             newPath, ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
@@ -159,29 +216,62 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
     DbPtr oldDb;
     DbPtr newDb;
     if (!OpenDatabaseChecked(oldDb, oldPath, false) || !OpenDatabaseChecked(newDb, newPath, false)) return false;
-
-    dao::Transaction transaction(*newDb);
-    if (!transaction.isActive()) {
+    const auto failed = [&newDb] {
         reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
         return false;
-    }
-    if (!copyRows(oldDb, newDb)) return false;
-    oldDb->close();
+    };
 
-    // Renamed before the commit: a failed rename leaves the copy rolled back, a failed commit gets
-    // the old name back, so the rows land once and the next press finds both files as they were.
+    // An earlier run that stopped between its commit and its rename left its note: the rows past its
+    // marks are that run's copy, which is then only renamed. Without such rows nothing was committed.
+    Marks marks;
+    bool copied = false;
+    if (readMarks(journalPath, &marks)) {
+        const QVariant later = newDb->scalar(
+            QStringLiteral("SELECT (SELECT count(*) FROM accounts WHERE rowid > ?) + (SELECT count(*) FROM ledgerly WHERE rowid > ?)"),
+            { marks.accounts, marks.ledgerly });
+        if (newDb->lastError().isSet()) return failed();
+        copied = later.toLongLong() > 0;
+    }
+
+    if (!copied) {
+        dao::Transaction transaction(*newDb);
+        if (!transaction.isActive()) return failed();
+        // The note goes to the disk before any row can: whatever happens after it, the next press
+        // tells a committed copy from none.
+        marks.accounts = newDb->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM accounts")).toLongLong();
+        if (!newDb->lastError().isSet())
+            marks.ledgerly = newDb->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ledgerly")).toLongLong();
+        if (newDb->lastError().isSet()) return failed();
+        stepReached(LedgerlyMigrationStep::Journal);
+        if (!writeMarks(journalPath, marks)) {
+            reportError(kErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly");
+            return false;
+        }
+        stepReached(LedgerlyMigrationStep::Copy);
+        if (!copyRows(oldDb, newDb)) {
+            QFile::remove(journalPath);
+            return false;
+        }
+        stepReached(LedgerlyMigrationStep::Commit);
+        if (!transaction.commit()) {
+            QFile::remove(journalPath);
+            return failed();
+        }
+    }
+    oldDb->close();
+    newDb->close();
+
+    // The old name goes only once the copy is committed: the old cash book is never set aside with
+    // its rows not yet in the new one.
+    stepReached(LedgerlyMigrationStep::Rename);
     const QString migratedPath = JoinPath(folder, kMigratedName);
-    if (!QFile::rename(oldPath, migratedPath)) {
+    if (::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(migratedPath).constData()) != 0) {
         reportError(kErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly");
         return false;
     }
-    if (!transaction.commit()) {
-        const dao::Error e = newDb->lastError();
-        QFile::rename(migratedPath, oldPath);
-        reportError(e.number, e.description, "ConvLedgerly");
-        return false;
-    }
-    newDb->close();
+    SyncPathToDisk(folder, true);
+    stepReached(LedgerlyMigrationStep::Tidy);
+    QFile::remove(journalPath);
 
     ShowError(QStringLiteral("현금출납장 DB 업그레이드가 완료 되었습니다.\r\n\r\n"
                              "곧 뜨게 될 신버전 현금출납장에서 최초 한번만 아래 설명대로 [잔액 재정리] 처리를 해 주세요.\r\n\r\n"
@@ -189,6 +279,11 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
                              " 현금출납장 프로그램 메뉴상의 [도구] - [잔액 재정리]를 실행하여 주세요."),
         AppTitle);
     return true;
+}
+
+void SetLedgerlyMigrationHookForTests(std::function<void(LedgerlyMigrationStep)> hook)
+{
+    migrationHook() = std::move(hook);
 }
 
 void ShowLedgerly(QString dataFolder, const QString& oldFileName)

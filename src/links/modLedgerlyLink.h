@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Finds the cash-book program (the application folder first, else its own Ledgerly setting, which
 // is repaired when it names a folder that is gone), migrates the old cash book when one is named,
@@ -11,5 +12,12 @@ void ShowLedgerly(QString dataFolder, const QString& oldFileName);
 
 // Migrates the old cash book in the folder; an empty folder stands for the application's Dbs
 // folder and is written back. True when the program may start: migrated now or before, or nothing
-// to migrate; False after a message. The whole copy is one transaction: it lands once or not at all.
+// to migrate; False after a message. The whole copy is one transaction, committed before the old file
+// is renamed: a run stopped anywhere is finished, or done again without a second copy, at the next call.
 bool ConvLedgerly(QString& folder, const QString& oldFileName);
+
+// The points of a migration, in order: the note of where it stands written, the rows copied, the copy
+// committed, the old file renamed, the note removed.
+enum class LedgerlyMigrationStep { Journal, Copy, Commit, Rename, Tidy };
+// Tests: told as each point is reached, before its work (a test may end the process there).
+void SetLedgerlyMigrationHookForTests(std::function<void(LedgerlyMigrationStep)> hook);

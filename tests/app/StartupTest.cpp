@@ -965,7 +965,8 @@ TEST_F(PostalRebuildTest, NoRebuildOnceDoneForThisUser)
 }
 
 // Installing the program again replaces the template, whose postal table ships empty; the year files
-// read it through their links, so it is filled again though this user rebuilt it before.
+// read it through their links, so it is filled again though this user rebuilt it before: silently,
+// as the notice was for this dealer's list and was shown once.
 TEST_F(PostalRebuildTest, ATemplateInstalledAgainIsFilledAgain)
 {
     prepareCheck();
@@ -974,8 +975,8 @@ TEST_F(PostalRebuildTest, ATemplateInstalledAgainIsFilledAgain)
     execOn(templatePath(), { QStringLiteral("DELETE FROM PostCode") });
 
     ScriptedResponder answers;
-    answers.expect(kPostalNotice, kPostalTitle);
     CheckPostCodeUpgrade();
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(u'|').toStdString();
 
     EXPECT_EQ(rowsOf(templatePath(), QStringLiteral("SELECT * FROM PostCode")), rebuilt);
     EXPECT_EQ(rowsOf(lastYear, QStringLiteral("SELECT * FROM PostCode")), rebuilt);

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,13 +54,21 @@ protected:
         main->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
         ui::Forms::get<FrmSeeIDStanbyList>()->show();
+        // A child window the operator works in (the sales entry, say).
+        auto* work = new QWidget;
+        work->setObjectName(QStringLiteral("frmWorkOpen"));
+        main->ShowChild(work);
+        child = work;
+        EXPECT_TRUE(child->isVisible());
         return main;
     }
+
+    QPointer<QWidget> child;
 
     TempAppFolder app;
 };
 
-// The dialog comes first: the window still shown, the waiting list still there, the work tables and
+// The dialog comes first: the window still shown, its child windows still open, the waiting list still there, the work tables and
 // the mark on the data folder still in place. A cancel leaves all of that; a backup starts the
 // archiver and the exit runs to its end, letting go of the data folder last.
 TEST_F(frmMainBackUpTest, ClosingOffersTheBackupBeforeAnythingElse)
@@ -83,6 +92,7 @@ TEST_F(frmMainBackUpTest, ClosingOffersTheBackupBeforeAnythingElse)
             ++shown;
             EXPECT_EQ(dialog->objectName(), QStringLiteral("frmMsgBackUp"));
             EXPECT_TRUE(main->isVisible());
+            EXPECT_TRUE(child && child->isVisible()) << "the child windows are still open";
             EXPECT_TRUE(ui::Forms::isLoaded<FrmSeeIDStanbyList>());
             EXPECT_TRUE(ActiveDB->findTable(QStringLiteral("VCharge")).has_value());
             EXPECT_TRUE(DataFolderHeld());
@@ -99,6 +109,7 @@ TEST_F(frmMainBackUpTest, ClosingOffersTheBackupBeforeAnythingElse)
         EXPECT_EQ(standInArguments(app.path(), c.arguments ? 5000 : 300), c.arguments);
         if (!c.ends) {
             EXPECT_TRUE(main->isVisible());
+            EXPECT_TRUE(child && child->isVisible()) << "a cancel leaves the child windows open";
         }
         EXPECT_EQ(ui::Forms::isLoaded<FrmSeeIDStanbyList>(), !c.ends);
         EXPECT_EQ(DataFolderHeld(), !c.ends) << "the archiver may begin only once the program let go";

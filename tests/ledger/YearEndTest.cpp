@@ -6,6 +6,7 @@
 
 #include "core/CoreFixture.h"
 #include "core/FileBuild.h"
+#include "core/PostCodeRebuild.h"
 #include "ledger/LedgerFixture.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -16,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +145,45 @@ TEST_F(YearEndTest, FailureAtEveryStepLeavesTheNextYearAsItWas)
     }
 }
 
+// A carry-over killed at each of its steps (a child process that ends itself there, as a power cut
+// would) leaves its half-made file and the engine's journal beside it; the next run removes them and
+// makes the whole file.
+TEST_F(YearEndTest, AKilledCarryOverLeavesNothingTheNextRunDoesNotRemove)
+{
+    ActiveDB->close();
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    const QStringList whole = contents(nextPath);
+    const auto leftovers = [this] { return folder().filter(QStringLiteral(".new")); };
+    for (FileBuildStep step : { FileBuildStep::Open, FileBuildStep::Statements, FileBuildStep::Compact,
+             FileBuildStep::Flush, FileBuildStep::Keep, FileBuildStep::Rename }) {
+        SCOPED_TRACE(FileBuildStepName(step).toStdString());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SetFileBuildFaultForTests([step](FileBuildStep at) {
+                if (at == step) _exit(9);
+                return false;
+            });
+            CarryOverYear(yearPath, YearFilePath(2027));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the run did not reach the step";
+        EXPECT_TRUE(leftovers().contains(QStringLiteral("OIL2027.MDB.new")));
+        if (step == FileBuildStep::Statements) {
+            EXPECT_TRUE(leftovers().contains(QStringLiteral("OIL2027.MDB.new-journal"))) << "killed inside the transaction";
+        }
+        EXPECT_EQ(contents(nextPath), whole) << "the next year's file as it was";
+
+        const FileBuildResult again = CarryOverYear(yearPath, YearFilePath(2027));
+        ASSERT_TRUE(again.ok) << CarryOverFailureText(again).toStdString();
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+        EXPECT_EQ(contents(nextPath), whole);
+    }
+}
+
 // The same with failures that are not injected: a statement the source's own rules refuse, a
 // temporary name held by a folder, and a next year's "file" that is a folder.
 TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
@@ -163,6 +205,7 @@ TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
     ASSERT_TRUE(QDir(DBFolder).mkpath(QStringLiteral("OIL2027.MDB.new/held")));
     result = CarryOverYear(yearPath, YearFilePath(2027));
     EXPECT_EQ(result.failedStep, FileBuildStep::Copy);
+    EXPECT_EQ(result.engineText, QStringLiteral("같은 이름의 파일이나 폴더가 이미 있습니다.")) << "not the system's English";
     EXPECT_EQ(fileBytes(nextPath), oldBytes);
     ASSERT_TRUE(QDir(JoinPath(DBFolder, QStringLiteral("OIL2027.MDB.new"))).removeRecursively());
 
@@ -170,6 +213,7 @@ TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
     ASSERT_TRUE(QDir(DBFolder).mkpath(QStringLiteral("OIL2027.MDB/held")));
     result = CarryOverYear(yearPath, YearFilePath(2027));
     EXPECT_EQ(result.failedStep, FileBuildStep::Check);
+    EXPECT_EQ(result.engineText, QStringLiteral("파일이 있어야 할 자리에 폴더가 있습니다."));
     EXPECT_TRUE(QFileInfo(JoinPath(nextPath, QStringLiteral("held"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(nextPath + QStringLiteral(".new")));
 }
@@ -261,6 +305,58 @@ TEST_F(YearEndTest, WindowFailureThenUnopenableYearFile)
     });
     EXPECT_THROW(YearCarryOverCommand(nullptr), ui::ProgramTerminated);
     EXPECT_EQ(terminate.codes().size(), 1);
+}
+
+// The carry-over done again after later work, as its question invites: in the same session and in a
+// new one, with the year files linked to the template's postal table as a first start leaves them
+// (its postal upgrade links every year file, and the carried file inherits the link).
+TEST_F(YearEndTest, CarryOverIsRedoneWithYearFilesLinkedAsAFirstStartLeavesThem)
+{
+    {
+        ScriptedResponder postal;
+        postal.expect(QStringLiteral("우편번호를 개정판으로 업그레이드 합니다.\r\n\r\n잠시만 기다려 주십시오."),
+            QStringLiteral("우편번호 업그레이드"));
+        CheckPostCodeUpgrade();
+    }
+    {
+        DbPtr year = dao::Database::open(yearPath);
+        ASSERT_TRUE(year);
+        const auto table = year->findTable(QStringLiteral("PostCode"), true);
+        ASSERT_TRUE(table && table->linked) << "the year file reads the template's postal table";
+    }
+    const QStringList postal = rowsOf(JoinPath(DBFolder, QStringLiteral("OILBasic.MDB")), QStringLiteral("SELECT * FROM PostCode"));
+    ASSERT_FALSE(postal.isEmpty());
+
+    const auto carryOver = [&](int customerCode) {
+        // Later work in the old year, which the redo must carry.
+        execOn(yearPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (%1, '늦은고객', 0, 321)")
+                                 .arg(customerCode) });
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("년도의 기초자료로 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("이월마감 작업이 완료되었습니다."));
+        ModalScript script([](QDialog* dialog) {
+            auto* w = qobject_cast<FrmTransfer*>(dialog);
+            ASSERT_NE(w, nullptr);
+            w->btnStart->click();
+            EXPECT_EQ(w->spnprogress->value(), 100);
+            w->btnExit->click();
+        });
+        YearCarryOverCommand(nullptr);
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = %1").arg(customerCode)),
+            QStringList { QStringLiteral("321") });
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT * FROM PostCode")), postal) << "the carried file keeps its link";
+    };
+    carryOver(601);
+    carryOver(602); // the same session
+    ActiveDB->close();
+    ActiveDB.reset();
+    ASSERT_TRUE(OpenYearDB(yearPath)); // a new session
+    carryOver(603);
+    // The sales entry's year selector left on the next year's file when the carry-over is asked for.
+    ASSERT_TRUE(OpenYearDB(nextPath));
+    carryOver(604);
+    const QStringList left = folder().filter(QStringLiteral(".new"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 class RecarryTest : public YearEndTest

@@ -163,6 +163,8 @@ TEST_F(frmVDeciTest, CorrectingAPaymentMovesTheBalanceOrChangesNothing)
             { "2026-03-10", "40,000", "40,000", "0", "20" } },
         { "an amount beyond 32 bits is refused", nullptr, nullptr, "3000000000", MsgAmountRange, untouched,
             listed },
+        { "the lowest 32-bit amount lies outside the range the message names", nullptr, nullptr, "-2147483648",
+            MsgAmountRange, untouched, listed },
         { "the payment row vanished meanwhile: nothing written, the list reloaded", nullptr,
             "DELETE FROM Trade WHERE Code = 20", "20000", MsgPaymentSaveFailed,
             "10000 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0", { "", "", "", "", "" } },

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +168,78 @@ TEST_F(LedgerlyLinkTest, AMissingNewDatabaseIsToldAfterTheNoticeWithTheSupportNu
     ShowLedgerly(m_app.dbFolder(), QStringLiteral("InOutCash.mdb"));
     EXPECT_FALSE(program.ranAfterPause());
     EXPECT_TRUE(QFile::exists(data(QStringLiteral("InOutCash.mdb"))));
+}
+
+TEST_F(LedgerlyLinkTest, WithoutASupportNumberTheSentenceNamesNone)
+{
+    makeOld(kOldRows);
+    for (const QString& blank : { QString(), QStringLiteral("   ") }) {
+        settings::setValue(AppTitle, QStringLiteral("환경설정"), QStringLiteral("SupportTel"), blank);
+        QString folder = m_app.dbFolder();
+        ScriptedResponder responder;
+        responder.expect(kNotice).expect(
+            QStringLiteral("현금출납장 신버전 DB를 찾을 수 없습니다.\r\n재설치를 하지 않은 경우 재설치를 하여 주시고,\r\n"
+                           "재설치를 한 경우 문의 바랍니다."),
+            data(QStringLiteral("dbLedgerly.mdb")));
+        EXPECT_FALSE(ConvLedgerly(folder, QStringLiteral("InOutCash.mdb")));
+    }
+}
+
+// The migration killed at each of its points (a child process that ends itself there, leaving the
+// files as a power cut would): the next press finds what was done, and the cash book ends with every
+// old row once, the rows it already had untouched, and nothing of the run left in the folder.
+TEST_F(LedgerlyLinkTest, AMigrationKilledAtEachPointIsFinishedAtTheNextPress)
+{
+    const QStringList expectedAccounts
+        = { QStringLiteral("9|기존|2"), QStringLiteral("1|매출|0"), QStringLiteral("2|현금's|1") };
+    const QStringList expectedEntries = { QStringLiteral("9|2023-12-31|기존|Null|5|0"),
+        QStringLiteral("1|2024-01-04|경비|Null|0|500"), QStringLiteral("2|2024-01-05|매출|memo|1000|0"),
+        QStringLiteral("6|2024-01-09|Null|pay|0|70") };
+    for (const LedgerlyMigrationStep step : { LedgerlyMigrationStep::Journal, LedgerlyMigrationStep::Copy,
+             LedgerlyMigrationStep::Commit, LedgerlyMigrationStep::Rename, LedgerlyMigrationStep::Tidy }) {
+        SCOPED_TRACE(int(step));
+        for (const QString& name : QDir(m_app.dbFolder()).entryList(QDir::Files))
+            QFile::remove(data(name));
+        makeOld(kOldRows);
+        makeNew();
+        run(data(QStringLiteral("dbLedgerly.mdb")),
+            { QStringLiteral("INSERT INTO accounts (Code, Name, Section) VALUES (9, '기존', 2)"),
+                QStringLiteral("INSERT INTO ledgerly (code, sDate, AcntName, income) VALUES (9, '2023-12-31', '기존', 5)") });
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ScriptedResponder responder;
+            responder.expect(kNotice);
+            SetLedgerlyMigrationHookForTests([step](LedgerlyMigrationStep at) {
+                if (at == step) _exit(9);
+            });
+            QString folder = m_app.dbFolder();
+            ConvLedgerly(folder, QStringLiteral("InOutCash.mdb"));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the run did not reach its point";
+
+        {
+            ScriptedResponder responder;
+            if (step != LedgerlyMigrationStep::Tidy) responder.expect(kNotice).expect(kDone, QStringLiteral("Orvane"));
+            QString folder = m_app.dbFolder();
+            EXPECT_TRUE(ConvLedgerly(folder, QStringLiteral("InOutCash.mdb")));
+        }
+        EXPECT_EQ(accounts(), expectedAccounts);
+        EXPECT_EQ(entries(), expectedEntries);
+        EXPECT_EQ(QDir(m_app.dbFolder()).entryList(QDir::Files, QDir::Name),
+            (QStringList { QStringLiteral("OLDdbLedgerly.mdb"), QStringLiteral("dbLedgerly.mdb") }));
+
+        // And a further press has nothing left to do.
+        ScriptedResponder responder;
+        QString folder = m_app.dbFolder();
+        EXPECT_TRUE(ConvLedgerly(folder, QStringLiteral("InOutCash.mdb")));
+        EXPECT_EQ(entries(), expectedEntries);
+    }
 }
 
 TEST_F(LedgerlyLinkTest, NothingToMigrateStartsTheProgramWithoutANotice)

@@ -5,9 +5,12 @@
 
 #include "core/Global.h"
 #include "links/BackUpStandIn.h"
+#include "platform/settings/Settings.h"
 #include "support/TestHarness.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -146,6 +149,8 @@ TEST_F(modBackUpTest, ExitDialogChoices)
         { "취소", "btnResult_3", false, std::nullopt },
         { "close box", nullptr, false, std::nullopt },
     };
+    // A server folder chosen before: the server backup asks for none.
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"), app.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ResetExitForBackUpForTests();
@@ -174,6 +179,58 @@ TEST_F(modBackUpTest, ExitDialogChoices)
         dialog->reject();
     });
     EXPECT_TRUE(ExecBackUpAuto(QString()));
+}
+
+// Nothing else sets the server folder: the first server backup asks for it with a folder dialog and
+// keeps the answer; a cancel there starts nothing and keeps the program open.
+TEST_F(modBackUpTest, ServerBackupAsksForTheServerFolderOnceAndRemembersIt)
+{
+    const QString server = app.path() + QStringLiteral("/서버 공유");
+    ASSERT_TRUE(QDir().mkpath(server));
+    const auto serverSetting = [] {
+        return settings::value(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"));
+    };
+    struct Case
+    {
+        const char* label;
+        bool pick; // in the folder dialog: the folder, or 취소
+        bool folderDialog;
+        bool goOn;
+        QString setting;
+    };
+    const Case cases[] = {
+        { "unset, the folder dialog cancelled", false, true, false, QString() },
+        { "unset, a folder picked", true, true, true, server },
+        { "remembered", true, false, true, server },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ResetExitForBackUpForTests();
+        ScriptedResponder none;
+        QStringList dialogs;
+        ModalScript choose([&](QDialog* dialog) {
+            dialogs << dialog->objectName();
+            if (auto* folders = qobject_cast<QFileDialog*>(dialog)) {
+                EXPECT_EQ(folders->windowTitle(), QStringLiteral("서버 백업 폴더 선택"));
+                if (!c.pick) {
+                    dialog->reject();
+                    return;
+                }
+                folders->setDirectory(server);
+                dialog->accept();
+                return;
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("btnResult_0"))->click();
+        });
+        EXPECT_EQ(ExecBackUpAuto(QString()), c.goOn);
+        EXPECT_EQ(dialogs,
+            c.folderDialog ? QStringList({ QStringLiteral("frmMsgBackUp"), QStringLiteral("dlgServerFolder") })
+                           : QStringList { QStringLiteral("frmMsgBackUp") });
+        EXPECT_EQ(serverSetting(), c.setting);
+        EXPECT_EQ(started(c.goOn ? 5000 : 300),
+            c.goOn ? std::optional<QStringList>(QStringList { QStringLiteral("SERVERUP") }) : std::nullopt);
+        waitForStandInToEnd();
+    }
 }
 
 TEST_F(modBackUpTest, ExitDialogShowsItsTextWholeAndItsFourButtons)

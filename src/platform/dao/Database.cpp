@@ -232,7 +232,7 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* proble
         // Bound as it is, a lone surrogate would be paired with the character after it and both saved
         // as something else; such text is refused, not changed.
         if (!s.isValidUtf16()) {
-            *problem = QStringLiteral("Text is not valid Unicode");
+            *problem = QStringLiteral("저장할 수 없는 글자가 들어 있습니다. 붙여 넣은 글에 깨진 글자가 없는지 확인해 주십시오.");
             return false;
         }
         // Control characters other than tab, CR and LF come only from a paste and cannot be seen; a
@@ -426,7 +426,9 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     db->m_lastSql = QStringLiteral("open");
     rc = sqlite3_exec(db->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && exclusive) {
-        rc = sqlite3_exec(db->m_db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
+        // The file alone: unqualified, the mode would pass to every file attached later, and a linked
+        // template read once would stay locked against every other file linked to it.
+        rc = sqlite3_exec(db->m_db, "PRAGMA main.locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
                           nullptr);
         if (rc == SQLITE_OK && db->m_lockFd >= 0) {
             // A read lock, as the descriptor is opened for reading; the others probe for any lock on
@@ -576,6 +578,10 @@ void Database::setError(int rc, const QString& context)
     if (m_error.number == ErrCurrentlyLocked && m_heldExclusively) m_error.number = ErrExclusivelyLocked;
     if (m_error.number == ErrDamaged) markDamaged();
     m_error.description = describe(m_error.number, msg, m_path);
+    // Not read-only at all: another copy of the program put a new file in its place (a carry-over
+    // done again), and this connection still holds the one it replaced.
+    if (rc == SQLITE_READONLY_DBMOVED)
+        m_error.description = QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오.");
     if (!context.isEmpty()) m_error.description = context + QStringLiteral(": ") + m_error.description;
     m_error.source = QStringLiteral("DAO.Database");
     logFailure(m_path, m_lastSql, rc, msg);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -434,6 +435,31 @@ TEST_F(DaoTest, ReadOnlyAndLockedFilesGiveTheirNumbers)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toInt(), 0);
     EXPECT_EQ(db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (1)")), -1);
     EXPECT_EQ(db->lastError().number, ErrFileReadOnly);
+}
+
+// A file another copy of the program replaced by a new one (a carry-over done again) is not
+// read-only: the operator is told it was replaced and to open it again.
+TEST_F(DaoTest, AWriteIntoAReplacedFileSaysItWasReplaced)
+{
+    auto db = makeLedger();
+    ASSERT_EQ(db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (1)")), 1);
+    ASSERT_TRUE(QFile::copy(path("ledger.mdb"), path("ledger.mdb.new")));
+    ASSERT_EQ(::rename(QFile::encodeName(path("ledger.mdb.new")).constData(), QFile::encodeName(path("ledger.mdb")).constData()), 0);
+
+    EXPECT_LT(db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (2)")), 1);
+    EXPECT_EQ(db->lastError().description,
+        QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오."));
+    EXPECT_FALSE(db->lastError().description.contains(QStringLiteral("읽기 전용")));
+}
+
+// Pasted text with a lone surrogate is refused in the operator's words, not the engine's.
+TEST_F(DaoTest, BrokenPastedTextIsRefusedInKorean)
+{
+    auto db = makeLedger();
+    const QString broken = QStringLiteral("가") + QChar(char16_t(0xD83D)) + QStringLiteral("나");
+    EXPECT_LT(db->execute(QStringLiteral("INSERT INTO Trade (Code, CuName) VALUES (1, ?)"), { broken }), 1);
+    EXPECT_EQ(db->lastError().description,
+        QStringLiteral("저장할 수 없는 글자가 들어 있습니다. 붙여 넣은 글에 깨진 글자가 없는지 확인해 주십시오."));
 }
 
 TEST_F(DaoTest, AFileHeldExclusivelyIsReportedAsLocked)
