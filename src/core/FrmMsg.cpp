@@ -13,9 +13,10 @@
 
 namespace {
 
-// The window at 15 twips a pixel, less its frame: 6180 twips wide; 2310 twips high with the paper
-// options, 1560 when cut below the buttons; 1600 twips narrower with two buttons.
-constexpr int kWidth = 412;
+// The window at 15 twips a pixel, less its frame: 6180 twips wide, and a little wider so that the
+// three paper options show whole in our font; 2310 twips high with the paper options, 1560 when cut
+// below the buttons; 1600 twips narrower with two buttons.
+constexpr int kWidth = 424;
 constexpr int kFullHeight = 124;
 constexpr int kCutHeight = 74;
 constexpr int kNarrowBy = 107;
@@ -29,11 +30,11 @@ constexpr int kButtonGap = 1; // 10 twips
 constexpr int kFrameTop = 76;
 constexpr int kFrameHeight = 44;
 constexpr int kOptionTop = 18;
-constexpr int kOptionWidth = 124;
+constexpr int kOptionWidth = 134;
 constexpr int kOptionHeight = 22;
 // Left edges of the options inside the frame: as designed, the two of InitForm set further apart,
 // and the two of InitForm2 for statements.
-constexpr int kDesignedLeft[3] = { 10, 140, 270 };
+constexpr int kDesignedLeft[3] = { 4, 138, 272 };
 constexpr int kApartLeft[2] = { 30, 220 };
 constexpr int kStatementLeft[2] = { 150, 10 }; // option 0 right, option 2 left
 
@@ -110,9 +111,11 @@ void FrmMsg::InitForm(quint8 byGubun, const QString& sTitle, const QString& sMsg
     btnLabel->setText(ButtonStr2);
     if (byGubun == 0) {
         // The options stay as they are, merely out of sight.
+        fraPrint->hide();
         setFixedSize(kWidth, kCutHeight);
         return;
     }
+    fraPrint->show();
     setFixedSize(kWidth, kFullHeight);
     if (byGubun == 1) return;
     OptPrint[2]->hide();
@@ -125,6 +128,7 @@ void FrmMsg::InitForm2(quint8 byGubun, const QString& sTitle, const QString& sMs
 {
     setTexts(sTitle, sMsg, ButtonStr1, ButtonStr3);
     btnLabel->hide();
+    fraPrint->show();
     BtnCancel->move(btnEnvel->x() + btnEnvel->width() + kButtonGap, kButtonTop);
     setFixedSize(kWidth - kNarrowBy, kFullHeight);
     fraPrint->resize(fraPrint->width() - kNarrowBy, fraPrint->height());
