@@ -492,7 +492,8 @@ TEST_F(WindowOpeningTest, FixedSizeWindowsHaveNoMinimiseOrMaximiseButton)
             EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << "a maximise button";
             EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "the operator can resize it";
             EXPECT_EQ(frame->size(), frame->minimumSize());
-            // A window manager draws the frame of a window of its own: it must offer no more.
+            // A window manager draws the frame of a window of its own: it must offer neither maximising
+            // nor resizing. (openbox offers minimising on every window, whatever the window asks.)
             if (!sub && underWindowManager()) {
                 QStringList actions;
                 for (int wait = 0; wait < 20 && actions.isEmpty(); ++wait) {
@@ -500,7 +501,6 @@ TEST_F(WindowOpeningTest, FixedSizeWindowsHaveNoMinimiseOrMaximiseButton)
                     actions = allowedActions(window);
                 }
                 EXPECT_FALSE(actions.isEmpty()) << "the window manager announces nothing";
-                EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))) << actions.join(u' ').toStdString();
                 EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ"))) << actions.join(u' ').toStdString();
                 EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE"))) << actions.join(u' ').toStdString();
             }
