@@ -32,7 +32,7 @@ constexpr int kButtonGap = 1; // 10 twips
 constexpr int kFrameTop = 76;
 constexpr int kFrameHeight = 44;
 constexpr int kOptionTop = 18;
-constexpr int kOptionWidth = 124;
+constexpr int kOptionWidth = 134;
 constexpr int kOptionHeight = 22;
 // Left edges of the options inside the frame: as designed (closer, for their whole captions), the two
 // of InitForm set further apart, and the two of InitForm2 for statements.
@@ -115,9 +115,11 @@ void FrmMsg::InitForm(quint8 byGubun, const QString& sTitle, const QString& sMsg
     btnLabel->setText(ButtonStr2);
     if (byGubun == 0) {
         // The options stay as they are, merely out of sight.
+        fraPrint->hide();
         setFixedSize(kWidth, kCutHeight);
         return;
     }
+    fraPrint->show();
     setFixedSize(kWidth, kFullHeight);
     if (byGubun == 1) return;
     OptPrint[2]->hide();
@@ -130,6 +132,7 @@ void FrmMsg::InitForm2(quint8 byGubun, const QString& sTitle, const QString& sMs
 {
     setTexts(sTitle, sMsg, ButtonStr1, ButtonStr3);
     btnLabel->hide();
+    fraPrint->show();
     BtnCancel->move(btnEnvel->x() + btnEnvel->width() + kButtonGap, kButtonTop);
     setFixedSize(kWidth - kNarrowBy, kFullHeight);
     fraPrint->resize(fraPrint->width() - kNarrowBy, fraPrint->height());

@@ -31,6 +31,9 @@ void postTab(bool back)
 }
 
 const char* const kFixedSize = "orvaneFixedSize";
+const char* const kFormSize = "orvaneFormSize";
+const char* const kMinimisable = "orvaneMinimisable";
+constexpr int kTwipsPerPixel = 15;
 
 // A window of its own is given its size when it is first shown, from what it holds then; from then
 // on it keeps that size. A child of the main window is left alone: its frame keeps the size.
@@ -226,19 +229,31 @@ void ShowChild(QWidget* window)
     // The field the window chose while it was loaded (hidden) or that the operator left it in.
     const QPointer<QWidget> chosen = window->focusWidget();
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    const bool fixed
-        = window->property(kFixedSize).toBool() || window->minimumSize() == window->maximumSize();
+    const QSize drawn = FormSize(window);
+    const bool fixed = drawn.isValid() || window->property(kFixedSize).toBool()
+        || window->minimumSize() == window->maximumSize();
     if (!sub) {
         // A sub-window without button hints gets every button, minimise and maximise included.
-        sub = area->addSubWindow(window,
-            fixed ? Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                  : Qt::WindowFlags {});
+        Qt::WindowFlags buttons {};
+        if (fixed) {
+            buttons = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (window->property(kMinimisable).toBool()) buttons |= Qt::WindowMinimizeButtonHint;
+        }
+        sub = area->addSubWindow(window, buttons);
         // The window itself leaves the registry when it closes; its frame goes with it.
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A window that does not place itself opens at the client area's top left corner, not where
+        // the area finds room: beside a window that fills the area that is its bottom right corner.
+        sub->move(0, 0);
     }
     // Sized on every opening, for what the window holds now: a window opened again in another mode
     // may ask for another size.
-    if (fixed) {
+    if (drawn.isValid()) {
+        window->ensurePolished();
+        sub->setMinimumSize(0, 0);
+        sub->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        sub->setFixedSize(drawn.expandedTo(sub->minimumSizeHint()));
+    } else if (fixed) {
         window->ensurePolished();
         sub->setFixedSize(sub->sizeHint());
     }
@@ -254,10 +269,26 @@ void ShowChild(QWidget* window)
     (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
-void KeepFixedSize(QWidget* window)
+void SetFormSize(QWidget* window, int widthTwips, int heightTwips, bool minimisable)
+{
+    if (!window) return;
+    const QSize drawn((widthTwips + kTwipsPerPixel / 2) / kTwipsPerPixel,
+        (heightTwips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    window->setProperty(kFormSize, drawn);
+    window->setProperty(kMinimisable, minimisable);
+    if (!qobject_cast<QMdiSubWindow*>(window->parentWidget())) window->resize(drawn);
+}
+
+QSize FormSize(const QWidget* window)
+{
+    return window ? window->property(kFormSize).toSize() : QSize();
+}
+
+void KeepFixedSize(QWidget* window, bool minimisable)
 {
     if (!window) return;
     window->setProperty(kFixedSize, true);
+    window->setProperty(kMinimisable, minimisable);
     window->installEventFilter(new FixSizeWhenShown(window));
 }
 

@@ -4,6 +4,7 @@
 // forward, closed with their frame, unloaded in bulk, or (outside programs) closed by their title.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -41,15 +42,26 @@ void PlaceUnder(QWidget* popup, const QWidget* field);
 void ShowFormFront(QWidget* form);
 
 // Shows a window as a child of the main window's client area (wrapped in a sub-window the first
-// time), restores it when minimised, brings it to the front and gives it the focus. Without a main
-// window (a window tried on its own) it is shown as a window of its own. A window of fixed size
-// (KeepFixedSize, or a fixed size of its own) gets a frame of that size without minimise and
-// maximise buttons.
+// time, at the client area's top left corner unless the window places itself when shown), restores
+// it when minimised, brings it to the front and gives it the focus. Without a main window (a window
+// tried on its own) it is shown as a window of its own. A window of fixed size (SetFormSize,
+// KeepFixedSize, or a fixed size of its own) gets a frame of that size without minimise and maximise
+// buttons.
 void ShowChild(QWidget* window);
 
+// The window's outer size as it was drawn, in twips (15 a pixel). As a child of the main window its
+// frame is fixed at that size and the window fills the frame's inside; contents that need more room
+// than that get it (the frame grows) rather than being cut. Shown on its own, the window takes that
+// size. A window that may be minimised (but not maximised) says so with minimisable.
+void SetFormSize(QWidget* window, int widthTwips, int heightTwips, bool minimisable = false);
+
+// The outer size SetFormSize gave the window, in pixels; invalid when it gave none.
+QSize FormSize(const QWidget* window);
+
 // A window whose size the operator cannot change: it keeps the size its contents ask for, also when
-// they change (a window laid out by a layout), or the size it has now.
-void KeepFixedSize(QWidget* window);
+// they change (a window laid out by a layout), or the size it has now. As a child of the main window
+// it may be minimised (never maximised) when minimisable says so.
+void KeepFixedSize(QWidget* window, bool minimisable = false);
 
 // Closes the window; a child of the main window closes through its sub-window, so the frame goes
 // with it.

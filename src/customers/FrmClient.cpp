@@ -31,8 +31,15 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// The balance caption over the empty row, where a new record's opening balance is typed.
+QString openingBalanceCaption(bool customer)
+{
+    return customer ? QStringLiteral("초기미수") : QStringLiteral("초기미불");
+}
 
 constexpr int kName = 0, kSaNumber = 1, kRegist = 2, kPost = 3, kAddr = 4, kUName = 5, kTel1 = 6,
               kBirthDay = 7, kBase = 8, kNote = 9;
@@ -207,6 +214,13 @@ void FrmClient::buildControls()
     pnlFunction = new QLabel(this);
     pnlFunction->setObjectName(QStringLiteral("pnlFunction"));
     pnlFunction->setFrameShape(QFrame::Panel);
+    // The longest hints stand whole in the line.
+    int widestHint = 0;
+    for (const QString& hint : { QStringLiteral("찾고자 하는 읍/면/동을 입력후 엔터치십시오."),
+             QStringLiteral("현재 구매소의 장소 이전 상태를 표시합니다."),
+             QStringLiteral("[번지,상호,전화번호 뒤4자리로 검색]") })
+        widestHint = std::max(widestHint, pnlFunction->fontMetrics().horizontalAdvance(hint));
+    pnlFunction->setMinimumWidth(widestHint + 2 * pnlFunction->frameWidth() + 4);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(pnlFunction, 1);
     for (QPushButton* b : { btnCalcBaln, btnSave, btnModify, btnDel, btnPrint, btnExit })
@@ -339,6 +353,7 @@ void FrmClient::LoadClientList()
         + QString::number(m_listCount));
     if (m_listCount == 0) {
         ClearInputs();
+        pnlTitle[11]->setText(openingBalanceCaption(m_mode == 0));
         SpreadGoCell(grdList, 1, 1);
     } else if (m_state == StateNew) {
         btnNew_Click();
@@ -365,7 +380,7 @@ void FrmClient::ShowGridRow()
         ClearInputs();
         btnDel->setEnabled(false);
         btnPrint->setEnabled(false);
-        pnlTitle[11]->setText(customer ? QStringLiteral("초기미수") : QStringLiteral("초기미불"));
+        pnlTitle[11]->setText(openingBalanceCaption(customer));
     }
     m_state = StateBrowse;
     setButtons(-1, 0, 0, -1);
@@ -453,6 +468,8 @@ void FrmClient::btnNew_Click()
 {
     SpreadGoCell(grdList, 1, m_listCount + 1);
     ClearInputs();
+    // The empty row asks for an opening balance, not a record's total.
+    pnlTitle[11]->setText(openingBalanceCaption(m_mode == 0));
     m_state = StateNew;
     m_search = false;
     setButtons(-1, 1, 0, -1);

@@ -193,9 +193,7 @@ void FrmDealList::buildControls()
     main->addLayout(second);
     main->addWidget(grdList, 1);
     main->addLayout(foot);
-    // 11730 by 8640 twips, or what the contents need in our font.
-    resize(std::max(782, sizeHint().width()), 576);
-    KeepFixedSize(this);
+    SetFormSize(this, 11730, 8640);
 
     const QList<QWidget*> order { txtName, txtOil, txtCarNum, btnFind, btnPrint, btnExit, btnMode, txtDate[0],
         txtDate[1], OptGubun[0], OptGubun[1], ChkVat, ChkAll, btnSet, btnPrinter, grdList };

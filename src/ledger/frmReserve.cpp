@@ -31,13 +31,8 @@
 
 namespace {
 
-constexpr int kTwips = 15;
+// The window's outer size in twips, as it was drawn.
 constexpr int kWidth = 9210, kHeight = 8130;
-
-constexpr int px(int twips)
-{
-    return (twips + kTwips / 2) / kTwips;
-}
 
 const QString kDateMask = QStringLiteral("####-##-##");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -116,7 +111,7 @@ void frmReserve::buildControls()
     grdList->fitColWidth(ColTel, widest::phone());
     grdList->fitColWidth(ColAddr, widest::address());
     grdList->fitColWidth(ColRDate, QStringLiteral("0000-00-00"));
-    grdList->setMinimumWidth(std::max(grdList->widthForColumns(), px(kWidth) - 12));
+    grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("fraView"));
@@ -162,9 +157,8 @@ void frmReserve::buildControls()
     main->addWidget(pnlComment);
     main->addWidget(grdList, 1);
     main->addWidget(frame);
-    const int around = top->sizeHint().height() + pnlComment->minimumHeight() + frame->sizeHint().height() + 30;
-    grdList->setMinimumHeight(std::max(200, px(kHeight) - around));
-    KeepFixedSize(this);
+    grdList->setMinimumHeight(200);
+    SetFormSize(this, kWidth, kHeight);
 
     setTabOrder(txtInput[InSearch], txtInput[InFrom]);
     setTabOrder(txtInput[InFrom], txtInput[InTo]);

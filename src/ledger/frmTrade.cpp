@@ -716,7 +716,8 @@ bool frmTrade::SearchCharge(int row)
             == ui::Answer::Yes) {
             frmNewCharge* add = ui::Forms::get<frmNewCharge>();
             add->SetObject(txtCCode);
-            add->InitForm(search);
+            // The typed text goes straight into the name box: the window keeps its own caption.
+            add->txtInput[frmNewCharge::InName]->setText(search);
             ui::runModal(add);
         } else {
             grdList->setFocus();

@@ -32,13 +32,8 @@
 
 namespace {
 
-constexpr int kTwips = 15;
+// The window's outer size in twips, as it was drawn.
 constexpr int kWidth = 11730, kHeight = 8610;
-
-constexpr int px(int twips)
-{
-    return (twips + kTwips / 2) / kTwips;
-}
 
 const QString kDateMask = QStringLiteral("####-##-##");
 const QString kTelMask = QStringLiteral("####-####");
@@ -186,16 +181,15 @@ void frmTradeReserve::buildControls()
     grdList->fitColWidth(ColTel, widest::phone());
     grdList->fitColWidth(ColAddr, widest::address());
     grdList->fitColWidth(ColRDate, QStringLiteral("0000-00-00"));
-    grdList->setMinimumWidth(std::max(grdList->widthForColumns(), px(kWidth) - 12));
+    grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->addLayout(top);
     main->addLayout(function);
     main->addWidget(grdList, 1);
-    const int above = top->sizeHint().height() + function->sizeHint().height() + 24;
-    grdList->setMinimumHeight(std::max(200, px(kHeight) - above));
-    KeepFixedSize(this);
+    grdList->setMinimumHeight(200);
+    SetFormSize(this, kWidth, kHeight);
 
     QList<QWidget*> order;
     for (const int index : kFields)

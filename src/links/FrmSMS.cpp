@@ -153,7 +153,8 @@ FrmSMS::FrmSMS()
     main->addLayout(ticks);
     main->addWidget(grdList, 1);
     main->addWidget(Label1[4]);
-    resize(std::max(sizeHint().width(), 560), 520);
+    // A fixed frame that may be minimised, never maximised; wider when the contents need it.
+    SetFormSize(this, 560 * 15, 520 * 15, true);
 
     const QList<QWidget*> order { optFilter[0], txtName, optFilter[1], txtBalance, optFilter[2], txtDate_2, chkNoTrade,
         btnSearch, btnTrans[0], btnTrans[1], btnExit, ChkAll, grdList };

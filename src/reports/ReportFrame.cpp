@@ -57,6 +57,8 @@ ReportFrame::ReportFrame(const QString& workTable, int cols, int minRows, int co
     , m_codeCol(codeCol)
 {
     setFont(ui::formFont());
+    // Every report window is drawn at the same outer size.
+    SetFormSize(this, 11730, 8610);
 }
 
 ReportFrame::~ReportFrame() = default;

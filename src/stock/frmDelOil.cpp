@@ -48,9 +48,11 @@ frmDelOil::frmDelOil(QWidget* parent)
     grdList->setCellText(ColCost, 0, QStringLiteral("구 매 가"));
     grdList->setCellText(ColSale, 0, QStringLiteral("판 매 가"));
     grdList->setCellText(ColCode, 0, QStringLiteral("코드"));
-    grdList->setColWidth(ColName, 23.25);
-    grdList->setColWidth(ColCost, 12.37);
-    grdList->setColWidth(ColSale, 12.5);
+    // Our font's characters are wider than the ones the widths were drawn in: narrower widths keep
+    // every column in the window, with room for the scroll bar of a long list.
+    grdList->setColWidth(ColName, 20);
+    grdList->setColWidth(ColCost, 11);
+    grdList->setColWidth(ColSale, 11);
     grdList->setColumnAlignment(ColCost, Qt::AlignRight | Qt::AlignVCenter);
     grdList->setColumnAlignment(ColSale, Qt::AlignRight | Qt::AlignVCenter);
     grdList->setColHidden(ColCode, true);

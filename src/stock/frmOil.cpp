@@ -74,7 +74,7 @@ frmOil::frmOil()
     setWindowTitle(QStringLiteral("판매 석유 등록"));
     setFont(ui::formFont());
     buildControls();
-    setFixedSize(std::max(7380 / 15, minimumSizeHint().width()), 6270 / 15);
+    SetFormSize(this, 7380, 6270);
     ClearOilInputs();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);

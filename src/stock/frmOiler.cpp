@@ -117,6 +117,7 @@ void frmOiler::buildControls()
     grdList->fitColWidth(2, widest::oilName());
     grdList->fitColWidth(3, widest::quantity());
     // The window grows with the columns, never below its designed width.
+    SetFormSize(this, 6960, 4410);
     setFixedSize(std::max(kFrameSize.width() - 8, grdList->widthForColumns() + 12), kFrameSize.height() - 30);
     grdList->setGeometry(6, 6, width() - 12, 196);
 
@@ -445,7 +446,6 @@ void frmOiler::showEvent(QShowEvent* event)
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame || m_placed) return;
     m_placed = true;
-    frame->setFixedSize(frame->sizeHint());
     frame->move(kPlace);
 }
 

@@ -14,6 +14,7 @@
 #include "stock/frmNewOil.h"
 #include "stock/frmOilList.h"
 #include "stock/frmStock.h"
+#include "support/CutTexts.h"
 #include "support/WindowDriver.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
@@ -32,6 +34,29 @@ namespace {
 
 const char* const kCancelEntry = "자료 입력을 취소하시겠습니까?   ";
 const QString kNoCompany = QStringLiteral("검색된 소속회사이 없습니다.\r\n소속회사을 등록하시겠습니까?");
+
+// The actions a window manager allows on a top-level window, as it announces them; empty without a
+// window manager (offscreen, or a display without one).
+QStringList allowedActions(const QWidget* window)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+        { QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS") });
+    if (!xprop.waitForFinished(5000)) return {};
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    if (!out.contains(QLatin1Char('='))) return {};
+    QStringList actions;
+    for (const QString& a : out.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        actions << a.trimmed();
+    return actions;
+}
+
+// True when a window manager runs on the display (the walk script starts one).
+bool underWindowManager()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("ORVANE_TEST_WM");
+}
 
 struct OpeningCase
 {
@@ -467,6 +492,60 @@ TEST_F(WindowOpeningTest, FixedSizeWindowsHaveNoMinimiseOrMaximiseButton)
             EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << "a maximise button";
             EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "the operator can resize it";
             EXPECT_EQ(frame->size(), frame->minimumSize());
+            // A window manager draws the frame of a window of its own: it must offer neither maximising
+            // nor resizing. (openbox offers minimising on every window, whatever the window asks.)
+            if (!sub && underWindowManager()) {
+                QStringList actions;
+                for (int wait = 0; wait < 20 && actions.isEmpty(); ++wait) {
+                    QTest::qWait(50);
+                    actions = allowedActions(window);
+                }
+                EXPECT_FALSE(actions.isEmpty()) << "the window manager announces nothing";
+                EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ"))) << actions.join(u' ').toStdString();
+                EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE"))) << actions.join(u' ').toStdString();
+            }
+        });
+    }
+}
+
+// The text-message window may be minimised but neither maximised nor resized.
+TEST_F(WindowOpeningTest, TheTextMessageWindowHasNoMaximiseButton)
+{
+    frmMain* main = ui::Forms::get<frmMain>();
+    drive::showActive(main);
+    main->MenuClick(QStringLiteral("mnuSMS"));
+    QApplication::processEvents();
+    QWidget* window = ui::Forms::find(QStringLiteral("FrmSMS"));
+    ASSERT_NE(window, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "the operator can resize it";
+}
+
+// Every register, pop-up and the caller-ID list shows whole what the operator reads: captions,
+// buttons, hint lines (with every hint a field gives) and column headers.
+TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCut)
+{
+    QSet<QString> seen;
+    for (const OpeningCase& c : kCases) {
+        const QString key = QString::fromUtf8(c.opener) + QString::fromUtf8(c.window);
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        SCOPED_TRACE(std::string(c.opener) + " " + c.window);
+        withOpenWindow(c.opener, c.window, [](QWidget* window, frmMain*) {
+            QApplication::processEvents();
+            QStringList cut = drive::cutTexts(window);
+            // Each box shows its own hint when it takes the focus: that must show whole too.
+            for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+                if (!box->isVisible() || !box->isEnabled() || !(box->focusPolicy() & Qt::TabFocus)) continue;
+                box->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                for (const QString& line : drive::cutTexts(window))
+                    if (!cut.contains(line)) cut << line;
+            }
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
         });
     }
 }

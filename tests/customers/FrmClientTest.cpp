@@ -243,6 +243,55 @@ TEST_F(FrmClientTest, F3SelectsTheNameShownSoTheNextSearchTextReplacesIt)
     EXPECT_TRUE(noMessages.requests().isEmpty());
 }
 
+// The balance field over the empty row takes a new record's opening balance and is captioned so,
+// however the operator got there; a listed record's row shows its total.
+TEST_F(FrmClientTest, TheEmptyRowsBalanceIsCaptionedAsTheOpeningBalance)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회'), (2, 1, '공급처')") });
+    const struct
+    {
+        const char* how;
+        quint8 mode;
+        std::function<void(FrmClient*)> act;
+        const char* caption;
+    } cases[] = {
+        { "customers, as opened", 0, [](FrmClient*) {}, "초기미수" },
+        { "suppliers, as opened", 1, [](FrmClient*) {}, "초기미불" },
+        { "customers, Insert after a record", 0,
+            [](FrmClient* w) {
+                w->grdList->setFocus();
+                w->grdList->setActiveCell(1, 2);
+                press(Qt::Key_Up);
+                w->txtInput[0]->setFocus();
+                press(Qt::Key_Insert);
+            },
+            "초기미수" },
+        { "suppliers, New after a record", 1,
+            [](FrmClient* w) {
+                w->grdList->setFocus();
+                w->grdList->setActiveCell(1, 2);
+                press(Qt::Key_Up);
+                w->btnNew->click();
+            },
+            "초기미불" },
+        { "customers, a record chosen", 0,
+            [](FrmClient* w) {
+                w->grdList->setFocus();
+                w->grdList->setActiveCell(1, 2);
+                press(Qt::Key_Up);
+            },
+            "총미수금" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        FrmClient* w = open(c.mode);
+        c.act(w);
+        QApplication::processEvents();
+        EXPECT_EQ(w->pnlTitle[11]->text().toStdString(), std::string(c.caption));
+        ui::Forms::destroyAll();
+    }
+}
+
 TEST_F(FrmClientTest, SaveWithNothingToKnowTheCustomerByIsRefused)
 {
     FrmClient* w = open(1);

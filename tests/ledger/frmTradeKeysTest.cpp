@@ -12,6 +12,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
+#include "stock/frmNewCharge.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
@@ -346,6 +347,34 @@ TEST_F(frmTradeKeysTest, CustomerQuickAddOpensUnderTheYearListWithTheSearchText)
     EXPECT_TRUE(opened);
     EXPECT_EQ(cell(w, ColCustomer, kEmptyLine), QString());
     EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine));
+}
+
+// The staff quick-add opened from the entry keeps its own caption, with the text typed in its name box.
+TEST_F(frmTradeKeysTest, StaffQuickAddIsTitledAsTheStaffRegisterWithTheSearchText)
+{
+    frmTrade* w = shown(1);
+    w->grdList->setCellText(ColCharge, 1, QString());
+    SpreadGoCell(w->grdList, ColCustomer, 1);
+    SpreadGoCell(w->grdList, ColCharge, 1);
+    drive::typeText(QStringLiteral("없는차"));
+    bool opened = false;
+    ModalScript script([&](QDialog* dialog) {
+        auto* add = qobject_cast<frmNewCharge*>(dialog);
+        ASSERT_NE(add, nullptr);
+        opened = true;
+        EXPECT_EQ(add->windowTitle(), QStringLiteral("판매 담당/차량 등록"));
+        EXPECT_EQ(add->txtInput[frmNewCharge::InName]->text(), QStringLiteral("없는차"));
+        const ui::Responder asked = ui::setResponder([](const ui::MessageRequest&) { return ui::Answer::Yes; });
+        dialog->reject();
+        ui::setResponder(asked);
+    });
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("검색된 판매 담당/차량이 없습니다.\r\n판매 담당/차량을 등록하시겠습니까?"),
+            QStringLiteral("판매차량 검색"), ui::Answer::Yes);
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(frmTradeKeysTest, PickListOpensUnderTheCurrentCell)
