@@ -178,15 +178,15 @@ TEST_F(PlannerStatisticsTest, OneCounterpartsQueriesGoStraightToItsLines)
     {
         SCOPED_TRACE("report windows");
         StatementLog log(ActiveDB->handle());
-        MutualityFilter mutuality { 1, CuGeneral, code, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31") };
+        ReportFilter mutuality { 1, CuGeneral, true, code, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31") };
         EXPECT_TRUE(ReadMutualityList(ActiveDB, mutuality));
-        DealDateFilter byDate { 1, CuGeneral, true, code, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31") };
+        ReportFilter byDate { 1, CuGeneral, true, code, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31") };
         EXPECT_TRUE(ReadDealDateList(ActiveDB, byDate));
-        AmountFilter amount { 1, CuGeneral, true, code, QStringLiteral("2026-01-01"), QStringLiteral("2026-06-15") };
+        ReportFilter amount { 1, CuGeneral, true, code, QStringLiteral("2026-01-01"), QStringLiteral("2026-06-15") };
         EXPECT_TRUE(ReadAmountList(ActiveDB, amount));
-        OilTradeFilter oils { 1, true, code, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31") };
+        ReportFilter oils { 1, CuGeneral, true, code, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31") };
         EXPECT_TRUE(ReadOilTradeList(ActiveDB, oils));
-        LastDateFilter last { 1, CuGeneral, true, code };
+        ReportFilter last { 1, CuGeneral, true, code, {}, {} };
         EXPECT_TRUE(ReadLastDateList(ActiveDB, last));
         PrevTransferOn(ActiveDB, text, QStringLiteral("2026-03-01"));
         expectDirect(*ActiveDB, log, "reports", 5);

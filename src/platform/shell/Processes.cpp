@@ -14,6 +14,9 @@ struct Started
 {
     QString title;
     QPointer<QProcess> process;
+    // A program may outlive this process by design; held here its QProcess stays reachable to the
+    // end instead of counting as lost. Only `process` is ever used: it tells whether it still lives.
+    const QProcess* held = nullptr;
 };
 
 // The programs are never destroyed while they run: QProcess kills its program when it is destroyed,
@@ -64,7 +67,7 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
         return false;
     }
     prune();
-    started().append({ title, process });
+    started().append({ title, process, process });
     return true;
 }
 
