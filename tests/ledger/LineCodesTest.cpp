@@ -10,15 +10,11 @@
 #include "ledger/LedgerLineChanges.h"
 #include "ledger/PaymentHistory.h"
 #include "ledger/ReserveBook.h"
-#include "ledger/frmTrade.h"
 #include "stock/OilStore.h"
 
-#include "core/GridHelpers.h"
+#include "ledger/EntryWindowFixture.h"
 #include "ledger/LedgerInvariant.h"
-#include "platform/grid/Grid.h"
-#include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
-#include "support/WindowDriver.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -296,29 +292,9 @@ TEST_F(LineCodesTest, AWriteToALineDeletedElsewhereFailsAndWritesNothing)
     }
 }
 
-class LineCodesWindowTest : public TaxFixture
+class LineCodesWindowTest : public EntryWindowFixture<TaxFixture>
 {
 protected:
-    void SetUp() override
-    {
-        TaxFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 15));
-        StockLinked = false;
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        TaxFixture::TearDown();
-    }
-
-    frmTrade* shown()
-    {
-        frmTrade* w = ui::Forms::get<frmTrade>();
-        w->InitForm(SectionSale);
-        drive::showActive(w);
-        return w;
-    }
-    static QString cell(frmTrade* w, int col, int row) { return GetCellText(w->grdList, col, row); }
     static int lineOf(frmTrade* w, const QString& code)
     {
         for (int row = 1; row <= w->ListedRows; ++row)
@@ -355,7 +331,7 @@ protected:
 // offered again.
 TEST_F(LineCodesWindowTest, DeletingAnInvoiceNeverReopensALineMadeAfterItsOwnWasDeleted)
 {
-    frmTrade* w = shown();
+    frmTrade* w = shown(SectionSale);
     const QString first = typeLine(w, "가나상", "20");
     ASSERT_EQ(rowsText(QStringLiteral("SELECT CuCode, Quantity, SaleUnit FROM Trade WHERE Code = %1").arg(first)),
         "1|20|20000");
@@ -393,7 +369,7 @@ TEST_F(LineCodesWindowTest, AnEditOfALineAnotherCopyDeletedIsRefusedWithItsMessa
     const DbPtr other = dao::Database::open(yearPath);
     ASSERT_TRUE(other);
     const QString code = newLine(*other, 1, "10");
-    frmTrade* w = shown();
+    frmTrade* w = shown(SectionSale);
     const int line = lineOf(w, code);
     ASSERT_GT(line, 0);
     deleteLine(*other, code);

@@ -3,16 +3,11 @@
 // between groups of three digits, and negative quantities stay allowed within the limit.
 #include "ledger/LedgerCellWrites.h"
 #include "ledger/LineValues.h"
-#include "ledger/frmTrade.h"
 
-#include "core/GridHelpers.h"
+#include "ledger/EntryWindowFixture.h"
 #include "ledger/LedgerFixture.h"
 #include "ledger/LedgerInvariant.h"
-#include "platform/grid/Grid.h"
-#include "platform/shell/Clock.h"
-#include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
-#include "support/WindowDriver.h"
 
 #include <QLineEdit>
 
@@ -120,30 +115,16 @@ TEST_F(TypedNumbersTest, AnAmountGivesOnlyAQuantityWithinTheLimit)
     }
 }
 
-class TypedNumbersWindowTest : public LedgerFixture
+class TypedNumbersWindowTest : public EntryWindowFixture<LedgerFixture>
 {
-protected:
-    void SetUp() override
-    {
-        LedgerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 15));
-        StockLinked = false;
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        LedgerFixture::TearDown();
-    }
 };
 
 // Typed into the quantity cell of a listed line (code 1, 100 litres at 1,000) and Enter: a refused
 // quantity says why and writes nothing, a written one is what the ledger holds.
 TEST_F(TypedNumbersWindowTest, TheQuantityCellRefusesWhatALineCannotCarry)
 {
-    frmTrade* w = ui::Forms::get<frmTrade>();
-    w->InitForm(SectionSale);
-    drive::showActive(w);
-    ASSERT_EQ(GetCellText(w->grdList, ColCode, 1), QStringLiteral("1"));
+    frmTrade* w = shown(SectionSale);
+    ASSERT_EQ(cell(w, ColCode, 1), QStringLiteral("1"));
     const QuantityCase cases[] = {
         { "1e20", MsgQuantityRange, nullptr },
         { "-1e20", MsgQuantityRange, nullptr },

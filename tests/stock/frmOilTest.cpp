@@ -224,7 +224,9 @@ TEST_F(frmOilTest, NameTypedAfterARemovalAddsANewOil)
         = { { "the first listed oil removed", 1, 1 }, { "the last listed oil removed", 2, 2 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        exec({ QStringLiteral("DELETE FROM Oil"), QStringLiteral("DELETE FROM Trade") });
+        // Each case starts from a file that never had a ledger row.
+        exec({ QStringLiteral("DELETE FROM Oil"), QStringLiteral("DELETE FROM Trade"),
+            QStringLiteral("UPDATE TradeCodeMark SET LastCode = NULL") });
         twoOils();
         frmOil* w = open();
         ASSERT_EQ(w->listCount(), 2);
