@@ -86,7 +86,7 @@ ServerFolderChooser& serverFolderChooser()
 
 } // namespace
 
-bool HasServerBackUpFolder()
+bool EnsureServerBackUpFolder()
 {
     if (!settings::value(kBackupApp, kServerSection, kServerKey).trimmed().isEmpty()) return true;
     const QString chosen = serverFolderChooser()(QDir::homePath()).trimmed();
@@ -153,7 +153,7 @@ bool ExecBackUpAuto(const QString& formName)
     switch (result) {
     case frmMsgBackUp::ServerBackup:
         // Nothing else sets the server folder: the first server backup asks for it once.
-        if (!HasServerBackUpFolder()) return false;
+        if (!EnsureServerBackUpFolder()) return false;
         ExecBackUp(1, true, formName);
         return true;
     case frmMsgBackUp::HardBackup:

@@ -22,7 +22,7 @@ bool ExecBackUpAuto(const QString& formName);
 
 // Whether the archiver knows the server folder (Backup\서버\경로); when none is set, the operator picks
 // one, which is kept. False when the operator picks none.
-bool HasServerBackUpFolder();
+bool EnsureServerBackUpFolder();
 // Tests: stands in for the folder dialog (given the folder it opens on; "" for a cancel); an empty
 // function puts the dialog back.
 using ServerFolderChooser = std::function<QString(const QString& start)>;
