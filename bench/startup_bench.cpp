@@ -72,6 +72,10 @@ void BM_FirstStartMeasuresStatistics(benchmark::State& state)
         state.PauseTiming();
         bench::AppFolder app;
         bench::copyInBigDealer(app);
+        // What else a first start does (the register made, ...) is done before: only the measuring
+        // is left to the start measured.
+        StartUp(app.path());
+        ActiveDB.reset();
         {
             DbPtr db = dao::Database::open(app.dbFolder() + QStringLiteral("/OIL%1.MDB").arg(bench::kYear));
             if (!db || db->execute(QStringLiteral("DROP TABLE sqlite_stat1")) < 0) {

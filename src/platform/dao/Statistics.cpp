@@ -10,10 +10,9 @@ bool refreshStatistics(Database& db)
 
 bool hasStatistics(Database& db)
 {
-    // The table exists only once the figures were first measured; reading it before would fail.
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = 'sqlite_stat1'")).toInt() == 0)
-        return false;
-    return !db.scalar(QStringLiteral("SELECT 1 FROM main.sqlite_stat1 WHERE idx IS NOT NULL LIMIT 1")).isNull();
+    // Made by the first measuring; an empty table gets no figures, so a new empty file counts as
+    // measured and is not written again at every start.
+    return db.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = 'sqlite_stat1'")).toInt() > 0;
 }
 
 } // namespace dao

@@ -15,7 +15,7 @@ inline constexpr const char* kAnalysisLimitSql = "PRAGMA analysis_limit = 1000;"
 // much on a big file as on a small one. false on failure (the connection's lastError()).
 bool refreshStatistics(Database& db);
 
-// The file holds figures for at least one index.
+// The file's figures have been measured at least once.
 bool hasStatistics(Database& db);
 
 } // namespace dao
