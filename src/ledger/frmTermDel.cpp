@@ -2,6 +2,7 @@
 
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Fonts.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Widgets.h"
-#include "reports/ReportLookups.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
