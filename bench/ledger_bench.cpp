@@ -8,6 +8,7 @@
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerCellWrites.h"
 #include "ledger/LedgerLineChanges.h"
+#include "stock/OilStore.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

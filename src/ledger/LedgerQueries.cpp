@@ -28,16 +28,6 @@ int NonPay(dao::Database& db, const QString& sCode)
     return valueForCode(db, QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), sCode).toInt();
 }
 
-double OilStock(const QString& sCode)
-{
-    return ActiveDB ? OilStock(*ActiveDB, sCode) : 0.0;
-}
-
-double OilStock(dao::Database& db, const QString& sCode)
-{
-    return valueForCode(db, QStringLiteral("SELECT Stock FROM Oil WHERE Code = ?"), sCode).toDouble();
-}
-
 int InitKum(const QString& CuScode)
 {
     return ActiveDB ? InitKum(*ActiveDB, CuScode) : 0;

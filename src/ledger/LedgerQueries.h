@@ -14,11 +14,6 @@ struct TradeLine;
 int NonPay(const QString& sCode);
 int NonPay(dao::Database& db, const QString& sCode);
 
-// Oil.Stock of the oil with that Code, as stored; 0 when there is no such oil, its stock is empty or
-// the code is not a number.
-double OilStock(const QString& sCode);
-double OilStock(dao::Database& db, const QString& sCode);
-
 // The customer's opening balance: SaleAll of its opening-balance row; 0 when there is none, it is
 // empty or the code is not a number.
 int InitKum(const QString& CuScode);

@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
 #include "ledger/ReserveBook.h"
 #include "ledger/TradeLine.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
-#include "reports/ReportLookups.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,6 +2,7 @@
 
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
 #include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Widgets.h"
-#include "reports/ReportLookups.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

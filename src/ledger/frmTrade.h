@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "ledger/LedgerQueries.h"
 #include "ledger/TradeLine.h"
+#include "stock/OilStore.h"
 
 #include <QString>
 #include <QWidget>

@@ -19,34 +19,7 @@ qint64 wholeOf(const QVariant& v)
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-bool blankPhone(QString phone)
-{
-    // Blanks between the dashes count as nothing too: a number of blanks and dashes only is no number.
-    return phone.remove(QLatin1Char('-')).trimmed().isEmpty();
-}
-
 } // namespace
-
-std::optional<qint64> CounterpartCode(const QString& sCode)
-{
-    bool ok = false;
-    const qint64 code = sCode.trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return code;
-}
-
-QString FindCustomerOn(const DbPtr& db, const QString& sCode)
-{
-    const std::optional<qint64> code = CounterpartCode(sCode);
-    if (!code || !db) return QString();
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT C_Name, Tel_Home, Addr2 FROM Customer WHERE Code = ?"), db, { *code });
-    if (!rs || rs->eof()) return QString();
-    const QString name = rs->value(0).toString();
-    if (!name.isEmpty()) return name;
-    const QString phone = rs->value(1).toString();
-    if (!blankPhone(phone)) return phone.trimmed();
-    return rs->value(2).toString();
-}
 
 qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDate)
 {

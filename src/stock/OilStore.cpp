@@ -1,7 +1,6 @@
 #include "stock/OilStore.h"
 
 #include "core/TradeCodes.h"
-#include "ledger/LedgerQueries.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 
@@ -36,6 +35,19 @@ StoreResult refusal(const QString& message)
 }
 
 } // namespace
+
+double OilStock(const QString& sCode)
+{
+    return ActiveDB ? OilStock(*ActiveDB, sCode) : 0.0;
+}
+
+double OilStock(dao::Database& db, const QString& sCode)
+{
+    bool isCode = false;
+    const int code = sCode.trimmed().toInt(&isCode);
+    if (!isCode) return 0.0;
+    return db.scalar(QStringLiteral("SELECT Stock FROM Oil WHERE Code = ?"), { code }).toDouble();
+}
 
 qint32 PrevInitStock(const QString& sCode)
 {

@@ -5,6 +5,7 @@
 
 #include "core/Global.h"
 #include "core/StoreResult.h"
+#include "platform/dao/Database.h"
 
 #include <QString>
 #include <optional>
@@ -18,6 +19,11 @@ struct OilInput
     QString stock; // current stock, a whole number
     QString initQty; // opening quantity, a whole number
 };
+
+// Oil.Stock of the oil with that Code, as stored; 0 when there is no such oil, its stock is empty or
+// the code is not a whole number.
+double OilStock(const QString& sCode);
+double OilStock(dao::Database& db, const QString& sCode);
 
 // The opening quantity of the oil (its opening-stock row's Quantity, halves to even), read through
 // ActiveDB; 0 when there is no such row, its quantity is empty or the code is not a number.

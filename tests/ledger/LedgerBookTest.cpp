@@ -4,6 +4,7 @@
 #include "ledger/LedgerBook.h"
 
 #include "ledger/LedgerFixture.h"
+#include "stock/OilStore.h"
 
 namespace {
 

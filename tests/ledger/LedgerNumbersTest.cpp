@@ -3,6 +3,7 @@
 #include "ledger/LedgerBook.h"
 
 #include "ledger/LedgerFixture.h"
+#include "stock/OilStore.h"
 
 #include <functional>
 

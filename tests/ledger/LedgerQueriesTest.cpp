@@ -3,6 +3,7 @@
 #include "ledger/LedgerQueries.h"
 
 #include "customers/CustomerFixture.h"
+#include "stock/OilStore.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "ledger/LedgerLineChanges.h"
 
 #include "ledger/LedgerFixture.h"
+#include "stock/OilStore.h"
 
 #include <functional>
 

@@ -2,6 +2,7 @@
 // formulas, selection and sort, the closing row of work tables, the error messages, and a PDF.
 #include "ReportTestSupport.h"
 
+#include "platform/print/PdfWords.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDefinition.h"
 #include "support/TestHarness.h"
@@ -391,6 +392,51 @@ TEST_F(ReportTest, ATextWiderThanItsItemIsCutWithAnEllipsis)
     EXPECT_TRUE(text.contains(QStringLiteral("가나다라마바사아자"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("…"))) << text.toStdString();
     EXPECT_FALSE(text.contains(longName)) << text.toStdString();
+}
+
+TEST_F(ReportTest, AShrinkSizeSetsAWideTextSmallerBeforeItIsCutAndLeavesAFittingOneAlone)
+{
+    // 42 full-width characters in a 50 mm item: they fit at about 3.3 pt.
+    const QString longName = QStringLiteral("가나다라마바사아자차카타파하").repeated(3);
+    addRow(1, QString(), longName, 1);
+    addRow(2, QString(), QStringLiteral("가나"), 2);
+    const struct
+    {
+        const char* shrinkTo;
+        bool whole;
+    } cases[] = { { "3", true }, { "6", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shrinkTo);
+        const QByteArray json = QByteArray(kSales).replace(
+            "\"field\", \"x\": 0, \"width\": 50,", QByteArray("\"field\", \"x\": 0, \"width\": 50, \"shrinkTo\": ") + c.shrinkTo + ",");
+        ASSERT_NE(json, kSales);
+        report::Report r = salesReport(json);
+        r.setDestination(report::Destination::Pdf);
+        const QString pdf = dir.filePath(QStringLiteral("shrink.pdf"));
+        r.setPdfPath(pdf);
+        ASSERT_TRUE(r.run()) << r.lastError().toStdString();
+        const PdfText printed = readPdfWords(pdf);
+        ASSERT_TRUE(printed.ok);
+        EXPECT_EQ(printed.find(longName).size(), c.whole ? 1 : 0);
+        const QList<PdfWord> fitting = printed.find(QStringLiteral("가나"));
+        ASSERT_EQ(fitting.size(), 1);
+        // A text that fits keeps the item's size: 9.75 pt, about 0.135 in.
+        EXPECT_GT(fitting.first().bottom - fitting.first().top, 0.12);
+        if (c.whole) {
+            const PdfWord word = printed.find(longName).first();
+            EXPECT_LT(word.right - word.left, 50 / 25.4) << "inside its 50 mm";
+        } else {
+            EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("…")));
+        }
+    }
+
+    // A shrink size above the item's own size, or on a line, is refused with the place named.
+    const QByteArray tooBig = QByteArray(kSales).replace(
+        "\"field\", \"x\": 0, \"width\": 50,", "\"field\", \"x\": 0, \"width\": 50, \"shrinkTo\": 12,");
+    report::Report r = salesReport(tooBig);
+    ScriptedResponder responder;
+    responder.expectContains(QStringLiteral("detail.items[0].shrinkTo"));
+    EXPECT_FALSE(r.run());
 }
 
 } // namespace
