@@ -52,6 +52,8 @@ frmTradeView::frmTradeView(QWidget* parent)
         grdList->setNumberFormat(col, grid::NumberFormat { 0, true, -1e15, 1e15 });
     grdList->setNumberFormat(ColCode, grid::NumberFormat { 0, false, -1e15, 1e15 });
     grdList->fitColWidth(ColName, widest::firmName());
+    // A whole date in whatever font the list is drawn in.
+    grdList->fitColWidth(ColDate, QStringLiteral("0000-00-00"));
 
     lblSum = new QLabel(QStringLiteral("합계:"), this);
     lblSum->setObjectName(QStringLiteral("lblSum"));

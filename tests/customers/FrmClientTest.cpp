@@ -247,6 +247,12 @@ TEST_F(FrmClientTest, F3SelectsTheNameShownSoTheNextSearchTextReplacesIt)
 // however the operator got there; a listed record's row shows its total.
 TEST_F(FrmClientTest, TheEmptyRowsBalanceIsCaptionedAsTheOpeningBalance)
 {
+    // The operator moves up from the row under the first record, onto it.
+    const auto chooseFirstRecord = [](FrmClient* w) {
+        w->grdList->setFocus();
+        w->grdList->setActiveCell(1, 2);
+        press(Qt::Key_Up);
+    };
     exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회'), (2, 1, '공급처')") });
     const struct
     {
@@ -258,29 +264,19 @@ TEST_F(FrmClientTest, TheEmptyRowsBalanceIsCaptionedAsTheOpeningBalance)
         { "customers, as opened", 0, [](FrmClient*) {}, "초기미수" },
         { "suppliers, as opened", 1, [](FrmClient*) {}, "초기미불" },
         { "customers, Insert after a record", 0,
-            [](FrmClient* w) {
-                w->grdList->setFocus();
-                w->grdList->setActiveCell(1, 2);
-                press(Qt::Key_Up);
+            [&chooseFirstRecord](FrmClient* w) {
+                chooseFirstRecord(w);
                 w->txtInput[0]->setFocus();
                 press(Qt::Key_Insert);
             },
             "초기미수" },
         { "suppliers, New after a record", 1,
-            [](FrmClient* w) {
-                w->grdList->setFocus();
-                w->grdList->setActiveCell(1, 2);
-                press(Qt::Key_Up);
+            [&chooseFirstRecord](FrmClient* w) {
+                chooseFirstRecord(w);
                 w->btnNew->click();
             },
             "초기미불" },
-        { "customers, a record chosen", 0,
-            [](FrmClient* w) {
-                w->grdList->setFocus();
-                w->grdList->setActiveCell(1, 2);
-                press(Qt::Key_Up);
-            },
-            "총미수금" },
+        { "customers, a record chosen", 0, chooseFirstRecord, "총미수금" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

@@ -5,11 +5,13 @@
 #include "ledger/LedgerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"
+#include "support/CutTexts.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -65,6 +67,23 @@ TEST_F(frmTradeViewTest, ListsTheCounterpartsGoodsLinesOfTheModeAndClassWithThei
         EXPECT_EQ(GetCellText(w->grdList, 4, 0), c.mode == 0 ? QStringLiteral("구매량") : QStringLiteral("판매량"));
         EXPECT_EQ(GetCellText(w->grdList, 9, 0), c.mode == 0 ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
         ui::Forms::destroyAll();
+    }
+}
+
+// Every figure, date and header of the lines shows whole in the window's font.
+TEST_F(frmTradeViewTest, EveryCellAndHeaderShowsWhole)
+{
+    frmTradeView* w = ui::Forms::get<frmTradeView>();
+    w->InitForm(QStringLiteral("1"), 1, 0);
+    drive::showActive(w);
+    EXPECT_EQ(drive::cutTexts(w), QStringList());
+    const int margin = 2 * (w->grdList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->grdList) + 1);
+    for (int row = 1; row < w->grdList->maxRows(); ++row) {
+        for (int col = 1; col < 10; ++col) {
+            const QString text = GetCellText(w->grdList, col, row);
+            EXPECT_LE(w->grdList->fontMetrics().horizontalAdvance(text) + margin, w->grdList->columnWidth(col - 1))
+                << "row " << row << " column " << col << " cuts " << text.toStdString();
+        }
     }
 }
 
