@@ -24,6 +24,11 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     , RunTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmMsgBox"));
+    // The strip only shows: it takes neither the focus nor the active window from the operator's
+    // window, so a click or a key meant for another window during its lifetime is not lost to it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(kWidth, kHeight);
     setFont(ui::formFont());
     setAutoFillBackground(true);
