@@ -86,16 +86,34 @@ bool isEmptyMasked(const QLineEdit* edit)
     return edit->text() == blank.text();
 }
 
+bool isShowing(const QWidget* w)
+{
+    return w && w->isVisible() && w->window()->isVisible();
+}
+
+// The field of the window that asks for the strip. Right after a dialog of its own has closed (the
+// choice before a print) the activation may still be on its way back, and the focus widget be none
+// or the closed dialog's: then it is the field that the active window, or else the main window (with
+// its child windows), last had.
+QWidget* callerField(QWidget* mainWindow)
+{
+    if (QWidget* focus = QApplication::focusWidget(); isShowing(focus)) return focus;
+    if (QWidget* active = QApplication::activeWindow(); isShowing(active) && isShowing(active->focusWidget()))
+        return active->focusWidget();
+    return mainWindow && isShowing(mainWindow->focusWidget()) ? mainWindow->focusWidget() : nullptr;
+}
+
 // Puts things back when the strip has gone, however it went (its timer, a close, an exception
-// passing through): the strip unloaded, the main window enabled, the operator's window active again
-// with the focus in the field it was in.
+// passing through): the strip unloaded, the main window enabled, and the window that asked for the
+// strip active again with the focus in the field it was in, never the main window's first child
+// window (the sales entry) that an activation would otherwise give it to.
 class StripEnd
 {
 public:
     StripEnd(QWidget* mainWindow)
         : m_main(mainWindow)
         , m_active(QApplication::activeWindow())
-        , m_focus(QApplication::focusWidget())
+        , m_focus(callerField(mainWindow))
     {
     }
     ~StripEnd()
@@ -104,7 +122,10 @@ public:
         if (m_main) m_main->setEnabled(true);
         // Disabling the main window took the focus from its field; a caller that moves it goes after.
         if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) m_focus->setFocus(Qt::OtherFocusReason);
-        if (m_active && m_active->isVisible() && !QApplication::activeWindow()) m_active->activateWindow();
+        // The operator may have clicked another window meanwhile: that one stays in front.
+        QWidget* caller = m_focus ? m_focus->window() : m_active.data();
+        const QWidget* active = QApplication::activeWindow();
+        if (isShowing(caller) && active != caller && !isShowing(active)) caller->activateWindow();
     }
     StripEnd(const StripEnd&) = delete;
     StripEnd& operator=(const StripEnd&) = delete;
@@ -181,7 +202,9 @@ void ShowTimedMessage(const QString& strMsg, int lTime)
     if (mainWindow) mainWindow->setEnabled(false);
     frmMsgBox* strip = ui::Forms::get<frmMsgBox>();
     strip->InitForm(strMsg, lTime);
-    ui::runModal(strip);
+    // Blocking windows is left to the disabled main window: a window of its own (a dialog in front)
+    // keeps taking clicks while the caller waits.
+    ui::runWithoutBlocking(strip);
 }
 
 void SetStatus(const QString& text)

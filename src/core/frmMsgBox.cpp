@@ -19,11 +19,17 @@ constexpr int kDesignIntervalMs = 500;
 }
 
 frmMsgBox::frmMsgBox(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::ToolTip | Qt::FramelessWindowHint)
     , pnlComment(new QLabel(this))
     , RunTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmMsgBox"));
+    // The strip only shows: it takes neither the focus nor the active window from the operator's
+    // window, so a click or a key meant for another window during its lifetime is not lost to it. A
+    // window of the tool-tip kind is never activated, on any platform, nor shown in the taskbar.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(kWidth, kHeight);
     setFont(ui::formFont());
     setAutoFillBackground(true);

@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+
+#include "support/TestHarness.h"
 
 namespace {
 
@@ -197,6 +200,99 @@ TEST_F(DesktopKeysTest, ARegisterOpenedFromTheMenuTakesTypingAtOnce)
         EXPECT_FALSE(status->text().isEmpty()) << "no key help shown";
         ui::Forms::destroyAll();
     }
+}
+
+// After 재사용 or 삭제 in the removed-oils list and the strip that confirms it, the list still has the
+// keyboard: one Esc closes it and leaves the oil register open and in front.
+TEST_F(DesktopKeysTest, OneEscAfterTheRemovedOilsStripClosesOnlyThatList)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(QDialog*)> act;
+        const char* question;
+        const char* strip;
+        const char* left;
+    } cases[] = {
+        { "재사용",
+            [](QDialog* list) {
+                QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("btnReverse")), Qt::LeftButton);
+            },
+            "제품을 다시 사용하시겠습니까?", "석유를 재등록하였습니다!", "2|2|2" },
+        { "삭제", [](QDialog*) { QTest::keyClick(drive::focused(), Qt::Key_Delete); }, "삭제하시겠습니까?",
+            "자료를 삭제하였습니다!", "1|1|1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec({ QStringLiteral("DELETE FROM Oil"),
+            QStringLiteral("INSERT INTO Oil (Code, Name, Used, Disp) VALUES (1, '등유', 1, 1), (2, '폐유', 0, 0)") });
+        frmMain* main = openFromMenu(QStringLiteral("mnu석유등록"));
+        QWidget* oilRegister = ui::Forms::find(QStringLiteral("frmOil"));
+        ASSERT_NE(oilRegister, nullptr);
+        ScriptedResponder yes;
+        yes.expectContains(QString::fromUtf8(c.question), ui::Answer::Yes);
+        QStringList strips;
+        bool listClosedByEsc = false;
+        ModalScript script([&](QDialog* dialog) {
+            // The strip is left to its own timer, as the operator sees it.
+            if (dialog->objectName() == QStringLiteral("frmMsgBox")) {
+                strips << dialog->findChild<QLabel*>(QStringLiteral("pnlComment"))->text();
+                return;
+            }
+            ASSERT_EQ(dialog->objectName(), QStringLiteral("frmDelOil"));
+            ASSERT_NE(drive::focused(), nullptr);
+            c.act(dialog);
+            QApplication::processEvents();
+            ASSERT_NE(drive::focused(), nullptr) << "nothing has the keyboard after the strip";
+            EXPECT_EQ(drive::focused()->window(), dialog);
+            QTest::keyClick(drive::focused(), Qt::Key_Escape);
+            QApplication::processEvents();
+            listClosedByEsc = dialog->isHidden();
+        });
+        drive::press(Qt::Key_F5);
+        EXPECT_EQ(strips, QStringList { QString::fromUtf8(c.strip) });
+        EXPECT_TRUE(listClosedByEsc);
+        EXPECT_EQ(ui::Forms::find(QStringLiteral("frmOil")), oilRegister) << "the oil register closed too";
+        EXPECT_EQ(activeChild(main), oilRegister);
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*), sum(Used), sum(Disp) FROM Oil")),
+            QStringList { QString::fromUtf8(c.left) });
+        ui::Forms::destroyAll();
+    }
+}
+
+// The direct-mail window, opened from the customer register while the sales entry is open: after its
+// print is cancelled or done, the strip hands the keyboard back to it, so Alt+X closes it and nothing else.
+TEST_F(DesktopKeysTest, AfterADirectMailPrintTheKeyboardIsBackInTheDirectMailWindow)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Addr1, Post) VALUES "
+                          "(1, 0, '가나상회', '서울 역삼동 1', '120100')") });
+    frmMain* main = openFromMenu(QStringLiteral("mnuOrvix"));
+    QWidget* sales = activeChild(main);
+    ASSERT_NE(sales, nullptr);
+    main->MenuClick(QStringLiteral("mnu고객등록"));
+    QApplication::processEvents();
+    ASSERT_EQ(activeChild(main), ui::Forms::find(QStringLiteral("FrmClient")));
+    altKey(Qt::Key_A); // DM출력(&A)
+    QWidget* mail = ui::Forms::find(QStringLiteral("frmAddressList"));
+    ASSERT_NE(mail, nullptr);
+    ASSERT_EQ(activeChild(main), mail);
+
+    QStringList strips;
+    ModalScript script([&](QDialog* dialog) {
+        if (drive::takeStrip(dialog, strips)) return;
+        ASSERT_EQ(dialog->windowTitle(), QStringLiteral("DM출력"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtnCancel")), Qt::LeftButton);
+    });
+    altKey(Qt::Key_P); // 인쇄(&P)
+    EXPECT_EQ(strips, QStringList { QStringLiteral("인쇄를 취소하셨습니다.") });
+    ASSERT_NE(drive::focused(), nullptr);
+    EXPECT_EQ(drive::focused()->window(), main);
+    EXPECT_TRUE(mail->isAncestorOf(drive::focused())) << drive::focusName().toStdString();
+    EXPECT_EQ(activeChild(main), mail);
+
+    altKey(Qt::Key_X);
+    EXPECT_EQ(ui::Forms::find(QStringLiteral("frmAddressList")), nullptr);
+    EXPECT_NE(ui::Forms::find(sales->objectName()), nullptr) << "the sales entry closed";
 }
 
 TEST(MessageBoxTexts, TheButtonsSpeakKorean)

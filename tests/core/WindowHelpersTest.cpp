@@ -4,8 +4,10 @@
 #include "platform/shell/Processes.h"
 #include "platform/ui/Forms.h"
 #include "support/TestHarness.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -255,6 +257,44 @@ TEST(WindowHelpers, TimedMessageDisablesTheMainWindowWhileItShows)
     EXPECT_FALSE(stripLoaded());
     // The field the operator was in takes keys again.
     EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::focusWidget() == main->field; }));
+}
+
+// The main window takes nothing while the strip shows; a window of its own in front (a dialog that
+// called the strip) keeps the active window, the focus and its clicks.
+TEST(WindowHelpers, TheStripTakesNoInputFromOtherWindows)
+{
+    StandInMain* main = showMain();
+    QDialog dialog;
+    auto* box = new QCheckBox(QStringLiteral("매입"), &dialog);
+    auto* field = new QLineEdit(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(box);
+    layout->addWidget(field);
+    drive::showActive(&dialog);
+    field->setFocus();
+
+    bool ticked = false;
+    bool mainTookClick = false;
+    QWidget* activeDuring = nullptr;
+    QWidget* focusDuring = nullptr;
+    ModalScript script([&](QDialog* strip) {
+        activeDuring = QApplication::activeWindow();
+        focusDuring = QApplication::focusWidget();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        ticked = box->isChecked();
+        QLineEdit* mainField = main->field;
+        mainField->clear();
+        QTest::mouseClick(mainField, Qt::LeftButton);
+        mainTookClick = mainField->hasFocus();
+        strip->close();
+    });
+    ShowTimedMessage(QStringLiteral("3건의 전표를 삭제했습니다."), 2000);
+    EXPECT_TRUE(ticked) << "the click on the dialog's check box was swallowed";
+    EXPECT_FALSE(mainTookClick);
+    EXPECT_EQ(activeDuring, &dialog);
+    EXPECT_EQ(focusDuring, field);
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST(WindowHelpers, StripLifetimeIsKeptWithinItsBounds)

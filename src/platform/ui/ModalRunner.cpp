@@ -92,7 +92,23 @@ ModalHandler setModalHandler(ModalHandler replacement)
     return std::exchange(handler(), std::move(replacement));
 }
 
+namespace {
+int run(QDialog* dialog, bool blocking);
+} // namespace
+
 int runModal(QDialog* dialog)
+{
+    return run(dialog, true);
+}
+
+int runWithoutBlocking(QDialog* dialog)
+{
+    return run(dialog, false);
+}
+
+namespace {
+
+int run(QDialog* dialog, bool blocking)
 {
     if (!dialog) return QDialog::Rejected;
     if (running().contains(dialog)) {
@@ -105,7 +121,7 @@ int runModal(QDialog* dialog)
     const bool wasShowModal = dialog->testAttribute(Qt::WA_ShowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dialog->isVisible()) dialog->hide(); // modality only takes hold when the window is shown
-    dialog->setAttribute(Qt::WA_ShowModal, true);
+    dialog->setAttribute(Qt::WA_ShowModal, blocking);
     dialog->setResult(0);
 
     {
@@ -114,7 +130,7 @@ int runModal(QDialog* dialog)
         try {
             dialog->show();
             if (const ModalHandler scripted = handler()) {
-                waitUntilActive(guard);
+                if (!dialog->testAttribute(Qt::WA_ShowWithoutActivating)) waitUntilActive(guard);
                 if (guard && guard->isVisible()) scripted(dialog);
                 QTimer::singleShot(kForgottenDialogMs, &loop, [guard] {
                     if (!guard || guard->isHidden()) return;
@@ -142,5 +158,7 @@ int runModal(QDialog* dialog)
     if (deleteOnClose) delete guard.data();
     return result;
 }
+
+} // namespace
 
 } // namespace ui

@@ -14,6 +14,11 @@ namespace ui {
 // from its handlers (a test's ProgramTerminated) leaves the dialog closed and ready to run again.
 int runModal(QDialog* dialog);
 
+// The same wait, for a window that must block no other window while it shows (the caller disables
+// what must not take input meanwhile): shown without modality, and a window that shows without
+// activating is not waited for to become active before the test's handler runs.
+int runWithoutBlocking(QDialog* dialog);
+
 // Tests: called once for every modal window, when it is showing and active, before the runner waits
 // for it; the handler ends the dialog with the keys it sends (or leaves it to end by itself). A
 // dialog still open 10 s after its handler returned is rejected with a warning, so a test that
