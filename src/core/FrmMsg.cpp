@@ -32,7 +32,7 @@ constexpr int kButtonGap = 1; // 10 twips
 constexpr int kFrameTop = 76;
 constexpr int kFrameHeight = 44;
 constexpr int kOptionTop = 18;
-constexpr int kOptionWidth = 134;
+constexpr int kOptionWidth = 124;
 constexpr int kOptionHeight = 22;
 // Left edges of the options inside the frame: as designed (closer, for their whole captions), the two
 // of InitForm set further apart, and the two of InitForm2 for statements.

@@ -14,17 +14,18 @@ struct Started
 {
     QString title;
     QPointer<QProcess> process;
-    // A program may outlive this process by design; held here its QProcess stays reachable to the
-    // end instead of counting as lost. Only `process` is ever used: it tells whether it still lives.
+    // Only `process` is used: it tells whether the program still runs. This plain pointer keeps a
+    // QProcess that outlives this process reachable to the very end, so it does not count as lost.
     const QProcess* held = nullptr;
 };
 
 // The programs are never destroyed while they run: QProcess kills its program when it is destroyed,
-// and an outside program (the archiver above all) must outlive this one.
+// and an outside program (the archiver above all) must outlive this one. The list itself is never
+// destroyed either, so the programs still running at exit stay listed.
 QList<Started>& started()
 {
-    static QList<Started> programs;
-    return programs;
+    static auto* programs = new QList<Started>;
+    return *programs;
 }
 
 void prune()
