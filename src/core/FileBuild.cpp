@@ -26,9 +26,18 @@ bool injected(FileBuildStep step)
 
 const QString kInjected = QStringLiteral("The database engine could not complete the operation.");
 
+// The temporary file with everything the engine may have made beside it.
+void removeTemporary(const QString& temp)
+{
+    for (const QString& suffix : { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::remove(temp + suffix);
+}
+
+} // namespace
+
 // The operator's words for what the file system says most often; the system's own (English) words
 // for the rare rest.
-QString systemText(int error)
+QString FileErrorText(int error)
 {
     switch (error) {
     case EEXIST:
@@ -60,15 +69,6 @@ QString systemText(int error)
         return QString::fromLocal8Bit(std::strerror(error));
     }
 }
-
-// The temporary file with everything the engine may have made beside it.
-void removeTemporary(const QString& temp)
-{
-    for (const QString& suffix : { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") })
-        QFile::remove(temp + suffix);
-}
-
-} // namespace
 
 // Writes the file's data and then the folder's entry for it to the disk, so a rename that follows
 // cannot outlive the data it names.
@@ -150,8 +150,8 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         if (!options.keepExisting)
             return fail(FileBuildStep::Check, target, QStringLiteral("Database already exists."));
         if (!existing.isFile() || existing.isSymLink())
-            return fail(FileBuildStep::Check, target, systemText(EISDIR));
-        if (!existing.isWritable()) return fail(FileBuildStep::Check, target, systemText(EACCES));
+            return fail(FileBuildStep::Check, target, FileErrorText(EISDIR));
+        if (!existing.isWritable()) return fail(FileBuildStep::Check, target, FileErrorText(EACCES));
         // Held exclusively while it is replaced, so no other copy is writing into it meanwhile; a file
         // that is no database at all is kept just the same.
         dao::Error error;
@@ -163,7 +163,7 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
     // What an earlier run left half made is no year file of anyone's.
     removeTemporary(temp);
     if (QFileInfo::exists(temp) || QFileInfo(temp).isSymLink())
-        return fail(FileBuildStep::Copy, temp, systemText(EEXIST));
+        return fail(FileBuildStep::Copy, temp, FileErrorText(EEXIST));
     {
         dao::Error error;
         DbPtr from = dao::Database::open(source, false, &error, true);
@@ -204,7 +204,7 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
     }
     int error = 0;
     if (injected(FileBuildStep::Flush)) error = EIO;
-    if (error || !SyncPathToDisk(temp, false, &error)) return fail(FileBuildStep::Flush, temp, systemText(error));
+    if (error || !SyncPathToDisk(temp, false, &error)) return fail(FileBuildStep::Flush, temp, FileErrorText(error));
 
     // The old file gets a second name before the new one takes its first: at no moment is there no
     // file under the target's name.
@@ -213,7 +213,7 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         if (injected(FileBuildStep::Keep)) error = EIO;
         if (error || ::link(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0) {
             if (!error) error = errno;
-            return fail(FileBuildStep::Keep, kept, systemText(error));
+            return fail(FileBuildStep::Keep, kept, FileErrorText(error));
         }
         result.keptAs = kept;
     }
@@ -221,7 +221,7 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
     if (error || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         if (!error) error = errno;
         if (!result.keptAs.isEmpty()) QFile::remove(result.keptAs);
-        return fail(FileBuildStep::Rename, target, systemText(error));
+        return fail(FileBuildStep::Rename, target, FileErrorText(error));
     }
     if (holder) holder->close();
     // The rename has happened; a folder that cannot be synced only delays its being on the disk.

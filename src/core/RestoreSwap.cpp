@@ -11,7 +11,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,8 +28,6 @@ std::function<bool(int)>& stopHook()
 }
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
-
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The data folder as one absolute path without a trailing separator, so its siblings are named alike
 // whoever asks (the archiver from its setting, the program from its application folder).
@@ -52,7 +49,7 @@ bool move(const QString& from, const QString& to, QString* why)
     if (present(to)) error = EEXIST;
     else if (::rename(local(from).constData(), local(to).constData()) != 0) error = errno;
     if (!error) return true;
-    *why = QFileInfo(from).fileName() + QStringLiteral(" 파일을 옮기지 못했습니다: ") + systemText(error);
+    *why = QFileInfo(from).fileName() + QStringLiteral(" 파일을 옮기지 못했습니다: ") + FileErrorText(error);
     return false;
 }
 
@@ -164,7 +161,7 @@ int writeJournal(const RestoreSwapPlan& plan, const QString& path, QString* why)
     if (!error) return fd;
     if (fd >= 0) ::close(fd);
     ::unlink(local(temp).constData());
-    *why = QStringLiteral("복구 기록을 쓸 수 없습니다: ") + path + QStringLiteral("\r\n") + systemText(error);
+    *why = QStringLiteral("복구 기록을 쓸 수 없습니다: ") + path + QStringLiteral("\r\n") + FileErrorText(error);
     return -1;
 }
 

@@ -32,5 +32,6 @@ protected:
         drive::showActive(w);
         return w;
     }
+    static QPoint cursor(frmTrade* w) { return { w->grdList->activeCol(), w->grdList->activeRow() }; }
     static QString cell(frmTrade* w, int col, int row) { return GetCellText(w->grdList, col, row); }
 };

@@ -5,6 +5,7 @@
 #include "ledger/frmTrade.h"
 
 #include "core/GridHelpers.h"
+#include "ledger/EntryWindowFixture.h"
 #include "ledger/LedgerFixture.h"
 #include "ledger/LedgerInvariant.h"
 #include "platform/grid/Grid.h"
@@ -23,32 +24,9 @@
 
 namespace {
 
-class frmTradeEditTest : public LedgerFixture
+class frmTradeEditTest : public EntryWindowFixture<LedgerFixture>
 {
 protected:
-    void SetUp() override
-    {
-        LedgerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 15));
-        StockLinked = false;
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        StockLinked = false;
-        LedgerFixture::TearDown();
-    }
-
-    frmTrade* shown(int mode)
-    {
-        frmTrade* w = ui::Forms::get<frmTrade>();
-        w->InitForm(mode);
-        drive::showActive(w);
-        return w;
-    }
-    static QPoint cursor(frmTrade* w) { return { w->grdList->activeCol(), w->grdList->activeRow() }; }
-    static QString cell(frmTrade* w, int col, int row) { return GetCellText(w->grdList, col, row); }
-
     // The cell the cursor is on, typed over as the operator selects its text and types anew.
     static bool retype(const QString& text)
     {

@@ -6,6 +6,7 @@
 #include "core/GridHelpers.h"
 #include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
+#include "ledger/EntryWindowFixture.h"
 #include "ledger/LedgerFixture.h"
 #include "ledger/LedgerInvariant.h"
 #include "platform/grid/Grid.h"
@@ -26,32 +27,9 @@
 
 namespace {
 
-class frmTradeKeysTest : public LedgerFixture
+class frmTradeKeysTest : public EntryWindowFixture<LedgerFixture>
 {
 protected:
-    void SetUp() override
-    {
-        LedgerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 15));
-        StockLinked = false;
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        StockLinked = false;
-        LedgerFixture::TearDown();
-    }
-
-    // The window in that mode, shown and active, the typing in its grid.
-    frmTrade* shown(int mode)
-    {
-        frmTrade* w = ui::Forms::get<frmTrade>();
-        w->InitForm(mode);
-        drive::showActive(w);
-        return w;
-    }
-    static QPoint cursor(frmTrade* w) { return { w->grdList->activeCol(), w->grdList->activeRow() }; }
-    static QString cell(frmTrade* w, int col, int row) { return GetCellText(w->grdList, col, row); }
     // The key goes down in one cell's editor and comes up in the next one's, as when typed.
     static void upOrDown(Qt::Key key)
     {

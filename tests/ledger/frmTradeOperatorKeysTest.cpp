@@ -6,6 +6,7 @@
 
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
+#include "ledger/EntryWindowFixture.h"
 #include "ledger/LedgerFixture.h"
 #include "links/CallerQueue.h"
 #include "platform/grid/Grid.h"
@@ -25,33 +26,21 @@
 
 namespace {
 
-class frmTradeOperatorKeysTest : public LedgerFixture
+class frmTradeOperatorKeysTest : public EntryWindowFixture<LedgerFixture>
 {
 protected:
     void SetUp() override
     {
-        LedgerFixture::SetUp();
-        shell::setToday(QDate(2026, 3, 15));
-        StockLinked = false;
+        EntryWindowFixture::SetUp();
         CallerQueue::instance().clear();
     }
     void TearDown() override
     {
         ui::Forms::destroyAll();
-        StockLinked = false;
         CallerQueue::instance().clear();
-        LedgerFixture::TearDown();
+        EntryWindowFixture::TearDown();
     }
 
-    frmTrade* shown(int mode)
-    {
-        frmTrade* w = ui::Forms::get<frmTrade>();
-        w->InitForm(mode);
-        drive::showActive(w);
-        return w;
-    }
-    static QPoint cursor(frmTrade* w) { return { w->grdList->activeCol(), w->grdList->activeRow() }; }
-    static QString cell(frmTrade* w, int col, int row) { return GetCellText(w->grdList, col, row); }
     static QLineEdit* openEdit() { return qobject_cast<QLineEdit*>(drive::focused()); }
     // The cursor to a cell of a listed line, through its customer cell as the operator comes there.
     static void goTo(frmTrade* w, int col, int row)

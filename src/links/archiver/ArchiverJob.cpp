@@ -1,6 +1,7 @@
 #include "links/archiver/ArchiverJob.h"
 
 #include "core/DataFolderLock.h"
+#include "core/FileBuild.h"
 #include "core/FileCheck.h"
 #include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
@@ -308,7 +309,7 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why) && !out.flush()) why = out.errorString();
         // On the disk before the journal names it: a power cut must not leave a restored name on
         // bytes that were never written.
-        else if (::fsync(out.handle()) != 0) why = QString::fromLocal8Bit(std::strerror(errno));
+        else if (::fsync(out.handle()) != 0) why = FileErrorText(errno);
         out.close();
         if (!why.isEmpty()) {
             dropStaging();
