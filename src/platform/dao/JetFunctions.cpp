@@ -231,6 +231,49 @@ template <bool atEnd> void anyMatch(sqlite3_context* ctx, int argc, sqlite3_valu
     sqlite3_result_int(ctx, 0);
 }
 
+// rowstamp(value...): a 64-bit print of the values with their storage types (FNV-1a). A window
+// that keeps the print of a row as it read it can tell, when it writes, whether the row still holds
+// the same values: "5" and 5 differ, as do Null and "".
+void rowStamp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    quint64 hash = 14695981039346656037ULL;
+    const auto mix = [&hash](const void* data, size_t length) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < length; ++i) {
+            hash ^= bytes[i];
+            hash *= 1099511628211ULL;
+        }
+    };
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        mix(&type, 1);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 value = sqlite3_value_int64(argv[i]);
+            mix(&value, sizeof value);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_value_double(argv[i]);
+            mix(&value, sizeof value);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(argv[i]))
+                                                   : sqlite3_value_blob(argv[i]);
+            const qint32 length = sqlite3_value_bytes(argv[i]);
+            mix(&length, sizeof length);
+            if (data) mix(data, size_t(length));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(hash));
+}
+
 } // namespace
 
 bool jetLike(const QString& pattern, const QString& text) { return JetPattern(pattern).matches(text); }
@@ -241,6 +284,7 @@ void registerJetFunctions(sqlite3* db)
     sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "contains_any", -1, flags, nullptr, anyMatch<false>, nullptr, nullptr);
     sqlite3_create_function(db, "ends_any", -1, flags, nullptr, anyMatch<true>, nullptr, nullptr);
+    sqlite3_create_function(db, "rowstamp", -1, flags, nullptr, rowStamp, nullptr, nullptr);
     sqlite3_create_function(db, "first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, pickFinal);
     sqlite3_create_function(db, "last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep, pickFinal);
 }
