@@ -63,7 +63,9 @@ CREATE INDEX "Trade_PaymentSums" ON "Trade" ("CuSection", "CuCode", "Collect") W
 CREATE INDEX "Trade_Reserve" ON "Trade" ("RDate") WHERE "Reserve" = 1;
 -- The highest Trade.Code ever handed out in this file (Null: none yet). A deleted row's code is not
 -- given again: tax invoices and other copies of the program still name rows by it. Omitted codes
--- would come after the highest code present only, so every writer takes its code from here.
+-- would come after the highest code present only, so every writer takes its code from here. The
+-- customers' and staff's marks follow their tables; the triggers that keep all three marks above
+-- every deleted row's codes come after the tables they watch.
 CREATE TABLE "TradeCodeMark" (
     "LastCode" INTEGER CONSTRAINT "range" CHECK ("LastCode" BETWEEN -2147483648 AND 2147483647)
 );
@@ -126,6 +128,21 @@ CREATE TABLE "Charge" (
     "Bigo" TEXT(50) COLLATE NOCASE CONSTRAINT "size" CHECK (length("Bigo") <= 50)
 );
 CREATE UNIQUE INDEX "Charge_PrimaryKey" ON "Charge" ("Code");
+
+-- The highest Customer.Code and Charge.Code ever handed out in this file (Null: none yet), as
+-- TradeCodeMark: last year's lines, tax invoices and staff records still name them.
+CREATE TABLE "CustomerCodeMark" (
+    "LastCode" INTEGER CONSTRAINT "range" CHECK ("LastCode" BETWEEN -2147483648 AND 2147483647)
+);
+INSERT INTO "CustomerCodeMark" ("LastCode") VALUES (NULL);
+CREATE TABLE "ChargeCodeMark" (
+    "LastCode" INTEGER CONSTRAINT "range" CHECK ("LastCode" BETWEEN -2147483648 AND 2147483647)
+);
+INSERT INTO "ChargeCodeMark" ("LastCode") VALUES (NULL);
+-- A deleted row's codes are never handed out again, whichever program deletes it.
+CREATE TRIGGER "Trade_CodeMark" AFTER DELETE ON "Trade" BEGIN UPDATE "TradeCodeMark" SET "LastCode" = OLD."Code" WHERE "LastCode" IS NULL OR "LastCode" < OLD."Code"; UPDATE "CustomerCodeMark" SET "LastCode" = OLD."CuCode" WHERE OLD."CuCode" > ifnull("LastCode", 0); UPDATE "ChargeCodeMark" SET "LastCode" = OLD."CCode" WHERE OLD."CCode" > ifnull("LastCode", 0); END;
+CREATE TRIGGER "Customer_CodeMark" AFTER DELETE ON "Customer" BEGIN UPDATE "CustomerCodeMark" SET "LastCode" = OLD."Code" WHERE OLD."Code" > ifnull("LastCode", 0); END;
+CREATE TRIGGER "Charge_CodeMark" AFTER DELETE ON "Charge" BEGIN UPDATE "ChargeCodeMark" SET "LastCode" = OLD."Code" WHERE OLD."Code" > ifnull("LastCode", 0); END;
 
 -- Fuel dispensers.
 CREATE TABLE "Oiler" (

@@ -158,6 +158,9 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         holder = dao::Database::open(target, true, &error);
         if (!holder && error.number != dao::ErrNotADatabase)
             return fail(FileBuildStep::Check, target, error.description);
+        if (holder && options.readReplaced && !options.readReplaced(*holder))
+            return fail(FileBuildStep::Check, target,
+                holder->lastError().isSet() ? holder->lastError().description : kInjected);
     }
 
     // What an earlier run left half made is no year file of anyone's.

@@ -33,6 +33,9 @@ struct FileBuildOptions
     bool keepExisting = false;
     // Whether the copy is rewritten after the statements, so it holds no pages of what they removed.
     bool compact = false;
+    // Reads what the copy must know of the file it replaces (only when a database is there), while
+    // this build holds that file so nobody writes into it; false stops the build.
+    std::function<bool(dao::Database& replaced)> readReplaced;
 };
 
 // Builds `target` from `source` as "<target>.new": a consistent copy, the statements, the compaction,

@@ -74,7 +74,7 @@ bool OpenYearDB(const QString& path, dao::Error* error)
     if (!db) return false;
     // An older file gets its mark of line codes before anything in it can be deleted; when that
     // cannot be done now, the first new line does it.
-    if (!db->isReadOnly()) EnsureTradeCodeMark(*db);
+    if (!db->isReadOnly()) EnsureCodeMarks(*db);
     ActiveDB = db;
     return true;
 }

@@ -1,11 +1,28 @@
-// The codes of ledger rows (Trade.Code). Tax invoices and other copies of the program remember rows
-// by code, so a code once handed out is never handed out again in its file, even after its row is
-// deleted: every year file keeps the highest code it ever gave (table TradeCodeMark, one row).
+// The codes of ledger rows (Trade.Code), customers and suppliers (Customer.Code) and staff and vehicles
+// (Charge.Code). Tax invoices, other years' files and other copies of the program remember rows by
+// these codes, so a code once handed out is never handed out again in its file, even after its row is
+// deleted: every year file keeps, per kind, the highest code it ever gave (tables TradeCodeMark,
+// CustomerCodeMark and ChargeCodeMark, one row each). A deletion raises the mark by itself (a trigger
+// of the file, so rows deleted by any program count), an open raises it to what the rows and the tax
+// invoices name, and the carry-over hands the marks on to the next year's file.
 #pragma once
 
 #include "core/Global.h"
 
 #include <optional>
+
+enum class CodeKind { Trade, Customer, Charge };
+
+// The highest code of each kind known to be handed out; nothing: none yet.
+struct CodeMarks
+{
+    std::optional<qint64> trade;
+    std::optional<qint64> customer;
+    std::optional<qint64> charge;
+
+    // Each kind the higher of the two.
+    void raise(const CodeMarks& other);
+};
 
 // The code the next new row will get, without taking it. Nothing when the file cannot be read or
 // its codes are used up (the next one would not fit in 32 bits).
@@ -17,7 +34,30 @@ std::optional<qint32> PeekTradeCode(dao::Database& db);
 // Nothing when the mark cannot be read or written, or the codes are used up.
 std::optional<qint32> TakeTradeCode(dao::Database& db, std::optional<qint32> wanted = std::nullopt);
 
-// Gives a file that has no mark yet its mark: the highest code its Trade holds or a ledger-made tax
-// invoice in dbTax.mdb remembers for this file. Codes of rows deleted before the file had a mark are
-// known only that way. False when it could not be done (the file is left as it was).
-bool EnsureTradeCodeMark(dao::Database& db);
+// The same for a new customer or supplier (CodeKind::Customer) or staff member or vehicle
+// (CodeKind::Charge); their codes start at 1.
+std::optional<qint32> TakeCode(dao::Database& db, CodeKind kind);
+// The code TakeCode would give now, without taking it.
+std::optional<qint32> PeekCode(dao::Database& db, CodeKind kind);
+
+// Makes sure the file keeps its marks (an older file gets the tables and the triggers) and raises
+// each mark to the highest code its rows hold and, for a file of the data folder, the tax invoices
+// name. Run at every open for writing: a file put back from an older copy, or written by a program
+// that knows no marks, may be behind. False when it could not be done (the file is left as it was).
+bool EnsureCodeMarks(dao::Database& db);
+
+// The marks of a file and the codes its rows hold, the higher of each; nothing when unreadable.
+std::optional<CodeMarks> HandedOutCodes(dao::Database& db);
+
+// The codes the tax-invoice register of the data folder names: the ledger codes of that year file
+// (its name without regard to case) and every buyer's code. Nothing when the register cannot be read.
+std::optional<CodeMarks> InvoicedCodes(const QString& yearFileName);
+
+// Raises each mark of the file to at least the given code; never lowers one. Runs in the caller's
+// transaction, if any.
+bool RaiseCodeMarks(dao::Database& db, const CodeMarks& to);
+
+// Drops (false) or restores (true) the triggers by which deletions raise the marks. Only for a file
+// being rebuilt that raises its marks itself first: emptying a table with the triggers in place goes
+// row by row.
+bool SetCodeMarkTriggers(dao::Database& db, bool on);

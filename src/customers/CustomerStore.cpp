@@ -136,13 +136,8 @@ std::optional<qint32> CustomerStore::LastSeq()
 
 std::optional<qint32> CustomerStore::NextCustomerCode()
 {
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT max(ifnull((SELECT Max(Code) FROM Customer), 0), "
-                                       "ifnull((SELECT Max(CuCode) FROM Trade), 0)) AS Max_ID"),
-        m_db);
-    if (!rs || rs->recordCount() == 0) return std::nullopt;
-    const qint64 next = rs->value(0).toLongLong() + 1;
-    if (next > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return qint32(next);
+    if (!m_db || !m_db->isOpen()) return std::nullopt;
+    return PeekCode(*m_db, CodeKind::Customer);
 }
 
 StoreResult CustomerStore::failure(const QString& step) const
@@ -160,18 +155,14 @@ StoreResult CustomerStore::insertWithOpeningBalance(
     dao::Transaction tx(*m_db);
     if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
 
-    const std::optional<qint32> code = NextCustomerCode();
+    const std::optional<qint32> code = TakeCode(*m_db, CodeKind::Customer);
     if (!code) return failure(QStringLiteral("고객 코드 읽기"));
     QList<QPair<QString, QVariant>> customerRow { { QStringLiteral("Code"), *code } };
     customerRow += customer;
     if (m_db->execute(insertSql(QStringLiteral("Customer"), customerRow), valuesOf(customerRow)) != 1)
         return failure(QStringLiteral("고객 자료 저장"));
 
-    const std::optional<qint32> last = LastSeq();
-    // The code after the highest present, unless a deleted line had it: the file's mark knows.
-    const std::optional<qint32> tradeCode = last && *last < std::numeric_limits<qint32>::max()
-        ? TakeTradeCode(*m_db, *last + 1)
-        : std::nullopt;
+    const std::optional<qint32> tradeCode = TakeTradeCode(*m_db);
     if (!tradeCode) return failure(QStringLiteral("거래 번호 읽기"));
     QList<QPair<QString, QVariant>> tradeRow { { QStringLiteral("Code"), *tradeCode },
         { QStringLiteral("Section"), int(SectionInitKum) }, { QStringLiteral("CuCode"), *code } };

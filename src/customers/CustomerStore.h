@@ -62,8 +62,9 @@ public:
 
     // The highest Trade.Code (0 in an empty ledger); nullopt when the query fails.
     std::optional<qint32> LastSeq();
-    // One above the highest code in Customer and in Trade.CuCode, so a deleted customer's goods
-    // lines never pass to a new one; 1 in an empty file.
+    // The code the next new customer or supplier gets: above every code the file ever handed out or
+    // its ledger names, so a deleted customer's lines and invoices never pass to a new one; 1 in an
+    // empty file.
     std::optional<qint32> NextCustomerCode();
 
     // A new Customer row and its opening-balance row, both or neither.

@@ -1,8 +1,11 @@
 #include "ledger/YearEnd.h"
 
+#include "core/TradeCodes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -37,17 +40,44 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
     options.keepExisting = true;
     // The new year's file carries none of the old ledger's pages.
     options.compact = true;
-    options.statements = [](dao::Database& copy) {
+    // Codes the file being replaced handed out, or invoices made from it name, are never handed out
+    // again in the file that takes its name: a redone carry-over follows entries made in the new year.
+    const auto handedOut = std::make_shared<CodeMarks>();
+    options.readReplaced = [handedOut](dao::Database& replaced) {
+        const std::optional<CodeMarks> codes = HandedOutCodes(replaced);
+        if (codes) handedOut->raise(*codes);
+        return codes.has_value();
+    };
+    const QString targetName = QFileInfo(target).fileName();
+    options.statements = [handedOut, targetName](dao::Database& copy) {
+        const std::optional<CodeMarks> invoiced = InvoicedCodes(targetName);
+        if (!invoiced || !EnsureCodeMarks(copy)) return false;
+        // The old ledger's codes and the counterparts and staff it names stay used in the new file.
+        std::optional<CodeMarks> marks = HandedOutCodes(copy);
+        if (!marks) return false;
+        marks->raise(*handedOut);
+        marks->raise(*invoiced);
         // Every row goes but the oils' opening stock (CuCode -1) and rows without a counterpart
         // ("CuCode <> -1" is not true of a Null): those are set aside, the table is emptied at once
-        // rather than row by row, and they are put back.
-        return ran(copy,
+        // rather than row by row (the marks are already raised, so without their triggers), and they
+        // are put back.
+        return RaiseCodeMarks(copy, *marks)
+            && ran(copy,
                    QStringLiteral("CREATE TEMP TABLE CarriedTrade AS SELECT * FROM Trade "
                                   "WHERE NOT ifnull(CuCode <> -1, 0)"))
+            && SetCodeMarkTriggers(copy, false)
             && ran(copy, QStringLiteral("DELETE FROM Trade"))
+            && SetCodeMarkTriggers(copy, true)
             && ran(copy, QStringLiteral("INSERT INTO Trade SELECT * FROM temp.CarriedTrade"))
             && ran(copy, QStringLiteral("DROP TABLE temp.CarriedTrade"))
-            && ran(copy, QStringLiteral("UPDATE Customer SET BaseNoPay = TotNoPay"));
+            && ran(copy, QStringLiteral("UPDATE Customer SET BaseNoPay = TotNoPay"))
+            // The stock each oil holds at the year's end opens the new year, as the balances do: the
+            // first opening-stock row of an oil is the one the stock figures read.
+            && ran(copy,
+                QStringLiteral("UPDATE Trade SET Quantity = (SELECT Stock FROM Oil WHERE Oil.Code = Trade.OCode) "
+                               "WHERE rowid IN (SELECT min(t.rowid) FROM Trade AS t WHERE t.Section = ? "
+                               "AND t.OCode IN (SELECT Code FROM Oil) GROUP BY t.OCode)"),
+                { int(SectionInitStock) });
     };
     return BuildFileByRename(source, target, options);
 }

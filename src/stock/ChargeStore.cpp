@@ -1,5 +1,7 @@
 #include "stock/ChargeStore.h"
 
+#include "core/TradeCodes.h"
+
 #include <limits>
 
 namespace {
@@ -77,13 +79,8 @@ QString ChargeStore::CompanyNameOf(const QString& joinD) const
 
 std::optional<qint32> ChargeStore::NextChargeCode() const
 {
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT max(ifnull((SELECT Max(Code) FROM Charge), 0), "
-                                       "ifnull((SELECT Max(CCode) FROM Trade), 0)) AS Max_ID"),
-        m_db);
-    if (!rs || rs->recordCount() == 0) return std::nullopt;
-    const qint64 next = rs->value(0).toLongLong() + 1;
-    if (next > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return qint32(next);
+    if (!m_db || !m_db->isOpen()) return std::nullopt;
+    return PeekCode(*m_db, CodeKind::Charge);
 }
 
 StoreResult ChargeStore::failure(const QString& step) const
@@ -100,7 +97,7 @@ StoreResult ChargeStore::Insert(const ChargeRow& row)
     // The code and the row belong together: nothing else may take the code in between.
     dao::Transaction tx(*m_db);
     if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
-    const std::optional<qint32> code = NextChargeCode();
+    const std::optional<qint32> code = TakeCode(*m_db, CodeKind::Charge);
     if (!code) return failure(QStringLiteral("담당 코드 읽기"));
     const int added = m_db->execute(
         QStringLiteral(

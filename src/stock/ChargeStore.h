@@ -41,8 +41,9 @@ public:
     // The company's C_Name, or "" when the code names no company or no customer.
     QString CompanyNameOf(const QString& joinD) const;
 
-    // One above the highest code in Charge and in Trade.CCode, so ledger lines of a deleted person
-    // never pass to a new one; 1 in an empty file. nullopt when it cannot be read or is out of range.
+    // The code the next new person or vehicle gets: above every code the file ever handed out or its
+    // ledger names, so a deleted person's lines never pass to a new one; 1 in an empty file. nullopt
+    // when it cannot be read or is out of range.
     std::optional<qint32> NextChargeCode() const;
 
     // A new row under the next code; ok carries the code.

@@ -141,13 +141,6 @@ std::optional<qint32> OilStore::NextOilCode()
     return toCode(rs->value(0).toLongLong() + 1);
 }
 
-std::optional<qint32> OilStore::LastSeq()
-{
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT ifnull(Max(Code), 0) FROM Trade"), m_db);
-    if (!rs || rs->recordCount() == 0) return std::nullopt;
-    return toCode(rs->value(0).toLongLong());
-}
-
 std::optional<qint32> OilStore::FindByName(const QString& name)
 {
     RsPtr rs = OpenDBOn(
@@ -168,10 +161,7 @@ StoreResult OilStore::failure(const QString& step) const
 
 bool OilStore::writeOpeningRow(qint32 code, const Figures& f)
 {
-    const std::optional<qint32> last = LastSeq();
-    if (!last || *last == std::numeric_limits<qint32>::max()) return false;
-    // The code after the highest present, unless a deleted line had it: the file's mark knows.
-    const std::optional<qint32> tradeCode = TakeTradeCode(*m_db, *last + 1);
+    const std::optional<qint32> tradeCode = TakeTradeCode(*m_db);
     if (!tradeCode) return false;
     return m_db->execute(
                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, "

@@ -43,8 +43,6 @@ public:
     // One above the highest code in Oil and in Trade.OCode, so an oil deleted for good never lends
     // its ledger lines to a new one; 1 in an empty file. nullopt when it cannot be read.
     std::optional<qint32> NextOilCode();
-    // The highest Trade.Code (0 in an empty ledger); nullopt when the query fails.
-    std::optional<qint32> LastSeq();
     // The oil whose name, blanks around it removed, equals the name so trimmed (active or removed;
     // the last one when there are several); nullopt when there is none.
     std::optional<qint32> FindByName(const QString& name);

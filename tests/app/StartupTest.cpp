@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
 #include "core/RestoreSwap.h"
+#include "customers/CustomerStore.h"
 #include "customers/FrmClient.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
@@ -378,6 +379,32 @@ TEST_F(InterruptedRestoreTest, AYearFileKeptAsideIsNamedAndNoneIsMade)
     ScriptedResponder none;
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(customers().isEmpty());
+}
+
+// A year file made from the template at a start (its marks Null) while the tax-invoice register still
+// names codes of a file of that name, lost or put aside: no code an invoice names is handed out again.
+TEST_F(StartupTest, AYearFileMadeFromTheTemplateStartsAboveTheCodesTheInvoicesName)
+{
+    postalRebuildDone();
+    ASSERT_TRUE(startUp());
+    execOn(taxPath(),
+        { QStringLiteral("INSERT INTO TaxLink (SeqNum, LedgerFile, Code) VALUES ('2603-001', 'OIL2026.MDB', 40), "
+                         "('2503-001', 'OIL2025.MDB', 900)"),
+            QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, VatKum, "
+                           "SumKum, DealList) VALUES (1, '2603-001', '2026-03-10', '2026-03-10', 7, '찰리', 1000, 100, 1100, '등유')") });
+    restart();
+    ASSERT_TRUE(QFile::remove(yearPath()));
+    ASSERT_TRUE(startUp());
+    ASSERT_TRUE(QFileInfo::exists(yearPath()));
+
+    CustomerInput input;
+    input.cName = QStringLiteral("델타");
+    input.baseNoPay = QStringLiteral("1000");
+    const StoreResult saved = CustomerStore(ActiveDB).Save(input);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(saved.code, 8) << "above the invoiced buyer 7";
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code FROM Trade WHERE CuCode = 8")), QStringList { "41" })
+        << "above the invoiced line 40";
 }
 
 TEST_F(StartupTest, AYearFileNamedInAnotherCaseIsThatYearsFile)

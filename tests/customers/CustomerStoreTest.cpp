@@ -80,7 +80,8 @@ TEST_F(CustomerStoreTest, CheckFieldAsksAboutDuplicatesWithinTheSectionOnly)
 
 // ---- codes
 
-TEST_F(CustomerStoreTest, FirstSaveInAnEmptyFileGetsCodeOneForBothRows)
+// Customer codes start at 1; the ledger's first row, as every writer's, gets 0.
+TEST_F(CustomerStoreTest, FirstSaveInAnEmptyFileGetsCustomerOneAndTheLedgersFirstCode)
 {
     ASSERT_EQ(store->LastSeq(), 0);
     const StoreResult r = store->Save(input(QStringLiteral("한빛상사"), QString()));
@@ -88,7 +89,7 @@ TEST_F(CustomerStoreTest, FirstSaveInAnEmptyFileGetsCodeOneForBothRows)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT Code, Section, CuCode, SaleAll, Collect, DC, Decision, DealDate FROM Trade")),
-        QStringList { QStringLiteral("1|4|1|0|0|0|0|<null>") });
+        QStringList { QStringLiteral("0|4|1|0|0|0|0|<null>") });
     EXPECT_EQ(rows(QStringLiteral("SELECT BaseNoPay, TotNoPay, Lift, MapFile, DDD FROM Customer")),
         QStringList { QStringLiteral("0|0|0||") });
 }

@@ -17,6 +17,30 @@ qint64 LedgerInvariant::wholeLitres(double quantity)
     return qint64(std::nearbyint(std::nearbyint(quantity * 100.0) / 100.0));
 }
 
+QStringList LedgerInvariant::stockOffOpening(const DbPtr& db)
+{
+    QMap<qint64, double> expected;
+    const auto openings = db->openSnapshot(QStringLiteral(
+        "SELECT OCode, ifnull(Quantity, 0) FROM Trade WHERE Section = 2 AND rowid IN "
+        "(SELECT min(rowid) FROM Trade WHERE Section = 2 GROUP BY OCode)"));
+    for (; openings && !openings->eof(); openings->moveNext())
+        expected[openings->value(0).toLongLong()] = double(wholeLitres(openings->value(1).toDouble()));
+    const auto lines = db->openSnapshot(QStringLiteral("SELECT OCode, Section, Quantity FROM Trade WHERE Section IN (0, 1)"));
+    for (; lines && !lines->eof(); lines->moveNext()) {
+        const qint64 litres = wholeLitres(lines->value(2).toDouble());
+        expected[lines->value(0).toLongLong()] += double(lines->value(1).toInt() == SectionPurchase ? litres : -litres);
+    }
+    QStringList off;
+    const auto oils = db->openSnapshot(QStringLiteral("SELECT Code, ifnull(Stock, 0) FROM Oil ORDER BY Code"));
+    for (; oils && !oils->eof(); oils->moveNext()) {
+        const qint64 code = oils->value(0).toLongLong();
+        const double stock = oils->value(1).toDouble();
+        if (std::abs(stock - expected.value(code)) > 1e-6)
+            off << QStringLiteral("%1: %2 <> %3").arg(code).arg(stock).arg(expected.value(code));
+    }
+    return off;
+}
+
 QMap<qint64, qint64> LedgerInvariant::balanceDrift() const
 {
     QMap<qint64, qint64> drift;

@@ -24,6 +24,10 @@ public:
     // Whole litres of a stored quantity, halves to even.
     static qint64 wholeLitres(double quantity);
 
+    // The oils of a file whose stock is not its opening stock (the first opening-stock row) plus the
+    // whole litres bought less those sold, each as "code: stock <> expected".
+    static QStringList stockOffOpening(const DbPtr& db);
+
 private:
     QMap<qint64, qint64> balanceDrift() const;
     QMap<qint64, double> stockDrift() const;

@@ -194,8 +194,10 @@ TEST_F(LineCodesTest, AnOlderFileStartsAboveItsRowsAndItsInvoicesCodes)
         freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&c - cases)));
         const QString file = QFileInfo(yearPath).fileName();
         ActiveDB.reset();
-        // A file from before the mark.
-        exec({ QStringLiteral("DROP TABLE TradeCodeMark") });
+        // A file from before the marks.
+        exec({ QStringLiteral("DROP TRIGGER Trade_CodeMark"), QStringLiteral("DROP TRIGGER Customer_CodeMark"),
+            QStringLiteral("DROP TRIGGER Charge_CodeMark"), QStringLiteral("DROP TABLE TradeCodeMark"),
+            QStringLiteral("DROP TABLE CustomerCodeMark"), QStringLiteral("DROP TABLE ChargeCodeMark") });
         QFile::remove(taxPath);
         const DbPtr tax = dao::Database::create(taxPath);
         ASSERT_TRUE(tax && EnsureTaxLinkTable(tax));
@@ -216,6 +218,73 @@ TEST_F(LineCodesTest, AnOlderFileStartsAboveItsRowsAndItsInvoicesCodes)
         EXPECT_EQ(NextTradeCode(db()), c.next);
         EXPECT_EQ(newLine(db(), 1, "1"), QString::number(c.next));
     }
+}
+
+// A mark behind the rows or the tax invoices: a file put back from an older copy, made from the
+// template (whose mark is Null), or written by a program that knows no mark. The file's open raises
+// the mark to its rows and invoices, and a deletion to the deleted line's code, whoever wrote it.
+TEST_F(LineCodesTest, AMarkBehindTheRowsOrTheInvoicesIsRaisedAtOpenAndAtADeletion)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList before; // run on the closed file
+        int invoiced;       // the highest code an invoice names for the file; 0: none
+        QStringList whileOpen; // run by another connection after the open
+        int deleted;        // the line deleted by F4's deletion; -1: none
+        int next;
+    };
+    const Case cases[] = {
+        { "a Null mark with rows up to 11 and an invoice naming 40", { "UPDATE TradeCodeMark SET LastCode = NULL" }, 40,
+            {}, -1, 41 },
+        { "an older copy: mark 6, rows up to 6, an invoice naming 7",
+            { "DELETE FROM Trade WHERE Code > 6", "UPDATE TradeCodeMark SET LastCode = 6" }, 7, {}, -1, 8 },
+        { "a row another program wrote while the file was open, then deleted here", {}, 0,
+            { "INSERT INTO Trade (Code, Section, CuCode, DealDate) VALUES (500, 1, 1, '2026-03-20')" }, 500, 501 },
+        { "its only row, code 0, deleted here", { "DELETE FROM Trade", "UPDATE TradeCodeMark SET LastCode = NULL" }, 0,
+            { "INSERT INTO Trade (Code, Section, CuCode, DealDate) VALUES (0, 1, 1, '2026-03-20')" }, 0, 1 },
+    };
+    const QString taxPath = JoinPath(DBFolder, QStringLiteral("dbTax.mdb"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&c - cases)));
+        ActiveDB.reset();
+        exec(c.before);
+        QFile::remove(taxPath);
+        const DbPtr tax = dao::Database::create(taxPath);
+        ASSERT_TRUE(tax && EnsureTaxLinkTable(tax));
+        if (c.invoiced > 0) {
+            ASSERT_EQ(tax->execute(QStringLiteral("INSERT INTO TaxLink (SeqNum, LedgerFile, Code) VALUES ('2603-001', ?, ?)"),
+                          { QFileInfo(yearPath).fileName(), c.invoiced }),
+                1);
+        }
+
+        ASSERT_TRUE(OpenYearDB(yearPath));
+        exec(c.whileOpen);
+        if (c.deleted >= 0) deleteLine(db(), QString::number(c.deleted));
+        EXPECT_EQ(NextTradeCode(db()), c.next);
+        EXPECT_EQ(newLine(db(), 1, "1"), QString::number(c.next));
+    }
+}
+
+// The opening-balance and opening-stock rows take their codes as every other writer does: in an
+// empty ledger the first row gets 0, and a deleted line's code is passed over.
+TEST_F(LineCodesTest, OpeningRowsOfTheRegistersTakeTheirCodesAsEveryWriterDoes)
+{
+    ActiveDB.reset();
+    exec({ QStringLiteral("DELETE FROM Trade"), QStringLiteral("UPDATE TradeCodeMark SET LastCode = NULL") });
+    ASSERT_TRUE(OpenYearDB(yearPath));
+    CustomerInput input;
+    input.cName = QStringLiteral("첫고객");
+    input.baseNoPay = QStringLiteral("500");
+    const StoreResult customer = CustomerStore(ActiveDB).Save(input);
+    ASSERT_TRUE(customer.ok) << customer.error.toStdString();
+    EXPECT_EQ(firstValue(QStringLiteral("SELECT Code FROM Trade WHERE Section = 4")), "0");
+    const StoreResult oil = OilStore(ActiveDB).SaveNew(
+        { QStringLiteral("새석유"), QStringLiteral("900"), QStringLiteral("1000"), QStringLiteral("0"), QStringLiteral("50") });
+    ASSERT_TRUE(oil.ok) << oil.error.toStdString();
+    EXPECT_EQ(firstValue(QStringLiteral("SELECT Code FROM Trade WHERE Section = 2")), "1");
+    EXPECT_EQ(NextTradeCode(db()), 2);
 }
 
 // A line listed by a copy of the program whose row another copy deleted and then made a new line
@@ -360,6 +429,23 @@ TEST_F(LineCodesWindowTest, DeletingAnInvoiceNeverReopensALineMadeAfterItsOwnWas
     open = find(after, 1);
     ASSERT_TRUE(open);
     EXPECT_EQ(open->amount, 100000 + 10500) << "A's own rows are offered again, B's line is not";
+}
+
+// A ledger whose only line, code 0, was written by a program that knows no mark (the file's mark
+// Null): F4 deletes it, and the next line typed gets 1, not 0 again.
+TEST_F(LineCodesWindowTest, F4OnLineZeroAndANewLineNeverGivesZeroAgain)
+{
+    ActiveDB.reset();
+    exec({ QStringLiteral("DELETE FROM Trade"), QStringLiteral("UPDATE TradeCodeMark SET LastCode = NULL") });
+    ASSERT_TRUE(OpenYearDB(yearPath));
+    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                          "SaleUnit, SaleAll, DealDate) VALUES (0, 1, 0, 1, '가나상회', 1, '등유', 5, 5000, 5000, '2026-03-15')") });
+    frmTrade* w = shown(SectionSale);
+    const int line = lineOf(w, QStringLiteral("0"));
+    ASSERT_GT(line, 0);
+    pressF4(w, line);
+    ASSERT_EQ(rowsText(QStringLiteral("SELECT count(*) FROM Trade")), "0");
+    EXPECT_EQ(typeLine(w, "가나상", "20"), QStringLiteral("1"));
 }
 
 // Another copy deletes a line this window lists and makes a new line of another customer. The

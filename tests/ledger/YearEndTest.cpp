@@ -4,6 +4,15 @@
 #include "ledger/FrmTransfer.h"
 #include "ledger/YearEnd.h"
 
+#include "core/SchemaUpgrade.h"
+#include "customers/CustomerStore.h"
+#include "ledger/LedgerBook.h"
+#include "ledger/LedgerInvariant.h"
+#include "ledger/LedgerLineChanges.h"
+#include "stock/ChargeStore.h"
+#include "platform/grid/Grid.h"
+#include "stock/frmOilStock.h"
+
 #include "core/CoreFixture.h"
 #include "core/FileBuild.h"
 #include "core/PostCodeRebuild.h"
@@ -14,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -70,6 +80,35 @@ protected:
         execOn(nextPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (500, '새해고객', 7, 7)") });
     }
 
+    // A sale line made in the open file as the entry window makes it; its code.
+    static QString addLine()
+    {
+        const std::optional<qint32> next = NextTradeCode(*ActiveDB);
+        EXPECT_TRUE(next);
+        TradeLine line = lineFor(SectionSale, QString::number(next.value_or(0)), false);
+        line.cell(TradeLine::CellDate) = QStringLiteral("01-05");
+        line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+        line.cell(TradeLine::CellCustomer) = QStringLiteral("가나상회");
+        EXPECT_TRUE(InsertTradeRow(*ActiveDB, line, {}).done());
+        return line.cell(TradeLine::CellCode);
+    }
+    static qint32 addCustomer(const char* name)
+    {
+        CustomerInput input;
+        input.cName = QString::fromUtf8(name);
+        const StoreResult saved = CustomerStore(ActiveDB).Save(input);
+        EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+        return saved.code;
+    }
+    static qint32 addStaff(const char* name)
+    {
+        ChargeRow row;
+        row.name = QString::fromUtf8(name);
+        const StoreResult saved = ChargeStore(ActiveDB).Insert(row);
+        EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+        return saved.code;
+    }
+
     QString nextPath;
 };
 
@@ -82,9 +121,12 @@ TEST_F(YearEndTest, CarriedFileHoldsOpeningStockAndBalancesOnly)
     EXPECT_TRUE(result.keptAs.isEmpty());
     EXPECT_EQ(contents(yearPath), sourceBefore);
 
-    // The oils' opening stock and the row without a counterpart, both as they were.
+    // The oils' opening stock, now the stock that passes, and the row without a counterpart as it was.
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT * FROM Trade ORDER BY Code")),
-        rowsOf(yearPath, QStringLiteral("SELECT * FROM Trade WHERE Code IN (8, 12) ORDER BY Code")));
+        rowsOf(yearPath, QStringLiteral("SELECT Code, Section, CuSection, CuCode, CuComp, CuName, Post, CuAddr1, CuAddr2, "
+                                        "DDD, Tel_Home, Tel_Home2, Tel_Home3, Tel_Home4, MapFile, DealDate, DeciDate, RDate, "
+                                        "Decision, OCode, OilName, iif(Code = 8, 5000, Quantity), Cost, SaleUnit, DC, "
+                                        "SaleAll, Collect, CCode, Charge, Reserve, Tax FROM Trade WHERE Code IN (8, 12) ORDER BY Code")));
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, ifnull(BaseNoPay, '<null>'), ifnull(TotNoPay, '<null>') FROM Customer ORDER BY Code")),
         (QStringList { "1|60000|60000", "2|14950|14950", "3|500000|500000", "4|<null>|<null>" }));
     for (const char* table : { "Oil", "Charge", "Oiler", "Environment", "User" })
@@ -94,6 +136,107 @@ TEST_F(YearEndTest, CarriedFileHoldsOpeningStockAndBalancesOnly)
     // No page of the dropped ledger is left in the new file.
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("PRAGMA freelist_count")), QStringList { "0" });
     EXPECT_EQ(folder(), (QStringList { "OIL2026.MDB", "OIL2027.MDB", "OILBasic.MDB", "dbPost.mdb" }));
+}
+
+// The carry-over redone after entries in the new year, as its question invites: no ledger, customer
+// or staff code the replaced file handed out, or an invoice names for it, is handed out again.
+TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
+{
+    struct Case
+    {
+        const char* what;
+        int invoiced; // the 2027 line an invoice names; 0: none
+        bool deleted; // line 14 deleted before the redo
+        int next;
+    };
+    const Case cases[] = {
+        { "two lines entered, none invoiced", 0, false, 16 },
+        { "the second line invoiced", 14, false, 16 },
+        { "the invoiced line deleted before the redo", 14, true, 16 },
+        { "an invoice names a line above every code of the file", 40, false, 41 },
+    };
+    const QString taxPath = JoinPath(DBFolder, QStringLiteral("dbTax.mdb"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActiveDB.reset();
+        QFile::remove(nextPath);
+        QFile::remove(taxPath);
+        for (const QString& kept : folder().filter(QStringLiteral(".bak"))) QFile::remove(JoinPath(DBFolder, kept));
+        ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+
+        // The new year, before the redo.
+        ASSERT_TRUE(OpenYearDB(nextPath));
+        ASSERT_EQ(addLine(), QStringLiteral("13"));
+        ASSERT_EQ(addLine(), QStringLiteral("14"));
+        ASSERT_EQ(addCustomer("새해고객"), 100); // with its opening-balance line 15
+        ASSERT_EQ(addStaff("새기사"), 3);
+        const DbPtr tax = dao::Database::create(taxPath);
+        ASSERT_TRUE(tax && EnsureTaxLinkTable(tax));
+        if (c.invoiced) {
+            ASSERT_EQ(tax->execute(QStringLiteral("INSERT INTO TaxLink (SeqNum, LedgerFile, Code) VALUES ('2701-001', 'OIL2027.MDB', ?)"),
+                          { c.invoiced }),
+                1);
+        }
+        if (c.deleted) {
+            TradeLine line = lineFor(SectionSale, QStringLiteral("14"), false);
+            FillLineFromRow(*ReadTradeRow(*ActiveDB, QStringLiteral("14")), line);
+            ASSERT_TRUE(DeleteTradeLine(*ActiveDB, line).done());
+        }
+        ActiveDB.reset();
+
+        const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
+        ASSERT_TRUE(redo.ok) << CarryOverFailureText(redo).toStdString();
+        ASSERT_TRUE(OpenYearDB(nextPath));
+        EXPECT_EQ(addLine(), QString::number(c.next));
+        EXPECT_EQ(addCustomer("다른고객"), 101);
+        EXPECT_EQ(addStaff("다른기사"), 4);
+    }
+}
+
+// A customer or staff member deleted in the old year: the new year's file, which no longer holds the
+// old ledger naming them, still never gives their codes to someone else.
+TEST_F(YearEndTest, CodesOfCustomersAndStaffDeletedInTheOldYearStayUsedInTheNewOne)
+{
+    // The newest customer and staff member are the ones deleted, their lines left in the ledger.
+    exec({ QStringLiteral("UPDATE Trade SET CuCode = 4 WHERE CuCode = 99"),
+        QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (5, '찰리')"),
+        QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (3, '이기사')"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CCode, Charge, SaleAll, DealDate) "
+                       "VALUES (13, 1, 0, 5, '찰리', 3, '이기사', 200000, '2026-11-02')") });
+    ASSERT_TRUE(CustomerStore(ActiveDB).Delete(5).ok);
+    ASSERT_TRUE(ChargeStore(ActiveDB).Delete(3).ok);
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    ASSERT_TRUE(OpenYearDB(nextPath));
+    EXPECT_EQ(addCustomer("델타"), 6);
+    EXPECT_EQ(addStaff("박기사"), 4);
+}
+
+// The dealer opened 2026 with 5,000 / 3,000 / 2,000 L and holds 5,700 / 2,650 / 1,900 at its end: the
+// 2027 file opens with those, and its stock is its opening stock plus purchases less sales.
+TEST_F(YearEndTest, TheNewYearOpensWithTheStockThatPasses)
+{
+    exec({ QStringLiteral("DELETE FROM Trade WHERE Section IN (0, 1, 2)"), QStringLiteral("DELETE FROM Oil"),
+        QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES (1, '등유', 900, 1000, 5700, 1, 1), "
+                       "(2, '경유', 1200, 1300, 2650, 1, 1), (3, '보일러등유', 950, 1050, 1900, 1, 1)"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) VALUES "
+                       "(20, 2, 9, -1, 1, '등유', 5000, '2026-01-01'), (21, 2, 9, -1, 2, '경유', 3000, '2026-01-01'), "
+                       "(22, 2, 9, -1, 3, '보일러등유', 2000, '2026-01-01'), (23, 0, 1, 3, 1, '등유', 2000, '2026-02-01'), "
+                       "(24, 1, 0, 1, 1, '등유', 1300, '2026-03-01'), (25, 1, 0, 1, 2, '경유', 350, '2026-03-02'), "
+                       "(26, 0, 1, 3, 3, '보일러등유', 400, '2026-04-01'), (27, 1, 0, 1, 3, '보일러등유', 500, '2026-05-01')") });
+    ASSERT_EQ(LedgerInvariant::stockOffOpening(ActiveDB), QStringList {});
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+
+    ASSERT_TRUE(OpenYearDB(nextPath));
+    EXPECT_EQ(LedgerInvariant::stockOffOpening(ActiveDB), QStringList {});
+    frmOilStock* report = ui::Forms::get<frmOilStock>();
+    report->InitForm();
+    QStringList opening;
+    for (int row = 1; row <= 3; ++row) opening << report->grdList->cellText(3, row);
+    EXPECT_EQ(opening, (QStringList { "5700", "2650", "1900" }));
+    EXPECT_EQ(report->txtSum[0]->text(), QStringLiteral("10,250"));
+    EXPECT_EQ(report->txtSum[3]->text(), QStringLiteral("10,250"));
 }
 
 TEST_F(YearEndTest, RerunGivesTheSameFileAndKeepsTheReplacedOne)

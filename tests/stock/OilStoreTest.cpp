@@ -42,14 +42,14 @@ protected:
 TEST_F(OilStoreTest, NewOilTakesCodesAboveOilsAndLedgerAndWritesItsOpeningRow)
 {
     OilStore store(ActiveDB);
-    // An empty file: both codes start at 1.
+    // An empty file: the oil's code starts at 1, the ledger's at 0 as for every writer.
     StoreResult first = store.SaveNew(input(QStringLiteral("  등유 "), QStringLiteral("1,200.5"),
         QStringLiteral("1350.255"), QStringLiteral("1,000"), QStringLiteral("800")));
     ASSERT_TRUE(first.ok) << first.error.toStdString();
     EXPECT_EQ(first.code, 1);
     EXPECT_EQ(oils(), QStringList { QStringLiteral("1|등유|1200.5|1350.26|1000|1|1") })
         << "name stored trimmed";
-    EXPECT_EQ(openingRows(), QStringList { QStringLiteral("1|9|-1|1|등유|800|2026-03-05") });
+    EXPECT_EQ(openingRows(), QStringList { QStringLiteral("0|9|-1|1|등유|800|2026-03-05") });
 
     // Ledger lines of an oil deleted for good (code 7) and a higher ledger code.
     exec({ QStringLiteral(
@@ -85,7 +85,7 @@ TEST_F(OilStoreTest, RevivedOilWithoutOpeningRowGetsOneSoItIsListedAgain)
     exec({ QStringLiteral("INSERT INTO Oil (Code, Name, Used, Disp) VALUES (3, '등유', 0, 0)") });
     OilStore store(ActiveDB);
     ASSERT_TRUE(store.SaveNew(input(QStringLiteral("등유"), {}, {}, {}, QStringLiteral("50"))).ok);
-    EXPECT_EQ(openingRows(), QStringList { QStringLiteral("1|9|-1|3|등유|50|2026-03-05") });
+    EXPECT_EQ(openingRows(), QStringList { QStringLiteral("0|9|-1|3|등유|50|2026-03-05") });
 }
 
 TEST_F(OilStoreTest, RefusedInputWritesNothing)

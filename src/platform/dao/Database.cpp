@@ -686,6 +686,18 @@ Statement::~Statement()
     sqlite3_finalize(m_stmt);
 }
 
+namespace {
+
+// The rows the statement just run changed itself. The count of the connection's last change is left
+// over from an earlier statement after DDL, which changes none, so it is read only when the total
+// moved; the total alone would add the rows the file's triggers changed.
+int changedRows(sqlite3* db, qint64 totalBefore)
+{
+    return sqlite3_total_changes64(db) == totalBefore ? 0 : int(sqlite3_changes64(db));
+}
+
+} // namespace
+
 int Statement::execute(const QVariantList& params)
 {
     m_db.m_error.clear();
@@ -703,14 +715,13 @@ int Statement::execute(const QVariantList& params)
         return (rc & 0xff) == SQLITE_CONSTRAINT ? 0 : -1;
     }
     sqlite3_reset(m_stmt);
-    return int(sqlite3_total_changes64(m_db.m_db) - before);
+    return changedRows(m_db.m_db, before);
 }
 
 int Database::execute(const QString& sql, const QVariantList& params)
 {
     StmtGuard g;
     if (!prepare(sql, params, &g.stmt)) return -1;
-    // The difference in total changes counts this statement's rows only; DDL changes none.
     const qint64 before = sqlite3_total_changes64(m_db);
     int rc;
     while ((rc = sqlite3_step(g.stmt)) == SQLITE_ROW) { }
@@ -719,7 +730,7 @@ int Database::execute(const QString& sql, const QVariantList& params)
         setError(rc);
         return (rc & 0xff) == SQLITE_CONSTRAINT ? 0 : -1;
     }
-    return int(sqlite3_total_changes64(m_db) - before);
+    return changedRows(m_db, before);
 }
 
 bool Database::backupTo(const QString& path)
