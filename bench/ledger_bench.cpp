@@ -113,7 +113,9 @@ void BM_DeleteTradeLine(benchmark::State& state)
         bare(handle, "DELETE FROM Trade WHERE Code = -1");
         bare(handle, "COMMIT");
         referenceMs += double(reference.nsecsElapsed()) / 1e6;
+        // The line as the window lists it, with the stamp of its row.
         TradeLine line = saleLine(QStringLiteral("-2"), customer);
+        FillLineFromRow(*ReadTradeRow(*ActiveDB, QStringLiteral("-2")), line);
         state.ResumeTiming();
 
         QElapsedTimer op;

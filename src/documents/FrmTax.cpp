@@ -437,6 +437,7 @@ void FrmTax::LoadCandidates()
 void FrmTax::LoadRegister()
 {
     m_registerCount = 0;
+    m_listedStamps.clear();
     ClearSheet(grdList);
     qint64 supply = 0, tax = 0, total = 0;
     RsPtr rs = m_register ? m_register->ListRegister(chkgun->isChecked()) : nullptr;
@@ -468,6 +469,7 @@ void FrmTax::LoadRegister()
         grdList->setCellText(ColItem, row, rs->value(6).toString());
         grdList->setCellText(ColSerial, row, rs->value(7).toString());
         grdList->setCellText(ColCuCode, row, rs->value(8).toString());
+        m_listedStamps.insert(rs->value(7).toString(), rs->value(11).toLongLong());
         if (byUnitPrice) {
             grdList->setCellValue(ColQuant, row, rs->value(10).toDouble());
             grdList->setCellValue(ColCost, row, rs->value(9).toDouble());
@@ -558,7 +560,10 @@ void FrmTax::DeleteCurrentInvoice()
             QStringLiteral("세금계산서 내역 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
         == ui::Answer::Yes) {
         QString unreopened;
-        if (m_register && m_register->DeleteTaxInvoice(serial, &unreopened)) {
+        const auto stamp = m_listedStamps.constFind(serial);
+        const RowStamp listed { serial,
+            stamp == m_listedStamps.constEnd() ? std::nullopt : std::optional<qint64>(*stamp) };
+        if (m_register && m_register->DeleteTaxInvoice(listed, &unreopened)) {
             if (!unreopened.isEmpty())
                 ui::showMessage(QStringLiteral("세금계산서 내역을 삭제했습니다.\r\n"
                                                "아래 파일이 없어 거래 내역의 발행 표시를 되돌리지 못했습니다.\r\n")
@@ -567,6 +572,8 @@ void FrmTax::DeleteCurrentInvoice()
             else
                 ShowTimedMessage(QStringLiteral("세금계산서 내역을 삭제했습니다."), 2000);
             grdList->setFocus();
+        } else if (m_register && m_register->changedElsewhere()) {
+            ui::showMessage(MsgChangedElsewhere, AppTitle);
         } else {
             ShowError(m_register ? m_register->lastError()
                                  : dao::Error { dao::ErrObjectNotSet,

@@ -6,6 +6,7 @@
 #include "documents/TaxInvoicePrint.h"
 #include "documents/TaxRegister.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -123,6 +124,8 @@ private:
     std::optional<TaxInvoiceSheet> RecordAndReadRow(int row, bool firstTab, bool* unrecorded);
 
     std::unique_ptr<TaxRegister> m_register;
+    // The listed invoices' stamps by serial: a delete from the list removes only the invoice it showed.
+    QHash<QString, qint64> m_listedStamps;
     dao::Error m_loadError;
     // The candidates listed, row by row, and what they were read under.
     QList<TaxCandidate> m_candidates;

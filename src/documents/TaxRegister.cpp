@@ -196,9 +196,21 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
     return true;
 }
 
-bool TaxRegister::DeleteTaxInvoice(const QString& serial, QString* unreopened)
+const RowShape& TaxRegister::InvoiceShape()
+{
+    static const RowShape shape { QStringLiteral("세금계산서"), QStringLiteral("SeqNum"),
+        { QStringLiteral("DealSeq"), QStringLiteral("IssueDate"), QStringLiteral("DealDate"), QStringLiteral("CuCode"),
+            QStringLiteral("CuName"), QStringLiteral("SaleKum"), QStringLiteral("VatKum"), QStringLiteral("SumKum"),
+            QStringLiteral("DealList"), QStringLiteral("Cost"), QStringLiteral("Quant"), QStringLiteral("OCode"),
+            QStringLiteral("StartDate"), QStringLiteral("EndDate") } };
+    return shape;
+}
+
+bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
 {
     m_error.clear();
+    m_changedElsewhere = false;
+    const QString serial = listed.key.toString();
     if (unreopened) unreopened->clear();
     RsPtr row = m_db->openSnapshot(
         QStringLiteral("SELECT StartDate, EndDate, OCode, CuCode, Cost FROM 세금계산서 WHERE SeqNum = ?"), { serial });
@@ -251,6 +263,19 @@ bool TaxRegister::DeleteTaxInvoice(const QString& serial, QString* unreopened)
     }
     dao::Transaction tx(*m_db);
     if (!tx.isActive()) return fail(m_db->lastError());
+    // The serial may have been deleted and issued again to another buyer since the list was read:
+    // only the invoice the list showed is deleted, and one already gone leaves nothing to do.
+    switch (listed.check(*m_db, InvoiceShape())) {
+    case RowCheck::Same:
+        break;
+    case RowCheck::Gone:
+        return true;
+    case RowCheck::Changed:
+        m_changedElsewhere = true;
+        return fail(MsgChangedElsewhere);
+    case RowCheck::Failed:
+        return fail(m_db->lastError());
+    }
     if (!reopen.isEmpty()) {
         m_db->execute(reopen, params);
         if (m_db->lastError().isSet()) return fail(m_db->lastError());
@@ -267,8 +292,8 @@ RsPtr TaxRegister::ListRegister(bool byUnitPrice)
 {
     m_error.clear();
     const QString columns = QStringLiteral(
-        "SELECT IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode, Cost, Quant "
-        "FROM 세금계산서 ");
+        "SELECT IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode, Cost, Quant, %1 "
+        "FROM 세금계산서 ").arg(InvoiceShape().stampSql());
     RsPtr rs = m_db->openSnapshot(columns
         + (byUnitPrice ? QStringLiteral("WHERE Cost <> 0 AND Quant <> 0 ORDER BY SeqNum")
                        : QStringLiteral("ORDER BY ifnull(DealSeq, 0) = 1, SeqNum")));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "core/RowGuard.h"
 #include "documents/TaxCandidates.h"
 
 #include <QString>
@@ -63,16 +64,24 @@ public:
     // the candidate summed, or the month has no serial left.
     bool RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source);
 
-    // Removes the invoice and reopens the ledger rows it marked (those still of its buyer), in the
-    // year file it marked them in. Invoices recorded before the register remembered its rows reopen
+    // The columns of an invoice the register list shows: the stamp a delete from the list is checked
+    // against, taken by ListRegister as its last column.
+    static const RowShape& InvoiceShape();
+
+    // Removes the invoice the list showed (`listed`: its serial and stamp) and reopens the ledger rows
+    // it marked (those still of its buyer), in the year file it marked them in. When another desk
+    // changed it, or deleted it and issued another under the serial, nothing is deleted: false with
+    // changedElsewhere(). Invoices recorded before the register remembered its rows reopen
     // the rows of their stored conditions in the shared connection's file. False, with nothing
     // changed, when a step fails; true when no invoice carries the serial (nothing to do). When the
     // year file of its marks no longer exists the invoice is deleted all the same and unreopened
     // names that file.
-    bool DeleteTaxInvoice(const QString& serial, QString* unreopened = nullptr);
+    bool DeleteTaxInvoice(const RowStamp& listed, QString* unreopened = nullptr);
+    // The last delete was refused because the invoice is no longer the one listed.
+    bool changedElsewhere() const { return m_changedElsewhere; }
 
     // The list views: IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode,
-    // Cost, Quant. By unit price: the invoices with a unit price and quantity, by serial; otherwise the
+    // Cost, Quant and the stamp (InvoiceShape). By unit price: the invoices with a unit price and quantity, by serial; otherwise the
     // invoices from the ledger by serial, then the manual ones by serial.
     RsPtr ListRegister(bool byUnitPrice);
 
@@ -82,4 +91,5 @@ private:
 
     DbPtr m_db;
     dao::Error m_error;
+    bool m_changedElsewhere = false;
 };

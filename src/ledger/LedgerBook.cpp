@@ -20,13 +20,52 @@ QVariant textOf(const QString& text)
 
 } // namespace
 
+const RowShape& TradeRowShape()
+{
+    static const RowShape shape { QStringLiteral("Trade"), QStringLiteral("Code"),
+        { QStringLiteral("Section"), QStringLiteral("CuSection"), QStringLiteral("CuCode"), QStringLiteral("CuComp"),
+            QStringLiteral("OCode"), QStringLiteral("OilName"), QStringLiteral("Quantity"), QStringLiteral("Cost"),
+            QStringLiteral("SaleUnit"), QStringLiteral("DC"), QStringLiteral("SaleAll"), QStringLiteral("Collect"),
+            QStringLiteral("CCode"), QStringLiteral("Charge"), QStringLiteral("DealDate"), QStringLiteral("DeciDate"),
+            QStringLiteral("Decision"), QStringLiteral("Reserve") } };
+    return shape;
+}
+
+std::optional<LedgerOutcome> RefuseStaleLine(dao::Database& db, TradeLine& line, const QString& failure)
+{
+    const std::optional<qint32> code = CodeOf(line.cell(TradeLine::CellCode));
+    if (!code) return LedgerOutcome::failed(failure);
+    switch (RowStamp { *code, line.Stamp }.check(db, TradeRowShape())) {
+    case RowCheck::Same:
+        return std::nullopt;
+    case RowCheck::Failed:
+        return LedgerOutcome::failed(failure);
+    case RowCheck::Gone: {
+        LedgerOutcome out = LedgerOutcome::refused(MsgChangedElsewhere);
+        out.changedElsewhere = out.rowGone = true;
+        line.clearCells();
+        line.Stamp.reset();
+        return out;
+    }
+    case RowCheck::Changed:
+        break;
+    }
+    const std::optional<TradeRow> stored = ReadTradeRow(db, line.cell(TradeLine::CellCode));
+    if (!stored) return LedgerOutcome::failed(failure);
+    FillLineFromRow(*stored, line);
+    LedgerOutcome out = LedgerOutcome::refused(MsgChangedElsewhere);
+    out.changedElsewhere = true;
+    return out;
+}
+
 std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code)
 {
     const std::optional<qint32> id = CodeOf(code);
     if (!id) return std::nullopt;
     const auto rs = db.openSnapshot(
         QStringLiteral("SELECT Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, SaleUnit, DC, "
-                       "SaleAll, Collect, CCode, Charge, DealDate, DeciDate FROM Trade WHERE Code = ?"),
+                       "SaleAll, Collect, CCode, Charge, DealDate, DeciDate, %1 FROM Trade WHERE Code = ?")
+            .arg(TradeRowShape().stampSql()),
         { *id });
     if (!rs || rs->recordCount() == 0) return std::nullopt;
     TradeRow row;
@@ -47,6 +86,7 @@ std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code)
     row.Charge = NullToStr(rs->value(14));
     row.DealDate = NullToStr(rs->value(15));
     row.DeciDate = NullToStr(rs->value(16));
+    row.Stamp = rs->value(17).toLongLong();
     return row;
 }
 
@@ -79,11 +119,13 @@ LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerI
         { *rowCode, line.TradeMode, cuSection, *cuCode, textOf(line.cell(TradeLine::CellCustomer)),
             textOf(customer.U_Name), textOf(customer.Post), textOf(customer.Addr1), textOf(customer.Tel_Home),
             textOf(customer.MapFile), *date });
-    if (written != 1 || !tx.commit()) {
+    const std::optional<qint64> stamp = written == 1 ? TradeRowShape().read(db, *rowCode) : std::nullopt;
+    if (!stamp || !tx.commit()) {
         line.cell(TradeLine::CellCode).clear();
         return LedgerOutcome::failed(MsgInsertFailed);
     }
     line.cell(TradeLine::CellCode) = QString::number(*rowCode);
+    line.Stamp = stamp;
     return {};
 }
 
@@ -144,6 +186,7 @@ LedgerOutcome DeleteTradeLine(dao::Database& db, TradeLine& line)
     if (!line.hasRow()) return {};
     dao::Transaction tx(db);
     if (!tx.isActive()) return LedgerOutcome::failed(MsgDeleteFailed);
+    if (std::optional<LedgerOutcome> stale = RefuseStaleLine(db, line, MsgDeleteFailed)) return *stale;
     const std::optional<TradeRow> row = ReadTradeRow(db, line.cell(TradeLine::CellCode));
     // Only goods lines and payments are the entry window's to delete; a row gone meanwhile changes nothing.
     if (!row || !(row->Section == SectionPurchase || row->Section == SectionSale || row->isPayment()))

@@ -6,6 +6,8 @@
 //
 //     dao::Transaction tx(db);
 //     if (!tx.isActive()) return LedgerOutcome::failed(<the operation's message>);
+//     if (std::optional<LedgerOutcome> stale = RefuseStaleLine(db, line, <the operation's message>))
+//         return *stale;                                   // another desk changed or deleted the row
 //     const std::optional<TradeRow> before = ReadTradeRow(db, line.cell(TradeLine::CellCode));
 //     if (!before) return LedgerOutcome::failed(<the operation's message>);   // deleted meanwhile
 //     ... refusals of the new values, before anything is written ...
@@ -14,6 +16,7 @@
 //     if (!out.absorb(ApplyBalanceDelta(db, cuCode, before->unpaid(), newUnpaid))) return out;
 //     if (!out.absorb(ApplyStockDelta(db, mode, linked, oil, WholeLitres(newQty), WholeLitres(before->Quantity))))
 //         return out;
+//     line.Stamp = TradeRowShape().read(db, code);         // what the line shows from now on
 //     if (!tx.commit()) return LedgerOutcome::failed(<the operation's message>);
 //     FillLineFromRow(*ReadTradeRow(db, code), line);   // or write the recomputed cells
 //     return out;
@@ -26,6 +29,7 @@
 // written. Quantities reach ApplyStockDelta as whole litres of the stored quantity (WholeLitres).
 #pragma once
 
+#include "core/RowGuard.h"
 #include "ledger/LedgerQueries.h"
 #include "ledger/TradeLine.h"
 
@@ -42,7 +46,17 @@ inline const QString MsgBadDate = QStringLiteral("거래일자가 올바르지 �
 
 enum StockCheck { StockNoOil = 0, StockShort = 1, StockEnough = 2, StockEmpty = 3 };
 
-// The row with that Code as stored; nothing when there is none (or the code is not a number, or the
+// The columns of a ledger row a window shows and writes from: the stamp every listing of lines
+// takes with them and every write checks.
+const RowShape& TradeRowShape();
+
+// Inside a write's transaction, before anything is written: nothing while the line's row still
+// holds what the line shows. Otherwise the outcome that refuses the write with MsgChangedElsewhere,
+// the line then showing the row as stored (or, the row gone, emptied); a failed read fails with
+// `failure`.
+std::optional<LedgerOutcome> RefuseStaleLine(dao::Database& db, TradeLine& line, const QString& failure);
+
+// The row with that Code as stored, with its stamp; nothing when there is none (or the code is not a number, or the
 // read failed).
 std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code);
 
@@ -70,6 +84,6 @@ LedgerOutcome ApplyStockDelta(
 // only the litres beyond them must be there, and a quantity that adds none is never short.
 StockCheck CheckStock(dao::Database& db, const QString& oCode, qint64 quantity, qint64 ownLitres = 0);
 
-// Deletes the line's row, giving back its unpaid amount (a payment: Collect + DC) to the counterpart
+// Deletes the line's row (while it holds what the line shows), giving back its unpaid amount (a payment: Collect + DC) to the counterpart
 // and its whole litres to the stock, linked or not. Done: the line's cells are emptied.
 LedgerOutcome DeleteTradeLine(dao::Database& db, TradeLine& line);

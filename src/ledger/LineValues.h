@@ -61,7 +61,7 @@ inline bool IsEntryRow(const TradeRow& row)
 }
 
 // One write of an existing line, composed as the top of LedgerBook.h says: the transaction, the
-// stored row (which must be of a kind `kind` accepts; a row gone meanwhile or of another kind fails
+// check that the row still holds what the line shows (RefuseStaleLine), the stored row (which must be of a kind `kind` accepts; a row gone meanwhile or of another kind fails
 // with `failure`), then `body` (refusals, the row, the deltas), which writes the cells it
 // recomputes into the line it is given. Only a committed write reaches the caller's line; a refused
 // or failed one hands the line back as the ledger holds the row. A line without a row is left alone.
@@ -71,6 +71,7 @@ LedgerOutcome RunLineWrite(dao::Database& db, TradeLine& line, const QString& fa
     if (!line.hasRow()) return {};
     dao::Transaction tx(db);
     if (!tx.isActive()) return LedgerOutcome::failed(failure);
+    if (std::optional<LedgerOutcome> stale = RefuseStaleLine(db, line, failure)) return *stale;
     const std::optional<TradeRow> before = ReadTradeRow(db, line.cell(TradeLine::CellCode));
     if (!before) return LedgerOutcome::failed(failure);
     if (!kind(*before)) {
@@ -79,6 +80,11 @@ LedgerOutcome RunLineWrite(dao::Database& db, TradeLine& line, const QString& fa
     }
     TradeLine shown = line;
     LedgerOutcome out = body(*before, shown);
+    if (out.done()) {
+        // The line shows the row as written: the next write from it is checked against that.
+        shown.Stamp = TradeRowShape().read(db, before->Code);
+        if (!shown.Stamp) out = LedgerOutcome::failed(failure);
+    }
     if (out.done() && !tx.commit()) out = LedgerOutcome::failed(failure);
     if (out.done())
         line = shown;

@@ -26,6 +26,21 @@ struct PaymentRows
     TradeRow payment;
 };
 
+// The listed payment row changed or deleted at another desk since it was listed: the refusal.
+std::optional<LedgerOutcome> staleRefusal(
+    dao::Database& db, const QString& rowCode, std::optional<qint64> listedStamp, const QString& failure)
+{
+    const std::optional<qint32> code = CodeOf(rowCode);
+    if (!code) return LedgerOutcome::failed(failure);
+    const RowCheck check = RowStamp { *code, listedStamp }.check(db, TradeRowShape());
+    if (check == RowCheck::Same) return std::nullopt;
+    if (check == RowCheck::Failed) return LedgerOutcome::failed(failure);
+    LedgerOutcome out = LedgerOutcome::refused(MsgChangedElsewhere);
+    out.changedElsewhere = true;
+    out.rowGone = check == RowCheck::Gone;
+    return out;
+}
+
 std::optional<PaymentRows> readPaymentRows(dao::Database& db, const QString& cuCode, const QString& rowCode)
 {
     const std::optional<qint32> cu = CodeOf(cuCode);
@@ -47,8 +62,9 @@ PaymentList LoadPayments(dao::Database& db, const QString& cuCode)
     const std::optional<qint32> cu = CodeOf(cuCode);
     if (!cu) return list;
     const auto rs = db.openSnapshot(
-        QStringLiteral("SELECT Code, DeciDate, Decision, SaleAll, Collect, SaleAll - Collect AS NoPay FROM Trade "
-                       "WHERE Section = 5 AND Reserve = 0 AND CuCode = ? ORDER BY DeciDate, Code"),
+        QStringLiteral("SELECT Code, DeciDate, Decision, SaleAll, Collect, SaleAll - Collect AS NoPay, %1 FROM Trade "
+                       "WHERE Section = 5 AND Reserve = 0 AND CuCode = ? ORDER BY DeciDate, Code")
+            .arg(TradeRowShape().stampSql()),
         { *cu });
     if (!rs) return list;
     list.RowsRead = rs->recordCount();
@@ -66,6 +82,7 @@ PaymentList LoadPayments(dao::Database& db, const QString& cuCode)
         line.Collect = rs->value(4).toLongLong();
         line.Remaining = rs->value(5).toLongLong();
         line.Code = NullToStr(rs->value(0));
+        line.Stamp = rs->value(6).toLongLong();
         list.Lines.push_back(line);
     }
     return list;
@@ -85,12 +102,15 @@ QString FindCustomerName(dao::Database& db, const QString& code)
     return NullToStr(rs->value(2));
 }
 
-LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QString& rowCode, qint64 newAmount)
+LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QString& rowCode,
+    std::optional<qint64> listedStamp, qint64 newAmount)
 {
     // The range the message names (±2,147,483,647), so the lowest 32-bit value is refused with it too.
     if (!fitsInt32(newAmount) || !fitsInt32(-newAmount)) return LedgerOutcome::refused(MsgAmountRange);
     dao::Transaction tx(db);
     if (!tx.isActive()) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    if (std::optional<LedgerOutcome> stale = staleRefusal(db, rowCode, listedStamp, MsgPaymentSaveFailed))
+        return *stale;
     const std::optional<PaymentRows> rows = readPaymentRows(db, cuCode, rowCode);
     if (!rows) return LedgerOutcome::failed(MsgPaymentSaveFailed);
     const qint64 balance = rows->balance + rows->payment.Collect - newAmount;
@@ -105,10 +125,12 @@ LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QSt
     return {};
 }
 
-LedgerOutcome DeletePayment(dao::Database& db, const QString& cuCode, const QString& rowCode)
+LedgerOutcome DeletePayment(
+    dao::Database& db, const QString& cuCode, const QString& rowCode, std::optional<qint64> listedStamp)
 {
     dao::Transaction tx(db);
     if (!tx.isActive()) return LedgerOutcome::failed(MsgDeleteFailed);
+    if (std::optional<LedgerOutcome> stale = staleRefusal(db, rowCode, listedStamp, MsgDeleteFailed)) return *stale;
     const std::optional<PaymentRows> rows = readPaymentRows(db, cuCode, rowCode);
     if (!rows) return LedgerOutcome::failed(MsgDeleteFailed);
     // The balance took the payment off with its discount (an older file's payments may carry one).

@@ -6,6 +6,7 @@
 #include "ledger/LedgerBook.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 inline const QString MsgPaymentOverBalance
@@ -22,6 +23,7 @@ struct PaymentLine
     qint64 Collect = 0;
     qint64 Remaining = 0;
     QString Code;
+    qint64 Stamp = 0; // the row's stamp as listed (TradeRowShape)
 };
 
 struct PaymentList
@@ -42,11 +44,14 @@ QString FindCustomerName(dao::Database& db, const QString& code);
 // The payment row's Collect becomes newAmount and the counterpart's TotNoPay moves by old - new, the
 // old amount being the stored one. Refused, writing nothing: an amount beyond 32 bits
 // (MsgAmountRange), or one more than the balance with the old payment taken back
-// (MsgPaymentOverBalance). Failed and rolled back (MsgPaymentSaveFailed): the counterpart or the
-// payment row is gone (or the row is no longer this counterpart's payment), the balance would leave
-// 32 bits, or a write changes no row.
-LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QString& rowCode, qint64 newAmount);
+// (MsgPaymentOverBalance), and one whose row no longer holds what was listed with `listedStamp`,
+// changed or deleted at another desk (MsgChangedElsewhere, changedElsewhere). Failed and rolled back
+// (MsgPaymentSaveFailed): the counterpart is gone or the row is no longer this counterpart's
+// payment, the balance would leave 32 bits, or a write changes no row.
+LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QString& rowCode,
+    std::optional<qint64> listedStamp, qint64 newAmount);
 
 // Deletes the payment row and gives its stored Collect + DC back to the counterpart's TotNoPay.
-// Failed and rolled back (MsgDeleteFailed) on the same grounds as a correction.
-LedgerOutcome DeletePayment(dao::Database& db, const QString& cuCode, const QString& rowCode);
+// Refused and failed (MsgDeleteFailed) on the same grounds as a correction.
+LedgerOutcome DeletePayment(
+    dao::Database& db, const QString& cuCode, const QString& rowCode, std::optional<qint64> listedStamp);

@@ -19,7 +19,37 @@ QString orEmpty(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// Runs a change of a listed reservation in one transaction with the check that it is still what
+// was listed.
+template <typename Write> int guarded(dao::Database& db, const RowStamp& listed, Write write)
+{
+    dao::Transaction tx(db);
+    if (!tx.isActive()) return -1;
+    switch (listed.check(db, ReserveRowShape())) {
+    case RowCheck::Same:
+        break;
+    case RowCheck::Changed:
+    case RowCheck::Gone:
+        return ReserveChangedElsewhere;
+    case RowCheck::Failed:
+        return -1;
+    }
+    const int written = write();
+    if (written != 1) return written;
+    return tx.commit() ? 1 : -1;
+}
+
 } // namespace
+
+const RowShape& ReserveRowShape()
+{
+    static const RowShape shape { QStringLiteral("Trade"), QStringLiteral("Code"),
+        { QStringLiteral("Section"), QStringLiteral("CuSection"), QStringLiteral("CuCode"), QStringLiteral("CuComp"),
+            QStringLiteral("CuName"), QStringLiteral("Post"), QStringLiteral("CuAddr1"), QStringLiteral("CuAddr2"),
+            QStringLiteral("DDD"), QStringLiteral("Tel_Home"), QStringLiteral("MapFile"), QStringLiteral("DealDate"),
+            QStringLiteral("RDate"), QStringLiteral("Reserve") } };
+    return shape;
+}
 
 std::optional<ReserveCustomer> ReadReserveCustomer(dao::Database& db, qint64 code)
 {
@@ -61,8 +91,9 @@ ReserveQuery BuildReserveEntryList(int cuSection)
     // Reserve = 1 as written, so the pending rows' own index answers; the "+" keeps the planner from
     // walking a whole class of the ledger by the class's index instead. Code keeps equal days in the
     // order they were booked.
-    return { QStringLiteral("SELECT DealDate, CuComp, CuName, Tel_Home, CuAddr1 AS Addr, RDate, Code, DDD FROM Trade "
-                            "WHERE Reserve = 1 AND +Section = 1 AND +CuSection = ? ORDER BY RDate, Code"),
+    return { QStringLiteral("SELECT DealDate, CuComp, CuName, Tel_Home, CuAddr1 AS Addr, RDate, Code, DDD, %1 FROM Trade "
+                            "WHERE Reserve = 1 AND +Section = 1 AND +CuSection = ? ORDER BY RDate, Code")
+                 .arg(ReserveRowShape().stampSql()),
         { cuSection } };
 }
 
@@ -70,7 +101,8 @@ ReserveQuery BuildReserveViewList(const QString& text, std::optional<QDate> from
 {
     ReserveQuery q;
     q.sql = QStringLiteral("SELECT CuComp, CuName, DealDate, Tel_Home, ifnull(CuAddr1, '') || ' ' || ifnull(CuAddr2, '') "
-                           "AS Addr, RDate, Code FROM Trade WHERE Reserve = 1");
+                           "AS Addr, RDate, Code, %1 FROM Trade WHERE Reserve = 1")
+                .arg(ReserveRowShape().stampSql());
     const QString search = text.trimmed();
     if (!search.isEmpty()) {
         q.sql += QStringLiteral(" AND (CuAddr2 LIKE ? OR CuComp LIKE ? OR Tel_Home LIKE ?)");
@@ -108,33 +140,40 @@ int InsertReservation(dao::Database& db, const ReserveEntry& entry)
     return tx.commit() ? 1 : -1;
 }
 
-int UpdateReservation(dao::Database& db, qint64 code, const ReserveEntry& entry)
+int UpdateReservation(dao::Database& db, const RowStamp& listed, const ReserveEntry& entry)
 {
-    // A line released (and perhaps completed) since it was listed is an ordinary sale now: it keeps
-    // what it has.
-    if (!entry.customer) {
-        return db.execute(QStringLiteral("UPDATE Trade SET Section = 1, DealDate = ?, RDate = ? "
-                                         "WHERE Code = ? AND Reserve = 1"),
-            { dateValue(entry.dealDate), dateValue(entry.rDate), code });
-    }
-    const ReserveCustomer& c = *entry.customer;
-    return db.execute(
-        QStringLiteral("UPDATE Trade SET Section = 1, CuSection = ?, CuCode = ?, CuComp = ?, CuName = ?, Post = ?, "
-                       "CuAddr1 = ?, CuAddr2 = ?, DDD = '', Tel_Home = ?, MapFile = ?, DealDate = ?, RDate = ? "
-                       "WHERE Code = ? AND Reserve = 1"),
-        { c.Section, c.Code, orEmpty(c.C_Name), orEmpty(c.U_Name), orEmpty(c.Post), orEmpty(c.Addr1),
-            orEmpty(c.Addr2), ReservePhone(entry.phone), orEmpty(c.MapFile), dateValue(entry.dealDate),
-            dateValue(entry.rDate), code });
+    return guarded(db, listed, [&] {
+        // A line released (and perhaps completed) since it was listed is an ordinary sale now: it
+        // keeps what it has.
+        if (!entry.customer) {
+            return db.execute(QStringLiteral("UPDATE Trade SET Section = 1, DealDate = ?, RDate = ? "
+                                             "WHERE Code = ? AND Reserve = 1"),
+                { dateValue(entry.dealDate), dateValue(entry.rDate), listed.key });
+        }
+        const ReserveCustomer& c = *entry.customer;
+        return db.execute(
+            QStringLiteral("UPDATE Trade SET Section = 1, CuSection = ?, CuCode = ?, CuComp = ?, CuName = ?, Post = ?, "
+                           "CuAddr1 = ?, CuAddr2 = ?, DDD = '', Tel_Home = ?, MapFile = ?, DealDate = ?, RDate = ? "
+                           "WHERE Code = ? AND Reserve = 1"),
+            { c.Section, c.Code, orEmpty(c.C_Name), orEmpty(c.U_Name), orEmpty(c.Post), orEmpty(c.Addr1),
+                orEmpty(c.Addr2), ReservePhone(entry.phone), orEmpty(c.MapFile), dateValue(entry.dealDate),
+                dateValue(entry.rDate), listed.key });
+    });
 }
 
-int DeleteReservation(dao::Database& db, qint64 code)
+int DeleteReservation(dao::Database& db, const RowStamp& listed)
 {
-    return db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ? AND Reserve = 1"), { code });
+    return guarded(db, listed, [&] {
+        return db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ? AND Reserve = 1"), { listed.key });
+    });
 }
 
-int ReleaseReservation(dao::Database& db, qint64 code)
+int ReleaseReservation(dao::Database& db, const RowStamp& listed)
 {
-    return db.execute(QStringLiteral("UPDATE Trade SET Reserve = 0 WHERE Code = ? AND Reserve = 1"), { code });
+    return guarded(db, listed, [&] {
+        return db.execute(
+            QStringLiteral("UPDATE Trade SET Reserve = 0 WHERE Code = ? AND Reserve = 1"), { listed.key });
+    });
 }
 
 bool EnsureReserveIndex(dao::Database& db)

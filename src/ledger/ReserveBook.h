@@ -4,6 +4,7 @@
 // change, deletion and release touch a row only while it is still a reservation.
 #pragma once
 
+#include "core/RowGuard.h"
 #include "platform/dao/Database.h"
 
 #include <QDate>
@@ -40,12 +41,16 @@ struct ReserveQuery
     QVariantList params;
 };
 
+// The columns of a reservation its windows show and write: the stamp both lists take with each line
+// (their last column) and every change, deletion and release checks.
+const RowShape& ReserveRowShape();
+
 // The entry's list: the pending reservations of one customer class by delivery date, undated first.
-// Columns: DealDate, CuComp, CuName, Tel_Home, Addr, RDate, Code, DDD.
+// Columns: DealDate, CuComp, CuName, Tel_Home, Addr, RDate, Code, DDD, the stamp.
 ReserveQuery BuildReserveEntryList(int cuSection);
 // The view's list: every pending reservation, of every class, whose CuAddr2, CuComp or Tel_Home
 // contains the text (wildcards in it keep their meaning), with its delivery date within the limits
-// given. Columns: CuComp, CuName, DealDate, Tel_Home, Addr, RDate, Code.
+// given. Columns: CuComp, CuName, DealDate, Tel_Home, Addr, RDate, Code, the stamp.
 ReserveQuery BuildReserveViewList(const QString& text, std::optional<QDate> from, std::optional<QDate> to);
 
 // What the operator entered for a reservation: the customer (for a change, only when one was chosen),
@@ -58,12 +63,15 @@ struct ReserveEntry
     std::optional<QDate> rDate;
 };
 
-// Each returns the rows it changed: 1 when done; 0 when the row is gone or no longer a reservation
-// (or the table refused the values); -1 when the statement failed.
+// Each returns the rows it changed: 1 when done; 0 when the row is no longer a reservation (or the
+// table refused the values); -1 when the statement failed. A change, deletion or release is of the
+// reservation as listed (`listed`: its code and stamp): when another desk changed or deleted it since,
+// nothing is written and ReserveChangedElsewhere comes back.
+inline constexpr int ReserveChangedElsewhere = -2;
 int InsertReservation(dao::Database& db, const ReserveEntry& entry);
-int UpdateReservation(dao::Database& db, qint64 code, const ReserveEntry& entry);
-int DeleteReservation(dao::Database& db, qint64 code);
-int ReleaseReservation(dao::Database& db, qint64 code);
+int UpdateReservation(dao::Database& db, const RowStamp& listed, const ReserveEntry& entry);
+int DeleteReservation(dao::Database& db, const RowStamp& listed);
+int ReleaseReservation(dao::Database& db, const RowStamp& listed);
 
 // The index that brings the pending reservations in delivery-date order without reading the ledger;
 // made when the year file lacks it. False when it is missing and could not be made (the lists still

@@ -46,6 +46,7 @@ void FillLineFromRow(const TradeRow& row, TradeLine& line)
     line.cell(TradeLine::CellOCode) = QString::number(row.OCode);
     line.cell(TradeLine::CellCCode) = QString::number(row.CCode);
     line.cell(TradeLine::CellCode) = QString::number(row.Code);
+    line.Stamp = row.Stamp;
 }
 
 std::optional<qint32> CodeOf(const QString& text)

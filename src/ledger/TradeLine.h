@@ -44,6 +44,9 @@ struct TradeLine {
     QString Year; // the year shown, four digits
     QString SavedCellText; // the edited cell's text when its editing began
     bool StockLinked = false;
+    // The stamp of the row as the window last listed or wrote it (TradeRowShape); a write is refused
+    // when the row no longer holds what the line shows, and a line without one writes nothing.
+    std::optional<qint64> Stamp;
 };
 
 // The kind cell's text of a goods line or of a payment in that mode.
@@ -68,6 +71,7 @@ struct TradeRow {
     QString Charge;
     QString DealDate; // "yyyy-MM-dd" or empty
     QString DeciDate;
+    qint64 Stamp = 0; // read with the row
 
     bool isPayment() const { return Section == SectionCollect; }
     qint64 unpaid() const { return SaleAll - Collect; }
@@ -87,6 +91,10 @@ enum class LedgerStatus {
 struct LedgerOutcome {
     LedgerStatus status = LedgerStatus::Done;
     QStringList messages;
+    // Refused because another desk changed or deleted the row since the line was read; the line then
+    // holds what is stored, or, the row gone, nothing.
+    bool changedElsewhere = false;
+    bool rowGone = false;
 
     bool done() const { return status == LedgerStatus::Done; }
     QString message() const { return messages.value(0); }

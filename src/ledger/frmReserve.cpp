@@ -193,8 +193,13 @@ void frmReserve::LoadList()
     RsPtr rs = ActiveDB ? OpenDB(q.sql, true, q.params) : RsPtr();
     m_listedFrom = ActiveDB ? ActiveDB->path() : QString();
     const int rows = rs ? rs->recordCount() : 0;
+    m_stamps.clear();
     if (rs) {
-        grdList->loadRecordset(*rs, std::max(rows, 1));
+        grdList->loadRecordset(*rs, std::max(rows, 1), ColCode);
+        for (int r = 0; r < rows; ++r) {
+            rs->move(r);
+            m_stamps.insert(rs->value(ColCode - 1).toString(), rs->value(ColCode).toLongLong());
+        }
     } else {
         grdList->clearSheet();
         grdList->setMaxRows(1);
@@ -246,7 +251,17 @@ void frmReserve::Release()
     const std::optional<qint32> number = CodeOf(code);
     // Only a row still waiting is released: one released or deleted elsewhere meanwhile stays as it
     // is, and a code listed from another year's file names another row here.
-    if (!listIsActive() || !number || ReleaseReservation(*ActiveDB, *number) != 1) {
+    const auto stamp = m_stamps.constFind(code);
+    const RowStamp listed { number.value_or(0),
+        stamp == m_stamps.constEnd() ? std::nullopt : std::optional<qint64>(*stamp) };
+    const int released = listIsActive() && number ? ReleaseReservation(*ActiveDB, listed) : -1;
+    if (released == ReserveChangedElsewhere) {
+        // Changed or deleted at another desk since it was listed: the list shows what is stored.
+        ui::showMessage(MsgChangedElsewhere, AppTitle);
+        LoadList();
+        return;
+    }
+    if (released != 1) {
         ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
         return;
     }

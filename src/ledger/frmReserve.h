@@ -5,6 +5,7 @@
 
 #include "core/Global.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -61,5 +62,7 @@ private:
     bool listIsActive() const;
 
     QString m_listedFrom;
+    // The listed reservations' stamps by code: a release is of the reservation as listed.
+    QHash<QString, qint64> m_stamps;
     bool m_placed = false;
 };

@@ -96,13 +96,14 @@ QString s(const char* text)
 
 // The columns every list of the window reads, in the grid's order: the date as "MM-DD" (the payment
 // date of a row without a deal date), the kind as the mode's text, the unpaid amount. The quantity
-// column is shown as the window formats it, so it comes raw after the grid's columns.
+// column is shown as the window formats it, so it comes raw after the grid's columns, and the row's
+// stamp after it: what a write from the line is checked against.
 const char* const kListColumns
     = "SELECT CASE WHEN DealDate IS NOT NULL AND DealDate <> '' THEN substr(DealDate, 6, 5) "
       "WHEN DeciDate IS NOT NULL AND DeciDate <> '' THEN substr(DeciDate, 6, 5) ELSE '' END AS MD, "
       "CuComp, CASE WHEN Section = ? THEN ? ELSE ? END AS Kind, OilName, NULL AS QuantityText, Cost, "
       "SaleUnit, "
-      "DC, Collect, SaleAll - Collect AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity FROM Trade "
+      "DC, Collect, SaleAll - Collect AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity, %1 FROM Trade "
       "WHERE CuSection = ? AND (Section = ? OR Section = 5) AND Reserve = 0";
 const char* const kMonthLimit = " AND DealDate BETWEEN ? AND ?";
 const char* const kCodeLimit = " AND CuCode = ?";
@@ -143,7 +144,7 @@ TradeListQuery BuildTradeListQuery(int tradeMode, int cuClass, const QString& co
     TradeListQuery q;
     const int goods = tradeMode == SectionPurchase ? SectionPurchase : SectionSale;
     const int cuSection = tradeMode == SectionPurchase ? int(CuSupplier) : cuClass;
-    q.sql = s(kListColumns);
+    q.sql = s(kListColumns).arg(TradeRowShape().stampSql());
     q.params = { goods, ::KindText(tradeMode, false), ::KindText(tradeMode, true), cuSection, goods };
     if (!wholeFile) {
         const QDate last = LastDayOfMonth(year, month);
@@ -520,9 +521,15 @@ void frmTrade::LoadTradeList(const QString& code, bool wholeFile)
     RsPtr rs = OpenDB(q.sql, true, q.params);
     m_listedYear = CmbYY->currentText();
     ListedRows = rs ? rs->recordCount() : 0;
+    m_stamps.clear();
     if (rs) {
         grdList->loadRecordset(*rs, ListedRows + 1, TradeColCount);
         showQuantities(grdList, *rs, ListedRows);
+        m_stamps.reserve(ListedRows);
+        for (int r = 0; r < ListedRows; ++r) {
+            rs->move(r);
+            m_stamps.insert(rs->value(ColCode - 1).toInt(), rs->value(TradeColCount + 1).toLongLong());
+        }
     } else {
         grdList->clearSheet();
         grdList->setMaxRows(1);
@@ -796,6 +803,8 @@ TradeLine frmTrade::lineAt(int row) const
     line.Year = CmbYY->currentText();
     line.SavedCellText = SavedCellText;
     line.StockLinked = StockLinked;
+    if (const std::optional<qint32> code = CodeOf(line.cell(ColCode)); code && m_stamps.contains(*code))
+        line.Stamp = m_stamps.value(*code);
     return line;
 }
 
@@ -803,6 +812,33 @@ void frmTrade::putLine(const TradeLine& line, int row)
 {
     for (int col = 1; col <= TradeColCount; ++col)
         grdList->setCellText(col, row, line.cell(col));
+    if (const std::optional<qint32> code = CodeOf(line.cell(ColCode)); code && line.Stamp)
+        m_stamps.insert(*code, *line.Stamp);
+}
+
+bool frmTrade::showStoredLine(const LedgerOutcome& out, const TradeLine& line, int row, int col)
+{
+    if (!out.changedElsewhere) return false;
+    if (out.rowGone)
+        removeListedLine(row);
+    else
+        putLine(line, row);
+    showMessages(out);
+    grdList->setFocus();
+    SpreadGoCell(grdList, col, std::min(row, grdList->maxRows()));
+    if (out.rowGone && ListedRows == 0) toEmptyLine();
+    return true;
+}
+
+void frmTrade::removeListedLine(int row)
+{
+    if (const std::optional<qint32> code = CodeOf(GetCellText(grdList, ColCode, row))) m_stamps.remove(*code);
+    const int lastLine = ListedRows + 1;
+    --ListedRows;
+    // The gap closes without a reload: the lines below move up by one.
+    ClearBlock(grdList, 1, row, TradeColCount, row);
+    MoveBlock(grdList, 1, row + 1, TradeColCount, lastLine, 1, row);
+    grdList->setMaxRows(ListedRows + 1);
 }
 
 void frmTrade::showMessages(const LedgerOutcome& outcome)
@@ -1037,6 +1073,7 @@ void frmTrade::dateEdited(int row, bool changed)
     }
     TradeLine line = lineAt(row);
     const LedgerOutcome out = UpdateRowDate(*ActiveDB, line);
+    if (showStoredLine(out, line, row, ColDate)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1077,6 +1114,11 @@ void frmTrade::customerEdited(int row)
     // The old customer's share leaves with the stored row's values, whatever the line shows now.
     const QString newCode = line.cell(ColCuCode);
     const LedgerOutcome out = ChangeCustomer(*ActiveDB, line, newCode);
+    if (showStoredLine(out, line, EntryRow, ColCustomer)) {
+        if (!out.rowGone) showLineCustomer(EntryRow);
+        txtCuCode->clear();
+        return;
+    }
     putLine(line, EntryRow);
     showMessages(out);
     if (out.done()) {
@@ -1107,14 +1149,16 @@ void frmTrade::kindEdited(int row, bool changed)
         TradeLine line = lineAt(row);
         const bool toPayment = line.cell(ColKind) == ::KindText(TradeMode, true);
         const LedgerOutcome out = toPayment ? ChangeToCollectRow(*ActiveDB, line) : ChangeToGoodsLine(*ActiveDB, line);
-        putLine(line, row);
-        showMessages(out);
-        grdList->setFocus();
-        if (toPayment) {
-            showBalance(line.cell(ColCuCode));
-            SpreadGoCell(grdList, ColCollect, row);
-        } else {
-            SpreadGoCell(grdList, ColOil, row);
+        if (!showStoredLine(out, line, row, ColKind)) {
+            putLine(line, row);
+            showMessages(out);
+            grdList->setFocus();
+            if (toPayment) {
+                showBalance(line.cell(ColCuCode));
+                SpreadGoCell(grdList, ColCollect, row);
+            } else {
+                SpreadGoCell(grdList, ColOil, row);
+            }
         }
     }
     SetBlockBackColor(grdList, 1, row, TradeColCount, row, Qt::white);
@@ -1141,6 +1185,8 @@ void frmTrade::oilEdited(int row)
     const QString newOil = line.cell(ColOCode);
     // The look-up wrote the chosen oil into the line; the ledger moves it from the stored one.
     const LedgerOutcome out = ChangeOil(*ActiveDB, line, newOil);
+    txtOCode->clear();
+    if (showStoredLine(out, line, row, ColOil)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1162,6 +1208,8 @@ void frmTrade::chargeEdited(int row)
     }
     TradeLine line = lineAt(row);
     const LedgerOutcome out = ChangeCharge(*ActiveDB, line);
+    txtCCode->clear();
+    if (showStoredLine(out, line, row, ColCharge)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1230,6 +1278,10 @@ void frmTrade::amountEdited(int col, int row, bool changed)
     if (write) {
         TradeLine line = lineAt(row);
         const LedgerOutcome out = write(*ActiveDB, line);
+        if (showStoredLine(out, line, row, col)) {
+            if (!out.rowGone) showBalance(line.cell(ColCuCode));
+            return;
+        }
         putLine(line, row);
         showMessages(out);
         grdList->setFocus();
@@ -1437,7 +1489,10 @@ bool frmTrade::enterKey(int col, int row)
                 return true;
             }
             TradeLine line = lineAt(row);
-            showMessages(UpdateRowOil(*ActiveDB, line));
+            const LedgerOutcome out = UpdateRowOil(*ActiveDB, line);
+            txtOCode->clear();
+            if (showStoredLine(out, line, row, ColOil)) return true;
+            showMessages(out);
             putLine(line, row);
         }
         SpreadGoCell(grdList, ColQuantity, row);
@@ -1464,7 +1519,10 @@ bool frmTrade::enterKey(int col, int row)
         }
         if (SavedCellText.isEmpty() && SearchCharge(row)) {
             TradeLine line = lineAt(row);
-            showMessages(UpdateRowCharge(*ActiveDB, line));
+            const LedgerOutcome out = UpdateRowCharge(*ActiveDB, line);
+            txtCCode->clear();
+            if (showStoredLine(out, line, row, ColCharge)) return true;
+            showMessages(out);
             putLine(line, row);
         }
         toNextLine(row);
@@ -1545,19 +1603,15 @@ void frmTrade::deleteLine(int row)
         return;
     }
     const LedgerOutcome out = DeleteTradeLine(*ActiveDB, line);
-    showMessages(out);
     SetBlockBackColor(grdList, 1, row, TradeColCount, row, Qt::white);
+    if (showStoredLine(out, line, row, ColCustomer)) return;
+    showMessages(out);
     if (!out.done()) {
         grdList->setFocus();
         return;
     }
 
-    const int lastLine = ListedRows + 1;
-    --ListedRows;
-    // The gap closes without a reload: the lines below move up by one.
-    ClearBlock(grdList, 1, row, TradeColCount, row);
-    MoveBlock(grdList, 1, row + 1, TradeColCount, lastLine, 1, row);
-    grdList->setMaxRows(ListedRows + 1);
+    removeListedLine(row);
     ShowTimedMessage(QStringLiteral("거래내역을 삭제하였습니다."), 500);
     // After the strip: the focus it took came back with the line that moved up, and the panel
     // ends on the balance the deletion left.

@@ -9,6 +9,7 @@
 #include "ledger/TradeLine.h"
 #include "stock/OilStore.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -186,6 +187,12 @@ private:
     void putLine(const TradeLine& line, int row);
     // The texts an operation hands back, each in an OK box.
     static void showMessages(const LedgerOutcome& outcome);
+    // A write refused because another desk changed or deleted the line's row: the line shows what
+    // the ledger holds (a row gone leaves the list), the message is told and the cursor waits in
+    // that column. False, and nothing done, for any other outcome.
+    bool showStoredLine(const LedgerOutcome& out, const TradeLine& line, int row, int col);
+    // A listed line leaves the grid; the lines below move up.
+    void removeListedLine(int row);
     // Enter by the active column; true when the window took the key.
     bool enterKey(int col, int row);
     void deleteLine(int row);
@@ -194,6 +201,8 @@ private:
     // The hidden pick targets have no place on screen: a pop-up goes under the current cell.
     QWidget* currentCellAnchor();
 
+    // The stamp of each listed line's row by its code, as listed or last written from this window.
+    QHash<qint32, qint64> m_stamps;
     // The name the last ShowCustomerInfo found, for the new line's customer cell.
     QString m_customerName;
     QWidget* m_cellAnchor = nullptr;

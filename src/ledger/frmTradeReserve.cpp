@@ -240,6 +240,24 @@ QString frmTradeReserve::codeAt(int row) const
     return row >= 1 ? GetCellText(grdList, ColCode, row).trimmed() : QString();
 }
 
+RowStamp frmTradeReserve::listedAt(int row) const
+{
+    const QString code = codeAt(row);
+    const auto stamp = m_stamps.constFind(code);
+    return { CodeOf(code).value_or(0), stamp == m_stamps.constEnd() ? std::nullopt : std::optional<qint64>(*stamp) };
+}
+
+void frmTradeReserve::showStored(int row)
+{
+    ui::showMessage(MsgChangedElsewhere, AppTitle);
+    ChosenCustomer.reset();
+    LastRow = -1;
+    Refresh_Sheet(ListClass);
+    const int at = std::clamp(row, 1, RowCount + 1);
+    SpreadGoCell(grdList, ColDealDate, at);
+    SelectListRow(at);
+}
+
 bool frmTradeReserve::isListed(int row) const
 {
     return !codeAt(row).isEmpty();
@@ -253,8 +271,13 @@ void frmTradeReserve::Refresh_Sheet(quint8 byMode)
     RsPtr rs = ActiveDB ? OpenDB(q.sql, true, q.params) : RsPtr();
     m_listedFrom = ActiveDB ? ActiveDB->path() : QString();
     RowCount = rs ? rs->recordCount() : 0;
+    m_stamps.clear();
     if (rs) {
-        grdList->loadRecordset(*rs, RowCount + 1);
+        grdList->loadRecordset(*rs, RowCount + 1, ColDDD);
+        for (int r = 0; r < RowCount; ++r) {
+            rs->move(r);
+            m_stamps.insert(rs->value(ColCode - 1).toString(), rs->value(ColDDD).toLongLong());
+        }
     } else {
         grdList->clearSheet();
         grdList->setMaxRows(RowCount + 1);
@@ -427,8 +450,14 @@ void frmTradeReserve::btnSave_Click()
         LastRow = row;
         const std::optional<qint32> code = CodeOf(codeAt(row));
         // A line released since it was listed is a sale now, and a code listed from another year's
-        // file names another row here: neither is changed.
-        if (!listIsActive() || !code || UpdateReservation(*ActiveDB, *code, entry) != 1) {
+        // file names another row here: neither is changed. One another desk changed or deleted
+        // meanwhile is shown as stored.
+        const int written = listIsActive() && code ? UpdateReservation(*ActiveDB, listedAt(row), entry) : -1;
+        if (written == ReserveChangedElsewhere) {
+            showStored(row);
+            return;
+        }
+        if (written != 1) {
             ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
             return;
         }
@@ -459,7 +488,12 @@ void frmTradeReserve::btnDelete_Click()
         const std::optional<qint32> number = CodeOf(code);
         // A line released since it was listed is a sale now, and a code listed from another year's
         // file names another row here: neither is deleted.
-        if (!listIsActive() || !number || DeleteReservation(*ActiveDB, *number) != 1) {
+        const int deleted = listIsActive() && number ? DeleteReservation(*ActiveDB, listedAt(row)) : -1;
+        if (deleted == ReserveChangedElsewhere) {
+            showStored(row);
+            return;
+        }
+        if (deleted != 1) {
             ui::showMessage(QStringLiteral("데이터를 삭제하는 중 오류발생   "), AppTitle);
             return;
         }

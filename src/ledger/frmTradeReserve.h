@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "ledger/ReserveBook.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -92,6 +93,11 @@ private:
     void escape();
     bool isListed(int row) const;
     QString codeAt(int row) const;
+    // The line's reservation as listed: its code and stamp.
+    RowStamp listedAt(int row) const;
+    // A change or deletion refused because another desk changed the reservation: the message, and
+    // the list read again with the line's reservation as stored.
+    void showStored(int row);
     void showPhone(const QString& value);
     void fieldFocusIn(int index);
     void fieldFocusOut(int index);
@@ -107,5 +113,7 @@ private:
     bool listIsActive() const;
 
     QString m_listedFrom;
+    // The listed reservations' stamps by code: a change or deletion is of the reservation as listed.
+    QHash<QString, qint64> m_stamps;
     bool m_placed = false;
 };

@@ -126,6 +126,7 @@ void frmVDeci::InitForm(int byMode)
     const PaymentList list
         = ActiveDB && !txtCusCode->text().isEmpty() ? LoadPayments(*ActiveDB, txtCusCode->text()) : PaymentList {};
     m_rowCount = list.RowsRead;
+    m_stamps.clear();
     grdList->setMaxRows(std::max(MinLines, m_rowCount));
     int row = 0;
     for (const PaymentLine& line : list.Lines) {
@@ -135,7 +136,15 @@ void frmVDeci::InitForm(int byMode)
         grdList->setCellValue(ColCollect, row, double(line.Collect));
         grdList->setCellValue(ColRemaining, row, double(line.Remaining));
         grdList->setCellText(ColCode, row, line.Code);
+        m_stamps.insert(line.Code, line.Stamp);
     }
+}
+
+std::optional<qint64> frmVDeci::listedStamp(int row) const
+{
+    const auto it = m_stamps.constFind(GetCellText(grdList, ColCode, row));
+    if (it == m_stamps.constEnd()) return std::nullopt;
+    return *it;
 }
 
 qint64 frmVDeci::amountAt(int row) const
@@ -157,13 +166,15 @@ void frmVDeci::grdList_EditMode(int col, int row, bool editing, bool changed)
         return;
     }
     if (!changed || !ActiveDB) return;
-    const LedgerOutcome out = CorrectPayment(*ActiveDB, txtCusCode->text(), GetCellText(grdList, ColCode, row), amountAt(row));
+    const LedgerOutcome out
+        = CorrectPayment(*ActiveDB, txtCusCode->text(), GetCellText(grdList, ColCode, row), listedStamp(row), amountAt(row));
     for (const QString& message : out.messages) ui::showMessage(message, AppTitle);
-    if (out.status == LedgerStatus::Refused) {
+    if (out.status == LedgerStatus::Refused && !out.changedElsewhere) {
         grdList->setCellValue(ColCollect, row, double(m_oldAmount));
         return;
     }
-    // Done: the balance after the payment follows; failed: the list shows the ledger as it is.
+    // Done: the balance after the payment follows; failed or changed at another desk: the list shows
+    // the ledger as it is.
     InitForm(m_mode);
 }
 
@@ -187,7 +198,7 @@ void frmVDeci::btnDel_Click()
     const ui::Answer answer = ui::showMessage(QStringLiteral("선택하신 결재내역을 삭제하시겠습니까?"),
         QStringLiteral("결재 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
     if (answer == ui::Answer::Yes && ActiveDB) {
-        const LedgerOutcome out = DeletePayment(*ActiveDB, txtCusCode->text(), code);
+        const LedgerOutcome out = DeletePayment(*ActiveDB, txtCusCode->text(), code, listedStamp(row));
         for (const QString& message : out.messages) ui::showMessage(message, AppTitle);
         InitForm(m_mode);
     }

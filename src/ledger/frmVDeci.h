@@ -12,7 +12,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
+#include <optional>
 #include <QString>
 
 class QLineEdit;
@@ -65,9 +67,13 @@ private:
     void grdList_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool* consume);
     // The amount in column 3 of a line as a whole number; 0 for an empty cell.
     qint64 amountAt(int row) const;
+    // The stamp the line's payment was listed with; nothing for a line without one.
+    std::optional<qint64> listedStamp(int row) const;
 
     int m_mode = 0;
     int m_rowCount = 0;
     qint64 m_oldAmount = 0;
+    // The listed payments' stamps by row code: a correction or deletion is checked against them.
+    QHash<QString, qint64> m_stamps;
     QPointer<QWidget> m_owner;
 };

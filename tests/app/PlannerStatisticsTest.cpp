@@ -242,7 +242,8 @@ TEST_F(PlannerStatisticsTest, OneCounterpartsQueriesGoStraightToItsLines)
                 << reg->lastError().description.toStdString();
             // An invoice from before the register remembered its rows reopens by its conditions.
             reg->db()->execute(QStringLiteral("DELETE FROM TaxLink"));
-            ASSERT_TRUE(reg->DeleteTaxInvoice(invoice.SeqNum));
+            ASSERT_TRUE(reg->DeleteTaxInvoice(
+                RowStamp { invoice.SeqNum, TaxRegister::InvoiceShape().read(*reg->db(), invoice.SeqNum) }));
             ASSERT_GE(reg->db()->execute(QStringLiteral("ATTACH DATABASE ? AS ledger"), { ActiveDB->path() }), 0);
             expectDirect(*reg->db(), log, "tax invoices", 2);
             reg->db()->execute(QStringLiteral("DETACH DATABASE ledger"));

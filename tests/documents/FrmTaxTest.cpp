@@ -262,3 +262,59 @@ TEST_F(FrmTaxTest, AnInvoiceWhoseYearFileIsGoneIsDeletedNamingTheFile)
     EXPECT_TRUE(registerRows().isEmpty()) << "the invoice and its remembered rows are gone";
     EXPECT_FALSE(QFile::exists(gone)) << "no file is made in its place";
 }
+
+// Desk B deletes Bravo's invoice and issues one for Charlie, which takes the serial again; desk A,
+// still listing Bravo's, deletes that serial: refused, Charlie's invoice and its marks stay, and the
+// list shows what the register holds.
+TEST_F(FrmTaxTest, ADeleteRemovesOnlyTheInvoiceTheListShowed)
+{
+    const auto c = march(TaxGrouping::ByUnitPrice);
+    QString first, bravo, charlie;
+    ASSERT_TRUE(record(c, *find(candidates(c), 2), &first));
+    ASSERT_TRUE(record(c, *find(candidates(c), 1), &bravo));
+    // Desk A is the window, on its own connection to the register; desk B is the fixture's.
+    FrmTax* w = open();
+    w->tabSection->setFocus();
+    drive::press(Qt::Key_Right);
+    ASSERT_EQ(2, w->RegisterCount());
+    const int row = cell(w, FrmTax::ColSerial, 1) == bravo ? 1 : 2;
+    ASSERT_EQ(bravo, cell(w, FrmTax::ColSerial, row));
+    const QString bravoName = cell(w, FrmTax::ColName, row);
+
+    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, bravo)));
+    ASSERT_TRUE(record(c, *find(candidates(c), 4), &charlie));
+    ASSERT_EQ(bravo, charlie) << "the serial is taken again";
+    const QStringList stored = registerRows();
+    const QString marks = marked();
+
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(2, row);
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"), QStringLiteral("세금계산서 내역 삭제"),
+            ui::Answer::Yes);
+        boxes.expect(MsgChangedElsewhere, AppTitle);
+        drive::press(Qt::Key_Delete);
+        EXPECT_FALSE(boxes.pending());
+        EXPECT_EQ(2, boxes.shown().size()) << boxes.shown().join(u'/').toStdString();
+    }
+    EXPECT_TRUE(stripTexts.isEmpty()) << "nothing reported deleted";
+    EXPECT_EQ(stored, registerRows());
+    EXPECT_EQ(marks, marked());
+    ASSERT_EQ(2, w->RegisterCount());
+    const int now = cell(w, FrmTax::ColSerial, 1) == charlie ? 1 : 2;
+    EXPECT_EQ(QStringLiteral("잔액없음"), cell(w, FrmTax::ColName, now));
+    EXPECT_NE(bravoName, cell(w, FrmTax::ColName, now));
+
+    // Listed again, Charlie's invoice is the one the list shows, and its delete goes through.
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"), QStringLiteral("세금계산서 내역 삭제"),
+            ui::Answer::Yes);
+        w->grdList->setFocus();
+        w->grdList->setActiveCell(2, now);
+        drive::press(Qt::Key_Delete);
+    }
+    EXPECT_EQ(1, w->RegisterCount());
+    EXPECT_EQ(first, cell(w, FrmTax::ColSerial, 1));
+}

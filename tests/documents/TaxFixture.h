@@ -11,6 +11,12 @@
 
 #include <QDate>
 
+// An invoice as the register list shows it: its serial and its stamp as stored now.
+inline RowStamp listedInvoice(TaxRegister& reg, const QString& serial)
+{
+    return { serial, TaxRegister::InvoiceShape().read(*reg.db(), serial) };
+}
+
 class TaxFixture : public LedgerFixture
 {
 protected:

@@ -135,7 +135,7 @@ TEST_F(TaxRegisterTest, ALedgerInvoiceFollowsAManualOneAndTheHighestSerialIsReis
     EXPECT_EQ("2603-004", first);
     EXPECT_EQ("2603-005", second);
 
-    ASSERT_TRUE(reg->DeleteTaxInvoice(second));
+    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, second)));
     QString again;
     ASSERT_TRUE(record(c, *find(candidates(c), 2), &again));
     EXPECT_EQ("2603-005", again);
@@ -198,14 +198,14 @@ TEST_F(TaxRegisterTest, AnInvoiceMarksExactlyItsOwnRowsAndItsDeletionReopensExac
                                        "FROM 세금계산서 t WHERE SeqNum = '2603-001'")));
 
     // The Part's rule would reopen every row of the buyer's period at any price, and April 1st.
-    ASSERT_TRUE(reg->DeleteTaxInvoice(cheap));
+    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, cheap)));
     EXPECT_EQ(QString::number(dearer), marked());
     EXPECT_EQ("0", rows(QStringLiteral("SELECT Tax FROM Trade WHERE Code = %1").arg(april)).value(0));
     EXPECT_EQ(QStringList { dear }, rowsOf(taxPath, QStringLiteral("SELECT SeqNum FROM 세금계산서")));
     EXPECT_EQ(QStringList { QStringLiteral("1") }, rowsOf(taxPath, QStringLiteral("SELECT count(*) FROM TaxLink")));
 
     // Deleting a serial the register no longer holds changes nothing.
-    EXPECT_TRUE(reg->DeleteTaxInvoice(cheap));
+    EXPECT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, cheap)));
     EXPECT_EQ(QString::number(dearer), marked());
 }
 
@@ -217,7 +217,7 @@ TEST_F(TaxRegisterTest, AnInvoiceIsUnmarkedInTheYearFileItMarkedWhateverYearIsOp
     EXPECT_EQ("2026-03-01", rowsOf(taxPath, QStringLiteral("SELECT DealDate FROM 세금계산서")).value(0));
     const QString ledger2026 = yearPath;
     freshLedger(QStringLiteral("OIL2025.MDB"));
-    ASSERT_TRUE(reg->DeleteTaxInvoice(serial));
+    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, serial)));
     EXPECT_EQ(QStringList { QStringLiteral("0") }, rowsOf(ledger2026, QStringLiteral("SELECT count(*) FROM Trade WHERE Tax = 1")));
 }
 
@@ -230,9 +230,9 @@ TEST_F(TaxRegisterTest, AnOlderInvoiceWithoutRememberedRowsReopensTheRowsOfItsCo
                              "'2026-03-01', '2026-04-01')"),
         QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, VatKum, "
                        "SumKum, DealList) VALUES (1, '2603-002', '2026-03-20', '2026-03-01', 2, '도매상', 10, 1, 11, '경유')") });
-    ASSERT_TRUE(reg->DeleteTaxInvoice(QStringLiteral("2603-001")));
+    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, QStringLiteral("2603-001"))));
     EXPECT_EQ("4", marked());
-    ASSERT_TRUE(reg->DeleteTaxInvoice(QStringLiteral("2603-002"))); // manual: unmarks nothing
+    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, QStringLiteral("2603-002")))); // manual: unmarks nothing
     EXPECT_EQ("4", marked());
     EXPECT_TRUE(rowsOf(taxPath, QStringLiteral("SELECT * FROM 세금계산서")).isEmpty());
 }
@@ -285,13 +285,13 @@ TEST_F(TaxRegisterTest, RecordingAndDeletingChangeBothFilesOrNeither)
 
     execTax({ QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON 세금계산서 "
                              "BEGIN SELECT RAISE(ABORT, 'refused'); END") });
-    EXPECT_FALSE(reg->DeleteTaxInvoice(serial));
+    EXPECT_FALSE(reg->DeleteTaxInvoice(listedInvoice(*reg, serial)));
     EXPECT_EQ(before, registerRows() + everything());
     EXPECT_EQ("1,2", marked());
 
     // Neither file is left attached or locked: the next operation goes through.
     execTax({ QStringLiteral("DROP TRIGGER refuse_delete") });
-    EXPECT_TRUE(reg->DeleteTaxInvoice(serial));
+    EXPECT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, serial)));
     EXPECT_EQ("", marked());
 }
 
@@ -327,7 +327,7 @@ TEST_F(TaxRegisterTest, RegisterAndLedgerStayInBalanceOverRandomWork)
             } else {
                 const QStringList serials = rowsOf(taxPath, QStringLiteral("SELECT SeqNum FROM 세금계산서"));
                 if (!serials.isEmpty()) {
-                    ASSERT_TRUE(reg->DeleteTaxInvoice(serials[pick(int(serials.size()))]));
+                    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, serials[pick(int(serials.size()))])));
                 }
             }
             qint64 open = 0;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "customers/CustomerFixture.h"
-#include "ledger/TradeLine.h"
+#include "ledger/LedgerBook.h"
 
 class LedgerFixture : public CustomerFixture
 {
@@ -54,7 +54,8 @@ protected:
         seed();
     }
 
-    // A line of the entry window in that mode, year 2026, with its row code (empty: no row yet).
+    // A line of the entry window in that mode, year 2026, with its row code (empty: no row yet) and,
+    // as the window's listing gives it, the stamp of that row as stored now.
     static TradeLine lineFor(int tradeMode, const QString& code = {}, bool stockLinked = true)
     {
         TradeLine line;
@@ -63,6 +64,8 @@ protected:
         line.Year = QStringLiteral("2026");
         line.StockLinked = stockLinked;
         line.cell(TradeLine::CellCode) = code;
+        if (const std::optional<qint32> id = CodeOf(code); id && ActiveDB)
+            line.Stamp = TradeRowShape().read(*ActiveDB, *id);
         return line;
     }
 

@@ -288,16 +288,15 @@ TEST_F(LineCodesTest, OpeningRowsOfTheRegistersTakeTheirCodesAsEveryWriterDoes)
 }
 
 // A line listed by a copy of the program whose row another copy deleted and then made a new line
-// (of another customer): every write the first copy aims at the listed line fails with that
-// write's message, and the new line, balances and stocks stay as they were.
-TEST_F(LineCodesTest, AWriteToALineDeletedElsewhereFailsAndWritesNothing)
+// (of another customer): every write the first copy aims at the listed line is refused as changed
+// elsewhere, and the new line, balances and stocks stay as they were.
+TEST_F(LineCodesTest, AWriteToALineDeletedElsewhereIsRefusedAndWritesNothing)
 {
     struct Case
     {
         const char* what;
         bool payment;
         std::function<LedgerOutcome(dao::Database&, TradeLine&)> write;
-        QString message;
     };
     using Cell = TradeLine::Cell;
     const auto typed = [](Cell cell, const char* text, LedgerOutcome (*write)(dao::Database&, TradeLine&)) {
@@ -307,36 +306,31 @@ TEST_F(LineCodesTest, AWriteToALineDeletedElsewhereFailsAndWritesNothing)
         };
     };
     const Case cases[] = {
-        { "quantity", false, typed(TradeLine::CellQuantity, "99", UpdateRowQuantity), MsgQuantityWrite },
-        { "amount", false, typed(TradeLine::CellAmount, "50000", UpdateRowAmount), MsgAmountWrite(SectionSale) },
-        { "unit price", false, typed(TradeLine::CellPrice, "1100", ChangeUnitPrice), MsgChangeUnitPrice },
-        { "discount", false, typed(TradeLine::CellDC, "1000", UpdateRowDC), MsgDCWrite },
-        { "collected", false, typed(TradeLine::CellCollect, "5000", UpdateRowCollect), MsgCollectWrite(SectionSale) },
-        { "date", false, typed(TradeLine::CellDate, "03-20", UpdateRowDate), MsgDateWrite },
-        { "oil of a line without one", false, typed(TradeLine::CellOCode, "2", UpdateRowOil), MsgOilWrite },
-        { "staff of a line without one", false, typed(TradeLine::CellCCode, "1", UpdateRowCharge), MsgChargeWrite },
-        { "staff changed", false, typed(TradeLine::CellCCode, "2", ChangeCharge), MsgChangeCharge },
-        { "oil changed", false, [](dao::Database& on, TradeLine& l) { return ChangeOil(on, l, QStringLiteral("2")); },
-            MsgChangeOil },
+        { "quantity", false, typed(TradeLine::CellQuantity, "99", UpdateRowQuantity) },
+        { "amount", false, typed(TradeLine::CellAmount, "50000", UpdateRowAmount) },
+        { "unit price", false, typed(TradeLine::CellPrice, "1100", ChangeUnitPrice) },
+        { "discount", false, typed(TradeLine::CellDC, "1000", UpdateRowDC) },
+        { "collected", false, typed(TradeLine::CellCollect, "5000", UpdateRowCollect) },
+        { "date", false, typed(TradeLine::CellDate, "03-20", UpdateRowDate) },
+        { "oil of a line without one", false, typed(TradeLine::CellOCode, "2", UpdateRowOil) },
+        { "staff of a line without one", false, typed(TradeLine::CellCCode, "1", UpdateRowCharge) },
+        { "staff changed", false, typed(TradeLine::CellCCode, "2", ChangeCharge) },
+        { "oil changed", false, [](dao::Database& on, TradeLine& l) { return ChangeOil(on, l, QStringLiteral("2")); } },
         { "customer changed", false,
-            [](dao::Database& on, TradeLine& l) { return ChangeCustomer(on, l, QStringLiteral("2")); },
-            MsgChangeCustomer },
-        { "kind to a payment", false, ChangeToCollectRow, MsgChangeToCollect },
-        { "deleted", false, DeleteTradeLine, MsgDeleteFailed },
-        { "payment amount", true, typed(TradeLine::CellCollect, "7000", UpdateCollectRow),
-            MsgCollectRowWrite(SectionSale) },
-        { "payment to a goods line", true, ChangeToGoodsLine, MsgChangeToGoods },
-        { "payment deleted", true, DeleteTradeLine, MsgDeleteFailed },
+            [](dao::Database& on, TradeLine& l) { return ChangeCustomer(on, l, QStringLiteral("2")); } },
+        { "kind to a payment", false, ChangeToCollectRow },
+        { "deleted", false, DeleteTradeLine },
+        { "payment amount", true, typed(TradeLine::CellCollect, "7000", UpdateCollectRow) },
+        { "payment to a goods line", true, ChangeToGoodsLine },
+        { "payment deleted", true, DeleteTradeLine },
         { "payment corrected in the history", true,
             [](dao::Database& on, TradeLine& l) {
-                return CorrectPayment(on, l.cell(TradeLine::CellCuCode), l.cell(TradeLine::CellCode), 100);
-            },
-            MsgPaymentSaveFailed },
+                return CorrectPayment(on, l.cell(TradeLine::CellCuCode), l.cell(TradeLine::CellCode), l.Stamp, 100);
+            } },
         { "payment deleted in the history", true,
             [](dao::Database& on, TradeLine& l) {
-                return DeletePayment(on, l.cell(TradeLine::CellCuCode), l.cell(TradeLine::CellCode));
-            },
-            MsgDeleteFailed },
+                return DeletePayment(on, l.cell(TradeLine::CellCuCode), l.cell(TradeLine::CellCode), l.Stamp);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,8 +348,9 @@ TEST_F(LineCodesTest, AWriteToALineDeletedElsewhereFailsAndWritesNothing)
         LedgerInvariant invariant(ActiveDB);
         const QStringList before = everything();
         const LedgerOutcome out = c.write(db(), stale);
-        EXPECT_EQ(out.status, LedgerStatus::Failed);
-        EXPECT_EQ(out.messages, QStringList { c.message });
+        EXPECT_EQ(out.status, LedgerStatus::Refused);
+        EXPECT_TRUE(out.changedElsewhere);
+        EXPECT_EQ(out.messages, QStringList { MsgChangedElsewhere });
         EXPECT_EQ(everything(), before);
         EXPECT_TRUE(invariant.holdsAfter(QString::fromUtf8(c.what), out.status, false));
     }
@@ -422,7 +417,7 @@ TEST_F(LineCodesWindowTest, DeletingAnInvoiceNeverReopensALineMadeAfterItsOwnWas
     QString b;
     ASSERT_TRUE(record(c, *open, &b));
 
-    ASSERT_TRUE(reg->DeleteTaxInvoice(a));
+    ASSERT_TRUE(reg->DeleteTaxInvoice(listedInvoice(*reg, a)));
     EXPECT_EQ(rowsText(QStringLiteral("SELECT Tax FROM Trade WHERE Code = %1").arg(second)), "1");
     EXPECT_EQ(marked(), second);
     const QList<TaxCandidate> after = candidates(c);

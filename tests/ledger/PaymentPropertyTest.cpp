@@ -48,6 +48,13 @@ protected:
                 .arg(customer) });
     }
 
+    // The stamp the payment history lists the row with; nothing for a row that is not there.
+    std::optional<qint64> listed(const QString& rowCode)
+    {
+        const std::optional<qint32> code = CodeOf(rowCode);
+        return code ? TradeRowShape().read(db(), *code) : std::nullopt;
+    }
+
     QString someRowCode()
     {
         const QStringList codes = rows(QStringLiteral("SELECT Code FROM Trade WHERE Section = 5"));
@@ -100,13 +107,13 @@ TEST_P(PaymentPropertyTest, CorrectionsAndDeletionsKeepEveryBalanceOnTheRule)
         if (chance(60)) {
             const qint64 amount = pick<qint64>({ 0, 1000, 20000, 45000, 100000, -5000, 3000000000LL, -2147483000 });
             step = QStringLiteral("correct %1 of %2 to %3").arg(code, owner).arg(amount);
-            out = CorrectPayment(db(), owner, code, amount);
-            if (out.status == LedgerStatus::Failed && out.message() != MsgPaymentSaveFailed)
+            out = CorrectPayment(db(), owner, code, listed(code), amount);
+            if (out.status == LedgerStatus::Failed && out.message() != MsgPaymentSaveFailed && !out.changedElsewhere)
                 ADD_FAILURE() << step.toStdString() << ": " << out.message().toStdString();
         } else {
             step = QStringLiteral("delete %1 of %2").arg(code, owner);
-            out = DeletePayment(db(), owner, code);
-            if (!out.done() && out.message() != MsgDeleteFailed)
+            out = DeletePayment(db(), owner, code, listed(code));
+            if (!out.done() && out.message() != (out.changedElsewhere ? MsgChangedElsewhere : MsgDeleteFailed))
                 ADD_FAILURE() << step.toStdString() << ": " << out.message().toStdString();
         }
         if (stopped) exec({ QStringLiteral("DROP TRIGGER stop") });

@@ -36,6 +36,8 @@ protected:
         if (chance(70)) entry.rDate = QDate(2026, between(1, 12), between(1, 28));
         return entry;
     }
+    // The row as a reservation list shows it: its code and its stamp as stored now.
+    RowStamp listed(qint64 code) { return { code, ReserveRowShape().read(db(), code) }; }
     bool isReservation(qint64 code)
     {
         return rowsText(QStringLiteral("SELECT count(*) FROM Trade WHERE Code = %1 AND Reserve = 1").arg(code)) == "1";
@@ -52,6 +54,7 @@ TEST_P(ReservationPropertyTest, NoStepMovesABalanceOrAStock)
         QString name;
         int changed = 0;
         bool expectsChange = true;
+        int expected = 0; // what a step that changes nothing returns
         if (kind == 0) {
             const ReserveEntry entry = someEntry();
             expectsChange = entry.customer.has_value();
@@ -60,21 +63,23 @@ TEST_P(ReservationPropertyTest, NoStepMovesABalanceOrAStock)
         } else {
             const qint64 code = someCode();
             expectsChange = isReservation(code);
+            // A row not there at all cannot have been listed: it counts as deleted elsewhere.
+            if (!listed(code).isSet()) expected = ReserveChangedElsewhere;
             if (kind == 1) {
                 ReserveEntry entry = someEntry();
                 if (chance(50)) entry.customer.reset();
-                changed = UpdateReservation(db(), code, entry);
+                changed = UpdateReservation(db(), listed(code), entry);
                 name = QStringLiteral("change %1").arg(code);
             } else if (kind == 2) {
-                changed = DeleteReservation(db(), code);
+                changed = DeleteReservation(db(), listed(code));
                 name = QStringLiteral("delete %1").arg(code);
             } else {
-                changed = ReleaseReservation(db(), code);
+                changed = ReleaseReservation(db(), listed(code));
                 name = QStringLiteral("release %1").arg(code);
             }
         }
         const QString label = QStringLiteral("step %1: %2").arg(step).arg(name);
-        EXPECT_EQ(changed, expectsChange ? 1 : 0) << label.toStdString();
+        EXPECT_EQ(changed, expectsChange ? 1 : expected) << label.toStdString();
         ASSERT_TRUE(invariant.holdsAfter(label, changed == 1 ? LedgerStatus::Done : LedgerStatus::Refused, true));
     }
     // Whatever was released is an ordinary sale line without amounts.

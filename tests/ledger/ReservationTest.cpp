@@ -353,26 +353,35 @@ TEST_F(ReservationTest, ALineNoLongerReservedIsLeftAlone)
     // Released in the view and completed in the sales entry meanwhile.
     exec({ QStringLiteral("UPDATE Trade SET Reserve = 0, OCode = 1, OilName = '등유', Quantity = 10, SaleUnit = 10000, "
                           "SaleAll = 10000 WHERE Code = 20") });
-    const QStringList before = everything();
+    QStringList before = everything();
     drive::press(Qt::Key_Right);
     typeDay(w->txtInput[frmTradeReserve::InRDate], QStringLiteral("20260330"));
     {
         ModalScript script([&](QDialog* d) { ADD_FAILURE() << "a strip: " << d->objectName().toStdString(); });
         ScriptedResponder messages;
         messages.expect(QStringLiteral("수정하시겠습니까?   "), ui::Answer::Yes);
-        messages.expect(QStringLiteral("데이터 삽입 중 오류발생"), QStringLiteral("Orvane"));
+        messages.expect(MsgChangedElsewhere, QStringLiteral("Orvane"));
         w->btnSave->click();
+        EXPECT_FALSE(messages.pending());
     }
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(field(w, frmTradeReserve::InRDate), QStringLiteral("2026-03-30")) << "the fields stay";
+    EXPECT_EQ(listed(w->grdList, frmTradeReserve::ColCode), QStringLiteral("11,22")) << "the list as stored";
+
+    // Released meanwhile, then deleted here: the same.
+    clickRow(w->grdList, 2);
+    ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("22"));
+    exec({ QStringLiteral("UPDATE Trade SET Reserve = 0 WHERE Code = 22") });
+    before = everything();
     {
         ModalScript script([&](QDialog* d) { ADD_FAILURE() << "a strip: " << d->objectName().toStdString(); });
         ScriptedResponder messages;
         messages.expect(QStringLiteral("자료를 삭제하시겠습니까?    "), ui::Answer::Yes);
-        messages.expect(QStringLiteral("데이터를 삭제하는 중 오류발생   "), QStringLiteral("Orvane"));
+        messages.expect(MsgChangedElsewhere, QStringLiteral("Orvane"));
         w->btnDelete->click();
+        EXPECT_FALSE(messages.pending());
     }
     EXPECT_EQ(everything(), before);
+    EXPECT_EQ(listed(w->grdList, frmTradeReserve::ColCode), QStringLiteral("11"));
 
     // And a new entry whose insert the database refuses says so.
     exec({ QStringLiteral("CREATE TRIGGER NoInsert BEFORE INSERT ON Trade BEGIN SELECT RAISE(ABORT, 'refused'); END") });
@@ -530,16 +539,17 @@ TEST_F(ReservationTest, F8ReleasesAndClosingReloadsTheEntry)
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Oil ORDER BY Code")), oils);
     EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("21"));
 
-    // Released elsewhere meanwhile: F8 says so and changes nothing.
+    // Released elsewhere meanwhile: F8 says so, changes nothing and lists what is stored.
     exec({ QStringLiteral("UPDATE Trade SET Reserve = 0 WHERE Code = 21") });
     const QStringList now = everything();
     {
         ScriptedResponder messages;
-        messages.expect(QStringLiteral("데이터 삽입 중 오류발생"), QStringLiteral("Orvane"));
+        messages.expect(MsgChangedElsewhere, QStringLiteral("Orvane"));
         drive::press(Qt::Key_F8);
+        EXPECT_FALSE(messages.pending());
     }
     EXPECT_EQ(everything(), now);
-    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("21")) << "the list stays";
+    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QString()) << "the list as stored";
 
     // The entry still lists the released line until the view closes.
     EXPECT_EQ(listed(w->grdList, frmTradeReserve::ColCode), QStringLiteral("11,20,22"));
@@ -569,3 +579,48 @@ TEST_F(ReservationTest, PageKeysInAFieldMoveTheList)
 }
 
 } // namespace
+
+// Desk B, on its own connection, moves reservation 22's delivery day; desk A, still showing the old
+// day, saves a change of it: refused with the one message, B's day stays, and A shows it.
+TEST_F(ReservationTest, AStaleSaveIsRefusedAndShowsTheOtherDesksChange)
+{
+    frmTradeReserve* w = entry();
+    clickRow(w->grdList, 3);
+    ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("22"));
+
+    const DbPtr deskB = dao::Database::open(ActiveDB->path());
+    ASSERT_TRUE(deskB);
+    const RowStamp atB { 22, ReserveRowShape().read(*deskB, 22) };
+    ReserveEntry moved;
+    moved.phone = QStringLiteral("02-123-4567");
+    moved.dealDate = QDate(2026, 3, 12);
+    moved.rDate = QDate(2026, 3, 25);
+    ASSERT_EQ(UpdateReservation(*deskB, atB, moved), 1);
+    const QStringList before = everything();
+
+    drive::press(Qt::Key_Right);
+    typeDay(w->txtInput[frmTradeReserve::InRDate], QStringLiteral("20260330"));
+    {
+        ModalScript script([&](QDialog* d) { ADD_FAILURE() << "a strip: " << d->objectName().toStdString(); });
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("수정하시겠습니까?   "), ui::Answer::Yes);
+        messages.expect(MsgChangedElsewhere, QStringLiteral("Orvane"));
+        w->btnSave->click();
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("22"));
+    EXPECT_EQ(field(w, frmTradeReserve::InRDate), QStringLiteral("2026-03-25")) << "the other desk's day";
+
+    // Saved again from what it now shows, the change goes through.
+    typeDay(w->txtInput[frmTradeReserve::InRDate], QStringLiteral("20260330"));
+    {
+        QStringList strips;
+        ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("수정하시겠습니까?   "), ui::Answer::Yes);
+        w->btnSave->click();
+        EXPECT_EQ(strips, QStringList { QStringLiteral("자료가 수정되었습니다!") });
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT RDate FROM Trade WHERE Code = 22")), "2026-03-30");
+}

@@ -166,10 +166,10 @@ TEST_F(frmVDeciTest, CorrectingAPaymentMovesTheBalanceOrChangesNothing)
         { "the lowest 32-bit amount lies outside the range the message names", nullptr, nullptr, "-2147483648",
             MsgAmountRange, untouched, listed },
         { "the payment row vanished meanwhile: nothing written, the list reloaded", nullptr,
-            "DELETE FROM Trade WHERE Code = 20", "20000", MsgPaymentSaveFailed,
+            "DELETE FROM Trade WHERE Code = 20", "20000", MsgChangedElsewhere,
             "10000 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0", { "", "", "", "", "" } },
         { "the row became another counterpart's meanwhile", nullptr, "UPDATE Trade SET CuCode = 1 WHERE Code = 20",
-            "20000", MsgPaymentSaveFailed, "10000 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0",
+            "20000", MsgChangedElsewhere, "10000 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0",
             { "", "", "", "", "" } },
         { "the counterpart vanished meanwhile", nullptr, "DELETE FROM Customer WHERE Code = 5", "20000",
             MsgPaymentSaveFailed, "20|40000|30000|0 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0",
@@ -198,6 +198,63 @@ TEST_F(frmVDeciTest, CorrectingAPaymentMovesTheBalanceOrChangesNothing)
         EXPECT_EQ(line(w, kPaymentLine), c.shown);
         EXPECT_FALSE(ActiveDB->inTransaction());
         EXPECT_TRUE(w->isVisible());
+        ui::Forms::destroyAll();
+    }
+}
+
+// Desk B, on its own connection, corrects or deletes the 30,000 payment desk A lists: A's correction
+// or deletion of it is refused with the one message, B's work stays, and A's list shows it.
+TEST_F(frmVDeciTest, AStaleCorrectionOrDeletionIsRefusedAndTheListShowsTheOtherDesksWork)
+{
+    struct Case
+    {
+        const char* what;
+        bool deleteAtB;
+        bool deleteAtA;
+        const char* ledger;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        { "B corrects, A corrects", false, false,
+            "15000 20|40000|25000|0 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0",
+            { "2026-03-10", "40,000", "25,000", "15,000", "20" } },
+        { "B corrects, A deletes", false, true,
+            "15000 20|40000|25000|0 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0",
+            { "2026-03-10", "40,000", "25,000", "15,000", "20" } },
+        { "B deletes, A corrects", true, false,
+            "40000 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0", { "", "", "", "", "" } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_b%1.MDB").arg(++n));
+        seedPayments();
+        frmVDeci* w = opened(QString::number(kCustomer));
+        const DbPtr deskB = dao::Database::open(ActiveDB->path());
+        ASSERT_TRUE(deskB);
+        const PaymentList listedAtB = LoadPayments(*deskB, QString::number(kCustomer));
+        const PaymentLine& payment = listedAtB.Lines[kPaymentLine - 1];
+        ASSERT_EQ(payment.Code, QStringLiteral("20"));
+        const LedgerOutcome atB = c.deleteAtB
+            ? DeletePayment(*deskB, QString::number(kCustomer), payment.Code, payment.Stamp)
+            : CorrectPayment(*deskB, QString::number(kCustomer), payment.Code, payment.Stamp, 25000);
+        ASSERT_TRUE(atB.done());
+        {
+            ScriptedResponder responder;
+            if (c.deleteAtA) {
+                responder.expect(QStringLiteral("선택하신 결재내역을 삭제하시겠습니까?"), ui::Answer::Yes);
+                responder.expect(MsgChangedElsewhere, AppTitle);
+                w->grdList->setFocus();
+                SpreadGoCell(w->grdList, frmVDeci::ColCollect, kPaymentLine);
+                drive::press(Qt::Key_Delete);
+            } else {
+                responder.expect(MsgChangedElsewhere, AppTitle);
+                typeAmount(w, kPaymentLine, QStringLiteral("20000"));
+            }
+            EXPECT_FALSE(responder.pending());
+        }
+        EXPECT_EQ(ledgerOf(kCustomer), c.ledger);
+        EXPECT_EQ(line(w, kPaymentLine), c.shown);
         ui::Forms::destroyAll();
     }
 }
