@@ -662,11 +662,15 @@ void FrmTax::btnPrint_Click()
         const PrintOffsets offsets = DocumentOffsets(PrintKindTaxInvoice);
         TopLines = qint16(offsets.top);
         m_left = int(offsets.left);
-        const bool done = PrintTaxInvoices();
+        PrintTaxInvoices();
         RestoreSavedPrinter();
         yieldToEvents();
-        // After a failure the rows not yet printed stay ticked for another try.
-        if (done && currentTab() == 0) LoadCandidates();
+        // Whatever the run recorded leaves the candidates, a refused invoice or not; the reloaded
+        // list starts with nothing ticked.
+        if (currentTab() == 0) {
+            ChkAll->setChecked(false);
+            LoadCandidates();
+        }
         yieldToEvents();
     }
     grdList->setFocus();

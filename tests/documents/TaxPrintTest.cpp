@@ -405,16 +405,40 @@ TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesIsSkippedAndTheRunGoesOn)
     const PdfText t = printed();
     EXPECT_EQ(3, t.pages) << "what was recorded is printed";
     expectColumn(t, 3, 0, 1, 1, 7, 72, 10, QStringLiteral("없는고객"));
-    EXPECT_EQ(QList<bool>({ false, false, true, false }),
-        QList<bool>({ w->isTicked(1), w->isTicked(2), w->isTicked(3), w->isTicked(4) }));
-    EXPECT_EQ(QColor(255, 255, 192), w->grdList->cellBackColor(1, 3));
+    // The list is read again: the invoices just issued are gone, the refused one is listed, unticked.
+    ASSERT_EQ(1, w->CandidateCount());
+    EXPECT_EQ("4", w->grdList->cellText(FrmTax::ColCuCode, 1));
+    EXPECT_FALSE(w->isTicked(1));
+    EXPECT_FALSE(w->ChkAll->isChecked());
+    EXPECT_EQ(QStringLiteral("거래 건수 : 1건"), w->pnlCount->text());
 
     exec({ QStringLiteral("DROP TRIGGER refuse_mark") });
+    w->grdList_DblClick(FrmTax::ColCuCode, 1);
     print(w);
     EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003", "2603-004" }), serials());
     EXPECT_EQ(0, w->CandidateCount());
     ASSERT_EQ(2, printedFiles().size());
     EXPECT_EQ(1, printed(1).pages);
+}
+
+// A month whose serials have run out: the run names the month as the operator writes it.
+TEST_F(TaxPrintTest, AMonthWithoutSerialsLeftIsNamedByYearAndMonth)
+{
+    execTax({ QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
+                             "VatKum, SumKum, DealList) VALUES (1, '2603-999', '2026-03-10', '2026-03-10', 2, '도매상', "
+                             "10, 1, 11, '경유')") });
+    FrmTax* w = open();
+    ASSERT_GE(w->CandidateCount(), 1);
+    w->grdList_DblClick(FrmTax::ColCuCode, 1);
+    {
+        ScriptedResponder boxes;
+        boxes.expectContains(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."));
+        print(w);
+        ASSERT_EQ(1, boxes.requests().size());
+        EXPECT_TRUE(boxes.requests()[0].text.endsWith(QStringLiteral("\r\n2026년 3월의 일련번호가 모두 사용되었습니다.")))
+            << boxes.requests()[0].text.toStdString();
+    }
+    EXPECT_EQ(QStringList({ "2603-999" }), serials());
 }
 
 // A buyer without a trade name ticked before a good one: one message naming the buyer and why, and
