@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -665,11 +666,21 @@ void FrmTax::btnPrint_Click()
         PrintTaxInvoices();
         RestoreSavedPrinter();
         yieldToEvents();
-        // Whatever the run recorded leaves the candidates, a refused invoice or not; the reloaded
-        // list starts with nothing ticked.
+        // Whatever the run recorded leaves the candidates, a refused invoice or not; what stays ticked
+        // was not printed and stays ticked for another try.
         if (currentTab() == 0) {
-            ChkAll->setChecked(false);
+            QList<TaxCandidate> retry;
+            for (int row = 1; row <= m_candidateCount && row <= m_candidates.size(); ++row)
+                if (isTicked(row)) retry << m_candidates[row - 1];
             LoadCandidates();
+            const auto same = [](const TaxCandidate& a, const TaxCandidate& b) {
+                return a.month == b.month && a.cuCode == b.cuCode && a.oCode == b.oCode && a.cost == b.cost;
+            };
+            for (int row = 1; row <= m_candidateCount && row <= m_candidates.size(); ++row) {
+                const TaxCandidate& listed = m_candidates[row - 1];
+                if (std::any_of(retry.cbegin(), retry.cend(), [&](const TaxCandidate& t) { return same(t, listed); }))
+                    SetTick(row, true, kWhite);
+            }
         }
         yieldToEvents();
     }

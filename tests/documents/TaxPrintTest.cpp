@@ -405,15 +405,14 @@ TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesIsSkippedAndTheRunGoesOn)
     const PdfText t = printed();
     EXPECT_EQ(3, t.pages) << "what was recorded is printed";
     expectColumn(t, 3, 0, 1, 1, 7, 72, 10, QStringLiteral("없는고객"));
-    // The list is read again: the invoices just issued are gone, the refused one is listed, unticked.
+    // The list is read again: the invoices just issued are gone, and the refused one is listed,
+    // still ticked for another try.
     ASSERT_EQ(1, w->CandidateCount());
     EXPECT_EQ("4", w->grdList->cellText(FrmTax::ColCuCode, 1));
-    EXPECT_FALSE(w->isTicked(1));
-    EXPECT_FALSE(w->ChkAll->isChecked());
+    EXPECT_TRUE(w->isTicked(1));
     EXPECT_EQ(QStringLiteral("거래 건수 : 1건"), w->pnlCount->text());
 
     exec({ QStringLiteral("DROP TRIGGER refuse_mark") });
-    w->grdList_DblClick(FrmTax::ColCuCode, 1);
     print(w);
     EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003", "2603-004" }), serials());
     EXPECT_EQ(0, w->CandidateCount());
@@ -448,6 +447,7 @@ TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
     exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") });
     FrmTax* w = open();
     ASSERT_EQ("1", w->grdList->cellText(FrmTax::ColCuCode, 1));
+    const int listed = w->CandidateCount();
     doubleClick(w, 1);
     doubleClick(w, 2);
     {
@@ -464,8 +464,12 @@ TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
     const PdfText t = printed();
     ASSERT_EQ(1, t.pages);
     expectColumn(t, 1, 0, 1, 1, 7, 72, 10, QStringLiteral("도매상"));
+    // The list is read again: the invoice just issued is gone, the refused one stays ticked.
+    ASSERT_EQ(listed - 1, w->CandidateCount());
+    EXPECT_EQ("1", w->grdList->cellText(FrmTax::ColCuCode, 1));
     EXPECT_TRUE(w->isTicked(1)) << "the refused invoice stays ticked";
-    EXPECT_FALSE(w->isTicked(2));
+    for (int row = 2; row <= w->CandidateCount(); ++row)
+        EXPECT_FALSE(w->isTicked(row)) << row;
 }
 
 // A re-issue lists and prints the amounts the register holds, not amounts worked out again under
