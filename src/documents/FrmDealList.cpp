@@ -593,6 +593,7 @@ void FrmDealList::btnPrint_Click()
 
     dao::Error error;
     bool ok = true;
+    QStringList leftOut;
     {
         const WaitCursor wait;
         SelectPrinterFor(kSection);
@@ -607,6 +608,7 @@ void FrmDealList::btnPrint_Click()
         job.oilFilter = !txtOCode->text().isEmpty();
         job.chargeFilter = !txtCCode->text().isEmpty();
         job.left = m_statementLeftMargin;
+        job.leftOut = &leftOut;
         if (!job.store) {
             ok = false;
             error = { dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"), {} };
@@ -615,6 +617,10 @@ void FrmDealList::btnPrint_Click()
         }
         RestoreSavedPrinter();
     }
+    if (!leftOut.isEmpty())
+        ui::showMessage(QStringLiteral("고객 등록에 없는 매출처는 거래명세표를 인쇄하지 않았습니다.\r\n매출처 : %1")
+                            .arg(leftOut.join(QStringLiteral(", "))),
+            AppTitle);
     if (!ok)
         ui::showMessage(QStringLiteral("오류번호 : %1\r\n오류내용 : %2").arg(error.number).arg(error.description),
             QStringLiteral("오류 발생"));

@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -669,11 +670,25 @@ void FrmTax::btnPrint_Click()
         const PrintOffsets offsets = DocumentOffsets(PrintKindTaxInvoice);
         TopLines = qint16(offsets.top);
         m_left = int(offsets.left);
-        const bool done = PrintTaxInvoices();
+        PrintTaxInvoices();
         RestoreSavedPrinter();
         yieldToEvents();
-        // After a failure the rows not yet printed stay ticked for another try.
-        if (done && currentTab() == 0) LoadCandidates();
+        // Whatever the run recorded leaves the candidates, a refused invoice or not; what stays ticked
+        // was not printed and stays ticked for another try.
+        if (currentTab() == 0) {
+            QList<TaxCandidate> retry;
+            for (int row = 1; row <= m_candidateCount && row <= m_candidates.size(); ++row)
+                if (isTicked(row)) retry << m_candidates[row - 1];
+            LoadCandidates();
+            const auto same = [](const TaxCandidate& a, const TaxCandidate& b) {
+                return a.month == b.month && a.cuCode == b.cuCode && a.oCode == b.oCode && a.cost == b.cost;
+            };
+            for (int row = 1; row <= m_candidateCount && row <= m_candidates.size(); ++row) {
+                const TaxCandidate& listed = m_candidates[row - 1];
+                if (std::any_of(retry.cbegin(), retry.cend(), [&](const TaxCandidate& t) { return same(t, listed); }))
+                    SetTick(row, true, kWhite);
+            }
+        }
         yieldToEvents();
     }
     grdList->setFocus();

@@ -99,6 +99,11 @@ const Places kHalf { 3, 18, 5, { 18, 60 }, 7, { 16, 45, 65, 93 }, 9, { 16, 65 },
     { 15, 34, 54, 73 }, { 15, 15, 15, 15 }, 15, 1, kHalfRows, { 9, 27, 0 }, 59, 11, 71, 11, 83,
     QStringLiteral("   ") };
 
+qint32 codeOf(const dao::Recordset& rs)
+{
+    return rs.value(QStringLiteral("CuCode")).toInt();
+}
+
 struct Statement
 {
     TaxBuyer buyer;
@@ -116,15 +121,17 @@ public:
     {
     }
 
-    // The buyer, the totals and the balance of the customer; false when a read failed or the
-    // customer is no longer registered (no statement goes out without its buyer and balance).
-    bool read(qint32 cuCode, Statement* s, dao::Error* error)
+    enum class Read { Ok, LeftRegister, Failed };
+    // The buyer, the totals and the balance of the customer. No statement goes out without its buyer
+    // and balance: a customer no longer registered is left out, a failed read ends the job.
+    Read read(qint32 cuCode, Statement* s, dao::Error* error)
     {
         dao::Error e;
         const auto buyer = ReadTaxBuyer(QString::number(cuCode), &e);
         if (!buyer) {
+            if (e.number == dao::ErrNoCurrentRecord) return Read::LeftRegister;
             *error = e;
-            return false;
+            return Read::Failed;
         }
         s->buyer = *buyer;
         s->totals = StatementTotalsSplit(m_job.store->GetStatementSum(cuCode), m_job.vat);
@@ -132,10 +139,20 @@ public:
         const auto balance = GetCustomerNoPay(cuCode);
         if (!balance) {
             *error = ActiveDB ? ActiveDB->lastError() : dao::Error {};
-            return false;
+            return Read::Failed;
         }
         s->balance = *balance;
-        return true;
+        return Read::Ok;
+    }
+
+    // Notes a customer left out once, by code and the name its lines carry.
+    void leaveOut(const dao::Recordset& rs)
+    {
+        if (!m_job.leftOut) return;
+        QString who = QString::number(codeOf(rs));
+        const QString name = rs.value(QStringLiteral("CuName")).toString().trimmed();
+        if (!name.isEmpty()) who += QLatin1Char(' ') + name;
+        if (!m_job.leftOut->contains(who)) m_job.leftOut->append(who);
     }
 
     void header(const Statement& s, int o)
@@ -199,11 +216,6 @@ private:
     bool m_half;
 };
 
-qint32 codeOf(const dao::Recordset& rs)
-{
-    return rs.value(QStringLiteral("CuCode")).toInt();
-}
-
 // Runs a layout over the store's lines in that order as one job; the job is dropped on a failure.
 template <class Walk> bool runJob(const StatementJob& job, const QString& query, dao::Error* error, Walk walk)
 {
@@ -224,10 +236,16 @@ template <class Walk> bool runJob(const StatementJob& job, const QString& query,
         printer.killDoc();
         return false;
     }
-    if (!walk(*rs) || printer.lastError().isSet()) {
+    bool printed = false;
+    if (!walk(*rs, printed) || printer.lastError().isSet()) {
         if (printer.lastError().isSet()) printerError();
         printer.killDoc();
         return false;
+    }
+    // Every customer left out: nothing goes to the printer.
+    if (!printed) {
+        printer.killDoc();
+        return true;
     }
     if (!printer.endDoc()) {
         printerError();
@@ -283,13 +301,22 @@ bool PrintStatementFull(const StatementJob& job, dao::Error* error)
     if (job.chargeFilter) order += QStringLiteral(", C_Name");
     // SeqNum last keeps lines that tie in the order in the list's order.
     const QString query = QStringLiteral("SELECT * FROM 거래명세표 ORDER BY %1, SeqNum").arg(order);
-    return runJob(job, query, error, [&](dao::Recordset& rs) {
+    return runJob(job, query, error, [&](dao::Recordset& rs, bool& printed) {
         Layout layout(job, kFull, false);
         print::LinePrinter& printer = print::printer();
         while (!rs.eof()) {
             const qint32 code = codeOf(rs);
             Statement s;
-            if (!layout.read(code, &s, error)) return false;
+            const Layout::Read read = layout.read(code, &s, error);
+            if (read == Layout::Read::Failed) return false;
+            if (read == Layout::Read::LeftRegister) {
+                layout.leaveOut(rs);
+                while (!rs.eof() && codeOf(rs) == code)
+                    rs.moveNext();
+                continue;
+            }
+            if (printed) printer.newPage();
+            printed = true;
             bool first = true;
             while (!rs.eof() && codeOf(rs) == code) {
                 if (!first) printer.newPage();
@@ -305,7 +332,6 @@ bool PrintStatementFull(const StatementJob& job, dao::Error* error)
                 if (k < kFullRows) layout.endMarker(kFull.firstRow + kFull.rowStep * (k - 1) + 2);
                 if (printer.lastError().isSet()) return false;
             }
-            if (!rs.eof()) printer.newPage();
         }
         return true;
     });
@@ -314,7 +340,7 @@ bool PrintStatementFull(const StatementJob& job, dao::Error* error)
 bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
 {
     const QString query = QStringLiteral("SELECT * FROM 거래명세표 ORDER BY DealDate, CuCode, SeqNum");
-    return runJob(job, query, error, [&](dao::Recordset& rs) {
+    return runJob(job, query, error, [&](dao::Recordset& rs, bool& printed) {
         Layout layout(job, kHalf, true);
         print::LinePrinter& printer = print::printer();
         // Each run of consecutive lines of one customer is a statement, over as many sheets as it
@@ -327,6 +353,7 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
         const auto printSheet = [&] {
             if (sheetStarted) printer.newPage();
             sheetStarted = true;
+            printed = true;
             for (int copy = 0; copy < 2; ++copy) {
                 const int o = copy * kCopyLines;
                 layout.header(s, o);
@@ -352,7 +379,14 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
             if (runRows.isEmpty() && (firstSheet || lineCode != code)) {
                 code = lineCode;
                 firstSheet = true;
-                if (!layout.read(code, &s, error)) return false;
+                const Layout::Read read = layout.read(code, &s, error);
+                if (read == Layout::Read::Failed) return false;
+                if (read == Layout::Read::LeftRegister) {
+                    layout.leaveOut(rs);
+                    while (!rs.eof() && codeOf(rs) == code)
+                        rs.moveNext();
+                    continue;
+                }
             }
             runRows.append(rs.absolutePosition());
             rs.moveNext();

@@ -6,6 +6,8 @@
 #include "documents/DealStore.h"
 #include "documents/TaxInvoicePrint.h"
 
+#include <QStringList>
+
 #include <QString>
 #include <optional>
 
@@ -37,6 +39,9 @@ struct StatementJob
     bool oilFilter = false;
     bool chargeFilter = false;
     int left = 0; // columns
+    // Customers no longer registered get no statement; each is noted here once ("code name") and
+    // the rest print.
+    QStringList* leftOut = nullptr;
 };
 
 // Prints every statement of the store as one job and ends it; an empty store prints nothing and

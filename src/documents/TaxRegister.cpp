@@ -28,6 +28,9 @@ public:
         m_db.execute(QStringLiteral("ATTACH DATABASE ? AS ledger"), { resolved });
         m_error = m_db.lastError();
         m_attached = !m_error.isSet();
+        // The engine names its own file; the file at fault is the year file.
+        if (m_error.number == dao::ErrNotADatabase)
+            m_error.description = QStringLiteral("Unrecognized database format '%1'.").arg(resolved);
     }
     ~LedgerAttached()
     {
@@ -116,7 +119,7 @@ std::optional<QString> TaxRegister::NextTaxSerial(const QString& year, const QSt
     if (!rs->eof()) next = rs->value(0).toString().right(3).toInt() + 1;
     // SeqNum holds eight characters: a month ends at its 999th serial.
     if (next > 999) {
-        fail(QStringLiteral("%1월의 일련번호가 모두 사용되었습니다.").arg(prefix));
+        fail(QStringLiteral("%1년 %2월의 일련번호가 모두 사용되었습니다.").arg(year).arg(month.toInt()));
         return std::nullopt;
     }
     return prefix + QLatin1Char('-') + QStringLiteral("%1").arg(next, 3, 10, QLatin1Char('0'));

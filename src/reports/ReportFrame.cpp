@@ -8,6 +8,7 @@
 #include "platform/grid/GridFooter.h"
 #include "platform/report/Report.h"
 #include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -32,6 +33,9 @@
 namespace {
 
 const QString kDateMask = QStringLiteral("####-##-##");
+
+// The totals come after every formula a window sets.
+constexpr int kTotalsFormula = 100;
 
 QString todayText()
 {
@@ -259,6 +263,13 @@ void ReportFrame::clearList()
     for (QLineEdit* box : txtSum)
         box->clear();
     m_filled = 0;
+    noteListedPeriod();
+}
+
+void ReportFrame::noteListedPeriod()
+{
+    m_listedFirst = txtInput_1->text();
+    m_listedLast = txtInput_2->text();
 }
 
 void ReportFrame::btnSearch_Click()
@@ -298,18 +309,34 @@ void ReportFrame::btnPrint_Click()
         case WorkTableWrite::Written:
             break;
         case WorkTableWrite::DeleteFailed:
-            ui::showMessage(deleteFailedMessage(), AppTitle);
+            ui::showMessage(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
             return;
         case WorkTableWrite::WriteFailed:
             ShowError(db ? db->lastError().description : QString());
             return;
         }
     }
-    if (letsEventsRunBeforeReport()) QCoreApplication::processEvents();
-    const QMap<int, QString> formulas = reportFormulas();
+    // No events run between the fill and the report: a second print or a year change queued
+    // meanwhile would run inside this one; the preview has its own loop.
+    QMap<int, QString> formulas = reportFormulas();
+    // The printed totals are the window's, figure for figure: a sum over the printed columns would
+    // lose the fractions the rows print without and the figures the rows do not carry.
+    int sum = 0;
+    for (QLineEdit* box : txtSum) {
+        if (box->isHidden()) continue;
+        ++sum;
+        formulas.insert(kTotalsFormula + sum,
+            formula(QStringLiteral("sSum%1").arg(sum).toLatin1().constData(), PrintedTotal(box->text())));
+    }
     for (auto it = formulas.begin(); it != formulas.end(); ++it)
         report.setFormula(it.key(), it.value());
     report.run();
+}
+
+QString ReportFrame::PrintedTotal(const QString& shown)
+{
+    const std::optional<double> value = text::parseNumber(shown);
+    return value ? text::formatNumber(*value, QStringLiteral("#,##0.#########")) : shown;
 }
 
 QString ReportFrame::formula(const char* name, const QString& value)

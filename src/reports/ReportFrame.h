@@ -75,13 +75,16 @@ protected:
     // The print fills the work table with the listed rows and the closing row ...
     virtual WorkTableWrite writeWorkTable(const DbPtr& db) = 0;
     // ... and hands the report its formulas by index ("name = 'value'"); an index left out stays
-    // as the report file has it.
+    // as the report file has it. The totals line (sSum1, sSum2, ...) is the frame's: the figures of
+    // the window's total boxes.
     virtual QMap<int, QString> reportFormulas() const = 0;
-    // What the print says when the work table keeps the rows of the previous print.
-    virtual QString deleteFailedMessage() const { return QStringLiteral("데이터 삭제 중 오류 발생"); }
-    // Whether pending window events run once between filling the work table and the report.
-    virtual bool letsEventsRunBeforeReport() const { return true; }
     static QString formula(const char* name, const QString& value);
+    // A total as the window shows it, in the print's grouping: "465.5", "0.3", "15,900".
+    static QString PrintedTotal(const QString& shown);
+    // The period the listed rows were read for: the print heads them with it, whatever the boxes
+    // hold by then.
+    QString listedFirst() const { return m_listedFirst; }
+    QString listedLast() const { return m_listedLast; }
     // The hint of a filter box (0 counterpart, 1 and 2 the period).
     virtual QString hint(int index) const;
     // Whether the search button checks the order of the period first.
@@ -103,8 +106,10 @@ protected:
     static bool isDate(const QString& text);
 
     void setFilledRows(int rows) { m_filled = rows; }
-    // Clears every data cell; the row count stays.
+    // Clears every data cell; the row count stays. The list is then of the period in the boxes.
     void clearList();
+    // The rows about to be listed are those of the period in the boxes (clearList notes it too).
+    void noteListedPeriod();
     // The customer strip for a grid row (its code column).
     virtual void showCustomer(int row);
     // Shows or hides the class row; the grid takes its place while it is hidden.
@@ -126,6 +131,8 @@ private:
     int filterIndex(QObject* watched) const;
 
     int m_filled = 0;
+    QString m_listedFirst;
+    QString m_listedLast;
     bool m_placed = false;
 };
 

@@ -120,7 +120,7 @@ QMap<int, QString> frmAmount::reportFormulas() const
 {
     const bool purchase = byMode == 0;
     return { { 0, purchase ? QStringLiteral("title = '구매 미지불 현황'") : QStringLiteral("title = '고객 미수금 현황'") },
-        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 1, formula("sDate1", listedFirst()) }, { 2, formula("sDate2", listedLast()) },
         { 3, QStringLiteral("head1 = '전기이월'") },
         { 4, purchase ? QStringLiteral("head2 = '구매 금액'") : QStringLiteral("head2 = '판매금액'") },
         { 5, purchase ? QStringLiteral("head3 = '지불금액'") : QStringLiteral("head3 = '수금금액'") },

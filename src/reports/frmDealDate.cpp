@@ -246,24 +246,13 @@ WorkTableWrite frmDealDate::writeWorkTable(const DbPtr& db)
 QMap<int, QString> frmDealDate::reportFormulas() const
 {
     const bool purchase = byMode == 0;
-    QMap<int, QString> formulas {
+    return {
         { 0, purchase ? QStringLiteral("title = '구매 일자별 현황'") : QStringLiteral("title = '판매 일자별 현황'") },
-        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 1, formula("sDate1", listedFirst()) }, { 2, formula("sDate2", listedLast()) },
         { 3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'") },
         { 4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'") },
         { 5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'") }
     };
-    // The printed totals are the window's: the payment rows lower the unpaid total, and the quantity
-    // keeps its decimals, neither of which a sum over the printed columns would give.
-    const QString totals[] = { text::formatQuantity(m_sheet.quantityTotal()),
-        text::formatNumber(double(m_sheet.saleTotal), QStringLiteral("#,##0")),
-        text::formatNumber(double(m_sheet.dcTotal), QStringLiteral("#,##0")),
-        text::formatNumber(double(m_sheet.collectTotal), QStringLiteral("#,##0")),
-        text::formatNumber(double(m_sheet.unpaidTotal()), QStringLiteral("#,##0")) };
-    const char* const names[] = { "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" };
-    for (int i = 0; i < 5; ++i)
-        formulas.insert(6 + i, formula(names[i], totals[i]));
-    return formulas;
 }
 
 void frmDealDate::closeEvent(QCloseEvent* event)

@@ -27,7 +27,6 @@ protected:
     bool CreateWorkTable(const DbPtr& db) override;
     WorkTableWrite writeWorkTable(const DbPtr& db) override;
     QMap<int, QString> reportFormulas() const override;
-    bool letsEventsRunBeforeReport() const override { return false; }
     bool checksPeriodOrder() const override { return false; }
     bool counterpartFilterOn() const override;
     void filterLeft(int index) override;

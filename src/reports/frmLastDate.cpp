@@ -10,6 +10,7 @@
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -121,9 +122,17 @@ void frmLastDate::RefreshList()
     const size_t count = m_sheet.rows.size();
     std::vector<QString> names(count), dates(count), oils(count), codes(count);
     std::vector<std::vector<double>> figures(kUnpaidCol - kQuantityCol + 1, std::vector<double>(count));
+    // A long name widens its column rather than losing its end; the list scrolls sideways.
+    const QFontMetrics metrics(grdList->font());
+    QString widestName;
+    int widestAdvance = 0;
     for (size_t r = 0; r < count; ++r) {
         const LastDateRow& row = m_sheet.rows[r];
         names[r] = row.name;
+        if (const int advance = metrics.horizontalAdvance(row.name); advance > widestAdvance) {
+            widestAdvance = advance;
+            widestName = row.name;
+        }
         dates[r] = LastDateMonthDay(row.date);
         oils[r] = row.oil;
         codes[r] = QString::number(row.code);
@@ -133,6 +142,7 @@ void frmLastDate::RefreshList()
         figures[3][r] = double(row.collect);
         figures[4][r] = double(row.unpaid);
     }
+    if (!widestName.isEmpty()) grdList->fitColWidth(kNameCol, widestName);
     if (n > 0) {
         grdList->setColumnTexts(kNameCol, 1, std::move(names));
         grdList->setColumnTexts(kDateCol, 1, std::move(dates));

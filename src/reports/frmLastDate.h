@@ -22,8 +22,6 @@ protected:
     bool CreateWorkTable(const DbPtr& db) override;
     WorkTableWrite writeWorkTable(const DbPtr& db) override;
     QMap<int, QString> reportFormulas() const override;
-    QString deleteFailedMessage() const override { return QStringLiteral("자료 삭제 중 오류 발생"); }
-    bool letsEventsRunBeforeReport() const override { return false; }
     bool checksPeriodOrder() const override { return false; }
     void filterLeft(int index) override;
     void placeClassRow(bool shown) override;

@@ -27,7 +27,6 @@ protected:
     WorkTableWrite writeWorkTable(const DbPtr& db) override;
     QMap<int, QString> reportFormulas() const override;
     bool counterpartFilterOn() const override;
-    bool letsEventsRunBeforeReport() const override { return false; }
     QString hint(int index) const override;
     bool checksPeriodOrder() const override { return false; }
     bool windowKey(int key) override;

@@ -156,7 +156,7 @@ QMap<int, QString> frmOilTrade::reportFormulas() const
 {
     const bool purchase = byMode == 0;
     return { { 0, purchase ? QStringLiteral("title = '구매 석유별 현황'") : QStringLiteral("title = '판매 석유별 현황'") },
-        { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) },
+        { 1, formula("sDate1", listedFirst()) }, { 2, formula("sDate2", listedLast()) },
         { 3, purchase ? QStringLiteral("head1 = '구매금액'") : QStringLiteral("head1 = '판매금액'") },
         { 4, purchase ? QStringLiteral("head2 = '지불금액'") : QStringLiteral("head2 = '수금금액'") },
         { 5, purchase ? QStringLiteral("head3 = '미불잔액'") : QStringLiteral("head3 = '미수잔액'") } };

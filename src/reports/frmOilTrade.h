@@ -21,8 +21,6 @@ protected:
     bool CreateWorkTable(const DbPtr& db) override;
     WorkTableWrite writeWorkTable(const DbPtr& db) override;
     QMap<int, QString> reportFormulas() const override;
-    QString deleteFailedMessage() const override { return QStringLiteral("데이터 삭제 중 오류 발생   "); }
-    bool letsEventsRunBeforeReport() const override { return false; }
     bool checksPeriodOrder() const override { return false; }
     bool windowKey(int key) override;
     void filterLeft(int index) override;

@@ -198,5 +198,5 @@ WorkTableWrite frmVillage::writeWorkTable(const DbPtr& db)
 
 QMap<int, QString> frmVillage::reportFormulas() const
 {
-    return { { 1, formula("sDate1", txtInput_1->text()) }, { 2, formula("sDate2", txtInput_2->text()) } };
+    return { { 1, formula("sDate1", listedFirst()) }, { 2, formula("sDate2", listedLast()) } };
 }

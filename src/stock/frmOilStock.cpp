@@ -184,10 +184,14 @@ void frmOilStock::buildControls()
     for (int c = kCodeCol; c <= kRemainCol; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     grdList->setColHidden(kCodeCol, true);
-    // The sums keep their fractions on the sheet; the opening and the remainder are whole numbers.
+    // The sums keep their fractions, shown only when they have one, as the totals show them; the
+    // opening and the remainder are whole numbers.
     for (int c = kOpeningCol; c <= kRemainCol; ++c) {
         grid::NumberFormat format;
-        format.decimals = (c == kBoughtCol || c == kSoldCol) ? 2 : 0;
+        if (c == kBoughtCol || c == kSoldCol) {
+            format.decimals = 2;
+            format.decimalsWhenPresent = true;
+        }
         grdList->setNumberFormat(c, format);
     }
     grdList->setColWidth(kNameCol, 23.75);
@@ -278,12 +282,16 @@ void frmOilStock::btnPrint_Click()
         ShowError(m_db ? m_db->lastError().description : QString());
         return;
     }
-    QCoreApplication::processEvents();
-    // The report reads the work table through the connection that filled it, whatever year that is.
+    // No events run between the fill and the report: a second print queued meanwhile would run
+    // inside this one. The report reads the work table through the connection that filled it,
+    // whatever year that is.
     report::Report report;
     report.setDatabase(m_db);
     report.setReportFileName(RptFolder + QStringLiteral("\\OilJeago.Rpt"));
     report.setFormula(0, QStringLiteral("title = '석유 구매/판매량 현황'"));
+    // The totals line is the window's: the year's sums keep the fractions their printed rows lose.
+    for (int i = 0; i < int(txtSum.size()); ++i)
+        report.setFormula(1 + i, QStringLiteral("sSum%1 = '%2'").arg(i + 1).arg(txtSum[size_t(i)]->text()));
     report.run();
 }
 

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -317,4 +318,40 @@ TEST_F(FrmTaxTest, ADeleteRemovesOnlyTheInvoiceTheListShowed)
     }
     EXPECT_EQ(1, w->RegisterCount());
     EXPECT_EQ(first, cell(w, FrmTax::ColSerial, 1));
+}
+
+// A year file that is there but is no database: the deletion is refused, naming that file and not
+// the register.
+TEST_F(FrmTaxTest, AnInvoiceWhoseYearFileIsNoDatabaseIsKeptNamingTheFile)
+{
+    const auto c = march(TaxGrouping::ByUnitPrice);
+    QString serial;
+    ASSERT_TRUE(record(c, *find(candidates(c), 1), &serial));
+    const QString broken = yearPath;
+    freshLedger(QStringLiteral("OIL2025.MDB"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+
+    FrmTax* w = open();
+    w->tabSection->setFocus();
+    drive::press(Qt::Key_Right);
+    ASSERT_EQ(1, w->RegisterCount());
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(2, 1);
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"), QStringLiteral("세금계산서 내역 삭제"),
+                 ui::Answer::Yes)
+            .expectContains(QStringLiteral("오류번호 : "));
+        drive::press(Qt::Key_Delete);
+        EXPECT_FALSE(boxes.pending());
+        ASSERT_EQ(2, boxes.requests().size());
+        const QString shown = boxes.requests()[1].text;
+        EXPECT_TRUE(shown.contains(QFileInfo(broken).fileName())) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("dbTax.mdb"), Qt::CaseInsensitive)) << shown.toStdString();
+    }
+    EXPECT_EQ(1, w->RegisterCount());
 }

@@ -344,28 +344,47 @@ TEST_F(StatementPrintTest, RunsOfACustomerOnHalfAndFullSheets)
     expectAt(full, 2, 6, 14, 10, QStringLiteral("2026년"));
 }
 
-// A line whose customer has left the register stops the print with the message of a missing record:
-// no statement goes out with an empty buyer and a balance of 0. Without that line the rest prints,
-// a staff name following the oil at column 34.
-TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterStopsThePrintWithItsMessage)
+// A customer who has left the register gets no statement (none goes out with an empty buyer and a
+// balance of 0): it is named by code and name, and the other customers' statements print, as the
+// invoice run goes on past a refused invoice. A staff name follows the oil at column 34.
+TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterIsNamedAndTheRestPrints)
 {
     addLines(1, QStringLiteral("가나상회"), 1, 1);
     addLines(99, QStringLiteral("없는고객"), 1, 2);
+    addLines(1, QStringLiteral("가나상회"), 1, 3);
     exec({ QStringLiteral("UPDATE Trade SET CCode = 1") });
     FrmDealList* w = open();
-    ASSERT_EQ(2, w->LineCount());
+    ASSERT_EQ(3, w->LineCount());
     for (const Paper which : { Full, Half }) {
-        paper = which;
+        SCOPED_TRACE(which == Full ? "full" : "half");
         ScriptedResponder boxes;
-        boxes.expect(QStringLiteral("오류번호 : 3021\r\n오류내용 : No current record."), QStringLiteral("오류 발생"));
+        boxes.expect(QStringLiteral("고객 등록에 없는 매출처는 거래명세표를 인쇄하지 않았습니다.\r\n매출처 : 99 없는고객"),
+            AppTitle);
+        const PdfText t = printOn(w, which);
+        EXPECT_EQ(1, boxes.requests().size());
+        EXPECT_FALSE(print::printer().isPrinting());
+        // On the half sheet each run of the customer's lines is a statement of its own.
+        ASSERT_EQ(which == Full ? 1 : 2, t.pages);
+        EXPECT_FALSE(t.find(QStringLiteral("가나상회")).isEmpty());
+        EXPECT_TRUE(t.find(QStringLiteral("없는고객")).isEmpty());
+    }
+
+    // Only customers who left: no job at all, and the customer still named.
+    untick(w, 1);
+    untick(w, 3);
+    {
+        paper = Full;
+        const int before = int(printedFiles().size());
+        ScriptedResponder boxes;
+        boxes.expectContains(QStringLiteral("99 없는고객"));
         w->btnPrint->click();
         QApplication::processEvents();
         EXPECT_EQ(1, boxes.requests().size());
-        EXPECT_TRUE(printedFiles().isEmpty()) << "nothing of the job reaches the printer";
+        EXPECT_EQ(before, int(printedFiles().size()));
         EXPECT_FALSE(print::printer().isPrinting());
-        EXPECT_EQ(QStringLiteral("LBP-2900"), print::currentPrinter());
     }
 
+    w->btnFind->click();
     untick(w, 2);
     const PdfText t = printOn(w, Full);
     ASSERT_EQ(1, t.pages);

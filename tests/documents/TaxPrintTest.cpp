@@ -405,9 +405,12 @@ TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesIsSkippedAndTheRunGoesOn)
     const PdfText t = printed();
     EXPECT_EQ(3, t.pages) << "what was recorded is printed";
     expectColumn(t, 3, 0, 1, 1, 7, 72, 10, QStringLiteral("없는고객"));
-    EXPECT_EQ(QList<bool>({ false, false, true, false }),
-        QList<bool>({ w->isTicked(1), w->isTicked(2), w->isTicked(3), w->isTicked(4) }));
-    EXPECT_EQ(QColor(255, 255, 192), w->grdList->cellBackColor(1, 3));
+    // The list is read again: the invoices just issued are gone, and the refused one is listed,
+    // still ticked for another try.
+    ASSERT_EQ(1, w->CandidateCount());
+    EXPECT_EQ("4", w->grdList->cellText(FrmTax::ColCuCode, 1));
+    EXPECT_TRUE(w->isTicked(1));
+    EXPECT_EQ(QStringLiteral("거래 건수 : 1건"), w->pnlCount->text());
 
     exec({ QStringLiteral("DROP TRIGGER refuse_mark") });
     print(w);
@@ -417,6 +420,26 @@ TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesIsSkippedAndTheRunGoesOn)
     EXPECT_EQ(1, printed(1).pages);
 }
 
+// A month whose serials have run out: the run names the month as the operator writes it.
+TEST_F(TaxPrintTest, AMonthWithoutSerialsLeftIsNamedByYearAndMonth)
+{
+    execTax({ QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
+                             "VatKum, SumKum, DealList) VALUES (1, '2603-999', '2026-03-10', '2026-03-10', 2, '도매상', "
+                             "10, 1, 11, '경유')") });
+    FrmTax* w = open();
+    ASSERT_GE(w->CandidateCount(), 1);
+    w->grdList_DblClick(FrmTax::ColCuCode, 1);
+    {
+        ScriptedResponder boxes;
+        boxes.expectContains(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."));
+        print(w);
+        ASSERT_EQ(1, boxes.requests().size());
+        EXPECT_TRUE(boxes.requests()[0].text.endsWith(QStringLiteral("\r\n2026년 3월의 일련번호가 모두 사용되었습니다.")))
+            << boxes.requests()[0].text.toStdString();
+    }
+    EXPECT_EQ(QStringList({ "2603-999" }), serials());
+}
+
 // A buyer without a trade name ticked before a good one: one message naming the buyer and why, and
 // the good one is recorded and printed.
 TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
@@ -424,6 +447,7 @@ TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
     exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") });
     FrmTax* w = open();
     ASSERT_EQ("1", w->grdList->cellText(FrmTax::ColCuCode, 1));
+    const int listed = w->CandidateCount();
     doubleClick(w, 1);
     doubleClick(w, 2);
     {
@@ -440,8 +464,12 @@ TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
     const PdfText t = printed();
     ASSERT_EQ(1, t.pages);
     expectColumn(t, 1, 0, 1, 1, 7, 72, 10, QStringLiteral("도매상"));
+    // The list is read again: the invoice just issued is gone, the refused one stays ticked.
+    ASSERT_EQ(listed - 1, w->CandidateCount());
+    EXPECT_EQ("1", w->grdList->cellText(FrmTax::ColCuCode, 1));
     EXPECT_TRUE(w->isTicked(1)) << "the refused invoice stays ticked";
-    EXPECT_FALSE(w->isTicked(2));
+    for (int row = 2; row <= w->CandidateCount(); ++row)
+        EXPECT_FALSE(w->isTicked(row)) << row;
 }
 
 // A re-issue lists and prints the amounts the register holds, not amounts worked out again under

@@ -239,7 +239,7 @@ TEST_F(frmLastDateTest, ThePrintWritesTheGroupsOwnDatesAndTheClosingRow)
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;
-        answers.expect(QStringLiteral("자료 삭제 중 오류 발생"), AppTitle);
+        answers.expect(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
         w->btnPrint->click();
     }
     EXPECT_FALSE(QFile::exists(pdfPath));

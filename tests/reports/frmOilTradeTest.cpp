@@ -204,7 +204,7 @@ TEST_F(frmOilTradeTest, ThePrintWritesWholeQuantitiesAndTheClosingRow)
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;
-        answers.expect(QStringLiteral("데이터 삭제 중 오류 발생   "), AppTitle);
+        answers.expect(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
         w->btnPrint->click();
     }
     EXPECT_FALSE(QFile::exists(pdfPath));

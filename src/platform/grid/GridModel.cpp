@@ -26,9 +26,7 @@ QString plainNumber(double value, int decimals)
 {
     QString pattern = QStringLiteral("0");
     if (decimals > 0) pattern += u'.' + QString(decimals, u'#');
-    QString text = text::formatNumber(value, pattern);
-    if (text.endsWith(u'.')) text.chop(1);
-    return text;
+    return text::formatNumber(value, pattern);
 }
 
 QString variantText(const QVariant& v)
@@ -180,9 +178,7 @@ QString GridModel::displayText(const Column& c, int r) const
     if (!c.isNumber()) return c.type == CellType::Check ? QString() : c.text[size_t(r)];
     const double v = c.value[size_t(r)];
     if (std::isnan(v)) return QString();
-    QString text = text::formatNumber(v, c.pattern);
-    if (text.endsWith(u'.')) text.chop(1); // a whole value of a column whose decimals show when present
-    return text;
+    return text::formatNumber(v, c.pattern);
 }
 
 QString GridModel::cellText(int col, int row) const

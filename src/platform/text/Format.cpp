@@ -218,10 +218,16 @@ QString formatNumber(double value, const QString& pattern)
             fractionText.append(QChar::fromLatin1(fraction[next++]));
     }
 
+    // A fraction that shows no digit takes no point with it ("5", not "5."), and a fraction that shows
+    // digits always stands behind a whole digit ("0.3", not ".3").
+    const bool fractionShown = !fraction.empty();
+    if (fractionShown && std::none_of(wholeText.cbegin(), wholeText.cend(), [](QChar c) { return c.isDigit(); }))
+        wholeText.append(u'0');
+
     QString result;
     if (d.negative && !d.isZero()) result.append(u'-');
     result.append(wholeText);
-    if (point >= 0) result.append(u'.').append(fractionText);
+    if (fractionShown) result.append(u'.').append(fractionText);
     return result;
 }
 

@@ -25,7 +25,8 @@ qint64 grossAmount(double quantity, double unitPrice);
 //   "#" a digit place that shows nothing when the digit would be a leading or trailing zero,
 //   "0" a digit place that always shows its digit,
 //   "," in the whole part: thousands separators,
-//   "." the decimal point, shown whenever the pattern has one (5 in "#,###.##" gives "5."),
+//   "." the decimal point, shown only before fraction digits (5 in "#,###.##" gives "5", 0.3 gives
+//       "0.3": a shown fraction always has a whole digit before it),
 //   anything else in place ("-" in "###-###"); excess whole digits go to the leftmost digit place.
 // Fractions are rounded at the last decimal place with halves away from zero (2.5 in "#,###"
 // gives "3"). Zero in "#,###,###" gives "". A value that shows no digit other than 0 gets no sign.

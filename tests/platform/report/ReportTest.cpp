@@ -154,7 +154,7 @@ TEST_F(ReportTest, GroupsBreakOnTheirFieldWithTheirOwnSumsAndAGrandTotal)
             "s1",
             "1.5",
             "s2",
-            "2.",
+            "2",
             "소계",
             "1,200",
             "3.5",

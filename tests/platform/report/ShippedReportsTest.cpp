@@ -33,17 +33,19 @@ struct Shipped
 const Shipped kShipped[] = {
     { QStringLiteral("ClientList.rpt"), QStringLiteral("Customer"), { QStringLiteral("sTitle1") } },
     { QStringLiteral("PurchList.rpt"), QStringLiteral("Customer"), { QStringLiteral("sTitle1") } },
-    { QStringLiteral("OilJeago.Rpt"), QStringLiteral("OilJeago"), { QStringLiteral("title") } },
+    { QStringLiteral("OilJeago.Rpt"), QStringLiteral("OilJeago"), { "title", "sSum1", "sSum2", "sSum3", "sSum4" } },
     { QStringLiteral("Amount.Rpt"), QStringLiteral("Amount"),
-        { "title", "sDate1", "sDate2", "head1", "head2", "head3", "head4" } },
+        { "title", "sDate1", "sDate2", "head1", "head2", "head3", "head4", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
     { QStringLiteral("Mutuality.Rpt"), QStringLiteral("Mutuality"),
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
     { QStringLiteral("DealDate.Rpt"), QStringLiteral("DealDate"),
         { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
-    { QStringLiteral("VCharge.Rpt"), QStringLiteral("VCharge"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
-    { QStringLiteral("LastDate.Rpt"), QStringLiteral("LastDate"), { "title", "head1", "head2", "head3" } },
-    { QStringLiteral("OilTrade.Rpt"), QStringLiteral("OilTrade"), { "title", "sDate1", "sDate2", "head1", "head2", "head3" } },
-    { QStringLiteral("Village.Rpt"), QStringLiteral("Village"), { "sDate1", "sDate2" } },
+    { QStringLiteral("VCharge.Rpt"), QStringLiteral("VCharge"),
+        { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
+    { QStringLiteral("LastDate.Rpt"), QStringLiteral("LastDate"), { "title", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
+    { QStringLiteral("OilTrade.Rpt"), QStringLiteral("OilTrade"),
+        { "title", "sDate1", "sDate2", "head1", "head2", "head3", "sSum1", "sSum2", "sSum3", "sSum4", "sSum5" } },
+    { QStringLiteral("Village.Rpt"), QStringLiteral("Village"), { "sDate1", "sDate2", "sSum1", "sSum2", "sSum3" } },
 };
 
 class ShippedReportsTest : public ::testing::Test
@@ -203,6 +205,10 @@ TEST_F(ShippedReportsTest, TheStockReportPrintsItsWorkTableWithoutTheClosingRowI
 
     report::Report r = shippedReport(QStringLiteral("OilJeago.Rpt"));
     r.setFormula(0, QStringLiteral("title = '석유 구매/판매량 현황'"));
+    // The totals line is the window's totals, as the window hands them over.
+    const char* const totals[] = { "sSum1 = '1,200'", "sSum2 = '47,000'", "sSum3 = '41,500'", "sSum4 = '6,700'" };
+    for (int i = 0; i < 4; ++i)
+        r.setFormula(1 + i, QString::fromUtf8(totals[i]));
     const auto doc = r.prepare();
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->title, QStringLiteral("석유 구매/판매량 현황")) << "the preview's caption";
