@@ -40,16 +40,6 @@ QString todayText()
 
 } // namespace
 
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 ReportFrame::ReportFrame(const QString& workTable, int cols, int minRows, int codeCol)
     : m_workTable(workTable)
     , m_cols(cols)
@@ -309,6 +299,9 @@ void ReportFrame::btnPrint_Click()
     const QMap<int, QString> formulas = reportFormulas();
     for (auto it = formulas.begin(); it != formulas.end(); ++it)
         report.setFormula(it.key(), it.value());
+    // Reading the rows back and laying out the pages takes a while on a long list, and straight to
+    // the printer so does every page.
+    BusyCursor busy;
     report.run();
 }
 
