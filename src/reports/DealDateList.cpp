@@ -3,6 +3,7 @@
 #include "platform/dao/Database.h"
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
+#include "reports/TextPool.h"
 
 #include <algorithm>
 
@@ -13,22 +14,6 @@ constexpr int kDateSize = 10;
 constexpr int kCardSize = 10;
 constexpr int kNameSize = 30;
 constexpr int kOilSize = 20;
-
-qint64 wholeOf(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-double numberOf(const QVariant& v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-QString nameOf(const QVariant& comp, const QVariant& phone)
-{
-    const QString name = comp.toString();
-    return name.isEmpty() ? phone.toString() : name;
-}
 
 using Query = ReportQuery;
 
@@ -69,46 +54,51 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     // A counterpart box holding text the last search gave no code for chooses nobody.
     if (filter.codeFilter && !filter.code) return sheet;
 
+    // A year repeats a few hundred dates and oils, and a counterpart's name and card on each of its
+    // rows: each text is kept once and shared by its rows.
+    TextPool dates, oils;
+    RepeatedText names, cards;
+    // CuComp, or Tel_Home when it is empty or Null.
+    const auto nameOf = [&names](const dao::RowView& line, int comp, int phone) {
+        const std::optional<std::string_view> name = line.textOrNull(comp);
+        return names.text(name && !name->empty() ? name : line.textOrNull(phone));
+    };
     const Query goods = goodsQuery(filter);
-    RsPtr rs = OpenDBOn(goods.sql, yearDb, goods.params);
-    if (!rs) return std::nullopt;
-    sheet.rows.reserve(size_t(rs->recordCount()));
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+    const bool listed = PassDBOn(goods.sql, yearDb, goods.params, [&](const dao::RowView& line) {
         DealDateRow row;
-        row.code = rs->value(0).toLongLong();
-        row.name = nameOf(rs->value(1), rs->value(5));
-        row.card = rs->value(2).toString();
-        row.cost = text::roundHalfEven(numberOf(rs->value(3)), 2);
-        row.date = rs->value(4).toString();
-        row.oil = rs->value(6).toString();
-        const double quantity = numberOf(rs->value(7));
+        row.code = line.whole(0);
+        row.name = nameOf(line, 1, 5);
+        row.card = cards.text(line.textOrNull(2));
+        row.cost = text::roundHalfEven(line.real(3), 2);
+        row.date = dates.text(line.textOrNull(4));
+        row.oil = oils.text(line.textOrNull(6));
+        const double quantity = line.real(7);
         row.quantity = double(text::roundHalfEven(quantity));
         sheet.quantityHundredths += text::roundHalfEven(quantity * 100.0);
-        row.sale = wholeOf(rs->value(8));
-        row.dc = wholeOf(rs->value(9));
-        row.collect = wholeOf(rs->value(10));
-        row.nonPay = wholeOf(rs->value(11));
+        row.sale = line.whole(8);
+        row.dc = line.whole(9);
+        row.collect = line.whole(10);
+        row.nonPay = line.whole(11);
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
         sheet.rows.push_back(std::move(row));
-    }
-    rs.reset();
+    });
+    if (!listed) return std::nullopt;
 
     const Query payments = paymentQuery(filter);
-    RsPtr pay = OpenDBOn(payments.sql, yearDb, payments.params);
-    if (!pay) return std::nullopt;
-    for (pay->moveFirst(); !pay->eof(); pay->moveNext()) {
+    const bool paid = PassDBOn(payments.sql, yearDb, payments.params, [&](const dao::RowView& line) {
         DealDateRow row;
         row.payment = true;
-        row.code = pay->value(0).toLongLong();
-        row.date = pay->value(1).toString();
-        row.name = nameOf(pay->value(2), pay->value(3));
-        row.card = pay->value(4).toString();
-        row.collect = wholeOf(pay->value(5));
+        row.code = line.whole(0);
+        row.date = dates.text(line.textOrNull(1));
+        row.name = nameOf(line, 2, 3);
+        row.card = cards.text(line.textOrNull(4));
+        row.collect = line.whole(5);
         sheet.collectTotal += row.collect;
         sheet.rows.push_back(std::move(row));
-    }
+    });
+    if (!paid) return std::nullopt;
     return sheet;
 }
 

@@ -3,9 +3,13 @@
 #include "platform/text/Format.h"
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
+#include "reports/TextPool.h"
+
+#include "platform/dao/Database.h"
 
 #include <QHash>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -17,16 +21,6 @@ constexpr int kFigureSize = 20;
 // Beyond this many partners one pass over the ledger for every carried balance costs less than a
 // lookup per partner.
 constexpr int kLookupsPerPartner = 100;
-
-qint64 wholeOf(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-double numberOf(const QVariant& v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
-}
 
 using Query = ReportQuery;
 
@@ -90,77 +84,62 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     MutualitySheet sheet;
     if (!db) return std::nullopt;
 
-    const Query list = listQuery(filter);
-    RsPtr rs = OpenDBOn(list.sql, db, list.params);
-    if (!rs) return std::nullopt;
-    if (rs->recordCount() == 0) return sheet;
-
-    QHash<qint64, Subtotal> subtotals;
+    // One pass over the list, kept as rows as it goes; a partner's balances are counted from 0 and
+    // its carried balance added once every partner is known, so no partner waits for a lookup.
+    struct Partner
     {
-        const Query sums = subtotalQuery(filter);
-        RsPtr lines = OpenDBOn(sums.sql, db, sums.params);
-        // A failed query was shown; the subtotals then count nothing and the list goes on.
-        if (lines) {
-            for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-                Subtotal& s = subtotals[lines->value(0).toLongLong()];
-                if (lines->value(1).toInt() == SectionCollect) {
-                    s.periodPaid += wholeOf(lines->value(5));
-                    continue;
-                }
-                s.quantity += numberOf(lines->value(2));
-                s.sale += wholeOf(lines->value(3));
-                s.dc += wholeOf(lines->value(4));
-                s.lineCollect += wholeOf(lines->value(5));
-            }
-        }
-    }
-
-    // The carried balances: one lookup for a few partners, one pass for many.
-    std::optional<QHash<qint64, qint64>> carried;
-    {
-        QHash<qint64, bool> partners;
-        for (rs->moveFirst(); !rs->eof() && partners.size() <= kLookupsPerPartner; rs->moveNext())
-            partners.insert(rs->value(0).toLongLong(), true);
-        if (partners.size() > kLookupsPerPartner) carried = PrevTransfers(db, filter.first);
-    }
-    const auto opening = [&](qint64 code) {
-        if (carried) return carried->value(code);
-        return PrevTransferOn(db, QString::number(code), filter.first);
+        qint64 code = 0;
+        size_t opening = 0; // its opening row
+        size_t subtotal = 0; // its subtotal row
+        qint64 running = 0; // after its last row, from 0
     };
-
-    sheet.rows.reserve(size_t(rs->recordCount()) * 2);
+    std::vector<Partner> partners;
+    // A year repeats a few hundred dates and oils over hundreds of thousands of rows: each text is
+    // kept once and shared by its rows.
+    TextPool dates, oils;
     qint64 running = 0;
-    qint64 openingBalance = 0;
-    for (rs->moveFirst(); !rs->eof();) {
-        const qint64 code = rs->value(0).toLongLong();
-        if (sheet.rows.empty() || sheet.rows.back().kind == MutualityKind::Subtotal) {
-            openingBalance = opening(code);
+    const auto closePartner = [&] {
+        Partner& p = partners.back();
+        p.running = running;
+        p.subtotal = sheet.rows.size();
+        MutualityRow total;
+        total.kind = MutualityKind::Subtotal;
+        total.code = p.code;
+        sheet.rows.push_back(std::move(total));
+    };
+    const Query list = listQuery(filter);
+    const bool listed = PassDBOn(list.sql, db, list.params, [&](const dao::RowView& line) {
+        const qint64 code = line.whole(0);
+        if (partners.empty() || partners.back().code != code) {
+            if (!partners.empty()) closePartner();
+            partners.push_back({ code, sheet.rows.size(), 0, 0 });
             MutualityRow row;
             row.kind = MutualityKind::Opening;
             row.code = code;
-            const QString comp = rs->value(1).toString();
-            row.name = comp.isEmpty() ? rs->value(2).toString() : comp;
-            row.balance = openingBalance;
+            const std::optional<std::string_view> comp = line.textOrNull(1);
+            row.name = comp && !comp->empty() ? QString::fromUtf8(comp->data(), qsizetype(comp->size()))
+                                              : (line.isNull(2) ? QString() : line.text(2));
             sheet.rows.push_back(std::move(row));
-            running = openingBalance;
+            running = 0;
         }
 
         MutualityRow row;
         row.code = code;
-        row.date = rs->value(3).toString();
-        row.oil = rs->value(4).toString();
-        const double quantity = numberOf(rs->value(6));
-        const qint64 collect = wholeOf(rs->value(9));
-        const qint64 dc = wholeOf(rs->value(8));
-        if (!row.oil.isEmpty()) {
+        row.date = dates.text(line.textOrNull(3));
+        const double quantity = line.real(6);
+        const qint64 collect = line.whole(9);
+        const qint64 dc = line.whole(8);
+        const std::string_view oil = line.bytes(4);
+        if (!oil.empty()) {
+            row.oil = oils.text(oil);
             row.kind = MutualityKind::Goods;
             row.quantity = double(text::roundHalfEven(quantity));
-            row.cost = text::roundHalfEven(numberOf(rs->value(5)), 2);
-            row.sale = wholeOf(rs->value(7));
+            row.cost = text::roundHalfEven(line.real(5), 2);
+            row.sale = line.whole(7);
             row.dc = dc;
             row.collect = collect;
             sheet.saleTotal += row.sale;
-            running += wholeOf(rs->value(10));
+            running += line.whole(10);
         } else {
             // A payment's discount is counted in the total but never moves the balance.
             row.kind = MutualityKind::Payment;
@@ -172,21 +151,53 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         sheet.dcTotal += dc;
         row.balance = running;
         sheet.rows.push_back(std::move(row));
+    });
+    if (!listed) return std::nullopt;
+    if (partners.empty()) return sheet;
+    closePartner();
 
-        rs->moveNext();
-        if (rs->eof() || rs->value(0).toLongLong() != code) {
-            sheet.balanceTotal += running;
-            const Subtotal s = subtotals.value(code);
-            MutualityRow total;
-            total.kind = MutualityKind::Subtotal;
-            total.code = code;
-            total.quantity = double(text::roundHalfEven(s.quantity));
-            total.sale = s.sale;
-            total.dc = s.dc;
-            total.collect = s.lineCollect + s.periodPaid;
-            total.balance = total.sale - total.collect - total.dc + openingBalance;
-            sheet.rows.push_back(std::move(total));
-        }
+    std::unordered_map<qint64, Subtotal> subtotals;
+    subtotals.reserve(partners.size());
+    for (const Partner& p : partners)
+        subtotals.try_emplace(p.code);
+    {
+        const Query sums = subtotalQuery(filter);
+        // A failed query was shown; the subtotals then count nothing and the list goes on.
+        PassDBOn(sums.sql, db, sums.params, [&](const dao::RowView& line) {
+            const auto found = subtotals.find(line.whole(0));
+            if (found == subtotals.end()) return;
+            Subtotal& s = found->second;
+            if (line.whole(1) == SectionCollect) {
+                s.periodPaid += line.whole(5);
+                return;
+            }
+            s.quantity += line.real(2);
+            s.sale += line.whole(3);
+            s.dc += line.whole(4);
+            s.lineCollect += line.whole(5);
+        });
+    }
+
+    // The carried balances: one lookup for a few partners, one pass for many.
+    std::optional<QHash<qint64, qint64>> carried;
+    if (partners.size() > size_t(kLookupsPerPartner)) carried = PrevTransfers(db, filter.first);
+    const auto opening = [&](qint64 code) {
+        if (carried) return carried->value(code);
+        return PrevTransferOn(db, QString::number(code), filter.first);
+    };
+
+    for (const Partner& p : partners) {
+        const qint64 openingBalance = opening(p.code);
+        for (size_t r = p.opening; r < p.subtotal; ++r)
+            sheet.rows[r].balance += openingBalance;
+        sheet.balanceTotal += openingBalance + p.running;
+        const Subtotal& s = subtotals[p.code];
+        MutualityRow& total = sheet.rows[p.subtotal];
+        total.quantity = double(text::roundHalfEven(s.quantity));
+        total.sale = s.sale;
+        total.dc = s.dc;
+        total.collect = s.lineCollect + s.periodPaid;
+        total.balance = total.sale - total.collect - total.dc + openingBalance;
     }
     return sheet;
 }

@@ -44,16 +44,6 @@ QString todayText()
 
 } // namespace
 
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 ReportFrame::ReportFrame(const QString& workTable, int cols, int minRows, int codeCol)
     : m_workTable(workTable)
     , m_cols(cols)
@@ -330,6 +320,9 @@ void ReportFrame::btnPrint_Click()
     }
     for (auto it = formulas.begin(); it != formulas.end(); ++it)
         report.setFormula(it.key(), it.value());
+    // Reading the rows back and laying out the pages takes a while on a long list, and straight to
+    // the printer so does every page.
+    BusyCursor busy;
     report.run();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "platform/ui/BusyCursor.h"
 #include "reports/ReportFilter.h"
 #include "reports/WorkTable.h"
 
@@ -136,12 +137,4 @@ private:
     bool m_placed = false;
 };
 
-// The busy pointer for the whole of a step, however it ends.
-class BusyCursor
-{
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+using ui::BusyCursor;

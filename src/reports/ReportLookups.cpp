@@ -1,5 +1,7 @@
 #include "reports/ReportLookups.h"
 
+#include "platform/dao/Database.h"
+
 namespace {
 
 // One statement for the three figures keeps a lookup to a single round through the engine.
@@ -33,22 +35,19 @@ qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDat
 std::optional<QHash<qint64, qint64>> PrevTransfers(const DbPtr& db, const QString& sDate)
 {
     if (!db) return std::nullopt;
-    RsPtr customers = OpenDBOn(QStringLiteral("SELECT Code, TotNoPay FROM Customer"), db);
-    if (!customers) return std::nullopt;
-    RsPtr ledger = OpenDBOn(QString::fromLatin1(kLedgerSinceSql), db, { sDate });
-    if (!ledger) return std::nullopt;
-
+    // Read straight through, nothing kept but the balances: a year's ledger is a million lines.
     QHash<qint64, qint64> balance;
-    balance.reserve(customers->recordCount());
-    for (customers->moveFirst(); !customers->eof(); customers->moveNext())
-        balance.insert(customers->value(0).toLongLong(), wholeOf(customers->value(1)));
-    for (ledger->moveFirst(); !ledger->eof(); ledger->moveNext()) {
-        qint64& b = balance[ledger->value(0).toLongLong()];
+    const bool read = PassDBOn(QStringLiteral("SELECT Code, TotNoPay FROM Customer"), db, {},
+        [&](const dao::RowView& row) { balance.insert(row.whole(0), row.whole(1)); });
+    if (!read) return std::nullopt;
+    const bool passed = PassDBOn(QString::fromLatin1(kLedgerSinceSql), db, { sDate }, [&](const dao::RowView& row) {
+        qint64& b = balance[row.whole(0)];
         // A goods line takes off what it added; a payment gives back what it took.
-        if (ledger->value(1).toInt() < 2)
-            b -= wholeOf(ledger->value(2));
+        if (row.whole(1) < 2)
+            b -= row.whole(2);
         else
-            b += wholeOf(ledger->value(3));
-    }
+            b += row.whole(3);
+    });
+    if (!passed) return std::nullopt;
     return balance;
 }

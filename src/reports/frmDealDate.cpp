@@ -194,12 +194,19 @@ void frmDealDate::showSheet()
     std::vector<QString> dates(count), names(count), oils(count), codes(count), cards(count);
     std::vector<std::vector<double>> figures(kNonPayCol - kQuantityCol + 1, std::vector<double>(count, empty));
     const QString label = paymentLabel();
+    // A counterpart's rows mostly follow one another: its code's text is shared by them.
+    qint64 lastCode = 0;
+    QString lastCodeText;
     for (size_t r = 0; r < count; ++r) {
         const DealDateRow& row = m_sheet.rows[r];
         dates[r] = row.date;
         names[r] = row.name;
         oils[r] = row.payment ? label : row.oil;
-        codes[r] = QString::number(row.code);
+        if (lastCodeText.isNull() || row.code != lastCode) {
+            lastCode = row.code;
+            lastCodeText = QString::number(row.code);
+        }
+        codes[r] = lastCodeText;
         cards[r] = row.card;
         const double values[] = { row.quantity, row.cost, double(row.sale), double(row.dc), double(row.collect),
             double(row.nonPay) };

@@ -223,6 +223,16 @@ void frmMutuality::showSheet()
     std::vector<QString> names(count), dates(count), oils(count), codes(count);
     std::vector<std::vector<double>> figures(kBalanceCol - kQuantityCol + 1, std::vector<double>(size_t(n), empty));
     const auto put = [&](int col, size_t r, double value) { figures[size_t(col - kQuantityCol)][r] = value; };
+    // A partner's rows follow one another: its code's text is made once and shared by them.
+    qint64 lastCode = 0;
+    QString lastCodeText;
+    const auto codeText = [&](qint64 code) {
+        if (lastCodeText.isNull() || code != lastCode) {
+            lastCode = code;
+            lastCodeText = QString::number(code);
+        }
+        return lastCodeText;
+    };
     for (size_t r = 0; r < size_t(n); ++r) {
         const MutualityRow& row = m_sheet.rows[r];
         oils[r] = MutualityOilText(row, byMode);
@@ -230,11 +240,11 @@ void frmMutuality::showSheet()
         switch (row.kind) {
         case MutualityKind::Opening:
             names[r] = row.name;
-            codes[r] = QString::number(row.code);
+            codes[r] = codeText(row.code);
             break;
         case MutualityKind::Goods:
             dates[r] = row.date;
-            codes[r] = QString::number(row.code);
+            codes[r] = codeText(row.code);
             put(kQuantityCol, r, row.quantity);
             put(kCostCol, r, row.cost);
             put(kSaleCol, r, double(row.sale));

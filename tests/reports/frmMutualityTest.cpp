@@ -7,6 +7,7 @@
 #include "core/GridHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -337,6 +338,39 @@ TEST_F(frmMutualityTest, AnEmptyListPrintsOnlyTheClosingRowAndPurchaseModeItsOwn
     w->btnSearch->click();
     w->btnPrint->click();
     EXPECT_EQ(rows(QStringLiteral("SELECT Seq FROM Mutuality")), QStringList { "0" });
+}
+
+// A year's print is tens of thousands of pages: the busy pointer stays until the last of them is out,
+// straight to the printer and from the preview's print button alike, and is gone after.
+TEST_F(frmMutualityTest, TheBusyPointerShowsUntilEveryPageIsOut)
+{
+    dealer();
+    frmMutuality* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    std::vector<bool> busyWhilePrinting;
+    const QString path = pdfPath;
+    report::setPrintTargetHook([&busyWhilePrinting, path](const report::PrintTarget&) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyWhilePrinting.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+        return report::PrintTarget { QString(), path };
+    });
+
+    w->btnPrint->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    report::setPreviewFirst(true);
+    w->btnPrint->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the preview is open for the operator";
+    report::ReportPreview* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<report::ReportPreview*>(top)) preview = found;
+    ASSERT_NE(preview, nullptr);
+    preview->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    delete preview;
+
+    EXPECT_EQ(busyWhilePrinting, (std::vector<bool> { true, true }));
+    EXPECT_FALSE(reporttest::pdfText(pdfPath).isEmpty());
 }
 
 // The printed texts of each row kind: zeros as the page has them, figures whole with separators.

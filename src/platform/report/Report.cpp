@@ -221,8 +221,8 @@ bool Report::run()
     Destination destination = m_destination;
     if (destination == Destination::Setting)
         destination = previewFirst() ? Destination::Preview : Destination::Printer;
-    // The preview shows its first page while it writes the others; everything else needs them all.
-    if (destination != Destination::Preview && destination != Destination::Setting) job->finish();
+    // Every destination writes each page as it comes to it: the preview its first page at once, the
+    // printer and the file one page after the other, holding no more than a few.
 
     QString error;
     switch (destination) {

@@ -1,11 +1,13 @@
 // Two walks through the rows: the first decides where every band goes (so the number of pages is
-// known), the second writes the elements with running sums, page numbers and formula values filled
-// in, a few rows at a time if the caller wants the first pages early.
+// known) and where each page begins; then each page is written when it is asked for, from its
+// beginning, with running sums, page numbers and formula values filled in.
 #include "platform/report/ReportLayout.h"
 
 #include "platform/dao/Recordset.h"
 #include "platform/text/Format.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -70,19 +72,19 @@ bool sameGroup(const QVariant& a, const QVariant& b)
 } // namespace
 
 // One walk through the rows decides where the bands go and, when writing, puts their elements on
-// the pages. The first walk only counts the pages; the second writes them, and can stop after any
-// row and go on later: everything it needs between rows is in the members.
-class ReportLayoutJob::Layout
+// a page. The first walk only counts the pages and notes where each begins: the row, the band of
+// that row and the running sums. A page is then written from its beginning alone, as often as it is
+// asked for, with the same result as one walk through everything before it.
+class ReportLayoutJob::Layout : public PageSource
 {
 public:
     Layout(ReportDefinition def, std::unique_ptr<dao::Recordset> owned, dao::Recordset& rows,
-        QMap<QString, QString> formulas, const QDate& printDate)
+        QMap<QString, QString> formulas, const QDate& printDate, ReportDocument& doc)
         : m_def(std::move(def))
         , m_owned(std::move(owned))
         , m_rows(rows)
         , m_formulas(std::move(formulas))
         , m_printDate(text::formatDate(printDate, QStringLiteral("yyyy-MM-dd")))
-        , m_document(std::make_shared<ReportDocument>())
     {
         const QSizeF paper = m_def.pageSize.size(QPageSize::Millimeter);
         m_pageHeight = m_def.orientation == QPageLayout::Portrait ? paper.height() : paper.width();
@@ -95,88 +97,146 @@ public:
             for (const ReportItem& it : band->items)
                 columns.push_back(it.field.isEmpty() ? -1 : rows.fieldIndex(it.field));
         }
+        const auto counts = [](const ReportBand& band) {
+            for (const ReportItem& it : band.items)
+                if (it.type == ReportItem::Type::Sum || it.type == ReportItem::Type::Count) return true;
+            return false;
+        };
+        m_sums = counts(m_def.groupFooter) || counts(m_def.reportFooter);
+        m_groupSums.assign(m_def.groupFooter.items.size(), 0.0);
+        m_reportSums.assign(m_def.reportFooter.items.size(), 0.0);
 
-        // First walk: the number of pages, which every "{pages}" shows.
+        // First walk: the number of pages, which every "{pages}", shows, and where each begins.
         m_writing = false;
-        restart();
-        while (step()) { }
+        start(0, 0);
+        startPage(true);
+        while (advance()) { }
         m_pageCount = m_page + 1;
 
-        ReportDocument& doc = *m_document;
         doc.title = resolve(m_def.title, 0).trimmed();
         doc.pageSize = m_def.pageSize;
         doc.orientation = m_def.orientation;
         doc.pages.resize(size_t(m_pageCount));
-
         m_writing = true;
-        m_groupSums.assign(m_def.groupFooter.items.size(), 0.0);
-        m_reportSums.assign(m_def.reportFooter.items.size(), 0.0);
-        restart();
     }
 
-    std::shared_ptr<ReportDocument> document() const { return m_document; }
-    bool finished() const { return m_done; }
-    int pagesDone() const { return m_done ? m_pageCount : m_page; }
+    int pageCount() const { return m_pageCount; }
 
-    bool run(int rows)
+    void writePage(int page, ReportPage& out) override
     {
-        for (int i = 0; i < rows && step(); ++i) { }
-        return !m_done;
-    }
-
-    void runThrough(int page)
-    {
-        while (!m_done && m_page <= page)
-            step();
-    }
-
-    void finish()
-    {
-        while (step()) { }
+        out.elements.clear();
+        if (page < 0 || page >= m_pageCount) return;
+        const PageStart& at = m_starts[size_t(page)];
+        const size_t sums = m_groupSums.size() + m_reportSums.size();
+        const auto saved = m_savedSums.begin() + ptrdiff_t(size_t(page) * sums);
+        std::copy(saved, saved + ptrdiff_t(m_groupSums.size()), m_groupSums.begin());
+        std::copy(saved + ptrdiff_t(m_groupSums.size()), saved + ptrdiff_t(sums), m_reportSums.begin());
+        m_out = &out;
+        start(at.row, at.action);
+        m_page = page - 1;
+        startPage(page == 0);
+        while (advance()) { }
+        m_out = nullptr;
     }
 
 private:
-    void restart()
+    struct PageStart
+    {
+        int row = 0;
+        int action = 0; // the band of the row that opens the page
+    };
+
+    void start(int row, int action)
     {
         m_page = -1;
-        m_next = 0;
+        m_next = row;
+        m_action = action;
         m_done = false;
-        m_previous = QVariant();
-        startPage(true);
+        m_stopped = false;
+        m_groupBreak = breaksGroup(row);
     }
 
-    // One row with the group breaks before it; after the last row the closing bands. false when
-    // nothing is left.
-    bool step()
+    // Whether a row begins a group (rows past the end never do).
+    bool breaksGroup(int row)
     {
-        if (m_done) return false;
+        if (m_groupColumn < 0 || row >= m_rowCount) return false;
+        if (row == 0) return true;
+        m_rows.move(row - 1);
+        const QVariant before = m_rows.value(m_groupColumn);
+        m_rows.move(row);
+        return !sameGroup(m_rows.value(m_groupColumn), before);
+    }
+
+    // The bands a row flows, in order: the footer of the group before and its own group's heading
+    // when it begins a group, then itself; after the last row the closing bands. false past them.
+    bool band(int row, int action, const ReportBand*& band, int& bandRow, double& keepWith) const
+    {
+        keepWith = 0;
         const int n = m_rowCount;
-        const int r = m_next;
-        if (r < n) {
-            if (m_groupColumn >= 0) {
-                m_rows.move(r);
-                QVariant value = m_rows.value(m_groupColumn);
-                if (r == 0 || !sameGroup(value, m_previous)) {
-                    if (r > 0) flow(m_def.groupFooter, r - 1);
-                    // A group heading never stands alone at the foot of a page.
-                    flow(m_def.groupHeader, r, m_def.detail.height);
+        std::array<const ReportBand*, 3> bands {};
+        std::array<int, 3> rows {};
+        int count = 0;
+        if (row < n) {
+            if (m_groupBreak) {
+                if (row > 0) {
+                    bands[size_t(count)] = &m_def.groupFooter;
+                    rows[size_t(count++)] = row - 1;
                 }
-                m_previous = std::move(value);
+                bands[size_t(count)] = &m_def.groupHeader;
+                rows[size_t(count++)] = row;
             }
-            flow(m_def.detail, r);
-            ++m_next;
-            return true;
+            bands[size_t(count)] = &m_def.detail;
+            rows[size_t(count++)] = row;
+        } else {
+            if (m_groupColumn >= 0 && n > 0) {
+                bands[size_t(count)] = &m_def.groupFooter;
+                rows[size_t(count++)] = n - 1;
+            }
+            bands[size_t(count)] = &m_def.reportFooter;
+            rows[size_t(count++)] = n - 1;
         }
-        if (m_groupColumn >= 0 && n > 0) flow(m_def.groupFooter, n - 1);
-        flow(m_def.reportFooter, n - 1);
-        finishPage();
-        m_done = true;
-        return false;
+        if (action >= count) return false;
+        band = bands[size_t(action)];
+        bandRow = rows[size_t(action)];
+        // A group heading never stands alone at the foot of a page.
+        if (band == &m_def.groupHeader) keepWith = m_def.detail.height;
+        return true;
+    }
+
+    // Flows the next band; false once everything is flowed, or when writing one page, at its end.
+    bool advance()
+    {
+        if (m_done || m_stopped) return false;
+        const ReportBand* next = nullptr;
+        int row = 0;
+        double keepWith = 0;
+        if (!band(m_next, m_action, next, row, keepWith)) {
+            if (m_next < m_rowCount) {
+                ++m_next;
+                m_action = 0;
+                m_groupBreak = breaksGroup(m_next);
+                return true;
+            }
+            finishPage();
+            m_done = true;
+            return false;
+        }
+        if (!flow(*next, row, keepWith)) {
+            m_stopped = true;
+            return false;
+        }
+        ++m_action;
+        return true;
     }
 
     void startPage(bool first)
     {
         ++m_page;
+        if (!m_writing) {
+            m_starts.push_back({ m_next, m_action });
+            m_savedSums.insert(m_savedSums.end(), m_groupSums.begin(), m_groupSums.end());
+            m_savedSums.insert(m_savedSums.end(), m_reportSums.begin(), m_reportSums.end());
+        }
         m_y = m_def.marginTop;
         if (first) place(m_def.reportHeader, -1);
         place(m_def.pageHeader, -1);
@@ -192,19 +252,27 @@ private:
     void place(const ReportBand& band, int row)
     {
         if (!band.present) return;
+        if (m_sums && &band == &m_def.detail) {
+            m_rows.move(row);
+            accumulate();
+        }
         emitBand(band, row, m_y);
+        if (&band == &m_def.groupFooter) std::fill(m_groupSums.begin(), m_groupSums.end(), 0.0);
         m_y += band.height;
     }
 
-    void flow(const ReportBand& band, int row, double keepWith = 0)
+    // false when the band begins the next page while one page is being written.
+    bool flow(const ReportBand& band, int row, double keepWith = 0)
     {
-        if (!band.present) return;
+        if (!band.present) return true;
         const double bottom = m_pageHeight - m_def.marginBottom - m_def.pageFooter.height;
         if (m_y + band.height + keepWith > bottom + 1e-6 && m_y > m_bodyTop + 1e-6) {
             finishPage();
+            if (m_writing) return false;
             startPage(false);
         }
         place(band, row);
+        return true;
     }
 
     // ---- the elements, written as each band finds its place
@@ -213,12 +281,10 @@ private:
     {
         if (!m_writing) return;
         if (row >= 0) m_rows.move(row);
-        if (&band == &m_def.detail) accumulate();
         const std::vector<double>* sums = nullptr;
         if (&band == &m_def.groupFooter) sums = &m_groupSums;
         if (&band == &m_def.reportFooter) sums = &m_reportSums;
-        write(m_document->pages[size_t(m_page)], band, y, sums);
-        if (&band == &m_def.groupFooter) std::fill(m_groupSums.begin(), m_groupSums.end(), 0.0);
+        write(*m_out, band, y, sums);
     }
 
     void accumulate()
@@ -236,7 +302,6 @@ private:
         add(m_def.groupFooter, m_groupSums);
         add(m_def.reportFooter, m_reportSums);
     }
-
     void write(ReportPage& page, const ReportBand& band, double y, const std::vector<double>* sums)
     {
         const std::vector<ReportItem>& items = band.items;
@@ -306,16 +371,22 @@ private:
     dao::Recordset& m_rows;
     const QMap<QString, QString> m_formulas;
     const QString m_printDate;
-    const std::shared_ptr<ReportDocument> m_document;
     double m_pageHeight = 0;
     int m_groupColumn = -1;
     int m_rowCount = 0;
+    bool m_sums = false; // whether any band sums or counts
     std::map<const ReportBand*, std::vector<int>> m_columns;
 
+    std::vector<PageStart> m_starts; // by page
+    std::vector<double> m_savedSums; // by page: the group's sums, then the report's, as the page begins
+
     bool m_writing = false;
-    int m_next = 0; // the next row to take
+    ReportPage* m_out = nullptr; // the page being written
+    int m_next = 0; // the row being flowed
+    int m_action = 0; // the band of it that flows next
+    bool m_groupBreak = false; // whether that row begins a group
     bool m_done = false;
-    QVariant m_previous; // the group value of the row before
+    bool m_stopped = false;
     int m_page = -1;
     int m_pageCount = 0;
     double m_y = 0;
@@ -325,52 +396,96 @@ private:
     std::vector<double> m_reportSums;
 };
 
+namespace {
+
+// Pages held at most, counted in elements: a few megabytes, some dozens of a year's pages.
+constexpr size_t kHeldElements = 20000;
+
+} // namespace
+
+const ReportPage& ReportDocument::page(int index) const
+{
+    ReportPage& p = pages[size_t(index)];
+    if (!source) return p;
+    if (m_held.size() != pages.size()) m_held.assign(pages.size(), false);
+    if (m_held[size_t(index)]) return p;
+    source->writePage(index, p);
+    m_held[size_t(index)] = true;
+    m_heldOrder.push_back(index);
+    m_heldElements += p.elements.size();
+    while (m_heldElements > kHeldElements && m_heldOrder.size() > 1) {
+        const int oldest = m_heldOrder.front();
+        m_heldOrder.pop_front();
+        std::vector<PageElement>& gone = pages[size_t(oldest)].elements;
+        m_heldElements -= gone.size();
+        std::vector<PageElement>().swap(gone);
+        m_held[size_t(oldest)] = false;
+        m_letGo = true;
+    }
+    return p;
+}
+
+bool ReportDocument::holds(int index) const
+{
+    if (!source) return true;
+    return index >= 0 && size_t(index) < m_held.size() && m_held[size_t(index)];
+}
+
 ReportLayoutJob::ReportLayoutJob(ReportDefinition definition, std::unique_ptr<dao::Recordset> rows,
     QMap<QString, QString> formulas, const QDate& printDate)
+    : m_document(std::make_shared<ReportDocument>())
 {
     dao::Recordset& ref = *rows;
-    m_layout = std::make_unique<Layout>(
-        std::move(definition), std::move(rows), ref, std::move(formulas), printDate);
+    m_layout = std::make_shared<Layout>(
+        std::move(definition), std::move(rows), ref, std::move(formulas), printDate, *m_document);
+    m_document->source = m_layout;
 }
 
 ReportLayoutJob::~ReportLayoutJob() = default;
 
 std::shared_ptr<ReportDocument> ReportLayoutJob::document() const
 {
-    return m_layout->document();
+    return m_document;
 }
 
 int ReportLayoutJob::pagesDone() const
 {
-    return m_layout->pagesDone();
+    return m_ahead;
 }
 
 bool ReportLayoutJob::isFinished() const
 {
-    return m_layout->finished();
+    return m_ahead >= m_document->pageCount();
 }
 
 void ReportLayoutJob::layOutThrough(int page)
 {
-    m_layout->runThrough(page);
+    if (page >= 0 && page < m_document->pageCount()) m_document->page(page);
 }
 
-bool ReportLayoutJob::layOutRows(int rows)
+bool ReportLayoutJob::layOutRows(int /*rows*/)
 {
-    return m_layout->run(rows);
+    // One page ahead at a time, and no further than the pages held: writing a page only to let it go
+    // would be work for nothing.
+    if (isFinished()) return false;
+    m_document->page(m_ahead++);
+    if (m_document->letPagesGo()) m_ahead = m_document->pageCount();
+    return !isFinished();
 }
 
 void ReportLayoutJob::finish()
 {
-    m_layout->finish();
+    while (layOutRows(0)) { }
 }
 
 ReportDocument layoutReport(const ReportDefinition& definition, dao::Recordset& rows,
     const QMap<QString, QString>& formulas, const QDate& printDate)
 {
-    ReportLayoutJob::Layout layout(definition, nullptr, rows, formulas, printDate);
-    layout.finish();
-    return std::move(*layout.document());
+    ReportDocument doc;
+    ReportLayoutJob::Layout layout(definition, nullptr, rows, formulas, printDate, doc);
+    for (int p = 0; p < layout.pageCount(); ++p)
+        layout.writePage(p, doc.pages[size_t(p)]);
+    return doc;
 }
 
 } // namespace report

@@ -15,11 +15,12 @@ class Recordset;
 
 namespace report {
 
-// A report being laid out page by page, so the first page can be shown while the rest is written.
-// Constructing it settles where every band goes (the page count, and so "{pages}", is known at
-// once); the pages' elements are then written in row order, in steps, with the same result as one
-// go. The rows are taken in the recordset's order; columns are found by name without regard to
-// case (the caller has checked that they exist). formulas holds every formula's final text.
+// A report laid out page by page, so the first page can be shown at once. Constructing it settles
+// where every band goes (the page count, and so "{pages}", is known at once) and where each page
+// begins; a page's elements are written when the document is asked for it, with the same result as
+// one go, and a long report holds only the pages asked for last. The rows are taken in the
+// recordset's order; columns are found by name without regard to case (the caller has checked
+// that they exist). formulas holds every formula's final text.
 class ReportLayoutJob
 {
 public:
@@ -29,21 +30,26 @@ public:
     ReportLayoutJob(const ReportLayoutJob&) = delete;
     ReportLayoutJob& operator=(const ReportLayoutJob&) = delete;
 
-    // Every page is there from the start; a page's elements are complete once pagesDone() passes it.
+    // Every page is there from the start; document()->page() writes one when it is not held.
     std::shared_ptr<ReportDocument> document() const;
+    // Pages written ahead, in order, while the operator looks at the first.
     int pagesDone() const;
     bool isFinished() const;
 
-    // Writes rows until the page (0-based) is complete, or to the end.
+    // Writes the page (0-based) now when it is not held.
     void layOutThrough(int page);
-    // Writes about this many more rows; false once everything is written.
+    // Writes the next page ahead; false once every page is written, or once the pages written
+    // ahead would no longer all be held (a long report's later pages are written when asked for).
     bool layOutRows(int rows);
+    // Writes ahead as far as layOutRows() goes.
     void finish();
 
     class Layout; // the walk through the rows, shared with layoutReport()
 
 private:
-    std::unique_ptr<Layout> m_layout;
+    std::shared_ptr<ReportDocument> m_document;
+    std::shared_ptr<Layout> m_layout;
+    int m_ahead = 0;
 };
 
 // The whole report in one go.

@@ -4,6 +4,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Widgets.h"
@@ -27,8 +28,8 @@ namespace report {
 namespace {
 
 constexpr int kZooms[] = { 50, 75, 100, 125, 150, 200 };
-// Rows written between two looks at the operator's input: a few milliseconds' work.
-constexpr int kRowsPerStep = 500;
+// Rows written between two looks at the operator's input: a page, a few milliseconds' work.
+constexpr int kRowsPerStep = 50;
 
 } // namespace
 
@@ -50,7 +51,7 @@ void ReportPreview::layOutMore()
     if (m_layout->layOutRows(kRowsPerStep))
         QTimer::singleShot(0, this, &ReportPreview::layOutMore);
     else
-        m_layout.reset(); // the rows it read go with it
+        m_layout.reset(); // pages not held are written when they are shown or printed
 }
 
 void ReportPreview::finishLayout()
@@ -171,7 +172,13 @@ bool ReportPreview::printReport()
 {
     finishLayout();
     QString error;
-    if (sendToPrinter(*m_document, m_printerName, &error)) return true;
+    bool printed = false;
+    {
+        // A year's thousands of pages take a while.
+        const ui::BusyCursor busy;
+        printed = sendToPrinter(*m_document, m_printerName, &error);
+    }
+    if (printed) return true;
     showError(error);
     return false;
 }
@@ -188,7 +195,12 @@ bool ReportPreview::savePdf()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (ui::runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     QString error;
-    if (writePdf(*m_document, dialog.selectedFiles().constFirst(), &error)) return true;
+    bool written = false;
+    {
+        const ui::BusyCursor busy;
+        written = writePdf(*m_document, dialog.selectedFiles().constFirst(), &error);
+    }
+    if (written) return true;
     showError(error);
     return false;
 }

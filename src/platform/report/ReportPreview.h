@@ -23,17 +23,17 @@ public:
     // printerName: where "인쇄" sends the pages (empty: the system's default printer).
     ReportPreview(std::shared_ptr<const ReportDocument> document, const QString& printerName,
         QWidget* parent = nullptr);
-    // A report still being laid out: its first page shows as soon as it is written, the others are
-    // written between the operator's actions; a page asked for before its turn is written at once,
-    // and printing or saving first writes them all.
+    // A report still being laid out: its first page shows as soon as it is written, the next ones
+    // are written ahead between the operator's actions as far as the document holds them; a page
+    // asked for before its turn is written at once, and printing or saving writes each in its turn.
     ReportPreview(std::shared_ptr<ReportLayoutJob> layout, const QString& printerName,
         QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    // Until isLaidOut(), only the pages up to the one shown are sure to be complete.
+    // Until isLaidOut(), pages are still being written ahead; document().page() writes any page.
     const ReportDocument& document() const { return *m_document; }
     bool isLaidOut() const { return !m_layout; }
-    // Writes every page not yet written.
+    // Ends the writing ahead.
     void finishLayout();
     int currentPage() const; // 0-based
     double zoom() const;
@@ -55,7 +55,7 @@ private:
     void layOutMore();
 
     std::shared_ptr<const ReportDocument> m_document;
-    std::shared_ptr<ReportLayoutJob> m_layout; // until every page is written
+    std::shared_ptr<ReportLayoutJob> m_layout; // while pages are written ahead
     QString m_printerName;
     ReportPageView* m_view;
     QScrollArea* m_scroll;

@@ -78,7 +78,7 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, doub
     painter.setBrush(Qt::NoBrush);
     FontCache fonts(painter, scale);
     double penWidth = -1;
-    for (const PageElement& e : document.pages[size_t(page)].elements) {
+    for (const PageElement& e : document.page(page).elements) {
         const QRectF r(
             e.rect.x() * scale, e.rect.y() * scale, e.rect.width() * scale, e.rect.height() * scale);
         if (e.kind != PageElement::Kind::Text) {

@@ -1,0 +1,292 @@
+// A whole year of the per-partner ledger (every general customer) and of the sales by date on the big
+// dealer's year file, as the operator runs them: the search (held against 1.5 s and three times a
+// bare pass over the ledger rows it reads, measured beside it), the first preview page after it
+// (0.5 s), and the whole job (search, preview, every page printed) for its peak memory (500 MB),
+// over half a year and the whole year, so that a peak growing with the pages shows.
+#include "BenchData.h"
+#include "core/Global.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPageView.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "reports/frmDealDate.h"
+#include "reports/frmMutuality.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kYearStart = QStringLiteral("2026-01-01");
+const QString kYearEnd = QStringLiteral("2026-12-31");
+const QString kHalfYearEnd = QStringLiteral("2026-06-30");
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The peak resident memory of the process in MB since the last reset.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QString text = QString::fromLatin1(status.readAll());
+    const auto match = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB")).match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
+}
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QString text = QString::fromLatin1(status.readAll());
+    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB")).match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
+}
+
+// The peak starts again from what the process holds now.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// The window of a year report, opened in sale mode on the big year file with the period set.
+template <class Window> struct YearWindow
+{
+    bench::AppFolder app;
+    Window* window = nullptr;
+
+    bool open(benchmark::State& state, const QString& last)
+    {
+        if (!bench::openBigYear(app, state)) return false;
+        // The by-date list opens the year file of its start date from the data folder.
+        DBFolder = app.dbFolder();
+        RptFolder = QStringLiteral(ORVANE_BENCH_RPT);
+        shell::setToday(bench::benchToday());
+        window = ui::Forms::get<Window>();
+        window->InitForm(QString(), 1);
+        window->txtInput_1->setText(kYearStart);
+        window->txtInput_2->setText(last);
+        bench::showExposed(window);
+        return true;
+    }
+
+    void search()
+    {
+        window->btnSearch_Click();
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+
+    ~YearWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(w)) delete w;
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        shell::setToday({});
+    }
+};
+
+report::ReportPreview* openPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<report::ReportPreview*>(w)) return preview;
+    return nullptr;
+}
+
+template <class Window> void yearSearch(benchmark::State& state)
+{
+    YearWindow<Window> year;
+    if (!year.open(state, kYearEnd)) return;
+    for (auto _ : state)
+        year.search();
+    state.counters["rows"] = year.window->filledRows();
+}
+
+// The print as the operator starts it, until the first page of the preview is drawn.
+template <class Window> void yearFirstPreviewPage(benchmark::State& state)
+{
+    YearWindow<Window> year;
+    if (!year.open(state, kYearEnd)) return;
+    report::setPreviewFirst(true);
+    year.search();
+    int pages = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        year.window->btnPrint_Click();
+        report::ReportPreview* preview = openPreview();
+        if (!preview) {
+            state.SkipWithError("no preview");
+            return;
+        }
+        preview->pageView()->repaint();
+        state.SetIterationTime(secondsSince(start));
+        pages = preview->document().pageCount();
+        delete preview;
+        QCoreApplication::processEvents();
+    }
+    state.counters["pages"] = pages;
+}
+
+// Search, preview and every page printed (to a PDF file, as the print options may send it): the
+// peak memory of the whole job beside what the window held before it.
+template <class Window> void wholeJob(benchmark::State& state, const QString& last)
+{
+    YearWindow<Window> year;
+    if (!year.open(state, last)) return;
+    report::setPreviewFirst(true);
+    const QString pdf = year.app.path() + QStringLiteral("/year.pdf");
+    report::setPrintTargetHook([pdf](const report::PrintTarget&) { return report::PrintTarget { {}, pdf }; });
+    int pages = 0;
+    double before = 0, peak = 0;
+    for (auto _ : state) {
+        before = residentMb();
+        resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        year.search();
+        year.window->btnPrint_Click();
+        report::ReportPreview* preview = openPreview();
+        if (!preview) {
+            state.SkipWithError("no preview");
+            break;
+        }
+        preview->pageView()->repaint();
+        pages = preview->document().pageCount();
+        if (!preview->printReport()) {
+            state.SkipWithError("the pages did not print");
+            break;
+        }
+        state.SetIterationTime(secondsSince(start));
+        peak = peakMb();
+        delete preview;
+        QCoreApplication::processEvents();
+        QFile::remove(pdf);
+    }
+    report::setPrintTargetHook({});
+    state.counters["pages"] = pages;
+    state.counters["peak_MB"] = peak;
+    state.counters["before_MB"] = before;
+    state.counters["rows"] = year.window->filledRows();
+}
+
+// ---- the per-partner ledger
+
+void BM_PartnerLedgerYearSearch(benchmark::State& state)
+{
+    yearSearch<frmMutuality>(state);
+}
+BENCHMARK(BM_PartnerLedgerYearSearch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
+
+// The ledger rows the search reads, stepped through once with the columns it uses: its yardstick.
+void BM_PartnerLedgerYearBarePass(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    sqlite3* db = ActiveDB->handle();
+    const char* sql = "SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, Cost, Quantity, SaleUnit, DC, Collect,"
+                      " SaleAll, Section, DeciDate FROM Trade WHERE Reserve = 0 AND Section IN (1, 5) AND CuSection = 0"
+                      " AND DealDate >= ?1 AND DealDate <= ?2";
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, "2026-01-01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, "2026-12-31", -1, SQLITE_STATIC);
+        qint64 n = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int c = 0; c < 13; ++c)
+                n += sqlite3_column_bytes(stmt, c);
+        benchmark::DoNotOptimize(n);
+        sqlite3_finalize(stmt);
+    }
+    ActiveDB.reset();
+}
+BENCHMARK(BM_PartnerLedgerYearBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
+
+void BM_PartnerLedgerYearFirstPreviewPage(benchmark::State& state)
+{
+    yearFirstPreviewPage<frmMutuality>(state);
+}
+BENCHMARK(BM_PartnerLedgerYearFirstPreviewPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
+
+void BM_PartnerLedgerHalfYearJob(benchmark::State& state)
+{
+    wholeJob<frmMutuality>(state, kHalfYearEnd);
+}
+BENCHMARK(BM_PartnerLedgerHalfYearJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+void BM_PartnerLedgerYearJob(benchmark::State& state)
+{
+    wholeJob<frmMutuality>(state, kYearEnd);
+}
+BENCHMARK(BM_PartnerLedgerYearJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// ---- the sales by date
+
+void BM_SalesByDateYearSearch(benchmark::State& state)
+{
+    yearSearch<frmDealDate>(state);
+}
+BENCHMARK(BM_SalesByDateYearSearch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
+
+// The sale lines and collections the search reads, stepped through once: its yardstick.
+void BM_SalesByDateYearBarePass(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    sqlite3* db = ActiveDB->handle();
+    const char* sql = "SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Quantity, SaleUnit, DC,"
+                      " Collect, SaleAll, DeciDate FROM Trade WHERE (Reserve = 0 AND Section = 1 AND CuSection = 0"
+                      " AND DealDate >= ?1 AND DealDate <= ?2) OR (Section = 5 AND CuSection = 0"
+                      " AND DeciDate >= ?1 AND DeciDate <= ?2)";
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, "2026-01-01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, "2026-12-31", -1, SQLITE_STATIC);
+        qint64 n = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int c = 0; c < 13; ++c)
+                n += sqlite3_column_bytes(stmt, c);
+        benchmark::DoNotOptimize(n);
+        sqlite3_finalize(stmt);
+    }
+    ActiveDB.reset();
+}
+BENCHMARK(BM_SalesByDateYearBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
+
+void BM_SalesByDateYearFirstPreviewPage(benchmark::State& state)
+{
+    yearFirstPreviewPage<frmDealDate>(state);
+}
+BENCHMARK(BM_SalesByDateYearFirstPreviewPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
+
+void BM_SalesByDateHalfYearJob(benchmark::State& state)
+{
+    wholeJob<frmDealDate>(state, kHalfYearEnd);
+}
+BENCHMARK(BM_SalesByDateHalfYearJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+void BM_SalesByDateYearJob(benchmark::State& state)
+{
+    wholeJob<frmDealDate>(state, kYearEnd);
+}
+BENCHMARK(BM_SalesByDateYearJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runAll(argc, argv, bench::AppKind::WidgetsWithFonts);
+}
