@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,6 +22,7 @@
 namespace {
 
 const QString kAsidePrefix = QStringLiteral("복구전-");
+const QString kStagingInfix = QStringLiteral(".복구중-");
 const QByteArray kHeader = "Orvane restore journal 1";
 
 std::function<bool(int)>& stopHook()
@@ -42,15 +46,79 @@ bool present(const QString& path)
 
 QString join(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
-// One rename that never replaces what is already at the target.
+// Whether the path is a folder itself, not a link to one: what is removed or filled must be ours.
+bool realFolder(const QString& path)
+{
+    struct stat st;
+    return ::lstat(local(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Removes a folder of ours with what it holds; a link in its place is left alone, so nothing it
+// points to goes with it.
+void removeFolder(const QString& path)
+{
+    if (realFolder(path)) QDir(path).removeRecursively();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa;
+    struct stat sb;
+    return ::lstat(local(a).constData(), &sa) == 0 && ::lstat(local(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// One rename that never replaces what is already at the target, in one step: a name that appears at
+// the target meanwhile makes it fail rather than be overwritten. Where the file system cannot rename
+// so, a hard link does the same (it never replaces either) and the old name is then dropped.
+int renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = local(from);
+    const QByteArray target = local(to);
+    // A link made and then cut short before the old name went: both names are the one file.
+    if (sameFile(from, to)) return ::unlink(source.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(source.constData(), target.constData()) != 0) return errno;
+    if (::unlink(source.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
 bool move(const QString& from, const QString& to, QString* why)
 {
-    int error = 0;
-    if (present(to)) error = EEXIST;
-    else if (::rename(local(from).constData(), local(to).constData()) != 0) error = errno;
+    const int error = renameNoReplace(from, to);
     if (!error) return true;
     *why = QFileInfo(from).fileName() + QStringLiteral(" 파일을 옮기지 못했습니다: ") + FileErrorText(error);
     return false;
+}
+
+bool isStamp(const QString& text)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{8}-\\d{6}$"));
+    return stamp.match(text).hasMatch();
+}
+
+// A file of the data folder as a journal may name it: a name alone, never a path.
+bool plainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// Only this data folder's own staging folder beside it and aside folder inside it, and file names
+// without a path: a journal naming anything else (damaged, or another folder's) is not followed.
+bool ownPlan(const RestoreSwapPlan& plan)
+{
+    const QString stagingLead = plan.dataFolder + kStagingInfix;
+    const QString asideLead = plan.dataFolder + QLatin1Char('/') + kAsidePrefix;
+    if (!plan.staging.startsWith(stagingLead) || !isStamp(plan.staging.mid(stagingLead.size()))) return false;
+    if (!plan.aside.startsWith(asideLead) || !isStamp(plan.aside.mid(asideLead.size()))) return false;
+    return std::all_of(plan.current.cbegin(), plan.current.cend(), plainName)
+        && std::all_of(plan.restored.cbegin(), plan.restored.cend(), plainName);
 }
 
 void syncFolders(const RestoreSwapPlan& plan)
@@ -65,7 +133,7 @@ void syncFolders(const RestoreSwapPlan& plan)
 // is told of each rename; true stops there.
 bool rollForward(const RestoreSwapPlan& plan, const std::function<bool()>& after, bool* stopped, QString* why)
 {
-    if (!QFileInfo(plan.aside).isDir() && !QDir().mkpath(plan.aside)) {
+    if (present(plan.aside) ? !realFolder(plan.aside) : !QDir().mkdir(plan.aside)) {
         *why = QStringLiteral("현재 자료를 보관할 폴더를 만들 수 없습니다: ") + plan.aside;
         return false;
     }
@@ -139,7 +207,7 @@ bool parseJournal(const QByteArray& text, const QString& dataFolder, RestoreSwap
         else if (key == "in") plan->restored << value;
         else return false;
     }
-    return !plan->staging.isEmpty() && !plan->aside.isEmpty();
+    return ownPlan(*plan);
 }
 
 // The journal written whole under a temporary name, flushed and renamed into place, and left locked
@@ -178,7 +246,7 @@ QString RestoreAsideName(const QString& stamp) { return kAsidePrefix + stamp; }
 
 QString RestoreStagingPath(const QString& dataFolder, const QString& stamp)
 {
-    return folderPath(dataFolder) + QStringLiteral(".복구중-") + stamp;
+    return folderPath(dataFolder) + kStagingInfix + stamp;
 }
 
 QString RestoreJournalPath(const QString& dataFolder) { return folderPath(dataFolder) + QStringLiteral(".복구일지"); }
@@ -197,6 +265,19 @@ RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
     if (present(journal)) {
         result.message = QStringLiteral("끝나지 않은 복구 기록이 있습니다: ") + journal;
         return result;
+    }
+    if (!ownPlan(plan)) {
+        result.message = QStringLiteral("복구할 자료의 폴더가 맞지 않습니다: ") + plan.staging;
+        return result;
+    }
+    // A swap that starts moves nothing aside unless every restored file is there to come in: one
+    // gone from the staging folder would leave its name empty in the data folder.
+    for (const QString& name : plan.restored) {
+        struct stat st;
+        if (::lstat(local(join(plan.staging, name)).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            result.message = QStringLiteral("복구할 자료 파일이 없습니다: ") + join(plan.staging, name);
+            return result;
+        }
     }
     const int fd = writeJournal(plan, journal, &result.message);
     if (fd < 0) return result;
@@ -230,7 +311,7 @@ RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
         result.message = why;
         return result;
     }
-    QDir(plan.staging).removeRecursively();
+    removeFolder(plan.staging);
     if (stop()) return close(), result;
     removeJournal(journal);
     close();
@@ -300,20 +381,90 @@ RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder)
             + plan.staging + QStringLiteral("\r\n복구 기록: ") + journal + QStringLiteral("\r\n") + why;
         return done();
     }
-    QDir(plan.staging).removeRecursively();
+    removeFolder(plan.staging);
     removeJournal(journal);
     return done();
 }
 
+QString ArchiverRunLockPath(const QString& dataFolder) { return folderPath(dataFolder) + QStringLiteral(".작업잠금"); }
+
+namespace {
+
+struct RunHold
+{
+    int fd = -1;
+    int holders = 0;
+};
+
+QHash<QString, RunHold>& runHolds()
+{
+    static QHash<QString, RunHold> holds;
+    return holds;
+}
+
+} // namespace
+
+ArchiverRunLock::ArchiverRunLock(const QString& dataFolder)
+    : m_folder(folderPath(dataFolder))
+{
+    RunHold& hold = runHolds()[m_folder];
+    if (hold.holders == 0) {
+        // The file stays when the lock is let go: removing it would let two runs lock two files.
+        const int fd = ::open(local(ArchiverRunLockPath(m_folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (fd >= 0) ::close(fd);
+            runHolds().remove(m_folder);
+            return;
+        }
+        hold.fd = fd;
+    }
+    ++hold.holders;
+    m_held = true;
+}
+
+ArchiverRunLock::~ArchiverRunLock()
+{
+    if (!m_held) return;
+    RunHold& hold = runHolds()[m_folder];
+    if (--hold.holders > 0) return;
+    ::close(hold.fd);
+    runHolds().remove(m_folder);
+}
+
+QString ArchiverBusyMessage()
+{
+    return QStringLiteral("다른 백업이나 복구 작업이 진행 중입니다. 그 작업이 끝난 뒤 다시 실행해 주십시오.");
+}
+
 void RemoveRestoreLeftovers(const QString& dataFolder)
 {
-    if (present(RestoreJournalPath(dataFolder))) return;
+    // A staging folder may be a running restore's: only the one run that holds the lock removes any.
+    const ArchiverRunLock run(dataFolder);
+    if (!run.held() || present(RestoreJournalPath(dataFolder))) return;
     const QFileInfo folder(folderPath(dataFolder));
     const QDir parent = folder.dir();
-    for (const QString& name : parent.entryList({ folder.fileName() + QStringLiteral(".복구중-*") },
+    for (const QString& name : parent.entryList({ folder.fileName() + kStagingInfix + QLatin1Char('*') },
              QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        QDir(parent.filePath(name)).removeRecursively();
+        removeFolder(parent.filePath(name));
 }
+
+namespace {
+
+// The year file kept aside, brought back under its own name. Opened where it lies first, so an
+// engine journal kept beside it is settled there and does not stay behind.
+bool bringBack(const QString& kept, const QString& yearFile, QString* why)
+{
+    {
+        dao::Error error;
+        if (auto db = dao::Database::open(kept, false, &error)) {
+            db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            db->close();
+        }
+    }
+    return move(kept, yearFile, why);
+}
+
+} // namespace
 
 bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearFile, const QString& title)
 {
@@ -330,19 +481,29 @@ bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearF
         ui::showMessage(recovery.message, title, ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }
+    // What a restore killed while it unpacked left beside the folder.
+    RemoveRestoreLeftovers(dataFolder);
     if (QFileInfo::exists(dao::resolvePathNoCase(yearFile))) return true;
 
-    // A new empty year file would stand in for the dealer's own, which a restore only set aside.
+    // A new empty year file would stand in for the dealer's own, which a restore only set aside: the
+    // dealer chooses.
     const QString name = QFileInfo(yearFile).fileName();
     QStringList asides = QDir(dataFolder).entryList({ kAsidePrefix + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     std::reverse(asides.begin(), asides.end()); // the latest restore first
     for (const QString& aside : asides) {
         const QString kept = dao::resolvePathNoCase(QDir(QDir(dataFolder).filePath(aside)).filePath(name));
         if (!QFileInfo(kept).isFile()) continue;
-        ui::showMessage(QStringLiteral("올해 자료 파일 ") + name + QStringLiteral(" 이(가) 자료 폴더에 없습니다.\r\n")
+        const ui::Answer answer = ui::showMessage(QStringLiteral("올해 자료 파일 ") + name
+                + QStringLiteral(" 이(가) 자료 폴더에 없습니다.\r\n")
                 + QStringLiteral("복구할 때 보관한 파일이 여기에 있습니다: ") + kept
-                + QStringLiteral("\r\n새 파일을 만들지 않고 프로그램을 종료합니다."),
-            title, ui::Buttons::Ok, ui::Icon::Critical);
+                + QStringLiteral("\r\n\r\n보관한 파일을 자료 폴더로 되돌려 놓으시겠습니까?\r\n")
+                + QStringLiteral("(아니오: 올해 자료 파일을 새로 만듭니다. 보관한 파일은 그대로 둡니다.)"),
+            title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
+        if (answer != ui::Answer::Yes) return true;
+        QString why;
+        if (bringBack(kept, QDir(dataFolder).filePath(name), &why)) return true;
+        ui::showMessage(QStringLiteral("보관한 파일을 되돌려 놓지 못했습니다.\r\n") + why, title, ui::Buttons::Ok,
+            ui::Icon::Critical);
         return false;
     }
     return true;

@@ -59,13 +59,36 @@ struct RestoreRecovery
 // it; then removes the staging folder and the journal.
 RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder);
 
+// One archiver run at a time on a data folder: the lock file "<data folder>.작업잠금" beside it is
+// locked for as long as the object lives (never waited for: held() says whether it was taken).
+// Holders in one process share the one lock, so a run's parts may each take it.
+class ArchiverRunLock
+{
+public:
+    explicit ArchiverRunLock(const QString& dataFolder);
+    ~ArchiverRunLock();
+    ArchiverRunLock(const ArchiverRunLock&) = delete;
+    ArchiverRunLock& operator=(const ArchiverRunLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    QString m_folder;
+    bool m_held = false;
+};
+QString ArchiverRunLockPath(const QString& dataFolder);
+// What the operator is told when another run holds the lock.
+QString ArchiverBusyMessage();
+
 // Removes the staging folders beside the data folder that no pending journal needs: what a restore
-// killed while it unpacked left behind. Run after the recovery.
+// killed while it unpacked left behind. Only under the run lock (taken here, unless this process
+// already holds it); nothing when another run holds it. Run after the recovery.
 void RemoveRestoreLeftovers(const QString& dataFolder);
 
 // Start-up's guard before the year file is made or opened: a pending restore is finished or undone
-// first (and said); when this year's file is missing but a restore's aside folder holds it, the
-// operator is told where it lies. False when the program must stop (the message has been shown).
+// first (and said), and what a killed restore left beside the folder is removed; when this year's
+// file is missing but a restore's aside folder holds it, the operator is offered to bring it back
+// (No: a new year file is made and the kept one stays). False when the program must stop (the
+// message has been shown).
 bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearFile, const QString& title);
 
 // Tests: called after each step of a swap with its number (1: the journal is on the disk; then each

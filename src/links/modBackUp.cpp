@@ -86,13 +86,52 @@ ServerFolderChooser& serverFolderChooser()
 
 } // namespace
 
+namespace {
+
+bool sameOrInside(const QString& path, const QString& folder)
+{
+    const QString outer = QFileInfo(folder).canonicalFilePath();
+    return !outer.isEmpty() && (path == outer || path.startsWith(outer + QLatin1Char('/')));
+}
+
+// Why the folder cannot hold the server backups; "" when it can. A backup kept in the data folder
+// would be backed up with the data next time, each holding all the earlier ones; the program's
+// folder holds the data folder and is no server's.
+QString serverFolderProblem(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("서버 백업 폴더를 찾을 수 없습니다: ") + folder
+            + QStringLiteral("\r\n백업할 폴더를 다시 골라 주십시오.");
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    if (sameOrInside(path, DBFolder) || sameOrInside(path, AppPath))
+        return QStringLiteral("이 폴더에는 서버 백업을 둘 수 없습니다: ") + folder
+            + QStringLiteral("\r\n자료 폴더나 프로그램 폴더 밖의 폴더를 골라 주십시오.");
+    return {};
+}
+
+} // namespace
+
 bool EnsureServerBackUpFolder()
 {
-    if (!settings::value(kBackupApp, kServerSection, kServerKey).trimmed().isEmpty()) return true;
-    const QString chosen = serverFolderChooser()(QDir::homePath()).trimmed();
-    if (chosen.isEmpty()) return false;
-    settings::setValue(kBackupApp, kServerSection, kServerKey, QDir::cleanPath(chosen));
-    return true;
+    const QString remembered = settings::value(kBackupApp, kServerSection, kServerKey).trimmed();
+    QString start = QDir::homePath();
+    if (!remembered.isEmpty()) {
+        const QString problem = serverFolderProblem(remembered);
+        if (problem.isEmpty()) return true;
+        ui::showMessage(problem, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        if (QFileInfo(remembered).isDir()) start = remembered;
+    }
+    for (;;) {
+        const QString chosen = serverFolderChooser()(start).trimmed();
+        if (chosen.isEmpty()) return false;
+        const QString problem = serverFolderProblem(chosen);
+        if (problem.isEmpty()) {
+            settings::setValue(kBackupApp, kServerSection, kServerKey, QDir::cleanPath(chosen));
+            return true;
+        }
+        ui::showMessage(problem, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        start = chosen;
+    }
 }
 
 void SetServerFolderChooserForTests(ServerFolderChooser chooser)

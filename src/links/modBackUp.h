@@ -20,8 +20,9 @@ bool ExecRestore(long mode, const QString& formName);
 // The exit dialog: true when the program may close.
 bool ExecBackUpAuto(const QString& formName);
 
-// Whether the archiver knows the server folder (Backup\서버\경로); when none is set, the operator picks
-// one, which is kept. False when the operator picks none.
+// Whether the archiver knows a server folder it can use (Backup\서버\경로); when none is set, or the
+// one set is gone or lies in the data or program folder, the operator is told and picks one, until
+// one can be used; it is kept. False when the operator picks none.
 bool EnsureServerBackUpFolder();
 // Tests: stands in for the folder dialog (given the folder it opens on; "" for a cancel); an empty
 // function puts the dialog back.

@@ -3,6 +3,7 @@
 // of which must leave every current byte where it was.
 #include "links/archiver/ArchiverJob.h"
 #include "links/archiver/frmArchiverWait.h"
+#include "links/archiver/frmBackupPicker.h"
 
 #include "core/DataFolderLock.h"
 #include "core/RestoreSwap.h"
@@ -14,14 +15,23 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
 #include <QMap>
 #include <QProcess>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QUrl>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zip.h>
 
 #include <functional>
@@ -231,7 +241,20 @@ TEST_F(ArchiverTest, BadZipsAreRefusedAndChangeNothing)
     const auto zipOf = [](QList<Entry> entries, bool store = false) {
         return [=](const QString& path) { makeZip(path, entries, store); };
     };
+    // A database of that name without the year's tables: the program would open the sales entry on it.
+    QByteArray foreignDb;
+    {
+        const QString path = QDir(app.path()).filePath(QStringLiteral("foreign.db"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE x (a INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        foreignDb = readAll(path);
+        QFile::remove(path);
+    }
     const Case cases[] = {
+        { "a year file without the year's tables", zipOf({ { "OIL2026.MDB", foreignDb } }),
+            QStringLiteral("OIL2026.MDB\r\n연도별 자료 파일에 Trade 테이블이 없습니다.") },
         { "a parent folder", zipOf({ { "../OIL2026.MDB", goodDb } }), QStringLiteral("파일 이름이 아닌 항목") },
         { "a sub-folder", zipOf({ { "RDB/OIL2026.MDB", goodDb } }), QStringLiteral("파일 이름이 아닌 항목") },
         { "a backslash", zipOf({ { "..\\evil.txt", "x" } }), QStringLiteral("파일 이름이 아닌 항목") },
@@ -551,6 +574,307 @@ TEST_F(RestoreSwapTest, LeftoversOfKilledRunsAreRemovedByTheNextRun)
     const archiver::JobResult result = archiver::Restore(data(), zip);
     EXPECT_TRUE(result.ok) << qPrintable(result.message);
     expectOneWholeSet(archived, "restored");
+}
+
+// ---- Two runs, foreign journals, this year's file
+
+// Two archiver runs at once: the first waits at its question while the second starts. The second
+// is refused before it touches anything (the first's unpacked files among them), and so is the
+// program's clean-up meanwhile; the first then restores every file of its archive.
+TEST_F(RestoreSwapTest, TwoArchiverRunsAtOnceLeaveTheFolderWhole)
+{
+    const QString partial = QDir(app.path()).filePath(QStringLiteral("partial.zip"));
+    makeZip(partial, { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] },
+                         { QStringLiteral("추가.txt"), archived[QStringLiteral("추가.txt")] } });
+    const QString go = QDir(app.path()).filePath(QStringLiteral("go"));
+    QProcess first;
+    start(first, { QStringLiteral("UNZIP") }, partial,
+        { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") }, { QStringLiteral("BRUNZEL_ANSWER_AFTER"), go } });
+    QByteArray firstSaid;
+    while (!firstSaid.contains("계속하시겠습니까?") && first.waitForReadyRead(20000)) firstSaid += first.readAllStandardOutput();
+    ASSERT_TRUE(QString::fromUtf8(firstSaid).contains(QStringLiteral("다음 파일은 백업 파일에 없습니다."))) << firstSaid.constData();
+    const QStringList staged = leftovers().filter(QStringLiteral("RDB.복구중-"));
+    ASSERT_EQ(staged.size(), 1);
+
+    // The second run (a restore, then a backup) and the program's start while the first one asks.
+    for (const QStringList& args : { QStringList { QStringLiteral("UNZIP") }, QStringList {} }) {
+        QString said;
+        EXPECT_EQ(run(args, &said, partial), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("다른 백업이나 복구 작업이 진행 중입니다."))) << qPrintable(said);
+        EXPECT_EQ(leftovers().filter(QStringLiteral("RDB.복구중-")), staged);
+    }
+    {
+        ScriptedResponder none;
+        EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    }
+    EXPECT_EQ(leftovers().filter(QStringLiteral("RDB.복구중-")), staged);
+    EXPECT_TRUE(zipsIn(backups()).isEmpty());
+
+    writeFile(go, "");
+    ASSERT_TRUE(first.waitForFinished(30000));
+    firstSaid += first.readAllStandardOutput();
+    EXPECT_EQ(first.exitCode(), 0) << firstSaid.constData();
+    EXPECT_EQ(filesIn(data()),
+        (Files { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] },
+            { QStringLiteral("추가.txt"), archived[QStringLiteral("추가.txt")] } }));
+    const QStringList kept = asides();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(filesIn(QDir(data()).filePath(kept[0])), old);
+    EXPECT_EQ(leftovers(), kept);
+}
+
+// A swap that starts refuses when a restored file is not in its staging folder, whoever took it:
+// nothing moves aside.
+TEST_F(RestoreSwapTest, ASwapWithARestoredFileGoneMovesNothing)
+{
+    const QString staging = RestoreStagingPath(data(), QStringLiteral("20260314-090000"));
+    ASSERT_TRUE(QDir().mkpath(staging));
+    writeFile(QDir(staging).filePath(QStringLiteral("OIL2026.MDB")), archived[QStringLiteral("OIL2026.MDB")]);
+    RestoreSwapPlan plan;
+    plan.dataFolder = data();
+    plan.staging = staging;
+    plan.aside = QDir(data()).filePath(RestoreAsideName(QStringLiteral("20260314-090000")));
+    plan.current = old.keys();
+    plan.restored = { QStringLiteral("OIL2026.MDB"), QStringLiteral("메모.txt") };
+    const RestoreSwapResult result = SwapRestoredFiles(plan);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.pending);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("복구할 자료 파일이 없습니다"))) << qPrintable(result.message);
+    EXPECT_EQ(filesIn(data()), old);
+    EXPECT_TRUE(asides().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalPath(data())));
+}
+
+// A journal that names anything but this data folder's own staging and aside folders, or a file
+// name with a path, is not followed: the archiver and the program's start stop and say so, and the
+// folders it names keep every file. A staging folder's name on a link leads nowhere either.
+TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
+{
+    const QString documents = QDir(app.path()).filePath(QStringLiteral("Documents"));
+    const QString ownStaging = RestoreStagingPath(data(), QStringLiteral("20260314-090000"));
+    const QString ownAside = QDir(data()).filePath(RestoreAsideName(QStringLiteral("20260314-090000")));
+    const QString otherData = QDir(app.path()).filePath(QStringLiteral("RDB2"));
+    struct Case
+    {
+        const char* label;
+        QString staging;
+        QString aside;
+        QStringList out;
+        QStringList in;
+    };
+    const Case cases[] = {
+        { "a sibling folder as staging", documents, ownAside, { "메모.txt" }, { "letter.txt" } },
+        { "a sibling folder as aside", ownStaging, documents, { "메모.txt" }, { "OIL2026.MDB" } },
+        { "another data folder's staging", RestoreStagingPath(otherData, QStringLiteral("20260314-090000")), ownAside,
+            { "메모.txt" }, { "OIL2026.MDB" } },
+        { "the staging name without a stamp", data() + QStringLiteral(".복구중-x"), ownAside, { "메모.txt" }, { "OIL2026.MDB" } },
+        { "a name with a path going out", ownStaging, ownAside, { "../Documents/letter.txt" }, { "OIL2026.MDB" } },
+        { "a name with a path coming in", ownStaging, ownAside, { "메모.txt" }, { "../Documents/letter.txt" } },
+        { "the parent as a name", ownStaging, ownAside, { ".." }, { "OIL2026.MDB" } },
+        { "an absolute name", ownStaging, ownAside, { "메모.txt" }, { documents + QStringLiteral("/letter.txt") } },
+    };
+    const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
+    for (const Case& c : cases) {
+        for (const bool byArchiver : { true, false }) {
+            SCOPED_TRACE(std::string(c.label) + (byArchiver ? " (archiver)" : " (program)"));
+            ASSERT_TRUE(QDir().mkpath(documents));
+            writeFile(QDir(documents).filePath(QStringLiteral("letter.txt")), "the dealer's letter");
+            QByteArray journal = "Orvane restore journal 1\nstaging " + encode(c.staging) + "\naside " + encode(c.aside) + "\n";
+            for (const QString& name : c.out) journal += "out " + encode(name) + "\n";
+            for (const QString& name : c.in) journal += "in " + encode(name) + "\n";
+            writeFile(RestoreJournalPath(data()), journal + "end\n");
+
+            if (byArchiver) {
+                QString said;
+                EXPECT_EQ(run({}, &said), 1) << qPrintable(said);
+                EXPECT_TRUE(said.contains(QStringLiteral("복구 기록을 읽을 수 없습니다"))) << qPrintable(said);
+            } else {
+                ScriptedResponder answers;
+                answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
+                EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+            }
+            EXPECT_EQ(filesIn(documents), (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
+            EXPECT_EQ(filesIn(data()), old);
+            EXPECT_TRUE(zipsIn(backups()).isEmpty());
+            QFile::remove(RestoreJournalPath(data()));
+        }
+    }
+
+    // The staging folder's own name on a link to another folder: its leftover removal and a
+    // recovery take the files, never the folder behind it.
+    ASSERT_TRUE(QFile::link(documents, ownStaging));
+    {
+        ScriptedResponder none;
+        EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    }
+    QString said;
+    EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+    EXPECT_EQ(filesIn(documents), (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
+    QFile::remove(ownStaging);
+}
+
+// An archive that lacks this year's file: the question says so and what follows before anything
+// moves; at the next start the program offers the kept file back. Yes brings it back whole, No
+// lets the program make a new year file while the kept one stays.
+TEST_F(RestoreSwapTest, ARestoreWithoutThisYearsFileOffersTheKeptOneBack)
+{
+    const QString thisYear = QStringLiteral("OIL%1.MDB").arg(QDate::currentDate().year());
+    const QString lastYear = QStringLiteral("OIL%1.MDB").arg(QDate::currentDate().year() - 1);
+    ASSERT_EQ(QFileInfo(yearFile()).fileName(), thisYear) << "the fixture's year file is this year's";
+    const QString lastOnly = QDir(app.path()).filePath(QStringLiteral("last-year.zip"));
+    makeZip(lastOnly, { { lastYear, archived[QStringLiteral("OIL2026.MDB")] } });
+
+    for (const bool bringBack : { true, false }) {
+        SCOPED_TRACE(bringBack ? "brought back" : "a new one");
+        QString said;
+        ASSERT_EQ(run({ QStringLiteral("UNZIP") }, &said, lastOnly, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 0)
+            << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("백업 파일에 올해 자료 파일 ") + thisYear
+            + QStringLiteral(" 이(가) 없습니다. 복구한 자료에는 올해 자료가 없습니다.\r\n프로그램을 시작할 때 보관한 ")
+            + thisYear + QStringLiteral(" 을(를) 되돌려 놓을지, 올해 자료 파일을 새로 만들지 묻습니다.\r\n\r\n계속하시겠습니까?")))
+            << qPrintable(said);
+        ASSERT_FALSE(QFileInfo::exists(yearFile()));
+        const QStringList kept = asides();
+        ASSERT_EQ(kept.size(), 1);
+        const QString keptFile = QDir(QDir(data()).filePath(kept[0])).filePath(thisYear);
+
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("올해 자료 파일 ") + thisYear + QStringLiteral(" 이(가) 자료 폴더에 없습니다.\r\n")
+                + QStringLiteral("복구할 때 보관한 파일이 여기에 있습니다: ") + keptFile
+                + QStringLiteral("\r\n\r\n보관한 파일을 자료 폴더로 되돌려 놓으시겠습니까?\r\n")
+                + QStringLiteral("(아니오: 올해 자료 파일을 새로 만듭니다. 보관한 파일은 그대로 둡니다.)"),
+            QStringLiteral("Orvane"), bringBack ? ui::Answer::Yes : ui::Answer::No);
+        EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane"))) << "no lock-out";
+        if (bringBack) {
+            EXPECT_EQ(readAll(yearFile()), old[QStringLiteral("OIL2026.MDB")]);
+            EXPECT_FALSE(QFileInfo::exists(keptFile));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(yearFile()));
+            EXPECT_EQ(readAll(keptFile), old[QStringLiteral("OIL2026.MDB")]);
+        }
+        EXPECT_EQ(readAll(QDir(data()).filePath(lastYear)), archived[QStringLiteral("OIL2026.MDB")]);
+        putBack();
+    }
+}
+
+// A restore killed while it unpacks leaves its staging folder; the next start of the program, or
+// the next backup, removes it (no journal needs it).
+TEST_F(RestoreSwapTest, ARestoreKilledWhileUnpackingLeavesNothingAfterTheNextStartOrBackup)
+{
+    // Big enough that the kill comes while the files are written.
+    QByteArray noise(24 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+    const QString big = QDir(app.path()).filePath(QStringLiteral("big.zip"));
+    QList<Entry> entries;
+    for (auto it = archived.cbegin(); it != archived.cend(); ++it) entries << Entry { it.key(), it.value() };
+    entries << Entry { QStringLiteral("사진.bin"), noise };
+    makeZip(big, entries, true);
+    for (const bool byBackup : { false, true }) {
+        SCOPED_TRACE(byBackup ? "backup" : "program start");
+        QProcess killed;
+        start(killed, { QStringLiteral("UNZIP") }, big);
+        QElapsedTimer waited;
+        waited.start();
+        while (leftovers().filter(QStringLiteral("RDB.복구중-")).isEmpty() && waited.elapsed() < 20000) QThread::msleep(1);
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(10000));
+        ASSERT_EQ(leftovers().filter(QStringLiteral("RDB.복구중-")).size(), 1) << "killed while unpacking";
+        ASSERT_FALSE(QFileInfo::exists(RestoreJournalPath(data())));
+        if (byBackup) {
+            QString said;
+            EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+        } else {
+            ScriptedResponder none;
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+        }
+        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(filesIn(data()), old);
+        QDir(backups()).removeRecursively();
+    }
+}
+
+// 120 files the archive lacks: the real question shows them in a list that scrolls, its buttons on
+// the screen; Enter takes the default (No), 예 restores.
+TEST_F(RestoreSwapTest, ManyFilesTheArchiveLacksScrollWithTheButtonsInSight)
+{
+    for (int i = 0; i < 120; ++i) writeFile(QDir(data()).filePath(QStringLiteral("거래명세-%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "x");
+    const ui::Responder scripted = ui::setResponder({}); // the real box
+    for (const bool yes : { false, true }) {
+        SCOPED_TRACE(yes ? "예" : "Enter");
+        int boxes = 0;
+        ModalScript script([&](QDialog* dialog) {
+            ++boxes;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("데이터 내려받기"));
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstNames"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->count(), 120);
+            EXPECT_EQ(list->item(0)->text(), QStringLiteral("거래명세-000.txt"));
+            EXPECT_EQ(list->verticalScrollBar()->maximum() > 0, true) << "the names scroll";
+            const QRect screen = dialog->screen()->availableGeometry();
+            EXPECT_LE(dialog->frameGeometry().height(), screen.height());
+            EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << "the box lies on the screen";
+            QPushButton* answer = nullptr;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                EXPECT_TRUE(button->isVisible());
+                EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog, QPoint(0, 0)), button->size())));
+                if (button->text() == QStringLiteral("예")) answer = button;
+            }
+            ASSERT_NE(answer, nullptr);
+            if (yes) answer->click();
+            else QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        const archiver::JobResult result = archiver::Restore(data(), zip);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(result.ok, yes) << qPrintable(result.message);
+        EXPECT_EQ(result.cancelled, !yes);
+    }
+    ui::setResponder(scripted);
+}
+
+// The picker of the backup to restore: the program's words, sizes in KB and dates as the program
+// writes them, every column as wide as what it shows.
+TEST_F(ArchiverTest, BackupPickerSpeaksKoreanWithColumnsWhole)
+{
+    ASSERT_TRUE(QDir().mkpath(backups()));
+    const QString zip = QDir(backups()).filePath(QStringLiteral("Orvane-20261215-101502.zip"));
+    writeFile(zip, QByteArray(25000, 'z'));
+    const QDateTime changed(QDate(2026, 12, 15), QTime(10, 15, 2));
+    {
+        QFile file(zip);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
+    archiver::frmBackupPicker picker(backups());
+    picker.show();
+    auto* view = picker.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; }, 5000));
+    QCoreApplication::processEvents();
+    const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
+    const auto shown = [&](int column) { return view->model()->index(row.row(), column, row.parent()).data().toString(); };
+    const auto header = [&](int column) { return view->model()->headerData(column, Qt::Horizontal).toString(); };
+    EXPECT_EQ(header(0), QStringLiteral("이름"));
+    EXPECT_EQ(header(1), QStringLiteral("크기"));
+    EXPECT_EQ(header(2), QStringLiteral("종류"));
+    EXPECT_EQ(header(3), QStringLiteral("수정한 날짜"));
+    EXPECT_EQ(shown(0), QStringLiteral("Orvane-20261215-101502.zip"));
+    EXPECT_EQ(shown(1), QStringLiteral("25 KB"));
+    EXPECT_EQ(shown(2), QStringLiteral("백업 파일 (압축)"));
+    EXPECT_EQ(shown(3), QStringLiteral("2026-12-15 10:15"));
+    QHeaderView* columns = view->header();
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(columns->isSectionHidden(column));
+        const int needed = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column), columns->sectionSizeHint(column));
+        EXPECT_GE(columns->sectionSize(column), needed) << "shown whole";
+    }
+    EXPECT_LE(columns->length(), view->viewport()->width()) << "no column cut at the right edge";
+    for (const QString& text : { QStringLiteral("찾는 위치:"), QStringLiteral("파일 이름:"), QStringLiteral("파일 형식:") })
+        EXPECT_EQ(picker.labelText(text == QStringLiteral("찾는 위치:") ? QFileDialog::LookIn
+                      : text == QStringLiteral("파일 이름:")           ? QFileDialog::FileName
+                                                                       : QFileDialog::FileType),
+            text);
+    picker.reject();
 }
 
 // The archiver waits while a copy of the program holds the data folder and starts once it has let

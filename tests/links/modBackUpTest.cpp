@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,7 +151,8 @@ TEST_F(modBackUpTest, ExitDialogChoices)
         { "close box", nullptr, false, std::nullopt },
     };
     // A server folder chosen before: the server backup asks for none.
-    settings::setValue(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"), app.path());
+    QTemporaryDir share;
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"), share.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ResetExitForBackUpForTests();
@@ -185,7 +187,9 @@ TEST_F(modBackUpTest, ExitDialogChoices)
 // keeps the answer; a cancel there starts nothing and keeps the program open.
 TEST_F(modBackUpTest, ServerBackupAsksForTheServerFolderOnceAndRemembersIt)
 {
-    const QString server = app.path() + QStringLiteral("/서버 공유");
+    // A share lies outside the program's folder.
+    QTemporaryDir share;
+    const QString server = share.path() + QStringLiteral("/서버 공유");
     ASSERT_TRUE(QDir().mkpath(server));
     const auto serverSetting = [] {
         return settings::value(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"));
@@ -229,6 +233,68 @@ TEST_F(modBackUpTest, ServerBackupAsksForTheServerFolderOnceAndRemembersIt)
         EXPECT_EQ(serverSetting(), c.setting);
         EXPECT_EQ(started(c.goOn ? 5000 : 300),
             c.goOn ? std::optional<QStringList>(QStringList { QStringLiteral("SERVERUP") }) : std::nullopt);
+        waitForStandInToEnd();
+    }
+}
+
+// A server folder the backups cannot go to is refused with a message and asked for again: the data
+// folder (each backup would hold all the earlier ones), a folder inside the program's folder, a
+// link to the data folder; a remembered folder that is gone is said and asked for again, and
+// cancelling then keeps the program open with nothing started.
+TEST_F(modBackUpTest, ServerFolderThatCannotHoldBackupsIsRefusedAndAskedAgain)
+{
+    DBFolder = app.dbFolder();
+    QTemporaryDir share;
+    const QString server = share.path() + QStringLiteral("/서버");
+    const QString inApp = app.path() + QStringLiteral("/백업함");
+    const QString linkToData = share.path() + QStringLiteral("/자료 바로가기");
+    ASSERT_TRUE(QDir().mkpath(server));
+    ASSERT_TRUE(QDir().mkpath(inApp));
+    ASSERT_TRUE(QFile::link(app.dbFolder(), linkToData));
+    const auto setting = [] { return settings::value(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로")); };
+    const auto refusal = [](const QString& folder) {
+        return QStringLiteral("이 폴더에는 서버 백업을 둘 수 없습니다: ") + folder
+            + QStringLiteral("\r\n자료 폴더나 프로그램 폴더 밖의 폴더를 골라 주십시오.");
+    };
+    const QString gone = share.path() + QStringLiteral("/빠진 공유");
+    struct Case
+    {
+        const char* label;
+        QString remembered;
+        QStringList picks; // "" cancels
+        QStringList said;
+        bool goOn;
+        QString kept;
+    };
+    const Case cases[] = {
+        { "the data folder, then a share", {}, { app.dbFolder(), server }, { refusal(app.dbFolder()) }, true, server },
+        { "inside the program's folder, a link to the data folder, then a share", {}, { inApp, linkToData, server },
+            { refusal(inApp), refusal(linkToData) }, true, server },
+        { "the program's folder itself, then cancel", {}, { app.path(), QString() }, { refusal(app.path()) }, false, {} },
+        { "remembered and gone, then a share", gone, { server },
+            { QStringLiteral("서버 백업 폴더를 찾을 수 없습니다: ") + gone + QStringLiteral("\r\n백업할 폴더를 다시 골라 주십시오.") },
+            true, server },
+        { "remembered and gone, then cancel", gone, { QString() },
+            { QStringLiteral("서버 백업 폴더를 찾을 수 없습니다: ") + gone + QStringLiteral("\r\n백업할 폴더를 다시 골라 주십시오.") },
+            false, gone },
+        { "remembered as the data folder", app.dbFolder(), { server }, { refusal(app.dbFolder()) }, true, server },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ResetExitForBackUpForTests();
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"), c.remembered);
+        ScriptedResponder answers;
+        for (const QString& text : c.said) answers.expect(text, QStringLiteral("Orvane"));
+        QStringList picks = c.picks;
+        SetServerFolderChooserForTests([&](const QString&) { return picks.isEmpty() ? QString() : picks.takeFirst(); });
+        ModalScript exitDialog([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("btnResult_0"))->click(); });
+        EXPECT_EQ(ExecBackUpAuto(QString()), c.goOn);
+        SetServerFolderChooserForTests({});
+        EXPECT_TRUE(picks.isEmpty()) << "asked until a folder could be used";
+        EXPECT_EQ(setting(), c.kept);
+        EXPECT_EQ(started(c.goOn ? 5000 : 300),
+            c.goOn ? std::optional<QStringList>(QStringList { QStringLiteral("SERVERUP") }) : std::nullopt);
+        EXPECT_EQ(IsExitForBackUp(), c.goOn);
         waitForStandInToEnd();
     }
 }

@@ -5,6 +5,7 @@
 #include "core/FileCheck.h"
 #include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
+#include "platform/shell/Clock.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDir>
@@ -138,6 +139,15 @@ bool isYearFileName(const QString& name)
     return year.match(name).hasMatch();
 }
 
+// The tables every year file holds, those the program reads as it starts and opens the sales entry.
+// A database without them is no year file, whatever its name.
+QString lackingYearTable(const DbPtr& db)
+{
+    for (const char* table : { "Trade", "Customer", "Oil", "Environment", "User" })
+        if (!db->findTable(QString::fromLatin1(table))) return QString::fromLatin1(table);
+    return {};
+}
+
 // A restore cut short is finished or undone before the folder is read or replaced; what was done
 // leads the job's own message. False when it cannot be: `notice` then says why.
 bool recoverFirst(const QString& dataFolder, QString* notice)
@@ -176,10 +186,18 @@ QString BackupFileName(const QDateTime& when, bool afterSales)
 
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales, const QDateTime& when)
 {
+    const ArchiverRunLock run(dataFolder);
+    if (!run.held()) return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + ArchiverBusyMessage());
     QString notice;
     if (!recoverFirst(dataFolder, &notice))
         return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + notice);
+    // What a restore killed while it unpacked left beside the folder.
+    RemoveRestoreLeftovers(dataFolder);
     const QString failure = notice + QStringLiteral("백업 파일을 만들지 못했습니다.\r\n");
+    // A backup kept among the files it backs up would hold every earlier one.
+    if (QFileInfo(targetFolder).exists()
+        && QFileInfo(targetFolder).canonicalFilePath() == QFileInfo(dataFolder).canonicalFilePath())
+        return failed(failure + QStringLiteral("자료 폴더에는 백업 파일을 둘 수 없습니다: ") + targetFolder);
     const QStringList names = dataFiles(dataFolder);
     if (!QFileInfo(dataFolder).isDir() || names.isEmpty())
         return failed(failure + QStringLiteral("백업할 자료가 없습니다: ") + dataFolder);
@@ -265,6 +283,9 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     const QString refused = QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n");
     const QString stamp = when.toString(kStamp);
 
+    // Held to the end: another run must not take this run's staging folder for a leftover.
+    const ArchiverRunLock run(dataFolder);
+    if (!run.held()) return failed(refused + ArchiverBusyMessage());
     QString notice;
     if (!recoverFirst(dataFolder, &notice)) return failed(notice);
     // What an earlier restore left unpacked beside the folder before it was cut short.
@@ -326,6 +347,9 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         QString why;
         if (DbPtr db = dao::Database::open(path, false, &openError, true)) {
             why = CheckFileBeforeRewrite(db);
+            if (why.isEmpty() && isYearFileName(name))
+                if (const QString table = lackingYearTable(db); !table.isEmpty())
+                    why = QStringLiteral("연도별 자료 파일에 ") + table + QStringLiteral(" 테이블이 없습니다.");
             db->close();
         } else {
             why = openError.description;
@@ -350,14 +374,28 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     QStringList lacking;
     for (const QString& name : dataFiles(folder))
         if (!seen.contains(name.toLower())) lacking << name;
-    if (!lacking.isEmpty()) {
-        const QString question = QStringLiteral("다음 파일은 백업 파일에 없습니다.\r\n\r\n    ")
-            + lacking.join(QStringLiteral("\r\n    "))
-            + QStringLiteral("\r\n\r\n복구하면 이 파일들은 자료 폴더에서 빠지고 ") + kept
-            + QStringLiteral(" 에 보관됩니다.\r\n계속하시겠습니까?");
-        if (ui::showMessage(question, QStringLiteral("데이터 내려받기"), ui::Buttons::YesNo, ui::Icon::Question,
-                ui::Answer::No)
-            != ui::Answer::Yes) {
+    // Without this year's file the program starts on none: what that means is said before anything moves.
+    const QString thisYear = QStringLiteral("OIL%1.MDB").arg(shell::today().year());
+    QString yearNote;
+    if (!seen.contains(thisYear.toLower())) {
+        const bool keptAside = std::any_of(lacking.cbegin(), lacking.cend(),
+            [&](const QString& name) { return name.compare(thisYear, Qt::CaseInsensitive) == 0; });
+        yearNote = QStringLiteral("백업 파일에 올해 자료 파일 ") + thisYear
+            + QStringLiteral(" 이(가) 없습니다. 복구한 자료에는 올해 자료가 없습니다.\r\n")
+            + (keptAside ? QStringLiteral("프로그램을 시작할 때 보관한 ") + thisYear
+                           + QStringLiteral(" 을(를) 되돌려 놓을지, 올해 자료 파일을 새로 만들지 묻습니다.\r\n\r\n")
+                       : QStringLiteral("프로그램을 시작하면 올해 자료 파일을 새로 만듭니다.\r\n\r\n"));
+    }
+    if (!lacking.isEmpty() || !yearNote.isEmpty()) {
+        const QString title = QStringLiteral("데이터 내려받기");
+        const QString proceed = QStringLiteral("계속하시겠습니까?");
+        const ui::Answer answer = lacking.isEmpty()
+            ? ui::showMessage(yearNote + proceed, title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
+            : ui::showListMessage(QStringLiteral("다음 파일은 백업 파일에 없습니다."), lacking,
+                  QStringLiteral("복구하면 이 파일들은 자료 폴더에서 빠지고 ") + kept + QStringLiteral(" 에 보관됩니다.\r\n")
+                      + (yearNote.isEmpty() ? QString() : QStringLiteral("\r\n") + yearNote) + proceed,
+                  title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
+        if (answer != ui::Answer::Yes) {
             dropStaging();
             JobResult result = failed(notice + refused + QStringLiteral("복구를 취소했습니다."));
             result.cancelled = true;

@@ -8,11 +8,13 @@
 // Exit code: 0 done, 1 failed, 2 cancelled.
 // For unattended runs (tests), BRUNZEL_UNATTENDED=1 writes each message to the standard output
 // instead of showing it and takes each box's default answer (BRUNZEL_ANSWER=YES answers Yes to a
-// question instead), BRUNZEL_PICK names the backup a restore takes in place of the choice, and
+// question instead; with BRUNZEL_ANSWER_AFTER=<file> a question waits until that file is there),
+// BRUNZEL_PICK names the backup a restore takes in place of the choice, and
 // BRUNZEL_KILL_AFTER=<n> kills the archiver right after the n-th step of a restore's swap.
 #include "core/DataFolderLock.h"
 #include "core/RestoreSwap.h"
 #include "links/archiver/ArchiverJob.h"
+#include "links/archiver/frmBackupPicker.h"
 #include "links/archiver/frmArchiverWait.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Fonts.h"
@@ -21,7 +23,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
@@ -68,6 +69,11 @@ int run(const QString& mode)
         target = backupFolder();
     }
 
+    // One run at a time, for the whole run: a second one's clean-up would take the first one's
+    // unpacked files while the first still waits for an answer.
+    const ArchiverRunLock running(dataFolder);
+    if (!running.held()) return report(ArchiverBusyMessage(), title, false);
+
     frmArchiverWait wait(dataFolder);
     if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED") && IsDataFolderInUse(dataFolder)) {
         std::printf("waiting\n");
@@ -89,9 +95,7 @@ int run(const QString& mode)
         return report(result.message, title, result.ok);
     }
     QString zip = qEnvironmentVariable("BRUNZEL_PICK");
-    if (zip.isEmpty())
-        zip = QFileDialog::getOpenFileName(nullptr, QStringLiteral("복구할 백업 파일"), backupFolder(),
-                                           QStringLiteral("백업 파일 (*.zip)"));
+    if (zip.isEmpty()) zip = archiver::PickBackupFile(backupFolder());
     if (zip.isEmpty()) return Cancelled;
     const archiver::JobResult result = archiver::Restore(dataFolder, zip);
     if (result.cancelled) {
@@ -110,9 +114,12 @@ int main(int argc, char** argv)
     ui::installKoreanTranslations(app);
     if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED")) {
         const bool yes = qEnvironmentVariable("BRUNZEL_ANSWER").toUpper() == QLatin1String("YES");
-        ui::setResponder([yes](const ui::MessageRequest& request) {
+        const QString answerAfter = qEnvironmentVariable("BRUNZEL_ANSWER_AFTER");
+        ui::setResponder([yes, answerAfter](const ui::MessageRequest& request) {
             std::printf("%s\n", request.text.toUtf8().constData());
             std::fflush(stdout);
+            if (request.buttons != ui::Buttons::Ok && !answerAfter.isEmpty())
+                while (!QFileInfo::exists(answerAfter)) ::usleep(20000);
             return yes && ui::offers(request.buttons, ui::Answer::Yes) ? ui::Answer::Yes : request.defaultAnswer;
         });
     }

@@ -3,9 +3,18 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -131,7 +140,89 @@ Answer showBox(const MessageRequest& request)
     return escapeAnswer(request.buttons);
 }
 
+QString plain(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// The list box: the icon, the lead, the names in a list that scrolls, the close and the buttons. The
+// list takes at most a third of the screen's height.
+Answer showListBox(const MessageRequest& request)
+{
+    QDialog box(boxOwner(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setObjectName(QStringLiteral("listMessageBox"));
+    box.setWindowTitle(request.title);
+    box.setProperty(kServiceBox, true);
+
+    auto* icon = new QLabel(&box);
+    const QMessageBox::Icon kind = messageIcon(request.icon);
+    const QStyle::StandardPixmap pixmaps[] = { QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxInformation,
+        QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion };
+    if (kind != QMessageBox::NoIcon) {
+        const int extent = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        icon->setPixmap(box.style()->standardIcon(pixmaps[int(kind)], nullptr, &box).pixmap(extent, extent));
+    }
+    auto* lead = new QLabel(plain(request.lead), &box);
+    lead->setObjectName(QStringLiteral("lblLead"));
+    lead->setTextFormat(Qt::PlainText);
+    auto* list = new QListWidget(&box);
+    list->setObjectName(QStringLiteral("lstNames"));
+    list->addItems(request.list);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    auto* close = new QLabel(plain(request.close), &box);
+    close->setObjectName(QStringLiteral("lblClose"));
+    close->setTextFormat(Qt::PlainText);
+
+    const QScreen* screen = box.screen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 768;
+    const int row = list->fontMetrics().height() + 2;
+    const int rows = std::min(int(request.list.size()), std::max(3, screenHeight / 3 / row));
+    list->setFixedHeight(rows * row + 2 * list->frameWidth() + 4);
+    int widest = 0;
+    for (const QString& name : request.list) widest = std::max(widest, list->fontMetrics().horizontalAdvance(name));
+    list->setMinimumWidth(std::min(widest + 40, 600));
+
+    auto* buttons = new QDialogButtonBox(&box);
+    Answer chosen = escapeAnswer(request.buttons);
+    for (const Answer answer : answersOf(request.buttons)) {
+        QPushButton* button = buttons->addButton(buttonText(answer), QDialogButtonBox::ActionRole);
+        button->setDefault(answer == request.defaultAnswer);
+        if (answer == request.defaultAnswer) button->setFocus();
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, &chosen, answer] {
+            chosen = answer;
+            box.accept();
+        });
+    }
+    buttons->setCenterButtons(true);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(lead);
+    texts->addWidget(list);
+    texts->addWidget(close);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addLayout(texts, 1);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    runModal(&box);
+    return chosen;
+}
+
 } // namespace
+
+Answer showListMessage(const QString& lead, const QStringList& names, const QString& close, const QString& title,
+    Buttons buttons, Icon icon, Answer defaultAnswer)
+{
+    MessageRequest request { lead + QStringLiteral("\r\n\r\n    ") + names.join(QStringLiteral("\r\n    "))
+            + QStringLiteral("\r\n\r\n") + close,
+        title, buttons, icon, defaultAnswer, names, lead, close };
+    if (!offers(buttons, defaultAnswer)) request.defaultAnswer = answersOf(buttons).constFirst();
+    if (const Responder scripted = responder()) return scripted(request);
+    return showListBox(request);
+}
 
 bool offers(Buttons buttons, Answer answer)
 {
@@ -141,7 +232,7 @@ bool offers(Buttons buttons, Answer answer)
 Answer showMessage(
     const QString& text, const QString& title, Buttons buttons, Icon icon, Answer defaultAnswer)
 {
-    MessageRequest request { text, title, buttons, icon, defaultAnswer };
+    MessageRequest request { text, title, buttons, icon, defaultAnswer, {}, {}, {} };
     if (!offers(buttons, defaultAnswer)) request.defaultAnswer = answersOf(buttons).constFirst();
     // A copy, so a responder that replaces itself while answering stays alive until it returns.
     if (const Responder scripted = responder()) return scripted(request);

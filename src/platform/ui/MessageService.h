@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -21,12 +22,23 @@ struct MessageRequest
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     Answer defaultAnswer = Answer::Ok; // always one of the offered buttons
+    // A box of showListMessage: the names its list shows (they are in `text` too), the text above
+    // the list and the text below it.
+    QStringList list;
+    QString lead;
+    QString close;
 };
 
 // Shows a modal message box and returns the button chosen. A default answer the buttons do not offer
 // falls back to the first button, as the original boxes do. Esc answers Cancel, else No, else Ok.
 Answer showMessage(const QString& text, const QString& title, Buttons buttons = Buttons::Ok,
     Icon icon = Icon::None, Answer defaultAnswer = Answer::Ok);
+
+// A box with a list of names (files, for instance) between two texts: the names scroll in a list, so
+// the box and its buttons fit the screen however many there are. Its `text` for a responder is the
+// lead, a blank line, each name on a line of its own after four blanks, a blank line and the close.
+Answer showListMessage(const QString& lead, const QStringList& names, const QString& close, const QString& title,
+    Buttons buttons = Buttons::Ok, Icon icon = Icon::None, Answer defaultAnswer = Answer::Ok);
 
 // Whether a box with these buttons can give this answer.
 bool offers(Buttons buttons, Answer answer);
