@@ -171,6 +171,9 @@ TEST_F(TradeCodesTest, AFileWithoutMarksStartsAboveEveryCodeItsRowsAndInvoicesNa
     EXPECT_EQ(saveCustomer(ActiveDB, QStringLiteral("델타")), 10);
     EXPECT_EQ(saveStaff(ActiveDB, QStringLiteral("박기사")), 7);
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Trade WHERE CuCode = 10")), QStringList { "2" });
+    // What the open put in place is what a file made from the template has.
+    const QString marks = QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name LIKE '%CodeMark' ORDER BY name");
+    EXPECT_EQ(rows(marks), rowsOf(JoinPath(DBFolder, QStringLiteral("OILBasic.MDB")), marks));
 }
 
 } // namespace

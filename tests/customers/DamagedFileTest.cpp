@@ -30,6 +30,9 @@ protected:
         }
         exec(statements);
         exec({ QStringLiteral("INSERT INTO PostCode VALUES ('135080', '서울 강남구', '역삼동', '02')") });
+        // Opened once as every start does before the damage, which gives the file its code marks.
+        ActiveDB.reset();
+        ASSERT_TRUE(OpenYearDB(yearPath));
         ActiveDB.reset();
     }
 

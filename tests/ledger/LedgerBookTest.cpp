@@ -18,6 +18,9 @@ TEST_F(LedgerBookTest, NextTradeCodeStartsAtZeroAndFollowsTheHighestCode)
 {
     EXPECT_EQ(NextTradeCode(db()), 12);
     exec({ QStringLiteral("DELETE FROM Trade") });
+    EXPECT_EQ(NextTradeCode(db()), 12) << "deleted lines' codes stay used";
+    // A file whose ledger never had a row.
+    exec({ QStringLiteral("UPDATE TradeCodeMark SET LastCode = NULL") });
     ASSERT_EQ(NextTradeCode(db()), 0);
     TradeLine line = lineFor(SectionSale, QStringLiteral("0"));
     line.cell(TradeLine::CellDate) = QStringLiteral("03-15");

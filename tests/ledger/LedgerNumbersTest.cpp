@@ -23,9 +23,10 @@ TEST_F(LedgerNumbersTest, TheWorkedFigures)
         const char* expected;
     };
     const Row table[] = {
-        { "codes 0 then 1 in an empty ledger",
+        { "codes 0 then 1 in a ledger that never had a row",
             [&](Db& db) {
                 db.execute(QStringLiteral("DELETE FROM Trade"));
+                db.execute(QStringLiteral("UPDATE TradeCodeMark SET LastCode = NULL"));
                 const qint32 first = *NextTradeCode(db);
                 TradeLine line = lineFor(SectionSale, number(first));
                 line.cell(TradeLine::CellDate) = QStringLiteral("01-02");

@@ -118,6 +118,25 @@ TEST_F(DaoTest, ExecuteCountsRowsAndMapsRefusalsToTheOldNumbers)
         << "ten Korean characters fit ten";
 }
 
+// A statement's count is its own rows: rows the file's triggers change beside them are not counted,
+// neither by execute() nor by a prepared statement, and a statement that changes nothing counts 0.
+TEST_F(DaoTest, RowsChangedByTriggersAreNotCountedAsTheStatements)
+{
+    auto db = makeLedger();
+    ASSERT_GE(db->execute(QStringLiteral("CREATE TABLE Log (Seen INTEGER)")), 0);
+    ASSERT_GE(db->execute(QStringLiteral("CREATE TRIGGER Trade_Log AFTER DELETE ON Trade BEGIN "
+                                         "INSERT INTO Log VALUES (OLD.Code); INSERT INTO Log VALUES (OLD.Code); END")),
+        0);
+    ASSERT_EQ(db->execute(QStringLiteral("INSERT INTO Trade (Code) VALUES (1), (2), (3)")), 3);
+    EXPECT_EQ(db->execute(QStringLiteral("DELETE FROM Trade WHERE Code = ?"), { 1 }), 1);
+    const auto remove = db->prepareStatement(QStringLiteral("DELETE FROM Trade WHERE Code >= ?"));
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->execute({ 2 }), 2);
+    EXPECT_EQ(remove->execute({ 2 }), 0) << "nothing left to delete";
+    EXPECT_EQ(db->execute(QStringLiteral("DELETE FROM Trade")), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Log")).toInt(), 6);
+}
+
 // One prepared insert re-bound per row behaves as execute() does row by row: counts, refusals with
 // their numbers, and a wrong count of values refused without running.
 TEST_F(DaoTest, APreparedStatementRunsAgainWithNewValuesAndReportsAsExecuteDoes)
