@@ -35,7 +35,7 @@ const QColor kPaymentColor(0, 0, 255);
 } // namespace
 
 frmDealDate::frmDealDate()
-    : ReportFrame(QStringLiteral("DealDate"), kCols, kMinRows, kCodeCol)
+    : ReportFrame(DealDateWorkTable, kCols, kMinRows, kCodeCol)
 {
     setWindowTitle(QStringLiteral("구매 일자별 현황"));
     buildControls();
