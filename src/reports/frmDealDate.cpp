@@ -7,7 +7,6 @@
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/text/Format.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
