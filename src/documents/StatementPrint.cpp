@@ -34,10 +34,12 @@ qint64 roundHalfEven(qint64 num, qint64 den)
     return q;
 }
 
-// An amount, quantity or price as the stationery shows it: 0 as "0", right-aligned in its width.
+// An amount, quantity or price as the stationery shows it: 0, and a fraction that rounds to it, as
+// "0", right-aligned in its width.
 QString amount(double value, int width)
 {
-    return FixWidth(value == 0 ? QStringLiteral("0") : text::formatNumber(value, kAmount), width);
+    const QString shown = text::formatNumber(value, kAmount);
+    return FixWidth(shown.isEmpty() ? QStringLiteral("0") : shown, width);
 }
 
 QString registration(const QString& digits)

@@ -51,11 +51,13 @@ private:
     int m_left;
 };
 
-// 0 stands as "0"; any other amount formatted and fitted to its width.
+// 0, and a fraction that rounds to it, stands as "0"; any other amount formatted and fitted to its
+// width.
 QString itemAmount(double value, const QString& pattern, int width)
 {
-    if (value == 0) return QStringLiteral("0");
-    return FixWidth(text::formatNumber(value, pattern), width);
+    const QString shown = text::formatNumber(value, pattern);
+    if (value == 0 || shown.isEmpty()) return QStringLiteral("0");
+    return FixWidth(shown, width);
 }
 
 // A number printed as it stands, with a blank where a sign would be.

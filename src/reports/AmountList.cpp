@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kWorkTable = QStringLiteral("Amount");
+const QString& kWorkTable = AmountWorkTable;
 constexpr int kNameSize = 30;
 
 // The counterparts with a running balance; a running balance of 0 now leaves one out whatever its

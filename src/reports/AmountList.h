@@ -38,6 +38,9 @@ struct AmountSheet
 // nullopt after a query failure was shown.
 std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& filter);
 
+// The work table the print fills and the report file of the same name reads.
+inline const QString AmountWorkTable = QStringLiteral("Amount");
+
 // Drops any Amount on db and creates it empty; sums go in 64-bit columns.
 bool CreateAmountWorkTable(const DbPtr& db);
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kWorkTable = QStringLiteral("DealDate");
+const QString& kWorkTable = DealDateWorkTable;
 constexpr int kDateSize = 10;
 constexpr int kCardSize = 10;
 constexpr int kNameSize = 30;

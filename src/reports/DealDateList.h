@@ -53,6 +53,9 @@ QString DealDateYearFile(const QString& firstDay);
 // order.
 void SortDealDateRows(std::vector<DealDateRow>& rows, int col);
 
+// The work table the print fills and the report file of the same name reads.
+inline const QString DealDateWorkTable = QStringLiteral("DealDate");
+
 // Drops any DealDate on db and creates it empty; sums go in 64-bit columns.
 bool CreateDealDateWorkTable(const DbPtr& db);
 

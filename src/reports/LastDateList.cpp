@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kWorkTable = QStringLiteral("LastDate");
+const QString& kWorkTable = LastDateWorkTable;
 constexpr int kNameSize = 30;
 constexpr int kOilSize = 20;
 

@@ -42,6 +42,9 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
 // The grid's "MM-DD" of a stored date.
 QString LastDateMonthDay(const QString& date);
 
+// The work table the print fills and the report file of the same name reads.
+inline const QString LastDateWorkTable = QStringLiteral("LastDate");
+
 // Drops any LastDate on db and creates it empty; figures go in 64-bit columns.
 bool CreateLastDateWorkTable(const DbPtr& db);
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kWorkTable = QStringLiteral("Mutuality");
+const QString& kWorkTable = MutualityWorkTable;
 constexpr int kNameSize = 30;
 constexpr int kDateSize = 10;
 constexpr int kOilSize = 20;

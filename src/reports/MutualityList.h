@@ -50,6 +50,9 @@ QString MutualityOilText(const MutualityRow& row, int mode);
 // numbers with thousands separators, a zero as the printed page has it for that column and row.
 std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode);
 
+// The work table the print fills and the report file of the same name reads.
+inline const QString MutualityWorkTable = QStringLiteral("Mutuality");
+
 // Drops any Mutuality on db and creates it empty.
 bool CreateMutualityWorkTable(const DbPtr& db);
 

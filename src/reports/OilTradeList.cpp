@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kWorkTable = QStringLiteral("OilTrade");
+const QString& kWorkTable = OilTradeWorkTable;
 constexpr int kNameSize = 20;
 
 // A year of goods lines is most of the ledger: read straight through once and summed here, rather

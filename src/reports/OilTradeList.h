@@ -34,6 +34,9 @@ struct OilTradeSheet
 // The oils by code, then name; nullopt after a query failure was shown.
 std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilter& filter);
 
+// The work table the print fills and the report file of the same name reads.
+inline const QString OilTradeWorkTable = QStringLiteral("OilTrade");
+
 // Drops any OilTrade on db and creates it empty; figures go in 64-bit columns.
 bool CreateOilTradeWorkTable(const DbPtr& db);
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kWorkTable = QStringLiteral("VCharge");
+const QString& kWorkTable = VChargeWorkTable;
 constexpr int kChargeSize = 10;
 constexpr int kNameSize = 20;
 constexpr int kOilSize = 20;

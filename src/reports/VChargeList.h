@@ -51,6 +51,9 @@ struct VChargeSheet
 // nullopt after a query failure was shown.
 std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter& filter);
 
+// The work table the print fills and the report file of the same name reads.
+inline const QString VChargeWorkTable = QStringLiteral("VCharge");
+
 // Drops any VCharge on db and creates it empty; sums go in 64-bit columns.
 bool CreateVChargeWorkTable(const DbPtr& db);
 

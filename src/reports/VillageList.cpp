@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kWorkTable = QStringLiteral("Village");
+const QString& kWorkTable = VillageWorkTable;
 constexpr int kPhoneSize = 14;
 constexpr int kAddrSize = 100;
 constexpr size_t kPostPrefix = 6;

@@ -47,6 +47,9 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
 // The quantity as the grid shows it and the print writes it: whole, halves to even.
 qint64 VillageQuantity(const VillageRow& row);
 
+// The work table the print fills and the report file of the same name reads.
+inline const QString VillageWorkTable = QStringLiteral("Village");
+
 // Drops any Village on db and creates it empty; figures go in 64-bit columns.
 bool CreateVillageWorkTable(const DbPtr& db);
 

@@ -26,7 +26,7 @@ QString sumText(qint64 value)
 } // namespace
 
 frmAmount::frmAmount()
-    : ReportFrame(QStringLiteral("Amount"), kCols, kMinRows, kCodeCol)
+    : ReportFrame(AmountWorkTable, kCols, kMinRows, kCodeCol)
 {
     setWindowTitle(QStringLiteral("미수 현황"));
     buildControls();

@@ -7,7 +7,6 @@
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/text/Format.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
@@ -35,7 +34,7 @@ const QColor kPaymentColor(0, 0, 255);
 } // namespace
 
 frmDealDate::frmDealDate()
-    : ReportFrame(QStringLiteral("DealDate"), kCols, kMinRows, kCodeCol)
+    : ReportFrame(DealDateWorkTable, kCols, kMinRows, kCodeCol)
 {
     setWindowTitle(QStringLiteral("구매 일자별 현황"));
     buildControls();

@@ -34,7 +34,7 @@ QString sumText(double value)
 } // namespace
 
 frmLastDate::frmLastDate()
-    : ReportFrame(QStringLiteral("LastDate"), kCols, kMinRows, kCodeCol)
+    : ReportFrame(LastDateWorkTable, kCols, kMinRows, kCodeCol)
 {
     setWindowTitle(QStringLiteral("최종 판매일자 현황 조회"));
     buildControls();

@@ -43,7 +43,7 @@ QString sumText(double value)
 } // namespace
 
 frmMutuality::frmMutuality()
-    : ReportFrame(QStringLiteral("Mutuality"), kCols, kMinRows, kCodeCol)
+    : ReportFrame(MutualityWorkTable, kCols, kMinRows, kCodeCol)
 {
     setWindowTitle(QStringLiteral("상호별 현황"));
     buildControls();

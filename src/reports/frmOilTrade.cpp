@@ -30,7 +30,7 @@ QString sumText(double value)
 } // namespace
 
 frmOilTrade::frmOilTrade()
-    : ReportFrame(QStringLiteral("OilTrade"), kCols, kMinRows, 0)
+    : ReportFrame(OilTradeWorkTable, kCols, kMinRows, 0)
 {
     setWindowTitle(QStringLiteral("판매 석유별 현황"));
     buildControls();

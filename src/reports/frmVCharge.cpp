@@ -45,7 +45,7 @@ const QString kByDate = QStringLiteral("일자별 거래 내역");
 } // namespace
 
 frmVCharge::frmVCharge()
-    : ReportFrame(QStringLiteral("VCharge"), kCols, kMinRows, kCodeCol)
+    : ReportFrame(VChargeWorkTable, kCols, kMinRows, kCodeCol)
 {
     setWindowTitle(QStringLiteral("담당자별 거래 현황"));
     buildControls();

@@ -32,7 +32,7 @@ QString decimalText(double value)
 } // namespace
 
 frmVillage::frmVillage()
-    : ReportFrame(QStringLiteral("Village"), kCols, kMinRows, 0)
+    : ReportFrame(VillageWorkTable, kCols, kMinRows, 0)
 {
     setWindowTitle(QStringLiteral("지역별(동) 집계"));
     buildControls();

@@ -132,13 +132,14 @@ StockTableWrite WriteStockWorkTable(const DbPtr& db, const OilStockSheet& sheet)
     dao::Transaction transaction(*db);
     if (!transaction.isActive()) return StockTableWrite::WriteFailed;
 
-    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM OilJeago"));
+    const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM %1").arg(kWorkTable));
     if (held.isNull()) return StockTableWrite::WriteFailed;
-    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM OilJeago")) <= 0)
+    if (held.toLongLong() > 0 && db->execute(QStringLiteral("DELETE FROM %1").arg(kWorkTable)) <= 0)
         return StockTableWrite::DeleteFailed;
 
-    const QString insert = QStringLiteral("INSERT INTO OilJeago (Code, OName, JunPass, YearCost, YearSale, "
-                                          "CurJeago) VALUES (?, ?, ?, ?, ?, ?)");
+    const QString insert = QStringLiteral("INSERT INTO %1 (Code, OName, JunPass, YearCost, YearSale, "
+                                          "CurJeago) VALUES (?, ?, ?, ?, ?, ?)")
+                               .arg(kWorkTable);
     qint64 position = 0;
     for (const OilStockLine& line : sheet.lines) {
         ++position;
@@ -287,7 +288,7 @@ void frmOilStock::btnPrint_Click()
     // whatever year that is.
     report::Report report;
     report.setDatabase(m_db);
-    report.setReportFileName(RptFolder + QStringLiteral("\\OilJeago.Rpt"));
+    report.setReportFileName(RptFolder + QStringLiteral("\\") + kWorkTable + QStringLiteral(".Rpt"));
     report.setFormula(0, QStringLiteral("title = '석유 구매/판매량 현황'"));
     // The totals line is the window's: the year's sums keep the fractions their printed rows lose.
     for (int i = 0; i < int(txtSum.size()); ++i)

@@ -394,6 +394,21 @@ TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterIsNamedAndTheRestPrints)
     expectAt(t, 1, 18, 38, 10, QStringLiteral("김기사"));
 }
 
+// A quantity under one litre prints as the 0 its format rounds it to, not as a blank.
+TEST_F(StatementPrintTest, AQuantityUnderOneLitrePrintsAsZero)
+{
+    addLines(1, QStringLiteral("가나상회"), 1, 1);
+    exec({ QStringLiteral("UPDATE Trade SET Quantity = 0.3") });
+    FrmDealList* w = open();
+    ASSERT_EQ(1, w->LineCount());
+    const PdfText t = printOn(w, Full);
+    ASSERT_EQ(1, t.pages);
+    QStringList row;
+    for (const PdfWord& word : wordsOnLine(t, 1, 18))
+        row << word.text;
+    EXPECT_EQ(1, row.count(QStringLiteral("0"))) << row.join(u' ').toStdString();
+}
+
 // A printer that cannot take the job: the error's message, no PDF, the printer restored and the
 // selection unchanged; cancelling the paper dialog prints nothing.
 TEST_F(StatementPrintTest, AFailedPrintLeavesNothingAndRestoresThePrinter)
