@@ -700,9 +700,18 @@ TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
         }
     }
 
-    // The staging folder's own name on a link to another folder: its leftover removal and a
-    // recovery take the files, never the folder behind it.
+    // The staging folder's own name on a link to another folder: a journal through it is not
+    // followed, and the leftover removal takes the link's files, never the folder behind it.
     ASSERT_TRUE(QFile::link(documents, ownStaging));
+    writeFile(RestoreJournalPath(data()), "Orvane restore journal 1\nstaging " + encode(ownStaging) + "\naside "
+            + encode(ownAside) + "\nout " + encode(QStringLiteral("메모.txt")) + "\nin letter.txt\nend\n");
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
+        EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    }
+    EXPECT_EQ(filesIn(data()), old);
+    QFile::remove(RestoreJournalPath(data()));
     {
         ScriptedResponder none;
         EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
@@ -875,6 +884,18 @@ TEST_F(ArchiverTest, BackupPickerSpeaksKoreanWithColumnsWhole)
                                                                        : QFileDialog::FileType),
             text);
     picker.reject();
+}
+
+// A server folder remembered as the data folder itself (set before the folder dialog refused it):
+// the archiver makes no backup there, which the next backup would take in with the data.
+TEST_F(ArchiverTest, NoBackupGoesIntoTheDataFolder)
+{
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"), data());
+    const Files before = filesIn(data());
+    QString said;
+    EXPECT_EQ(run({ QStringLiteral("SERVERUP") }, &said), 1) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("자료 폴더에는 백업 파일을 둘 수 없습니다: ") + data())) << qPrintable(said);
+    EXPECT_EQ(filesIn(data()), before);
 }
 
 // The archiver waits while a copy of the program holds the data folder and starts once it has let
