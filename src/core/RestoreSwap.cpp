@@ -141,8 +141,11 @@ bool rollForward(const RestoreSwapPlan& plan, const std::function<bool()>& after
         return false;
     }
     for (const QString& name : plan.current) {
-        if (present(join(plan.aside, name)) || !present(join(plan.dataFolder, name))) continue;
-        if (!move(join(plan.dataFolder, name), join(plan.aside, name), why)) return false;
+        const QString from = join(plan.dataFolder, name);
+        const QString to = join(plan.aside, name);
+        // Already aside; unless a move by link was cut short and both names are the one file.
+        if (!present(from) || (present(to) && !sameFile(from, to))) continue;
+        if (!move(from, to, why)) return false;
         if (after && after()) return *stopped = true, false;
     }
     for (const QString& name : plan.restored) {

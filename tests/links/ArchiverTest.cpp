@@ -35,6 +35,7 @@
 #include <zip.h>
 
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -621,6 +622,34 @@ TEST_F(RestoreSwapTest, TwoArchiverRunsAtOnceLeaveTheFolderWhole)
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(filesIn(QDir(data()).filePath(kept[0])), old);
     EXPECT_EQ(leftovers(), kept);
+}
+
+// Where a file system cannot rename without replacing, a file is moved by a link and the old name
+// dropped; a kill between the two leaves one file under both names. The recovery finishes the move.
+TEST_F(RestoreSwapTest, AMoveByLinkCutShortIsFinished)
+{
+    const QString stamp = QStringLiteral("20260314-090000");
+    RestoreSwapPlan plan;
+    plan.dataFolder = data();
+    plan.staging = RestoreStagingPath(data(), stamp);
+    plan.aside = QDir(data()).filePath(RestoreAsideName(stamp));
+    plan.current = old.keys();
+    plan.restored = archived.keys();
+    ASSERT_TRUE(QDir().mkpath(plan.staging));
+    for (auto it = archived.cbegin(); it != archived.cend(); ++it) writeFile(QDir(plan.staging).filePath(it.key()), it.value());
+    ASSERT_TRUE(QDir().mkpath(plan.aside));
+    // The first current file linked aside, its old name not yet dropped; the journal as the swap wrote it.
+    const QString first = plan.current.first();
+    ASSERT_EQ(::link(QFile::encodeName(QDir(data()).filePath(first)).constData(),
+                  QFile::encodeName(QDir(plan.aside).filePath(first)).constData()), 0);
+    const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
+    QByteArray journal = "Orvane restore journal 1\nstaging " + encode(plan.staging) + "\naside " + encode(plan.aside) + "\n";
+    for (const QString& name : plan.current) journal += "out " + encode(name) + "\n";
+    for (const QString& name : plan.restored) journal += "in " + encode(name) + "\n";
+    writeFile(RestoreJournalPath(data()), journal + "end\n");
+
+    EXPECT_EQ(RecoverInterruptedRestore(data()).outcome, RestoreRecoveryOutcome::Finished);
+    expectOneWholeSet(archived, "finished");
 }
 
 // A swap that starts refuses when a restored file is not in its staging folder, whoever took it:
