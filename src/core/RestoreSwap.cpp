@@ -117,6 +117,9 @@ bool ownPlan(const RestoreSwapPlan& plan)
     const QString asideLead = plan.dataFolder + QLatin1Char('/') + kAsidePrefix;
     if (!plan.staging.startsWith(stagingLead) || !isStamp(plan.staging.mid(stagingLead.size()))) return false;
     if (!plan.aside.startsWith(asideLead) || !isStamp(plan.aside.mid(asideLead.size()))) return false;
+    // The folders themselves, not links to others: files are moved through them and they are removed.
+    if ((present(plan.staging) && !realFolder(plan.staging)) || (present(plan.aside) && !realFolder(plan.aside)))
+        return false;
     return std::all_of(plan.current.cbegin(), plan.current.cend(), plainName)
         && std::all_of(plan.restored.cbegin(), plan.restored.cend(), plainName);
 }
@@ -138,8 +141,11 @@ bool rollForward(const RestoreSwapPlan& plan, const std::function<bool()>& after
         return false;
     }
     for (const QString& name : plan.current) {
-        if (present(join(plan.aside, name)) || !present(join(plan.dataFolder, name))) continue;
-        if (!move(join(plan.dataFolder, name), join(plan.aside, name), why)) return false;
+        const QString from = join(plan.dataFolder, name);
+        const QString to = join(plan.aside, name);
+        // Already aside; unless a move by link was cut short and both names are the one file.
+        if (!present(from) || (present(to) && !sameFile(from, to))) continue;
+        if (!move(from, to, why)) return false;
         if (after && after()) return *stopped = true, false;
     }
     for (const QString& name : plan.restored) {
@@ -502,6 +508,8 @@ bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearF
         if (answer != ui::Answer::Yes) return true;
         QString why;
         if (bringBack(kept, QDir(dataFolder).filePath(name), &why)) return true;
+        // Another copy starting at the same time brought it back first.
+        if (QFileInfo::exists(dao::resolvePathNoCase(yearFile))) return true;
         ui::showMessage(QStringLiteral("보관한 파일을 되돌려 놓지 못했습니다.\r\n") + why, title, ui::Buttons::Ok,
             ui::Icon::Critical);
         return false;

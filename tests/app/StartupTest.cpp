@@ -358,24 +358,39 @@ TEST_F(InterruptedRestoreTest, StartUpKeepsAwayFromASwapUnderWay)
 }
 
 // A restore that set this year's file aside and brought none back: start-up names where the file is
-// and makes no empty one over the dealer's data.
-TEST_F(InterruptedRestoreTest, AYearFileKeptAsideIsNamedAndNoneIsMade)
+// and offers it back. Yes: the program starts on the dealer's own file; No: on a new one made as at a
+// first start, the kept file staying where it is. Either way the program starts (no lock-out).
+TEST_F(InterruptedRestoreTest, AYearFileKeptAsideIsOfferedBack)
 {
     const QString aside = dbPath(QStringLiteral("복구전-20260301-080000"));
+    const QString kept = QDir(aside).filePath(QStringLiteral("oil2026.mdb"));
+    const QString question = QStringLiteral("올해 자료 파일 OIL2026.MDB 이(가) 자료 폴더에 없습니다.\r\n복구할 때 보관한 파일이 여기에 있습니다: ")
+        + kept + QStringLiteral("\r\n\r\n보관한 파일을 자료 폴더로 되돌려 놓으시겠습니까?\r\n")
+        + QStringLiteral("(아니오: 올해 자료 파일을 새로 만듭니다. 보관한 파일은 그대로 둡니다.)");
+    execOn(yearPath(), { QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (78, '보관된 고객')") });
     ASSERT_TRUE(QDir().mkpath(aside));
-    ASSERT_TRUE(QFile::rename(yearPath(), QDir(aside).filePath(QStringLiteral("oil2026.mdb"))));
-    ScriptedResponder answers;
-    answers.expect(QStringLiteral("올해 자료 파일 OIL2026.MDB 이(가) 자료 폴더에 없습니다.\r\n복구할 때 보관한 파일이 여기에 있습니다: ")
-            + QDir(aside).filePath(QStringLiteral("oil2026.mdb"))
-            + QStringLiteral("\r\n새 파일을 만들지 않고 프로그램을 종료합니다."),
-        QStringLiteral("Orvane"));
-    EXPECT_FALSE(startUp());
-    EXPECT_FALSE(ActiveDB);
-    EXPECT_EQ(dataFiles(), QStringList({ QStringLiteral("OILBasic.MDB"), QStringLiteral("dbPost.mdb") }));
+    ASSERT_TRUE(QFile::rename(yearPath(), kept));
+    {
+        ScriptedResponder answers;
+        answers.expect(question, QStringLiteral("Orvane"), ui::Answer::No);
+        ASSERT_TRUE(startUp());
+        EXPECT_TRUE(customers().isEmpty()) << "a new year file";
+        EXPECT_TRUE(QFileInfo::exists(kept));
+    }
+
+    restart();
+    ASSERT_TRUE(QFile::remove(yearPath()));
+    {
+        ScriptedResponder answers;
+        answers.expect(question, QStringLiteral("Orvane"), ui::Answer::Yes);
+        ASSERT_TRUE(startUp());
+        EXPECT_TRUE(customers().contains(QStringLiteral("보관된 고객"))) << "the dealer's own file";
+        EXPECT_FALSE(QFileInfo::exists(kept));
+    }
 
     // Another year's file aside does not stand in for this year's: the new year starts as ever.
     restart();
-    ASSERT_TRUE(QFile::rename(QDir(aside).filePath(QStringLiteral("oil2026.mdb")), QDir(aside).filePath(QStringLiteral("OIL2025.MDB"))));
+    ASSERT_TRUE(QFile::rename(yearPath(), QDir(aside).filePath(QStringLiteral("OIL2025.MDB"))));
     ScriptedResponder none;
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(customers().isEmpty());

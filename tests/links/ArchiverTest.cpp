@@ -35,6 +35,7 @@
 #include <zip.h>
 
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -623,6 +624,34 @@ TEST_F(RestoreSwapTest, TwoArchiverRunsAtOnceLeaveTheFolderWhole)
     EXPECT_EQ(leftovers(), kept);
 }
 
+// Where a file system cannot rename without replacing, a file is moved by a link and the old name
+// dropped; a kill between the two leaves one file under both names. The recovery finishes the move.
+TEST_F(RestoreSwapTest, AMoveByLinkCutShortIsFinished)
+{
+    const QString stamp = QStringLiteral("20260314-090000");
+    RestoreSwapPlan plan;
+    plan.dataFolder = data();
+    plan.staging = RestoreStagingPath(data(), stamp);
+    plan.aside = QDir(data()).filePath(RestoreAsideName(stamp));
+    plan.current = old.keys();
+    plan.restored = archived.keys();
+    ASSERT_TRUE(QDir().mkpath(plan.staging));
+    for (auto it = archived.cbegin(); it != archived.cend(); ++it) writeFile(QDir(plan.staging).filePath(it.key()), it.value());
+    ASSERT_TRUE(QDir().mkpath(plan.aside));
+    // The first current file linked aside, its old name not yet dropped; the journal as the swap wrote it.
+    const QString first = plan.current.first();
+    ASSERT_EQ(::link(QFile::encodeName(QDir(data()).filePath(first)).constData(),
+                  QFile::encodeName(QDir(plan.aside).filePath(first)).constData()), 0);
+    const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
+    QByteArray journal = "Orvane restore journal 1\nstaging " + encode(plan.staging) + "\naside " + encode(plan.aside) + "\n";
+    for (const QString& name : plan.current) journal += "out " + encode(name) + "\n";
+    for (const QString& name : plan.restored) journal += "in " + encode(name) + "\n";
+    writeFile(RestoreJournalPath(data()), journal + "end\n");
+
+    EXPECT_EQ(RecoverInterruptedRestore(data()).outcome, RestoreRecoveryOutcome::Finished);
+    expectOneWholeSet(archived, "finished");
+}
+
 // A swap that starts refuses when a restored file is not in its staging folder, whoever took it:
 // nothing moves aside.
 TEST_F(RestoreSwapTest, ASwapWithARestoredFileGoneMovesNothing)
@@ -700,9 +729,18 @@ TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
         }
     }
 
-    // The staging folder's own name on a link to another folder: its leftover removal and a
-    // recovery take the files, never the folder behind it.
+    // The staging folder's own name on a link to another folder: a journal through it is not
+    // followed, and the leftover removal takes the link's files, never the folder behind it.
     ASSERT_TRUE(QFile::link(documents, ownStaging));
+    writeFile(RestoreJournalPath(data()), "Orvane restore journal 1\nstaging " + encode(ownStaging) + "\naside "
+            + encode(ownAside) + "\nout " + encode(QStringLiteral("메모.txt")) + "\nin letter.txt\nend\n");
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
+        EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    }
+    EXPECT_EQ(filesIn(data()), old);
+    QFile::remove(RestoreJournalPath(data()));
     {
         ScriptedResponder none;
         EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
@@ -875,6 +913,18 @@ TEST_F(ArchiverTest, BackupPickerSpeaksKoreanWithColumnsWhole)
                                                                        : QFileDialog::FileType),
             text);
     picker.reject();
+}
+
+// A server folder remembered as the data folder itself (set before the folder dialog refused it):
+// the archiver makes no backup there, which the next backup would take in with the data.
+TEST_F(ArchiverTest, NoBackupGoesIntoTheDataFolder)
+{
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"), data());
+    const Files before = filesIn(data());
+    QString said;
+    EXPECT_EQ(run({ QStringLiteral("SERVERUP") }, &said), 1) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("자료 폴더에는 백업 파일을 둘 수 없습니다: ") + data())) << qPrintable(said);
+    EXPECT_EQ(filesIn(data()), before);
 }
 
 // The archiver waits while a copy of the program holds the data folder and starts once it has let
