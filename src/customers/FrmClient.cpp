@@ -575,9 +575,11 @@ void FrmClient::btnModify_Click()
 {
     txtInput[kName]->setText(withoutApostrophes(txtInput[kName]->text()));
     // The record shown, which after a search need not be the grid's active row.
+    // A pick that found no record may have put another code in the hidden box: the write acts only
+    // on the record whose fields are shown.
     bool isCode = false;
     txtCusCode->text().toInt(&isCode);
-    if (!isCode || !m_shown.isSet()) return;
+    if (!isCode || !m_shown.isSet() || m_shown.key.toString() != txtCusCode->text()) return;
     m_state = StateChange;
     const StoreResult result = m_store->Modify(m_shown, inputs());
     if (!result.ok) {
@@ -605,7 +607,7 @@ void FrmClient::btnDel_Click()
     const QString shown = txtCusCode->text();
     bool isCode = false;
     shown.toInt(&isCode);
-    if (!isCode || !m_shown.isSet()) return;
+    if (!isCode || !m_shown.isSet() || m_shown.key.toString() != shown) return;
     const int row = rowOfCode(shown);
     const int cols = grdList->maxCols();
     if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
