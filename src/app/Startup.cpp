@@ -10,6 +10,7 @@
 #include "core/SchemaUpgrade.h"
 #include "core/FrmInitMsg.h"
 #include "app/frmMain.h"
+#include "core/SingleRow.h"
 #include "core/frmSplash.h"
 #include "core/TextHelpers.h"
 #include "core/modDao.h"
@@ -48,7 +49,7 @@ void loadShopOptions()
     WholeFlag = true;
     PostFrom = QStringLiteral("000");
     PostTo = QStringLiteral("999");
-    RsPtr rs = OpenDB(QStringLiteral("SELECT * FROM Environment"), true);
+    RsPtr rs = OpenDB(SingleRowSql(QStringLiteral("Environment")), true);
     if (rs && !rs->eof()) {
         LoginPassword = NullToStr(rs->value(QStringLiteral("Password")));
         StockLinked = rs->value(QStringLiteral("Slip")).toInt() != 0;
@@ -62,7 +63,7 @@ void loadShopOptions()
 
 void loadCompanyName()
 {
-    RsPtr rs = OpenDB(QStringLiteral("SELECT * FROM User"), true);
+    RsPtr rs = OpenDB(SingleRowSql(QStringLiteral("User")), true);
     CompanyName = rs && !rs->eof() ? NullToStr(rs->value(QStringLiteral("Company"))) : DefaultCompanyName;
     DAO_CloseObj(rs);
 }

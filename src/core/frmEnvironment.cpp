@@ -1,7 +1,9 @@
 #include "core/frmEnvironment.h"
 
 #include "core/Global.h"
+#include "core/ModCommon.h"
 #include "core/Password.h"
+#include "core/SingleRow.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
@@ -41,6 +43,15 @@ constexpr int kHeight = kTop + kRows * kRowHeight + 44;
 
 // Stands for a stored password; never a password itself, since the first edit clears it.
 const QString kPasswordPlaceholder = QStringLiteral("********");
+
+// The columns in the table's order.
+const SingleRow& shopOptionsRow()
+{
+    static const SingleRow kRow { QStringLiteral("Environment"),
+        { QStringLiteral("Slip"), QStringLiteral("Pass"), QStringLiteral("Whole"), QStringLiteral("SPost"),
+            QStringLiteral("EPost"), QStringLiteral("Password") } };
+    return kRow;
+}
 
 const QString kPdfFolderCaption = QStringLiteral("PDF 저장 폴더");
 
@@ -190,10 +201,11 @@ frmEnvironment::frmEnvironment(QWidget* parent)
 
 void frmEnvironment::Form_Load()
 {
-    RsPtr rs = OpenDB(QStringLiteral("SELECT * FROM Environment;"), true);
+    RsPtr rs = OpenDB(shopOptionsRow().selectSql(), true);
     if (!rs) return;
     m_readOk = true;
     m_rowFound = !rs->eof();
+    m_shown = shopOptionsRow().shownFrom(*rs);
     if (m_rowFound) {
         optSlip->setChecked(rs->value(QStringLiteral("Slip")).toInt() != 0);
         optPass->setChecked(rs->value(QStringLiteral("Pass")).toInt() != 0);
@@ -283,7 +295,17 @@ void frmEnvironment::btnSave_Click()
         btnPdfFolder->setFocus();
         return;
     }
-    if (!ready || !writeRow({ slip, pass, whole, postFrom, postTo, password })) {
+    const SingleRow::Write written = ready && ActiveDB
+        ? shopOptionsRow().write(*ActiveDB, m_shown, { slip, pass, whole, postFrom, postTo, password })
+        : SingleRow::Write::Failed;
+    if (written == SingleRow::Write::ChangedElsewhere) {
+        // Another desk saved since this window read the options: they stay, and are shown.
+        ShowError(MsgChangedElsewhere);
+        txtPass->clear();
+        Form_Load();
+        return;
+    }
+    if (written != SingleRow::Write::Done) {
         ui::showMessage(QStringLiteral("데이터 저장 중 오류 발생"), AppTitle);
         return;
     }
@@ -298,27 +320,6 @@ void frmEnvironment::btnSave_Click()
 
     ShowTimedMessage(QStringLiteral("저장되었습니다!"), 200);
     accept();
-}
-
-// The old row goes and the new one comes in one transaction, so a refused insert leaves the old row
-// (and the password in it) in place.
-bool frmEnvironment::writeRow(const QVariantList& values)
-{
-    if (!ActiveDB || !ActiveDB->isOpen()) return false;
-    dao::Transaction transaction(*ActiveDB);
-    if (!transaction.isActive()) return false;
-    if (m_rowFound) {
-        const int removed = ActiveDB->execute(QStringLiteral("DELETE FROM Environment"));
-        if (removed < 0 || ActiveDB->lastError().isSet()) return false;
-    }
-    if (ActiveDB->execute(QStringLiteral("INSERT INTO Environment VALUES (?, ?, ?, ?, ?, ?)"), values) != 1)
-        return false;
-    if (!transaction.commit()) {
-        // A commit that failed leaves its savepoint open: undo it here, the guard no longer will.
-        ActiveDB->rollback();
-        return false;
-    }
-    return true;
 }
 
 QWidget* frmEnvironment::nextField(const QObject* field) const

@@ -3,6 +3,8 @@
 // folder that takes every print job as a PDF file, kept in the line printer's setting.
 #pragma once
 
+#include "core/RowGuard.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -46,7 +48,6 @@ protected:
 
 private:
     void Form_Load();
-    bool writeRow(const QVariantList& values);
     QWidget* nextField(const QObject* field) const;
     void passwordEdited();
 
@@ -64,6 +65,7 @@ private:
     QWidget* m_owner = nullptr;
     bool m_readOk = false;
     bool m_rowFound = false;
+    RowStamp m_shown; // the row as the window read it
     // The password's stored form as found, kept while the operator leaves the box alone.
     QString m_storedPassword;
     bool m_passChanged = false;

@@ -1,6 +1,8 @@
 #include "core/frmUser.h"
 
 #include "core/Global.h"
+#include "core/ModCommon.h"
+#include "core/SingleRow.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/frmPostCode.h"
@@ -42,8 +44,16 @@ const char* const kCaptions[frmUser::FieldCount]
 const char* const kColumns[frmUser::FieldCount]
     = { "Company", "Name", "Regist", "Post", "Addr1", "Addr2", "Conditions", "Item" };
 
-const QString kUpdate = QStringLiteral("UPDATE User SET Company = ?, Name = ?, Regist = ?, Post = ?, "
-                                       "Addr1 = ?, Addr2 = ?, Conditions = ?, Item = ?");
+const SingleRow& businessRow()
+{
+    static const SingleRow kRow { QStringLiteral("User"), [] {
+                                     QStringList columns;
+                                     for (const char* column : kColumns)
+                                         columns << QString::fromLatin1(column);
+                                     return columns;
+                                 }() };
+    return kRow;
+}
 
 enum Row { RowRegist = 2, RowPost = 3, RowAddr1 = 4 };
 
@@ -112,10 +122,11 @@ frmUser::frmUser(QWidget* parent)
 
 void frmUser::Form_Load()
 {
-    RsPtr rs = OpenDB(QStringLiteral("Select * From User"), true);
+    RsPtr rs = OpenDB(businessRow().selectSql(), true);
     if (!rs) return;
     m_readOk = true;
     m_rowFound = !rs->eof();
+    m_shown = businessRow().shownFrom(*rs);
     if (m_rowFound) {
         for (int row = 0; row < FieldCount; ++row) {
             const QString value = NullToStr(rs->value(QString::fromLatin1(kColumns[row])));
@@ -152,29 +163,23 @@ void frmUser::btnSave_Click()
             values << txtInput[row]->text();
         }
     }
-    if (!writeRow(values)) {
+    const SingleRow::Write written
+        = ActiveDB ? businessRow().write(*ActiveDB, m_shown, values) : SingleRow::Write::Failed;
+    if (written == SingleRow::Write::ChangedElsewhere) {
+        // Another desk saved the record since this window read it: it stays, and is shown.
+        ShowError(MsgChangedElsewhere);
+        for (QLineEdit* box : txtInput)
+            box->clear();
+        Form_Load();
+        return;
+    }
+    if (written != SingleRow::Write::Done) {
         ui::showMessage(QStringLiteral("데이터 저장 중 오류 발생"), AppTitle);
         return;
     }
     m_saved = true;
     ShowTimedMessage(QStringLiteral("저장되었습니다!"), 200);
     accept();
-}
-
-// The update is checked: a row that went since the window read it is put back, and a refused
-// value is a failure the operator hears of.
-bool frmUser::writeRow(const QVariantList& values)
-{
-    if (!ActiveDB || !ActiveDB->isOpen()) return false;
-    if (m_rowFound) {
-        const int changed = ActiveDB->execute(kUpdate, values);
-        if (changed > 0) return true;
-        if (changed < 0 || ActiveDB->lastError().isSet()) return false;
-    }
-    if (ActiveDB->execute(QStringLiteral("INSERT INTO User VALUES (?, ?, ?, ?, ?, ?, ?, ?)"), values) != 1)
-        return false;
-    m_rowFound = true;
-    return true;
 }
 
 void frmUser::reject()

@@ -2,6 +2,8 @@
 // business kind, kept in the one row of User and printed as the supplier on statements and invoices.
 #pragma once
 
+#include "core/RowGuard.h"
+
 #include <QDialog>
 #include <array>
 
@@ -36,7 +38,6 @@ protected:
 
 private:
     void Form_Load();
-    bool writeRow(const QVariantList& values);
 
     std::array<QLineEdit*, FieldCount> txtInput {};
     QPushButton* btnPost = nullptr;
@@ -45,6 +46,7 @@ private:
     QWidget* m_owner = nullptr;
     bool m_readOk = false;
     bool m_rowFound = false;
+    RowStamp m_shown; // the record as the window read it
     bool m_saved = false;
 };
 

@@ -228,16 +228,47 @@ StoreResult CustomerStore::Save(const CustomerInput& in)
     return insertWithOpeningBalance(customer, trade);
 }
 
-StoreResult CustomerStore::Modify(qint32 code, const CustomerInput& in, const QString& oldBase)
+const RowShape& CustomerStore::shape()
+{
+    static const RowShape kShape { QStringLiteral("Customer"), QStringLiteral("Code"),
+        { QStringLiteral("Section"), QStringLiteral("C_Name"), QStringLiteral("sa_number"), QStringLiteral("U_Name"),
+            QStringLiteral("Post"), QStringLiteral("Addr1"), QStringLiteral("Tel_Home"), QStringLiteral("Tel_Home2"),
+            QStringLiteral("Tel_Home3"), QStringLiteral("Tel_Home4"), QStringLiteral("BirthDay"),
+            QStringLiteral("Regist"), QStringLiteral("Status"), QStringLiteral("BNote"),
+            QStringLiteral("BaseNoPay") } };
+    return kShape;
+}
+
+// Inside the write's transaction: nothing when the record still holds what was shown, else the
+// answer to give.
+std::optional<StoreResult> CustomerStore::refusedAsShown(const RowStamp& shown)
+{
+    switch (shown.check(*m_db, shape())) {
+    case RowCheck::Same:
+        return std::nullopt;
+    case RowCheck::Failed:
+        return failure(QStringLiteral("고객 자료 읽기"));
+    default:
+        break;
+    }
+    StoreResult result;
+    result.code = shown.key.toInt();
+    result.error = MsgChangedElsewhere;
+    result.changedElsewhere = true;
+    return result;
+}
+
+StoreResult CustomerStore::Modify(const RowStamp& shown, const CustomerInput& in)
 {
     const std::optional<qint32> balance = parseMoney(in.baseNoPay);
     if (!balance) return { false, 0, QStringLiteral("기초잔액을 확인하십시오.") };
-    const qint64 delta = qint64(*balance) - qint64(parseMoney(oldBase).value_or(0));
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    const qint32 code = shown.key.toInt();
 
     std::array<QString, 4> tel;
     for (size_t i = 0; i < tel.size(); ++i)
         tel[i] = holdsOnlyDashes(in.tel[i]) ? QString() : in.tel[i].trimmed();
+    // The total moves by the change of the opening balance as stored, never by what a form remembers.
     QString sql
         = QStringLiteral("UPDATE Customer SET Section = ?, C_Name = ?, sa_number = ?, U_Name = ?, Post = ?, "
                          "Addr1 = ?, DDD = '', Tel_Home = ?, Tel_Home2 = ?, Tel_Home3 = ?, Tel_Home4 = ?, "
@@ -245,19 +276,22 @@ StoreResult CustomerStore::Modify(qint32 code, const CustomerInput& in, const QS
                          "TotNoPay = ifnull(TotNoPay, 0) + ?");
     QVariantList values { in.section, in.cName, holdsOnlyDashes(in.saNumber) ? QString() : in.saNumber,
         in.uName, withoutDashes(in.post).trimmed(), in.addr, tel[0], tel[1], tel[2], tel[3], in.birthDay,
-        in.regist, in.status ? 1 : 0, in.bNote, *balance, delta };
-    if (!in.addr.isEmpty() && !in.addrPrefix.isEmpty()) {
-        sql += QStringLiteral(", Addr2 = ?");
-        values << afterPrefix(in.addr, in.addrPrefix);
-    }
+        in.regist, in.status ? 1 : 0, in.bNote, *balance };
+    if (!in.addr.isEmpty() && !in.addrPrefix.isEmpty()) sql += QStringLiteral(", Addr2 = ?");
     sql += QStringLiteral(" WHERE Code = ?");
-    values << code;
 
     dao::Transaction tx(*m_db);
     if (!tx.isActive()) return failure(QStringLiteral("수정 준비"));
+    if (std::optional<StoreResult> refusal = refusedAsShown(shown)) return *refusal;
+    RsPtr stored = OpenDBOn(QStringLiteral("SELECT ifnull(BaseNoPay, 0) FROM Customer WHERE Code = ?"), m_db, { code });
+    if (!stored || stored->recordCount() == 0) return failure(QStringLiteral("고객 자료 읽기"));
+    const qint64 delta = qint64(*balance) - stored->value(0).toLongLong();
+    stored.reset();
+    values << delta;
+    if (!in.addr.isEmpty() && !in.addrPrefix.isEmpty()) values << afterPrefix(in.addr, in.addrPrefix);
+    values << code;
+
     const int changed = m_db->execute(sql, values);
-    if (changed == 0 && !m_db->lastError().isSet())
-        return { false, 0, QStringLiteral("수정할 자료가 없습니다. 목록을 다시 확인하십시오.") };
     if (changed != 1) return failure(QStringLiteral("고객 자료 수정"));
     if (refused(*m_db,
             m_db->execute(
@@ -274,14 +308,15 @@ StoreResult CustomerStore::Modify(qint32 code, const CustomerInput& in, const QS
     return { true, code, {} };
 }
 
-StoreResult CustomerStore::Delete(qint32 code)
+StoreResult CustomerStore::Delete(const RowStamp& shown)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    const qint32 code = shown.key.toInt();
     dao::Transaction tx(*m_db);
     if (!tx.isActive()) return failure(QStringLiteral("삭제 준비"));
+    if (std::optional<StoreResult> refusal = refusedAsShown(shown)) return *refusal;
     const int deleted = m_db->execute(QStringLiteral("DELETE FROM Customer WHERE Code = ?"), { code });
-    if (refused(*m_db, deleted)) return failure(QStringLiteral("고객 자료 삭제"));
-    if (deleted == 0) return { true, 0, {} };
+    if (deleted != 1) return failure(QStringLiteral("고객 자료 삭제"));
     // Opening-balance (4) and payment (5) rows go; the goods lines stay in the ledger.
     if (refused(*m_db,
             m_db->execute(QStringLiteral("DELETE FROM Trade WHERE CuCode = ? AND Section > 2"), { code })))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "core/RowGuard.h"
 #include "core/StoreResult.h"
 
 #include <QString>
@@ -67,14 +68,20 @@ public:
     // empty file.
     std::optional<qint32> NextCustomerCode();
 
+    // What the register shows of a customer and writes back. The outstanding total is not among
+    // them: every sale and payment at any desk moves it, so a change of the memo is not refused for
+    // it, and the register never writes it back (only moves it by the change of the opening balance).
+    static const RowShape& shape();
+
     // A new Customer row and its opening-balance row, both or neither.
     StoreResult Save(const CustomerInput& input);
-    // The record `code`, its opening-balance rows moved by (typed balance - oldBase) and its person's
-    // name copied into its goods lines, all or nothing. Fails when the record is gone.
-    StoreResult Modify(qint32 code, const CustomerInput& input, const QString& oldBase);
-    // The record and its opening-balance and payment rows; its goods lines stay. ok with code 0 when
-    // there was no such record (nothing written).
-    StoreResult Delete(qint32 code);
+    // The record as `shown`, its opening-balance rows and total moved by the change of the opening
+    // balance and its person's name copied into its goods lines, all or nothing. Refused with
+    // changedElsewhere when the record no longer holds what was shown (changed, gone, re-made).
+    StoreResult Modify(const RowStamp& shown, const CustomerInput& input);
+    // The record as `shown` with its opening-balance and payment rows; its goods lines stay. Refused
+    // with changedElsewhere when the record no longer holds what was shown.
+    StoreResult Delete(const RowStamp& shown);
     // The quick-add's new counterpart with its opening-balance row, both or neither.
     StoreResult QuickAdd(const QuickAddInput& input);
 
@@ -89,6 +96,7 @@ private:
     StoreResult insertWithOpeningBalance(
         const QList<QPair<QString, QVariant>>& customer, const QList<QPair<QString, QVariant>>& trade);
     StoreResult failure(const QString& step) const;
+    std::optional<StoreResult> refusedAsShown(const RowStamp& shown);
 
     DbPtr m_db;
 };

@@ -98,10 +98,19 @@ DbPtr yearConnection()
     return dao::Database::open(path);
 }
 
-const char* const kListSql
-    = "SELECT C_Name, U_Name, Tel_Home, Addr1, BNote, Code, Post, Regist, Birthday, Status, "
-      "MapFile,sa_number, Tel_Home2, Tel_Home3, Tel_Home4, basenopay FROM Customer "
-      "WHERE Section = ? ORDER BY C_Name;";
+// The stamp of each record comes with the listing, so a write checks what this list showed.
+QString listSql()
+{
+    return QStringLiteral("SELECT C_Name, U_Name, Tel_Home, Addr1, BNote, Code, Post, Regist, Birthday, Status, "
+                          "MapFile,sa_number, Tel_Home2, Tel_Home3, Tel_Home4, basenopay, %1 AS RowStamp "
+                          "FROM Customer WHERE Section = ? ORDER BY C_Name;")
+        .arg(CustomerStore::shape().stampSql());
+}
+
+QString recordSql()
+{
+    return QStringLiteral("SELECT *, %1 AS RowStamp FROM Customer WHERE Code = ?").arg(CustomerStore::shape().stampSql());
+}
 
 } // namespace
 
@@ -337,7 +346,7 @@ qint32 FrmClient::LastSeq()
 void FrmClient::LoadClientList()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_list = OpenDBOn(QString::fromLatin1(kListSql), m_db, { m_section });
+    m_list = OpenDBOn(listSql(), m_db, { m_section });
     m_listCount = m_list ? m_list->recordCount() : 0;
     if (m_list) {
         // The grid shows the list up to the hidden code; the rest of a row is read from the set.
@@ -389,6 +398,7 @@ void FrmClient::ShowGridRow()
 void FrmClient::ShowClient(const dao::Recordset& rs)
 {
     auto text = [&rs](const char* name) { return NullToStr(rs.value(QString::fromLatin1(name))); };
+    m_shown = { rs.value(QStringLiteral("Code")), rs.value(QStringLiteral("RowStamp")).toLongLong() };
     txtCusCode->setText(text("Code"));
     txtInput[kName]->setText(text("C_Name"));
     txtInput[kSaNumber]->setText(text("sa_number"));
@@ -444,7 +454,7 @@ bool FrmClient::ShowClientByCode(const QString& code)
     bool isCode = false;
     const qlonglong value = code.toLongLong(&isCode);
     if (!isCode) return false;
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT * FROM Customer WHERE Code = ?"), m_db, { value });
+    RsPtr rs = OpenDBOn(recordSql(), m_db, { value });
     if (!rs || rs->recordCount() == 0) return false;
     ShowClient(*rs);
     return true;
@@ -458,6 +468,7 @@ void FrmClient::ClearInputs()
     }
     // No record is shown any more: Modify and Delete have nothing to act on.
     txtCusCode->clear();
+    m_shown = {};
     txtOldBase->setText(QStringLiteral("0"));
     btnMove->setChecked(false);
     setMoveCaption();
@@ -564,13 +575,15 @@ void FrmClient::btnModify_Click()
 {
     txtInput[kName]->setText(withoutApostrophes(txtInput[kName]->text()));
     // The record shown, which after a search need not be the grid's active row.
+    // A pick that found no record may have put another code in the hidden box: the write acts only
+    // on the record whose fields are shown.
     bool isCode = false;
-    const qint32 code = txtCusCode->text().toInt(&isCode);
-    if (!isCode) return;
+    txtCusCode->text().toInt(&isCode);
+    if (!isCode || !m_shown.isSet() || m_shown.key.toString() != txtCusCode->text()) return;
     m_state = StateChange;
-    const StoreResult result = m_store->Modify(code, inputs(), txtOldBase->text());
+    const StoreResult result = m_store->Modify(m_shown, inputs());
     if (!result.ok) {
-        ShowError(result.error);
+        ShowStoredAfterRefusal(result);
         return;
     }
     txtOldBase->setText(QString::number(CustomerStore::parseMoney(txtInput[kBase]->text()).value_or(0)));
@@ -593,8 +606,8 @@ void FrmClient::btnDel_Click()
 {
     const QString shown = txtCusCode->text();
     bool isCode = false;
-    const qint32 code = shown.toInt(&isCode);
-    if (!isCode) return;
+    shown.toInt(&isCode);
+    if (!isCode || !m_shown.isSet() || m_shown.key.toString() != shown) return;
     const int row = rowOfCode(shown);
     const int cols = grdList->maxCols();
     if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
@@ -604,14 +617,29 @@ void FrmClient::btnDel_Click()
         if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
         return;
     }
-    const StoreResult result = m_store->Delete(code);
+    const StoreResult result = m_store->Delete(m_shown);
     if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
-    if (!result.ok)
-        ShowError(result.error);
-    else if (result.code != 0)
-        ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
+    if (!result.ok) {
+        ShowStoredAfterRefusal(result);
+        grdList->setFocus();
+        return;
+    }
+    ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
     LoadClientList();
     grdList->setFocus();
+}
+
+// A write refused because another desk changed or deleted the record: the operator is told and sees
+// the record as stored now (or the list without it), not the fields that would have overwritten it.
+void FrmClient::ShowStoredAfterRefusal(const StoreResult& result)
+{
+    ShowError(result.error);
+    if (!result.changedElsewhere) return;
+    const QString code = m_shown.key.toString();
+    LoadClientList();
+    if (!ShowClientByCode(code)) return;
+    m_state = StateBrowse;
+    setButtons(1, 0, 0, 1);
 }
 
 void FrmClient::btnPost_Click()

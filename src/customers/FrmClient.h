@@ -99,6 +99,7 @@ private:
     void setButtons(int newOn, int saveOn, int modifyOn, int delOn);
     void setMoveCaption();
     void RecalcBalances();
+    void ShowStoredAfterRefusal(const StoreResult& result);
 
     bool inputKey(int index, int key);
     void inputFocusIn(int index);
@@ -116,4 +117,5 @@ private:
     int m_listCount = 0;
     bool m_activated = false;
     QString m_postAtFocus; // the postal field's text when it last got the focus
+    RowStamp m_shown; // the record the fields show, as it was read
 };

@@ -4,6 +4,7 @@
 #include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
 #include "core/PrintOptions.h"
+#include "core/SingleRow.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/frmPrinter.h"
@@ -240,7 +241,7 @@ void FrmDealList::InitForm()
     }
 
     m_supplier = {};
-    RsPtr user = OpenDB(QStringLiteral("SELECT * FROM User"), true);
+    RsPtr user = OpenDB(SingleRowSql(QStringLiteral("User")), true);
     if (user && !user->eof()) {
         const auto text = [&](const char* name) { return user->value(QString::fromLatin1(name)).toString(); };
         m_supplier.Regist = text("Regist");

@@ -22,13 +22,6 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-// A statement refused by a rule of the table changes 0 rows like one that matched none; only the
-// error tells them apart.
-bool refused(const dao::Database& db, int changed)
-{
-    return changed < 0 || (changed == 0 && db.lastError().isSet());
-}
-
 } // namespace
 
 ChargeStore::ChargeStore(DbPtr db)
@@ -110,26 +103,60 @@ StoreResult ChargeStore::Insert(const ChargeRow& row)
     return { true, *code, {} };
 }
 
-StoreResult ChargeStore::Update(qint32 code, const ChargeRow& row)
+const RowShape& ChargeStore::shape()
+{
+    static const RowShape kShape { QStringLiteral("Charge"), QStringLiteral("Code"),
+        { QStringLiteral("Name"), QStringLiteral("Certificate"), QStringLiteral("Post"), QStringLiteral("Addr1"),
+            QStringLiteral("Tel_Home"), QStringLiteral("HPhone"), QStringLiteral("JoinD"), QStringLiteral("BNote") } };
+    return kShape;
+}
+
+// Inside the write's transaction: nothing when the row still holds what was shown, else the answer.
+std::optional<StoreResult> ChargeStore::refusedAsShown(const RowStamp& shown) const
+{
+    switch (shown.check(*m_db, shape())) {
+    case RowCheck::Same:
+        return std::nullopt;
+    case RowCheck::Failed:
+        return failure(QStringLiteral("담당/차량 자료 읽기"));
+    default:
+        break;
+    }
+    StoreResult result;
+    result.code = shown.key.toInt();
+    result.error = MsgChangedElsewhere;
+    result.changedElsewhere = true;
+    return result;
+}
+
+StoreResult ChargeStore::Update(const RowStamp& shown, const ChargeRow& row)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    const qint32 code = shown.key.toInt();
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("수정 준비"));
+    if (std::optional<StoreResult> refusal = refusedAsShown(shown)) return *refusal;
     const int changed = m_db->execute(
         QStringLiteral("UPDATE Charge SET Certificate = ?, Name = ?, Post = ?, Addr1 = ?, DDD = '', "
                        "Tel_Home = ?, HPhone = ?, JoinD = ?, BNote = ? WHERE Code = ?"),
         { row.certificate, row.name, row.post, row.addr1, row.telHome, row.hPhone, row.joinD, row.bNote,
             code });
-    if (changed == 0 && !m_db->lastError().isSet())
-        return { false, 0, QStringLiteral("수정할 자료가 없습니다. 목록을 다시 확인하십시오.") };
     if (changed != 1) return failure(QStringLiteral("담당/차량 자료 수정"));
+    if (!tx.commit()) return failure(QStringLiteral("수정 완료"));
     return { true, code, {} };
 }
 
-StoreResult ChargeStore::Delete(qint32 code)
+StoreResult ChargeStore::Delete(const RowStamp& shown)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
-    const int deleted = m_db->execute(QStringLiteral("DELETE FROM Charge WHERE Code = ?"), { code });
-    if (refused(*m_db, deleted)) return failure(QStringLiteral("담당/차량 자료 삭제"));
-    return { true, deleted == 0 ? 0 : code, {} };
+    const qint32 code = shown.key.toInt();
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("삭제 준비"));
+    if (std::optional<StoreResult> refusal = refusedAsShown(shown)) return *refusal;
+    if (m_db->execute(QStringLiteral("DELETE FROM Charge WHERE Code = ?"), { code }) != 1)
+        return failure(QStringLiteral("담당/차량 자료 삭제"));
+    if (!tx.commit()) return failure(QStringLiteral("삭제 완료"));
+    return { true, code, {} };
 }
 
 QString ChargeStore::WithoutDashes(QString text)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "core/RowGuard.h"
 #include "core/StoreResult.h"
 
 #include <QString>
@@ -48,10 +49,14 @@ public:
 
     // A new row under the next code; ok carries the code.
     StoreResult Insert(const ChargeRow& row);
-    // The row `code`; fails when no row was changed (the row is gone).
-    StoreResult Update(qint32 code, const ChargeRow& row);
-    // The row `code`; ok with code 0 when there was no such row (nothing deleted).
-    StoreResult Delete(qint32 code);
+    // What the register shows of a person or vehicle and writes back.
+    static const RowShape& shape();
+
+    // The row as `shown`, overwritten with `row`. Refused with changedElsewhere when it no longer
+    // holds what was shown (changed, gone, or another made under its code).
+    StoreResult Update(const RowStamp& shown, const ChargeRow& row);
+    // The row as `shown`; refused the same way.
+    StoreResult Delete(const RowStamp& shown);
 
     // A masked telephone or mobile box: "" when it holds nothing but "-" and blanks, else its text,
     // trimmed of blanks when asked.
@@ -60,6 +65,7 @@ public:
 
 private:
     StoreResult failure(const QString& step) const;
+    std::optional<StoreResult> refusedAsShown(const RowStamp& shown) const;
 
     DbPtr m_db;
 };

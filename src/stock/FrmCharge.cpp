@@ -329,8 +329,11 @@ void FrmCharge::FillInputs(const QString& code)
     bool isCode = false;
     const qint32 value = code.toInt(&isCode);
     if (!isCode || !m_db) return;
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT * FROM Charge WHERE Code = ?"), m_db, { value });
+    RsPtr rs = OpenDBOn(
+        QStringLiteral("SELECT *, %1 AS RowStamp FROM Charge WHERE Code = ?").arg(ChargeStore::shape().stampSql()),
+        m_db, { value });
     if (!rs || rs->recordCount() == 0) return;
+    m_shown = { value, rs->value(QStringLiteral("RowStamp")).toLongLong() };
     auto text = [&rs](const char* name) { return NullToStr(rs->value(QString::fromLatin1(name))); };
     txtInput[InName]->setText(text("Name"));
     setMasked(
@@ -353,6 +356,32 @@ void FrmCharge::ClearInputs()
     static_cast<ui::MaskEdit*>(txtInput[InCall])->setPattern(kCallMask11);
     static_cast<ui::MaskEdit*>(txtInput[InCertificate])->setPattern(kCertificateMask);
     txt2->clear();
+    m_shown = {};
+}
+
+// The row the fields show when it is the grid's row `row`; an empty stamp (never passes) otherwise.
+RowStamp FrmCharge::shownAt(int row) const
+{
+    const QString code = codeAt(row);
+    if (code.isEmpty() || m_shown.key.toString() != code) return { code.toInt(), std::nullopt };
+    return m_shown;
+}
+
+// A write refused because another desk changed or deleted the row: the operator is told and sees the
+// row as stored now, or the list without it.
+void FrmCharge::ShowStoredAfterRefusal(const StoreResult& result)
+{
+    ShowError(result.error);
+    if (!result.changedElsewhere) return;
+    const QString code = QString::number(result.code);
+    LoadList();
+    for (int row = 1; row <= m_rowCount; ++row) {
+        if (codeAt(row) != code) continue;
+        goRow(row);
+        ShowRow(row);
+        btnDel->setEnabled(true);
+        break;
+    }
 }
 
 void FrmCharge::inputChanged()
@@ -406,12 +435,10 @@ void FrmCharge::btnSave_Click()
         }
         ShowTimedMessage(QStringLiteral("자료가 저장되었습니다!"), 200);
     } else {
-        bool isCode = false;
-        const qint32 code = codeAt(grdList->activeRow()).toInt(&isCode);
-        if (!isCode) return;
-        const StoreResult result = m_store->Update(code, rowFromInputs());
+        if (codeAt(grdList->activeRow()).isEmpty()) return;
+        const StoreResult result = m_store->Update(shownAt(grdList->activeRow()), rowFromInputs());
         if (!result.ok) {
-            ShowError(result.error);
+            ShowStoredAfterRefusal(result);
             return;
         }
         ShowTimedMessage(QStringLiteral("자료가 수정되었습니다!"), 200);
@@ -431,13 +458,13 @@ void FrmCharge::btnDel_Click()
         QStringLiteral("자료삭제확인"), ui::Buttons::YesNo, ui::Icon::Critical, ui::Answer::Yes);
     SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
     if (answer == ui::Answer::Yes) {
-        bool isCode = false;
-        const qint32 code = shown.toInt(&isCode);
-        const StoreResult result = isCode ? m_store->Delete(code) : StoreResult { true, 0, {} };
-        if (!result.ok)
-            ShowError(result.error);
-        else if (result.code != 0)
-            ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
+        const StoreResult result = m_store->Delete(shownAt(row));
+        if (!result.ok) {
+            ShowStoredAfterRefusal(result);
+            grdList->setFocus();
+            return;
+        }
+        ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
         LoadList();
         const int last = std::max(m_rowCount, 1);
         goRow(last);

@@ -99,6 +99,8 @@ private:
     ChargeRow rowFromInputs() const;
     QString codeAt(int row) const;
     void goRow(int row);
+    RowStamp shownAt(int row) const;
+    void ShowStoredAfterRefusal(const StoreResult& result);
 
     void inputFocusIn(int index);
     void inputFocusOut(int index);
@@ -111,4 +113,5 @@ private:
     int m_rowCount = 0;
     QString m_postAtFocus; // the postal box's text when it last got the focus
     bool m_placed = false;
+    RowStamp m_shown; // the row the fields show, as it was read
 };

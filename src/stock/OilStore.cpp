@@ -229,53 +229,112 @@ StoreResult OilStore::QuickAdd(const OilInput& input)
     });
 }
 
-StoreResult OilStore::Modify(qint32 code, qint32 initStockCode, const OilInput& input)
+const RowShape& OilStore::oilShape()
+{
+    static const RowShape kShape { QStringLiteral("Oil"), QStringLiteral("Code"),
+        { QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("Sale"), QStringLiteral("Used"),
+            QStringLiteral("Disp") } };
+    return kShape;
+}
+
+const RowShape& OilStore::stockShape()
+{
+    static const RowShape kShape { QStringLiteral("Oil"), QStringLiteral("Code"), { QStringLiteral("Stock") } };
+    return kShape;
+}
+
+const RowShape& OilStore::openingShape()
+{
+    static const RowShape kShape { QStringLiteral("Trade"), QStringLiteral("Code"),
+        { QStringLiteral("Section"), QStringLiteral("OCode"), QStringLiteral("OilName"), QStringLiteral("Quantity") } };
+    return kShape;
+}
+
+std::optional<StoreResult> OilStore::refusedAsShown(const RowStamp& shown, const RowShape& shape) const
+{
+    switch (shown.check(*m_db, shape)) {
+    case RowCheck::Same:
+        return std::nullopt;
+    case RowCheck::Failed:
+        return failure(QStringLiteral("석유 자료 읽기"));
+    default:
+        break;
+    }
+    StoreResult result;
+    result.code = shown.key.toInt();
+    result.error = MsgChangedElsewhere;
+    result.changedElsewhere = true;
+    return result;
+}
+
+StoreResult OilStore::Modify(const OilShown& shown, const OilInput& input)
 {
     QString error;
     const std::optional<Figures> f = parse(input, &error);
     if (!f) return refusal(error);
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
+    const qint32 code = shown.oil.key.toInt();
+    const bool stockTyped = f->stock != shown.stockShown;
     dao::Transaction tx(*m_db);
     if (!tx.isActive()) return failure(QStringLiteral("수정 준비"));
-    const int changed = m_db->execute(
-        QStringLiteral("UPDATE Oil SET Name = ?, Cost = ?, Sale = ?, Stock = ? WHERE Code = ?"),
-        { f->name, f->cost, f->sale, f->stock, code });
-    if (changed == 0 && !m_db->lastError().isSet())
-        return refusal(QStringLiteral("수정할 자료가 없습니다. 목록을 다시 확인하십시오."));
+    for (const auto& [stamp, shape] : { std::pair { &shown.oil, &oilShape() }, std::pair { &shown.opening, &openingShape() } })
+        if (std::optional<StoreResult> refused = refusedAsShown(*stamp, *shape)) return *refused;
+    // A stock figure typed over the one shown is a count the operator made from what the form
+    // showed: it stands only while no purchase or sale has moved the stock since.
+    if (stockTyped)
+        if (std::optional<StoreResult> refused = refusedAsShown(shown.stock, stockShape())) return *refused;
+    const int changed = stockTyped
+        ? m_db->execute(QStringLiteral("UPDATE Oil SET Name = ?, Cost = ?, Sale = ?, Stock = ? WHERE Code = ?"),
+              { f->name, f->cost, f->sale, f->stock, code })
+        : m_db->execute(QStringLiteral("UPDATE Oil SET Name = ?, Cost = ?, Sale = ? WHERE Code = ?"),
+              { f->name, f->cost, f->sale, code });
     if (changed != 1) return failure(QStringLiteral("석유 자료 수정"));
     if (m_db->execute(QStringLiteral("UPDATE Trade SET OilName = ?, Quantity = ?, DealDate = ? "
                                      "WHERE Code = ? AND Section = ?"),
-            { f->name, f->initQty, today(), initStockCode, int(SectionInitStock) })
+            { f->name, f->initQty, today(), shown.opening.key, int(SectionInitStock) })
         != 1)
         return failure(QStringLiteral("기초유량 수정"));
     if (!tx.commit()) return failure(QStringLiteral("수정 완료"));
     return { true, code, {} };
 }
 
-StoreResult OilStore::Remove(qint32 code, bool keepShown)
+StoreResult OilStore::Remove(const RowStamp& shown, bool keepShown)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
-    if (m_db->execute(
-            QStringLiteral("UPDATE Oil SET Used = 0, Disp = ? WHERE Code = ?"), { keepShown ? 1 : 0, code })
-        != 1)
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("삭제 준비"));
+    if (std::optional<StoreResult> refused = refusedAsShown(shown, oilShape())) return *refused;
+    if (m_db->execute(QStringLiteral("UPDATE Oil SET Used = 0, Disp = ? WHERE Code = ?"),
+            { keepShown ? 1 : 0, shown.key })
+            != 1
+        || !tx.commit())
         return refusal(QStringLiteral("자료를 삭제하는 중 오류가 발생했습니다."));
-    return { true, code, {} };
+    return { true, shown.key.toInt(), {} };
 }
 
-StoreResult OilStore::Restore(qint32 code)
+StoreResult OilStore::Restore(const RowStamp& shown)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
-    if (m_db->execute(QStringLiteral("UPDATE Oil SET Used = 1, Disp = 1 WHERE Code = ?"), { code }) != 1)
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return failure(QStringLiteral("데이터 갱신 준비"));
+    if (std::optional<StoreResult> refused = refusedAsShown(shown, oilShape())) return *refused;
+    if (m_db->execute(QStringLiteral("UPDATE Oil SET Used = 1, Disp = 1 WHERE Code = ?"), { shown.key }) != 1
+        || !tx.commit())
         return refusal(QStringLiteral("데이터 갱신 중 오류 발생"));
-    return { true, code, {} };
+    return { true, shown.key.toInt(), {} };
 }
 
-StoreResult OilStore::DeleteForGood(qint32 code)
+StoreResult OilStore::DeleteForGood(const RowStamp& shown)
 {
     const QString message = QStringLiteral("선택하신 석유를 삭제하는 동안 오류가 발생했습니다.");
     if (!m_db || !m_db->isOpen()) return refusal(message);
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return refusal(message);
+    // An oil put back into use at another desk meanwhile is not deleted.
+    if (std::optional<StoreResult> refused = refusedAsShown(shown, oilShape())) return *refused;
     // Only the oil row goes: its opening-stock row and ledger lines stay, and keep its code taken
     // (NextOilCode), so a new oil never inherits them.
-    if (m_db->execute(QStringLiteral("DELETE FROM Oil WHERE Code = ?"), { code }) != 1) return refusal(message);
-    return { true, code, {} };
+    if (m_db->execute(QStringLiteral("DELETE FROM Oil WHERE Code = ?"), { shown.key }) != 1 || !tx.commit())
+        return refusal(message);
+    return { true, shown.key.toInt(), {} };
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "core/RowGuard.h"
 #include "core/StoreResult.h"
 #include "platform/dao/Database.h"
 
@@ -18,6 +19,16 @@ struct OilInput
     QString sale; // sale price, two decimals
     QString stock; // current stock, a whole number
     QString initQty; // opening quantity, a whole number
+};
+
+// An oil as the register's list showed it: the oil row, its stock apart (every purchase and sale at
+// any desk moves it, so a change of the price is not refused for it), and its opening-stock row.
+struct OilShown
+{
+    RowStamp oil;
+    RowStamp stock;
+    RowStamp opening;
+    qint32 stockShown = 0; // the stock the field showed: only a typed other figure is written
 };
 
 // Oil.Stock of the oil with that Code, as stored; 0 when there is no such oil, its stock is empty or
@@ -53,16 +64,24 @@ public:
     // The quick-add: as SaveNew, with one quantity for both figures; a revived oil's stock moves by
     // the change of its opening quantity. Reads the figures through ActiveDB, so it runs on ActiveDB.
     StoreResult QuickAdd(const OilInput& input);
-    // The listed oil and its opening-stock row overwritten with the typed figures.
-    StoreResult Modify(qint32 code, qint32 initStockCode, const OilInput& input);
+    // What a window shows of an oil row and of its opening-stock row (keyed by its Trade.Code), and
+    // the stock alone.
+    static const RowShape& oilShape();
+    static const RowShape& stockShape();
+    static const RowShape& openingShape();
 
-    // Takes the oil out of use; keepShown is the answer whether the stock views go on showing it.
-    // Fails with the register's own message when no row changed.
-    StoreResult Remove(qint32 code, bool keepShown);
-    // Puts a removed oil back into use.
-    StoreResult Restore(qint32 code);
-    // Deletes the oil; its opening-stock row and its ledger lines stay.
-    StoreResult DeleteForGood(qint32 code);
+    // The listed oil and its opening-stock row overwritten with the typed figures; the stock only when
+    // the operator typed another figure than the one shown. Refused with changedElsewhere when a row
+    // no longer holds what was shown (the stock only counts when it is written).
+    StoreResult Modify(const OilShown& shown, const OilInput& input);
+
+    // Takes the oil as shown out of use; keepShown is the answer whether the stock views go on
+    // showing it. Fails with the register's own message when no row changed.
+    StoreResult Remove(const RowStamp& shown, bool keepShown);
+    // Puts a removed oil, as shown, back into use.
+    StoreResult Restore(const RowStamp& shown);
+    // Deletes the removed oil as shown; its opening-stock row and its ledger lines stay.
+    StoreResult DeleteForGood(const RowStamp& shown);
 
     // "" is 0; thousands separators allowed. nullopt for anything that is not a number.
     static std::optional<double> parsePrice(const QString& text);
@@ -84,6 +103,8 @@ private:
     template <class StockOf> StoreResult saveByName(const Figures& figures, StockOf stockOf);
     bool writeOpeningRow(qint32 code, const Figures& figures);
     StoreResult failure(const QString& step) const;
+    // Inside the write's transaction: nothing when the row holds what was shown, else the answer.
+    std::optional<StoreResult> refusedAsShown(const RowStamp& shown, const RowShape& shape) const;
 
     DbPtr m_db;
 };

@@ -1,6 +1,7 @@
 #include "stock/frmDelOil.h"
 
 #include "core/GridHelpers.h"
+#include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-enum ListCol { ColName = 1, ColCost = 2, ColSale = 3, ColCode = 4 };
+// The stamp of each oil as listed rides in a hidden column, so it moves with its row.
+enum ListCol { ColName = 1, ColCost = 2, ColSale = 3, ColCode = 4, ColStamp = 5 };
 
 const QColor kRestoreRow(192, 255, 255);
 const QColor kDeleteRow(255, 192, 192);
@@ -42,7 +44,7 @@ frmDelOil::frmDelOil(QWidget* parent)
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
-    grdList->setMaxCols(ColCode);
+    grdList->setMaxCols(ColStamp);
     grdList->setMaxRows(0);
     grdList->setCellText(ColName, 0, QStringLiteral("석   유   명"));
     grdList->setCellText(ColCost, 0, QStringLiteral("구 매 가"));
@@ -56,6 +58,7 @@ frmDelOil::frmDelOil(QWidget* parent)
     grdList->setColumnAlignment(ColCost, Qt::AlignRight | Qt::AlignVCenter);
     grdList->setColumnAlignment(ColSale, Qt::AlignRight | Qt::AlignVCenter);
     grdList->setColHidden(ColCode, true);
+    grdList->setColHidden(ColStamp, true);
     btnReverse = ui::makeButton(this, "btnReverse", QStringLiteral("재사용(&R)"));
     btnDel = ui::makeButton(this, "btnDel", QStringLiteral("삭제(&D)"));
     btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
@@ -86,7 +89,9 @@ frmDelOil::~frmDelOil() = default;
 
 void frmDelOil::LoadRemovedOils()
 {
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT * FROM Oil WHERE Used = 0 ORDER BY Code;"), m_db);
+    RsPtr rs = OpenDBOn(QStringLiteral("SELECT *, %1 AS RowStamp FROM Oil WHERE Used = 0 ORDER BY Code;")
+                            .arg(OilStore::oilShape().stampSql()),
+        m_db);
     m_listCount = rs ? rs->recordCount() : 0;
     grdList->clearSheet();
     grdList->setMaxRows(m_listCount);
@@ -96,8 +101,25 @@ void frmDelOil::LoadRemovedOils()
         grdList->setCellText(ColCost, row, wonText(rs->value(QStringLiteral("Cost"))));
         grdList->setCellText(ColSale, row, wonText(rs->value(QStringLiteral("Sale"))));
         grdList->setCellText(ColCode, row, rs->value(QStringLiteral("Code")).toString());
+        grdList->setCellText(ColStamp, row, rs->value(QStringLiteral("RowStamp")).toString());
     }
     if (m_listCount > 0) grdList->setActiveCell(ColName, 1);
+}
+
+RowStamp frmDelOil::shownAt(int row) const
+{
+    bool isStamp = false;
+    const qint64 stamp = GetCellText(grdList, ColStamp, row).toLongLong(&isStamp);
+    const qint32 code = GetCellText(grdList, ColCode, row).trimmed().toInt();
+    return isStamp ? RowStamp { code, stamp } : RowStamp { code, std::nullopt };
+}
+
+// A write refused because another desk changed the oil: the operator is told and sees the list as
+// stored now.
+void frmDelOil::showStoredAfterRefusal(const StoreResult& result)
+{
+    ShowError(result.error);
+    LoadRemovedOils();
 }
 
 qint32 frmDelOil::currentCode(int* row) const
@@ -129,8 +151,9 @@ void frmDelOil::btnReverse_Click()
         SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
         return;
     }
-    const StoreResult result = m_store.Restore(code);
+    const StoreResult result = m_store.Restore(shownAt(row));
     SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    if (result.changedElsewhere) return showStoredAfterRefusal(result);
     if (!result.ok) {
         ui::showMessage(result.error, AppTitle);
         return;
@@ -156,8 +179,9 @@ void frmDelOil::btnDel_Click()
         SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
         return;
     }
-    const StoreResult result = m_store.DeleteForGood(code);
+    const StoreResult result = m_store.DeleteForGood(shownAt(row));
     SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    if (result.changedElsewhere) return showStoredAfterRefusal(result);
     if (!result.ok) {
         ui::showMessage(result.error, AppTitle);
         return;

@@ -40,6 +40,8 @@ private:
     // The code of the list's current row; 0 when the row holds no oil.
     qint32 currentCode(int* row) const;
     void takeOutRow(int row);
+    RowStamp shownAt(int row) const;
+    void showStoredAfterRefusal(const StoreResult& result);
 
     DbPtr m_db;
     OilStore m_store;

@@ -46,11 +46,17 @@ const QColor kWhite(255, 255, 255);
 const QString kStatus = QStringLiteral("[신규등록 : INSERT]      [삭제된 석유 리스트 출력:F5]");
 
 // Each oil's opening-stock row names it; an oil without one is not listed, one with two twice.
-const char* const kListSql
-    = "SELECT O.Name AS OName, O.Cost AS OCost, O.Sale AS OSale, T.Quantity AS TQuantity, "
-      "O.Stock AS OStock, O.Code AS OCode, T.Code AS TCode "
-      "FROM Trade AS T LEFT JOIN Oil AS O ON O.Code = T.OCode "
-      "WHERE T.Section = 2 AND O.Used <> 0 AND O.Disp <> 0 ORDER BY O.Code, T.Code";
+// The stamps after the shown columns let a save check what this list showed.
+QString listSql()
+{
+    return QStringLiteral("SELECT O.Name AS OName, O.Cost AS OCost, O.Sale AS OSale, T.Quantity AS TQuantity, "
+                          "O.Stock AS OStock, O.Code AS OCode, T.Code AS TCode, %1 AS OilStamp, "
+                          "%2 AS StockStamp, %3 AS OpeningStamp "
+                          "FROM Trade AS T LEFT JOIN Oil AS O ON O.Code = T.OCode "
+                          "WHERE T.Section = 2 AND O.Used <> 0 AND O.Disp <> 0 ORDER BY O.Code, T.Code")
+        .arg(OilStore::oilShape().stampSql(QStringLiteral("O")), OilStore::stockShape().stampSql(QStringLiteral("O")),
+            OilStore::openingShape().stampSql(QStringLiteral("T")));
+}
 
 QString priceText(const QVariant& value)
 {
@@ -216,10 +222,10 @@ void frmOil::setButtons(bool save, bool cancel)
 void frmOil::LoadOilList()
 {
     m_filling = true;
-    m_list = OpenDBOn(QString::fromLatin1(kListSql), m_db);
+    m_list = OpenDBOn(listSql(), m_db);
     m_listCount = m_list ? m_list->recordCount() : 0;
     if (m_list) {
-        grdList->loadRecordset(*m_list, m_listCount + 1);
+        grdList->loadRecordset(*m_list, m_listCount + 1, ColTCode);
     } else {
         grdList->clearSheet();
         grdList->setMaxRows(1);
@@ -263,6 +269,11 @@ void frmOil::ShowOilRow(int row)
 
 void frmOil::ShowOil(const dao::Recordset& rs)
 {
+    const QVariant code = rs.value(QStringLiteral("OCode"));
+    m_shown = { { code, rs.value(QStringLiteral("OilStamp")).toLongLong() },
+        { code, rs.value(QStringLiteral("StockStamp")).toLongLong() },
+        { rs.value(QStringLiteral("TCode")), rs.value(QStringLiteral("OpeningStamp")).toLongLong() },
+        qint32(text::roundHalfEven(rs.value(QStringLiteral("OStock")).toDouble())) };
     txtInput[kName]->setText(NullToStr(rs.value(QStringLiteral("OName"))));
     txtInput[kStock]->setText(wholeText(rs.value(QStringLiteral("OStock"))));
     txtInput[kInitQty]->setText(wholeText(rs.value(QStringLiteral("TQuantity"))));
@@ -274,6 +285,7 @@ void frmOil::ClearOilInputs()
 {
     const bool filling = m_filling;
     m_filling = true;
+    m_shown = {};
     txtInput[kName]->clear();
     txtInput[kCost]->setText(QStringLiteral("0.00"));
     txtInput[kSale]->setText(QStringLiteral("0.00"));
@@ -346,12 +358,12 @@ void frmOil::btnSave_Click()
         const int row = grdList->activeRow();
         bool codeOk = false;
         bool tradeOk = false;
-        const qint32 code = GetCellText(grdList, ColCode, row).toInt(&codeOk);
-        const qint32 tradeCode = GetCellText(grdList, ColTCode, row).toInt(&tradeOk);
+        GetCellText(grdList, ColCode, row).toInt(&codeOk);
+        GetCellText(grdList, ColTCode, row).toInt(&tradeOk);
         if (!codeOk || !tradeOk) return;
-        const StoreResult result = m_store->Modify(code, tradeCode, inputs());
+        const StoreResult result = m_store->Modify(shownAt(row), inputs());
         if (!result.ok) {
-            ShowError(result.error);
+            ShowStoredAfterRefusal(result);
             return;
         }
         ShowTimedMessage(QStringLiteral("자료가 수정되었습니다!"), 200);
@@ -365,7 +377,7 @@ void frmOil::btnDel_Click()
 {
     const int row = grdList->activeRow();
     bool isCode = false;
-    const qint32 code = GetCellText(grdList, ColCode, row).toInt(&isCode);
+    GetCellText(grdList, ColCode, row).toInt(&isCode);
     if (!isCode || !m_store) return;
     const int cols = grdList->maxCols();
     SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
@@ -381,9 +393,12 @@ void frmOil::btnDel_Click()
               QStringLiteral("석유 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
         == ui::Answer::Yes;
     SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
-    const StoreResult result = m_store->Remove(code, keepShown);
+    const StoreResult result = m_store->Remove(shownAt(row).oil, keepShown);
     if (!result.ok) {
-        ui::showMessage(result.error, AppTitle);
+        if (result.changedElsewhere)
+            ShowStoredAfterRefusal(result);
+        else
+            ui::showMessage(result.error, AppTitle);
         return;
     }
     ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
@@ -392,6 +407,34 @@ void frmOil::btnDel_Click()
     m_reselectRow = -1;
     LoadOilList();
     txtInput[kName]->setFocus();
+}
+
+// The oil the fields show when it is the grid's row `row`; empty stamps (never pass) otherwise.
+OilShown frmOil::shownAt(int row) const
+{
+    const QString code = GetCellText(grdList, ColCode, row);
+    const QString tradeCode = GetCellText(grdList, ColTCode, row);
+    if (m_shown.oil.key.toString() == code && m_shown.opening.key.toString() == tradeCode) return m_shown;
+    OilShown none;
+    none.oil.key = code.toInt();
+    return none;
+}
+
+// A write refused because another desk changed or removed the oil: the operator is told and sees the
+// oil as stored now, or the list without it.
+void frmOil::ShowStoredAfterRefusal(const StoreResult& result)
+{
+    ShowError(result.error);
+    if (!result.changedElsewhere) return;
+    const QString code = QString::number(result.code);
+    m_reselectRow = -1;
+    LoadOilList();
+    for (int row = 1; row <= m_listCount; ++row) {
+        if (GetCellText(grdList, ColCode, row) != code) continue;
+        m_reselectRow = row;
+        ShowOilRow(row);
+        break;
+    }
 }
 
 void frmOil::btnCancel_Click()

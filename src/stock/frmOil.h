@@ -67,6 +67,8 @@ private:
     void buildControls();
     void ShowOilRow(int row);
     void ShowOil(const dao::Recordset& rs);
+    OilShown shownAt(int row) const;
+    void ShowStoredAfterRefusal(const StoreResult& result);
     void ClearOilInputs();
     void inputChanged();
     void inputFocusIn(int index);
@@ -82,6 +84,7 @@ private:
     bool m_filling = false;
     int m_listCount = 0;
     int m_reselectRow = -1;
+    OilShown m_shown; // the oil the fields show, as the list read it
     quint8 m_mode = 0;
     bool m_placed = false;
 };

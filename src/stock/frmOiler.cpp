@@ -1,5 +1,7 @@
 #include "stock/frmOiler.h"
 
+#include "core/RowGuard.h"
+
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int kNameCol = 1, kEditDateCol = 4, kCodeCol = 5;
+constexpr int kNameCol = 1, kEditDateCol = 4, kCodeCol = 5, kStampCol = 6;
 // Twips at 15 a pixel: placed at 1380, 1230 in the main window, 6960 x 4410 with its frame.
 constexpr QPoint kPlace { 92, 82 };
 constexpr QSize kFrameSize { 464, 294 };
@@ -31,7 +33,21 @@ constexpr int kStripTime = 2000;
 
 const QColor kDeleteRow(255, 192, 192);
 
-const char* const kListSql = "SELECT Name, OilKind, Rest, EditDate, Code FROM Oiler ORDER BY Code;";
+// A dispenser as the list shows it; its code may be given again once the highest is deleted, so a
+// panel's write checks the whole row it was opened on.
+const RowShape& dispenserShape()
+{
+    static const RowShape kShape { QStringLiteral("Oiler"), QStringLiteral("Code"),
+        { QStringLiteral("Name"), QStringLiteral("OilKind"), QStringLiteral("Rest"), QStringLiteral("Meter"),
+            QStringLiteral("EditDate") } };
+    return kShape;
+}
+
+QString listSql()
+{
+    return QStringLiteral("SELECT Name, OilKind, Rest, EditDate, Code, %1 AS RowStamp FROM Oiler ORDER BY Code;")
+        .arg(dispenserShape().stampSql());
+}
 
 const QString kSaved = QStringLiteral("자료가 저장되었습니다!");
 const QString kNotSaved = QStringLiteral("데이터를 삽입하는 중 오류가 발생했습니다!");
@@ -189,7 +205,7 @@ void frmOiler::InitForm()
 
 void frmOiler::LoadDispensers()
 {
-    RsPtr rs = m_db ? OpenDBOn(QString::fromLatin1(kListSql), m_db) : nullptr;
+    RsPtr rs = m_db ? OpenDBOn(listSql(), m_db) : nullptr;
     m_count = rs ? rs->recordCount() : 0;
     if (rs) {
         grdList->loadRecordset(*rs, m_count + 1);
@@ -198,6 +214,7 @@ void frmOiler::LoadDispensers()
     }
     grdList->setMaxRows(m_count + 1);
     grdList->setColHidden(kCodeCol, true);
+    grdList->setColHidden(kStampCol, true);
     const bool backToRow = m_row > 0 && (m_mode == PanelReading || m_mode == PanelReset);
     SpreadGoCell(grdList, 1, backToRow ? m_row : m_count + 1);
 }
@@ -205,6 +222,33 @@ void frmOiler::LoadDispensers()
 QString frmOiler::currentCode() const
 {
     return GetCellText(grdList, kCodeCol, grdList->activeRow());
+}
+
+RowStamp frmOiler::shownAt(int row) const
+{
+    bool isStamp = false;
+    const qint64 stamp = GetCellText(grdList, kStampCol, row).toLongLong(&isStamp);
+    const QString code = GetCellText(grdList, kCodeCol, row);
+    return isStamp ? RowStamp { code, stamp } : RowStamp { code, std::nullopt };
+}
+
+// A dispenser changed, deleted or registered anew under its code at another desk since the list
+// showed it got nothing of this desk's figures: the operator is told and the list shows what is stored.
+// A check that could not read the file is said as a failed save.
+void frmOiler::showStored()
+{
+    if (m_check == RowCheck::Failed) {
+        ShowTimedMessage(kNotSaved, kStripTime);
+        return;
+    }
+    ShowError(MsgChangedElsewhere);
+    if (m_panelOpen) ClosePanel();
+    const QString code = m_shown.key.toString();
+    m_row = -1;
+    LoadDispensers();
+    for (int row = 1; row <= m_count; ++row)
+        if (GetCellText(grdList, kCodeCol, row) == code) SpreadGoCell(grdList, 1, row);
+    grdList->setFocus();
 }
 
 void frmOiler::OpenPanel(frmOiler::PanelMode mode)
@@ -215,6 +259,7 @@ void frmOiler::OpenPanel(frmOiler::PanelMode mode)
 
     m_mode = mode;
     m_code = code;
+    m_shown = shownAt(grdList->activeRow());
     for (int i = 0; i < 2; ++i) {
         QLineEdit* box = txtInput[size_t(i)];
         box->setValidator(mode == PanelRegister ? nullptr : m_numbers[size_t(i)]);
@@ -313,16 +358,34 @@ int frmOiler::SaveReading(bool* refused)
         *refused = true;
         return 0;
     }
-    qint32 storedRest = 0;
     qint32 storedMeter = 0;
-    if (RsPtr rs
-        = OpenDBOn(QStringLiteral("SELECT Rest, Meter FROM Oiler WHERE Code = ?;"), m_db, { m_code });
-        rs && !rs->eof()) {
-        storedRest = qint32(rs->value(0).toLongLong());
-        storedMeter = qint32(rs->value(1).toLongLong());
+    OilerReadingResult result;
+    int written = 0;
+    {
+        // The stored figures the reading builds on are read in the write's own transaction; the
+        // operator is told only after it ended, so no message holds the file.
+        dao::Transaction tx(*m_db);
+        if (!tx.isActive()) return 0;
+        m_check = m_shown.check(*m_db, dispenserShape());
+        if (m_check != RowCheck::Same) {
+            *refused = true;
+            return 0;
+        }
+        qint32 storedRest = 0;
+        if (RsPtr rs
+            = OpenDBOn(QStringLiteral("SELECT Rest, Meter FROM Oiler WHERE Code = ?;"), m_db, { m_code });
+            rs && !rs->eof()) {
+            storedRest = qint32(rs->value(0).toLongLong());
+            storedMeter = qint32(rs->value(1).toLongLong());
+        }
+        result = OilerReading(m_firstReading, storedRest, storedMeter, purchase, newMeter);
+        if (result.outcome == OilerReadingResult::Stored) {
+            written = m_db->execute(
+                QStringLiteral("UPDATE Oiler SET Rest = ?, Meter = ?, EditDate = ? WHERE Code = ?;"),
+                { result.rest, newMeter, OilerEditDate(QDateTime::currentDateTime()), m_code });
+            if (written != 1 || !tx.commit()) written = 0;
+        }
     }
-    const OilerReadingResult result
-        = OilerReading(m_firstReading, storedRest, storedMeter, purchase, newMeter);
     if (result.outcome == OilerReadingResult::MeterBelow) {
         ShowTimedMessage(kMeterBelow, kStripTime);
         txtInput[1]->setText(QString::number(storedMeter));
@@ -337,8 +400,7 @@ int frmOiler::SaveReading(bool* refused)
         *refused = true;
         return 0;
     }
-    return m_db->execute(QStringLiteral("UPDATE Oiler SET Rest = ?, Meter = ?, EditDate = ? WHERE Code = ?;"),
-        { result.rest, newMeter, OilerEditDate(QDateTime::currentDateTime()), m_code });
+    return written;
 }
 
 int frmOiler::SaveReset(bool* refused)
@@ -355,14 +417,24 @@ int frmOiler::SaveReset(bool* refused)
         *refused = true;
         return 0;
     }
-    return m_db->execute(QStringLiteral("UPDATE Oiler SET Rest = ?, Meter = ?, EditDate = ? WHERE Code = ?;"),
-        { rest, meter, OilerEditDate(QDateTime::currentDateTime()), m_code });
+    dao::Transaction tx(*m_db);
+    if (!tx.isActive()) return 0;
+    m_check = m_shown.check(*m_db, dispenserShape());
+    if (m_check != RowCheck::Same) {
+        *refused = true;
+        return 0;
+    }
+    const int written
+        = m_db->execute(QStringLiteral("UPDATE Oiler SET Rest = ?, Meter = ?, EditDate = ? WHERE Code = ?;"),
+            { rest, meter, OilerEditDate(QDateTime::currentDateTime()), m_code });
+    return written == 1 && tx.commit() ? written : 0;
 }
 
 void frmOiler::BtnOk_Click()
 {
     if (!m_panelOpen || !m_db) return;
     bool refused = false;
+    m_check = RowCheck::Same;
     int rows = 0;
     switch (m_mode) {
     case PanelRegister:
@@ -377,6 +449,7 @@ void frmOiler::BtnOk_Click()
     case PanelNone:
         return;
     }
+    if (m_check != RowCheck::Same) return showStored();
     if (refused) return;
     ShowTimedMessage(rows > 0 ? kSaved : kNotSaved, kStripTime);
     ClosePanel();
@@ -401,11 +474,20 @@ void frmOiler::DeleteDispenser()
         QStringLiteral("주유기 삭제"), ui::Buttons::YesNo, ui::Icon::None, ui::Answer::Yes);
     const QColor normal; // no colour of its own: the list's background
     if (answer == ui::Answer::Yes) {
-        if (m_db->execute(QStringLiteral("DELETE FROM Oiler WHERE Code = ?;"), { code }) > 0)
+        SetBlockBackColor(grdList, 1, row, cols, row, normal);
+        m_shown = shownAt(row);
+        bool deleted = false;
+        {
+            dao::Transaction tx(*m_db);
+            m_check = tx.isActive() ? m_shown.check(*m_db, dispenserShape()) : RowCheck::Failed;
+            deleted = m_check == RowCheck::Same
+                && m_db->execute(QStringLiteral("DELETE FROM Oiler WHERE Code = ?;"), { code }) > 0 && tx.commit();
+        }
+        if (m_check == RowCheck::Changed || m_check == RowCheck::Gone) return showStored();
+        if (deleted)
             ShowTimedMessage(QStringLiteral("주유기가 삭제되었습니다!"), 200);
         else
             ui::showMessage(QStringLiteral("주유기를 삭제하는 중 오류가 발생했습니다."), AppTitle);
-        SetBlockBackColor(grdList, 1, row, cols, row, normal);
         LoadDispensers();
     } else {
         SetBlockBackColor(grdList, 1, row, cols, row, normal);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "core/RowGuard.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -90,6 +91,8 @@ private:
     int SaveReading(bool* refused);
     int SaveReset(bool* refused);
     void moveListCell(int key);
+    RowStamp shownAt(int row) const;
+    void showStored();
 
     DbPtr m_db;
     PanelMode m_mode = PanelNone;
@@ -98,6 +101,8 @@ private:
     int m_row = -1;
     int m_count = 0;
     QString m_code; // the dispenser the open panel works on
+    RowStamp m_shown; // that dispenser as the list showed it
+    RowCheck m_check = RowCheck::Same; // what the last write found of that dispenser
     std::array<QValidator*, 2> m_numbers {};
     bool m_placed = false;
 };

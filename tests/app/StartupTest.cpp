@@ -561,6 +561,12 @@ TEST_F(StartupTest, ShopOptionsComeFromTheEnvironmentRowOrTheirDefaults)
             QStringLiteral("200") },
         { "Null texts", "INSERT INTO Environment VALUES (0, 0, 1, NULL, NULL, NULL)", QString(), false, false,
             true, QString(), QString() },
+
+        // Two desks once saved into the empty table at once: the later save is the one that counts.
+        { "an older copy's two rows",
+            "INSERT INTO Environment VALUES (0, 0, 1, '000', '999', 'first'), "
+            "(1, 1, 0, '100', '200', '$argon2id$digest')",
+            QStringLiteral("$argon2id$digest"), true, true, false, QStringLiteral("100"), QStringLiteral("200") },
     };
     postalRebuildDone();
     for (const auto& c : cases) {
@@ -593,6 +599,7 @@ TEST_F(StartupTest, CompanyNameComesFromTheOwnRecordOrAFixedDefault)
         { nullptr, DefaultCompanyName },
         { "INSERT INTO User (Company, Name) VALUES ('오름유통', '이오름')", QStringLiteral("오름유통") },
         { "INSERT INTO User (Name) VALUES ('이오름')", QString() },
+        { "INSERT INTO User (Company) VALUES ('옛상호'), ('오름유통')", QStringLiteral("오름유통") },
     };
     EXPECT_FALSE(DefaultCompanyName.isEmpty());
     postalRebuildDone();

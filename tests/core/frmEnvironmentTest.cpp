@@ -303,13 +303,9 @@ TEST_F(frmEnvironmentTest, RefusedSaveKeepsTheOldRowPasswordAndOptions)
         QString allow; // empty: the table stays unusable
     };
     const Case cases[] = {
-        { "insert refused",
+        { "update refused",
             QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON Environment BEGIN SELECT RAISE(ABORT, 'no'); END"),
-            QStringLiteral("DROP TRIGGER refuse") },
-        { "delete refused",
-            QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE DELETE ON Environment BEGIN SELECT RAISE(ABORT, 'no'); END"),
+                "CREATE TRIGGER refuse BEFORE UPDATE ON Environment BEGIN SELECT RAISE(ABORT, 'no'); END"),
             QStringLiteral("DROP TRIGGER refuse") },
         { "table gone", QStringLiteral("DROP TABLE Environment"), QString() },
     };

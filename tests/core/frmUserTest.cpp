@@ -220,18 +220,30 @@ TEST_F(frmUserTest, RegistrationNumberAndPostalCodeStoredAsDigits)
     }
 }
 
-TEST_F(frmUserTest, UpdateOfARowGoneSinceOpeningInsertsIt)
+// The record deleted elsewhere since the window read it: the save is refused and said, the window
+// shows what is stored (nothing), and the next save writes the one row.
+TEST_F(frmUserTest, ASaveOfARecordGoneSinceOpeningIsRefusedThenTheNextSaveWritesIt)
 {
     storeRow();
     open([&](frmUser* form) {
         execOn(yearPath, { QStringLiteral("DELETE FROM User") });
         retype(box(form, 7), QStringLiteral("경유"));
+        {
+            ScriptedResponder told;
+            told.expect(MsgChangedElsewhere, kTitle);
+            form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            EXPECT_FALSE(told.pending());
+        }
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(box(form, 0)->text().isEmpty()) << "the window shows what is stored";
+        EXPECT_TRUE(rows().isEmpty());
+        retype(box(form, 0), QStringLiteral("한빛주유소"));
+        retype(box(form, 7), QStringLiteral("경유"));
         form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
     });
     EXPECT_EQ(strips, QStringList { kSaved });
-    EXPECT_EQ(rows(),
-        QStringList {
-            QStringLiteral("한빛주유소|홍길동|1234567890|135080|서울 강남구 개포동|12-3|도소매|경유") });
+    EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT Company, Item FROM User")),
+        QStringList { QStringLiteral("한빛주유소|경유") });
 }
 
 // A value the table refuses (a trade name over its 50 characters): the failure is said, nothing is

@@ -28,6 +28,9 @@ protected:
         return in;
     }
 
+    // The record as a window would show it now.
+    static RowStamp shown(qint32 code) { return { code, CustomerStore::shape().read(*ActiveDB, code) }; }
+
     std::unique_ptr<CustomerStore> store;
 };
 
@@ -164,14 +167,14 @@ TEST_F(CustomerStoreTest, ChangedOpeningBalanceMovesTheRunningBalanceAndTheLedge
                          "JOIN Trade t ON t.CuCode = c.Code AND t.Section = 4");
     CustomerInput in = input(QStringLiteral("한빛상사"), QStringLiteral("80000"));
     in.uName = QStringLiteral("김철수");
-    StoreResult r = store->Modify(saved.code, in, QStringLiteral("100000"));
+    StoreResult r = store->Modify(shown(saved.code), in);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(rows(balances), QStringList { QStringLiteral("80000|85000|80000|m.skt") });
     EXPECT_EQ(rows(QStringLiteral("SELECT CuName FROM Trade WHERE Code = 50")),
         QStringList { QStringLiteral("김철수") });
 
     in.baseNoPay = QStringLiteral("100000");
-    r = store->Modify(saved.code, in, QStringLiteral("80000"));
+    r = store->Modify(shown(saved.code), in);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(rows(balances), QStringList { QStringLiteral("100000|105000|100000|m.skt") });
 }
@@ -179,10 +182,10 @@ TEST_F(CustomerStoreTest, ChangedOpeningBalanceMovesTheRunningBalanceAndTheLedge
 TEST_F(CustomerStoreTest, ModifyOfARecordThatIsGoneFailsAndWritesNothing)
 {
     exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll) VALUES (1, 4, 5, 100)") });
-    const StoreResult r
-        = store->Modify(5, input(QStringLiteral("x"), QStringLiteral("900")), QStringLiteral("100"));
+    const StoreResult r = store->Modify(shown(5), input(QStringLiteral("x"), QStringLiteral("900")));
     EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(r.changedElsewhere);
+    EXPECT_EQ(r.error, MsgChangedElsewhere);
     EXPECT_EQ(rows(QStringLiteral("SELECT SaleAll FROM Trade")), QStringList { QStringLiteral("100") });
 }
 
@@ -193,17 +196,18 @@ TEST_F(CustomerStoreTest, DeleteRemovesOpeningBalanceAndPaymentsAndLeavesTheGood
     exec({ QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (4, 'a'), (5, 'b')"),
         QStringLiteral("INSERT INTO Trade (Code, Section, CuCode) VALUES "
                        "(1, 0, 4), (2, 1, 4), (3, 4, 4), (4, 5, 4), (5, 4, 5)") });
-    StoreResult r = store->Delete(4);
+    const RowStamp listed = shown(4);
+    StoreResult r = store->Delete(listed);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.code, 4);
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Customer")), QStringList { QStringLiteral("5") });
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Trade ORDER BY Code")),
         (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5") }));
 
-    // A record that is not there: nothing deleted, nothing to confirm.
-    r = store->Delete(4);
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.code, 0);
+    // A record that is not there any more: nothing deleted, and the window is told.
+    r = store->Delete(listed);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.changedElsewhere);
 }
 
 // ---- all or nothing
@@ -227,11 +231,11 @@ TEST_F(CustomerStoreTest, AFailingSecondStatementLeavesNothingWritten)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("기초잔액 저장"))) << r.error.toStdString();
 
-    r = store->Modify(1, input(QStringLiteral("바뀐이름"), QStringLiteral("300")), QStringLiteral("100"));
+    r = store->Modify(shown(1), input(QStringLiteral("바뀐이름"), QStringLiteral("300")));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("기초잔액 수정"))) << r.error.toStdString();
 
-    r = store->Delete(1);
+    r = store->Delete(shown(1));
     EXPECT_FALSE(r.ok);
 
     QuickAddInput quick;

@@ -90,19 +90,21 @@ TEST_F(ChargeStoreTest, WritesReportOnlyRealChanges)
     ChargeRow row;
     row.name = QStringLiteral("고친이름");
 
-    EXPECT_FALSE(store.Update(5, row).ok) << "no such row";
-    EXPECT_TRUE(store.Update(1, row).ok);
+    const auto shown = [](qint32 code) -> RowStamp { return { code, ChargeStore::shape().read(*ActiveDB, code) }; };
+    EXPECT_TRUE(store.Update(shown(5), row).changedElsewhere) << "no such row";
+    EXPECT_TRUE(store.Update(shown(1), row).ok);
     EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Charge")), QStringList { QStringLiteral("고친이름") });
 
     row.name = QString(51, QLatin1Char('x'));
-    const StoreResult tooLong = store.Update(1, row);
+    const StoreResult tooLong = store.Update(shown(1), row);
     EXPECT_FALSE(tooLong.ok) << "a refused change is not a success";
+    EXPECT_FALSE(tooLong.changedElsewhere);
     EXPECT_FALSE(store.Insert(row).ok);
 
-    const StoreResult missing = store.Delete(5);
-    EXPECT_TRUE(missing.ok);
-    EXPECT_EQ(missing.code, 0) << "nothing deleted";
-    const StoreResult deleted = store.Delete(1);
+    const StoreResult missing = store.Delete(shown(5));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.changedElsewhere) << "nothing deleted, and said";
+    const StoreResult deleted = store.Delete(shown(1));
     EXPECT_TRUE(deleted.ok);
     EXPECT_EQ(deleted.code, 1);
     EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Charge")).isEmpty());

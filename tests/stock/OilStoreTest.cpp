@@ -26,6 +26,15 @@ protected:
         return { name, cost, sale, stock, initQty };
     }
 
+    // An oil as a window would show it now.
+    static RowStamp shown(qint32 code) { return { code, OilStore::oilShape().read(*ActiveDB, code) }; }
+    static OilShown listed(qint32 code, qint32 openingCode)
+    {
+        return { shown(code), { code, OilStore::stockShape().read(*ActiveDB, code) },
+            { openingCode, OilStore::openingShape().read(*ActiveDB, openingCode) },
+            qint32(OilStock(*ActiveDB, QString::number(code))) };
+    }
+
     QStringList oils()
     {
         return rows(
@@ -133,7 +142,7 @@ TEST_F(OilStoreTest, ModifyOverwritesBothFiguresAsTyped)
             "INSERT INTO Trade (Code, Section, OCode, OilName, Quantity) VALUES (5, 2, 1, '등유', 5), "
             "(6, 1, 1, '등유', 3)") });
     OilStore store(ActiveDB);
-    const StoreResult result = store.Modify(1, 5,
+    const StoreResult result = store.Modify(listed(1, 5),
         input(QStringLiteral("실내등유"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("77"),
             QStringLiteral("66")));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -143,10 +152,11 @@ TEST_F(OilStoreTest, ModifyOverwritesBothFiguresAsTyped)
         << "ledger lines keep the name they were written with";
 
     // The oil gone meanwhile: nothing is written.
-    EXPECT_FALSE(store.Modify(9, 5, input(QStringLiteral("x"))).ok);
+    EXPECT_FALSE(store.Modify(listed(9, 5), input(QStringLiteral("x"))).ok);
     // Its opening row gone: the oil's change goes back too.
+    const OilShown before = listed(1, 5);
     exec({ QStringLiteral("DELETE FROM Trade WHERE Code = 5") });
-    EXPECT_FALSE(store.Modify(1, 5, input(QStringLiteral("y"))).ok);
+    EXPECT_TRUE(store.Modify(before, input(QStringLiteral("y"))).changedElsewhere);
     EXPECT_EQ(oils(), QStringList { QStringLiteral("1|실내등유|10|20|77|1|1") });
 }
 
@@ -158,24 +168,23 @@ TEST_F(OilStoreTest, RemoveRestoreAndDeleteForGood)
             "INSERT INTO Trade (Code, Section, OCode, Quantity) VALUES (1, 2, 1, 5), (2, 2, 2, 5), "
             "(3, 1, 2, 7)") });
     OilStore store(ActiveDB);
-    EXPECT_TRUE(store.Remove(1, true).ok);
-    EXPECT_TRUE(store.Remove(2, false).ok);
+    EXPECT_TRUE(store.Remove(shown(1), true).ok);
+    EXPECT_TRUE(store.Remove(shown(2), false).ok);
     EXPECT_EQ(rows(QStringLiteral("SELECT Code, Used, Disp FROM Oil ORDER BY Code")),
         (QStringList { QStringLiteral("1|0|1"), QStringLiteral("2|0|0") }));
-    EXPECT_EQ(store.Remove(9, true).error, QStringLiteral("자료를 삭제하는 중 오류가 발생했습니다."));
+    EXPECT_TRUE(store.Remove(shown(9), true).changedElsewhere);
 
-    EXPECT_TRUE(store.Restore(2).ok);
+    EXPECT_TRUE(store.Restore(shown(2)).ok);
     EXPECT_EQ(rows(QStringLiteral("SELECT Used, Disp FROM Oil WHERE Code = 2")),
         QStringList { QStringLiteral("1|1") });
-    EXPECT_EQ(store.Restore(9).error, QStringLiteral("데이터 갱신 중 오류 발생"));
+    EXPECT_TRUE(store.Restore(shown(9)).changedElsewhere);
 
-    EXPECT_TRUE(store.DeleteForGood(2).ok);
+    EXPECT_TRUE(store.DeleteForGood(shown(2)).ok);
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Oil")), QStringList { QStringLiteral("1") });
     EXPECT_EQ(rows(QStringLiteral("SELECT Code, Section, OCode FROM Trade ORDER BY Code")),
         (QStringList { QStringLiteral("1|2|1"), QStringLiteral("2|2|2"), QStringLiteral("3|1|2") }))
         << "its opening row and its ledger line stay";
-    EXPECT_EQ(
-        store.DeleteForGood(2).error, QStringLiteral("선택하신 석유를 삭제하는 동안 오류가 발생했습니다."));
+    EXPECT_TRUE(store.DeleteForGood(shown(2)).changedElsewhere);
     // The code stays taken by the rows left in the ledger.
     EXPECT_EQ(store.NextOilCode(), 3);
 }
@@ -187,7 +196,7 @@ TEST_F(OilStoreTest, AnOilDeletedForGoodLeavesItsOpeningRowAndItsCodeToNoNewOil)
         QStringLiteral("INSERT INTO Trade (Code, Section, OCode, OilName, Quantity, DealDate) VALUES "
                        "(1, 2, 1, '등유', 10, '2026-01-01'), (2, 2, 5, '폐유', 30, '2026-01-01')") });
     OilStore store(ActiveDB);
-    ASSERT_TRUE(store.DeleteForGood(5).ok);
+    ASSERT_TRUE(store.DeleteForGood(shown(5)).ok);
     EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM Oil")), QStringList { QStringLiteral("1") });
     EXPECT_EQ(rows(QStringLiteral("SELECT Code, Section, OCode, OilName, Quantity FROM Trade ORDER BY Code")),
         (QStringList { QStringLiteral("1|2|1|등유|10"), QStringLiteral("2|2|5|폐유|30") }));

@@ -362,7 +362,7 @@ TEST_F(frmOilerTest, DeleteAsksOverTheColouredRowAndChecksTheRowWentAway)
     EXPECT_EQ(w->dispenserCount(), 1);
     EXPECT_EQ(focused(), w->grdList);
 
-    // A dispenser already gone from the table: Yes deletes nothing, and the operator is told.
+    // A dispenser already deleted at another desk: Yes deletes nothing, and the operator is told.
     exec({ QStringLiteral("DELETE FROM Oiler WHERE Code = 1") });
     keyOnRow(w, 1, Qt::Key_F4); // Yes, then OK on the error box
     // Below the list there is nothing to delete: no question.
@@ -377,7 +377,7 @@ TEST_F(frmOilerTest, DeleteAsksOverTheColouredRowAndChecksTheRowWentAway)
         EXPECT_EQ(asked[i].icon, ui::Icon::None);
         EXPECT_EQ(colourWhileAsked[i], QColor(255, 192, 192));
     }
-    EXPECT_EQ(asked[3].text, QStringLiteral("주유기를 삭제하는 중 오류가 발생했습니다."));
+    EXPECT_EQ(asked[3].text, MsgChangedElsewhere);
     EXPECT_EQ(asked[3].title, QStringLiteral("Orvane"));
     EXPECT_EQ(asked[3].buttons, ui::Buttons::Ok);
     EXPECT_EQ(w->dispenserCount(), 0);
@@ -434,8 +434,13 @@ TEST_F(frmOilerTest, AReadingThatChangesNoRowIsReported)
     frmOiler* w = open();
     keyOnRow(w, 1, Qt::Key_F3);
     exec({ QStringLiteral("DELETE FROM Oiler") });
-    enterAndConfirm(QStringLiteral("0"), QStringLiteral("600"));
-    EXPECT_EQ(strips, QStringList { kNotSaved });
+    {
+        ScriptedResponder told;
+        told.expect(MsgChangedElsewhere, QStringLiteral("Orvane"));
+        enterAndConfirm(QStringLiteral("0"), QStringLiteral("600"));
+        EXPECT_FALSE(told.pending());
+    }
+    EXPECT_TRUE(strips.isEmpty()) << "nothing is said saved";
     EXPECT_FALSE(w->panelOpen());
     EXPECT_EQ(w->dispenserCount(), 0);
     EXPECT_TRUE(oilers().isEmpty());
