@@ -131,7 +131,7 @@ TEST(LineParserTest, ResetForgetsALineBegun)
     // An overlong line's remainder after a reset is a line of its own again.
     EXPECT_TRUE(parser.feed(QByteArray(300, '1')).isEmpty());
     parser.reset();
-    EXPECT_EQ(parser.feed("0319\n"), (QList<Call> { { 2, "0319" } }));
+    EXPECT_EQ(parser.feed("0319998888\n"), (QList<Call> { { 2, "0319998888" } }));
 }
 
 } // namespace
