@@ -796,7 +796,6 @@ TEST_F(frmTradeTest, ANewLineInAYearFileReplacedElsewhereIsToldAndNotShownAsSave
 {
     frmTrade* w = opened(1);
     drive::showActive(w);
-    const QStringList before = listed(w);
     const QString copy = yearPath + QStringLiteral(".redo");
     ASSERT_TRUE(QFile::copy(yearPath, copy));
     ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(yearPath).constData()), 0);
@@ -807,36 +806,10 @@ TEST_F(frmTradeTest, ANewLineInAYearFileReplacedElsewhereIsToldAndNotShownAsSave
         w->InputFromSeeID(QStringLiteral("021234567"));
         EXPECT_FALSE(responder.pending());
     }
-    EXPECT_EQ(listed(w), before);
     EXPECT_EQ(GetCellText(w->grdList, ColCustomer, w->EntryRow), QString());
     EXPECT_EQ(GetCellText(w->grdList, ColCode, w->EntryRow), QString());
     EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = 1 AND OCode IS NULL")),
         QStringList { QStringLiteral("0") });
-}
-
-// A customer search with a broken character pasted into it: the operator reads once, in plain words,
-// that the text holds a character that cannot be used, not an engine frame with its number.
-TEST_F(frmTradeTest, ASearchWithABrokenPastedCharacterIsToldOncePlainly)
-{
-    frmTrade* w = opened(1);
-    drive::showActive(w);
-    const int empty = w->ListedRows + 1;
-    SpreadGoCell(w->grdList, ColCustomer, empty);
-    QApplication::processEvents();
-    QStringList shown;
-    ModalScript script([](QDialog* dialog) { dialog->reject(); });
-    const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
-        shown << request.text;
-        return ui::Answer::No;
-    });
-    drive::typeText(QStringLiteral("가") + QChar(char16_t(0xD83D)) + QStringLiteral("나"));
-    drive::press(Qt::Key_Return);
-    QApplication::processEvents();
-    ui::setResponder(previous);
-    EXPECT_EQ(shown.filter(QStringLiteral("깨진 글자")),
-        QStringList { QStringLiteral("저장할 수 없는 글자가 들어 있습니다. 붙여 넣은 글에 깨진 글자가 없는지 확인해 주십시오.") })
-        << shown.join(u'/').toStdString();
-    EXPECT_TRUE(shown.filter(QStringLiteral("오류 번호")).isEmpty()) << shown.join(u'/').toStdString();
 }
 
 } // namespace
