@@ -420,6 +420,10 @@ frmMain::frmMain()
     buildStatusBar();
     watchActivations();
 
+    // The archiver waits for the program to end: it starts only once every child window has closed,
+    // and a child that refuses keeps it from starting.
+    SetBeforeArchiverStarts([this] { return closeChildWindows(); });
+
     LoadMainBG();
     setGeometry(0, 0, kNormalWidth, kNormalHeight);
     setWindowState(Qt::WindowMaximized);
@@ -428,7 +432,10 @@ frmMain::frmMain()
     setWindowTitle(QStringLiteral("Orvane Ver.") + VersionText());
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    SetBeforeArchiverStarts({});
+}
 
 void frmMain::buildMenus()
 {
@@ -781,7 +788,7 @@ void frmMain::DropWorkTables()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // The only step the operator can still call off, asked while every window is still open; not
-    // offered when the window is not shown.
+    // offered when the window is not shown. A backup chosen there starts once the windows have closed.
     if (isVisible() && !ExecBackUpAuto(QString())) {
         event->ignore();
         return;

@@ -43,12 +43,5 @@ struct FileBuildOptions
 // byte, and no temporary file is left.
 FileBuildResult BuildFileByRename(const QString& source, const QString& target, const FileBuildOptions& options);
 
-// The operator's words for a file-system error number: Korean for the common ones, the system's own
-// text for the rare rest.
-QString FileErrorText(int error);
-
-// Writes a file's data (or a folder's entries) to the disk; false with errno in `error` when it cannot.
-bool SyncPathToDisk(const QString& path, bool folder, int* error = nullptr);
-
 // Tests: a step for which the function answers true fails as if the disk or the engine had refused it.
 void SetFileBuildFaultForTests(std::function<bool(FileBuildStep)> fault);

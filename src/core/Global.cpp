@@ -44,7 +44,7 @@ void showQueryFailure(const dao::Error& e)
 {
     // Another copy busy with the file is waited for by the layer; still busy after that, the operator
     // tries again later and the window keeps what is typed.
-    if (e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged) {
+    if (e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged || e.number == dao::ErrUnstorableText) {
         ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
                         e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
         return;

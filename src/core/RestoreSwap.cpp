@@ -1,7 +1,7 @@
 #include "core/RestoreSwap.h"
 
 #include "core/DataFolderLock.h"
-#include "core/FileBuild.h"
+#include "platform/shell/FileErrors.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/MessageService.h"
 
@@ -475,18 +475,9 @@ bool bringBack(const QString& kept, const QString& yearFile, QString* why)
 bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearFile, const QString& title)
 {
     const RestoreRecovery recovery = RecoverInterruptedRestore(dataFolder);
-    switch (recovery.outcome) {
-    case RestoreRecoveryOutcome::None:
-        break;
-    case RestoreRecoveryOutcome::Finished:
-    case RestoreRecoveryOutcome::Undone:
-        ui::showMessage(recovery.message, title, ui::Buttons::Ok, ui::Icon::Information);
-        break;
-    case RestoreRecoveryOutcome::Busy:
-    case RestoreRecoveryOutcome::Stuck:
-        ui::showMessage(recovery.message, title, ui::Buttons::Ok, ui::Icon::Critical);
-        return false;
-    }
+    if (!recovery.message.isEmpty())
+        ui::showMessage(recovery.message, title, ui::Buttons::Ok, recovery.settled() ? ui::Icon::Information : ui::Icon::Critical);
+    if (!recovery.settled()) return false;
     // What a restore killed while it unpacked left beside the folder.
     RemoveRestoreLeftovers(dataFolder);
     if (QFileInfo::exists(dao::resolvePathNoCase(yearFile))) return true;

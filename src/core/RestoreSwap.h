@@ -53,6 +53,13 @@ struct RestoreRecovery
 {
     RestoreRecoveryOutcome outcome = RestoreRecoveryOutcome::None;
     QString message; // for the operator; "" when nothing was pending
+
+    // The folder may be read and replaced now: nothing was pending, or it was finished or undone.
+    bool settled() const
+    {
+        return outcome == RestoreRecoveryOutcome::None || outcome == RestoreRecoveryOutcome::Finished
+            || outcome == RestoreRecoveryOutcome::Undone;
+    }
 };
 
 // Finishes a swap the journal says was cut short (every restored file still at hand), or else undoes

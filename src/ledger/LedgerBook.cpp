@@ -18,6 +18,14 @@ QVariant textOf(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A step that failed because another copy replaced the file says so: the step's own words would send
+// the operator looking for a fault in the line.
+LedgerOutcome failedOn(dao::Database& db, const QString& stepMessage)
+{
+    return LedgerOutcome::failed(
+        db.lastError().number == dao::ErrFileReplaced ? db.lastError().description : stepMessage);
+}
+
 } // namespace
 
 const RowShape& TradeRowShape()
@@ -111,7 +119,7 @@ LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerI
     const std::optional<qint32> rowCode = tx.isActive() ? TakeTradeCode(db, code) : std::nullopt;
     if (!rowCode) {
         line.cell(TradeLine::CellCode).clear();
-        return LedgerOutcome::failed(MsgInsertFailed);
+        return failedOn(db, MsgInsertFailed);
     }
     const int written = db.execute(
         QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, Post, CuAddr1, Tel_Home, "
@@ -122,7 +130,7 @@ LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerI
     const std::optional<qint64> stamp = written == 1 ? TradeRowShape().read(db, *rowCode) : std::nullopt;
     if (!stamp || !tx.commit()) {
         line.cell(TradeLine::CellCode).clear();
-        return LedgerOutcome::failed(MsgInsertFailed);
+        return failedOn(db, MsgInsertFailed);
     }
     line.cell(TradeLine::CellCode) = QString::number(*rowCode);
     line.Stamp = stamp;

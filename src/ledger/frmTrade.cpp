@@ -1566,7 +1566,12 @@ bool frmTrade::takeCustomer(int row)
     if (!SearchCustomerForRow(row)) return false;
     TradeLine line = lineAt(EntryRow);
     const CustomerInfo customer = CustomerInfoOf(*ActiveDB, line.cell(ColCuCode), TradeMode, CuClass);
-    showMessages(InsertTradeRow(*ActiveDB, line, customer));
+    const LedgerOutcome outcome = InsertTradeRow(*ActiveDB, line, customer);
+    showMessages(outcome);
+    // A line whose row could not be written is shown as what is stored: an empty entry line.
+    if (outcome.status == LedgerStatus::Failed)
+        for (int col = 1; col <= TradeColCount; ++col)
+            if (col != ColDate) line.cell(col).clear();
     putLine(line, EntryRow);
     grdList->setFocus();
     // The reload may have left the cursor on the line after it, which has no row to leave from.

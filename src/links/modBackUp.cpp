@@ -59,6 +59,17 @@ bool startArchiver(const QString& switchText, const char* procedure)
     return true;
 }
 
+std::function<bool()>& beforeArchiverStarts()
+{
+    static std::function<bool()> closeWindows;
+    return closeWindows;
+}
+
+bool windowsClosed()
+{
+    return !beforeArchiverStarts() || beforeArchiverStarts()();
+}
+
 bool ask(const QString& text, const QString& title)
 {
     return ui::showMessage(text, title, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
@@ -162,6 +173,7 @@ bool ExecBackUp(long mode, bool silent, const QString& formName)
                 QStringLiteral("데이터 백업(") + modeWord(mode) + QStringLiteral(")")))
         return false;
     if (!formName.isEmpty()) UnloadFormsExcept(formName);
+    if (!windowsClosed()) return false;
     if (!startArchiver(BackUpSwitch(mode), "ExecBackUp")) return false;
     ExitForBackUp = true;
     return true;
@@ -175,6 +187,7 @@ bool ExecRestore(long mode, const QString& formName)
              QStringLiteral("데이터 내려받기")))
         return false;
     if (!formName.isEmpty()) UnloadFormsExcept(formName);
+    if (!windowsClosed()) return false;
     if (!startArchiver(RestoreSwitch(mode), "ExecRestore")) return false;
     ExitForBackUp = true;
     return true;
@@ -193,9 +206,12 @@ bool ExecBackUpAuto(const QString& formName)
     case frmMsgBackUp::ServerBackup:
         // Nothing else sets the server folder: the first server backup asks for it once.
         if (!EnsureServerBackUpFolder()) return false;
+        // A window that will not close keeps the program open: no archiver may wait for it then.
+        if (!windowsClosed()) return false;
         ExecBackUp(1, true, formName);
         return true;
     case frmMsgBackUp::HardBackup:
+        if (!windowsClosed()) return false;
         ExecBackUp(0, true, formName);
         return true;
     case frmMsgBackUp::ExitOnly:
@@ -203,6 +219,11 @@ bool ExecBackUpAuto(const QString& formName)
     default:
         return false;
     }
+}
+
+void SetBeforeArchiverStarts(std::function<bool()> closeWindows)
+{
+    beforeArchiverStarts() = std::move(closeWindows);
 }
 
 bool IsExitForBackUp()

@@ -12,8 +12,8 @@ QString BackUpSwitch(long mode);
 QString RestoreSwitch(long mode);
 
 // Asks (unless silent), closes every window but the one named (none when ""), starts the archiver
-// for the backup and returns true; false when the operator says No, when the archiver was already
-// started, or when it cannot be started (said in a message).
+// for the backup and returns true; false when the operator says No, when a window refuses to close,
+// when the archiver was already started, or when it cannot be started (said in a message).
 bool ExecBackUp(long mode, bool silent, const QString& formName);
 // The same for a restore; it always asks.
 bool ExecRestore(long mode, const QString& formName);
@@ -28,6 +28,11 @@ bool EnsureServerBackUpFolder();
 // function puts the dialog back.
 using ServerFolderChooser = std::function<QString(const QString& start)>;
 void SetServerFolderChooserForTests(ServerFolderChooser chooser);
+
+// What closes the program's windows before the archiver starts (the main window's own closing, one
+// child after another); when it answers false, a window stayed open and no archiver is started, as
+// it would only wait for a program that stays open.
+void SetBeforeArchiverStarts(std::function<bool()> closeWindows);
 
 // Whether the archiver has been started (the program is closing for it).
 bool IsExitForBackUp();

@@ -1,6 +1,6 @@
 #include "links/modLedgerlyLink.h"
 
-#include "core/FileBuild.h"
+#include "platform/shell/FileErrors.h"
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "platform/dao/Database.h"
@@ -12,7 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -20,8 +24,8 @@ const QString kProgram = QStringLiteral("Ledgerly.exe");
 const QString kNotFound = QStringLiteral("현금출납장 실행파일을 찾을 수 없습니다.");
 const QString kNewDb = QStringLiteral("dbLedgerly.mdb");
 const QString kMigratedName = QStringLiteral("OLDdbLedgerly.mdb");
-// Beside the old cash book while a migration is under way.
-const QString kJournalSuffix = QStringLiteral(".migrating");
+// Beside the old cash book: the lock of the press that migrates it.
+const QString kLockSuffix = QStringLiteral(".migrating");
 
 // Error number and words of a file that cannot be renamed, as the operator has always seen them.
 constexpr int kErrPathFileAccess = 75;
@@ -136,42 +140,85 @@ bool copyRows(const DbPtr& oldDb, const DbPtr& newDb)
     return true;
 }
 
-// Where a run stands, kept beside the old cash book from before the copy until after the rename: the
-// highest row of each table before the copy, so the rows above them are the copy's.
-struct Marks
-{
-    qint64 accounts = 0;
-    qint64 ledgerly = 0;
-};
+// The mark of a finished copy lives in the new cash book itself, written in the copy's own transaction:
+// the copy and its mark are on the disk together or not at all, whatever the cash-book program has
+// written into its tables since.
+const QString kCopiedTable = QStringLiteral("OrvaneCashBookCopied");
 
-bool readMarks(const QString& path, Marks* marks)
+bool markCopied(dao::Database& db, const QString& oldFileName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QList<QByteArray> parts = file.readAll().trimmed().split(' ');
-    bool ok1 = false;
-    bool ok2 = false;
-    if (parts.size() != 2) return false;
-    marks->accounts = parts.at(0).toLongLong(&ok1);
-    marks->ledgerly = parts.at(1).toLongLong(&ok2);
-    return ok1 && ok2;
+    return db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (OldFile TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
+                                     "CopiedAt TEXT NOT NULL)")
+                          .arg(kCopiedTable))
+            >= 0
+        && !db.lastError().isSet()
+        && db.execute(QStringLiteral("INSERT INTO %1 (OldFile, CopiedAt) VALUES (?, datetime('now', 'localtime'))").arg(kCopiedTable),
+               { oldFileName })
+        == 1;
 }
 
-bool writeMarks(const QString& path, const Marks& marks)
+// Whether the copy of that old cash book is in the new one; nothing when the file cannot be read.
+std::optional<bool> isCopied(dao::Database& db, const QString& oldFileName)
 {
-    const QString temp = path + QStringLiteral(".tmp");
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray text = QByteArray::number(marks.accounts) + ' ' + QByteArray::number(marks.ledgerly) + '\n';
-    const bool written = file.write(text) == text.size() && file.flush();
-    file.close();
-    if (!written || !SyncPathToDisk(temp, false)
-        || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
+    const QVariant tables = db.scalar(
+        QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), { kCopiedTable });
+    if (db.lastError().isSet()) return std::nullopt;
+    if (tables.toInt() == 0) return false;
+    const QVariant rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE OldFile = ?").arg(kCopiedTable), { oldFileName });
+    if (db.lastError().isSet()) return std::nullopt;
+    return rows.toInt() > 0;
+}
+
+// One press at a time migrates: a lock on a file beside the old cash book, held from before the
+// notice until the old file has its new name. The kernel lets go of it when a copy of the program
+// ends in any way, so a killed press leaves no lock behind (only, at most, the empty file).
+class MigrationLock
+{
+public:
+    explicit MigrationLock(const QString& path) : m_path(path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) return;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 1;
+        // Open-file-description locks behave the same on a shared folder and survive other descriptors
+        // of the file being closed.
+        if (::fcntl(m_fd, F_OFD_SETLK, &lock) == 0) {
+            m_held = true;
+        } else {
+            m_busy = errno == EAGAIN || errno == EACCES;
+            ::close(m_fd);
+            m_fd = -1;
+        }
     }
-    return SyncPathToDisk(QFileInfo(path).absolutePath(), true);
-}
+    ~MigrationLock() { release(true); }
+    MigrationLock(const MigrationLock&) = delete;
+    MigrationLock& operator=(const MigrationLock&) = delete;
+
+    bool held() const { return m_held; }
+    // Another press holds it.
+    bool busy() const { return m_busy; }
+    // Lets go; with `tidy` the file goes too. A press that opened the file just before it went locks a
+    // file nobody else sees, but then finds the copy marked under the database's write lock and does
+    // nothing twice.
+    void release(bool tidy)
+    {
+        if (m_fd < 0) return;
+        if (tidy) ::unlink(QFile::encodeName(m_path).constData());
+        ::close(m_fd);
+        m_fd = -1;
+        m_held = false;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_held = false;
+    bool m_busy = false;
+};
 
 std::function<void(LedgerlyMigrationStep)>& migrationHook()
 {
@@ -189,14 +236,34 @@ void stepReached(LedgerlyMigrationStep step)
 bool ConvLedgerly(QString& folder, const QString& oldFileName)
 {
     if (folder.isEmpty()) folder = JoinPath(AppPath, QStringLiteral("Dbs"));
-    const QString journalPath = fileIn(folder, oldFileName + kJournalSuffix);
-    if (QFileInfo::exists(fileIn(folder, kMigratedName))) {
-        // A run stopped after its rename: the migration is done, only its note is left.
-        QFile::remove(journalPath);
+    const QString lockPath = fileIn(folder, oldFileName) + kLockSuffix;
+    const auto migrated = [&folder] { return QFileInfo::exists(fileIn(folder, kMigratedName)); };
+    if (migrated()) {
+        // A run stopped after its rename: the migration is done, at most its lock file is left.
+        if (QFileInfo::exists(lockPath)) {
+            MigrationLock leftover(lockPath);
+            if (leftover.held()) leftover.release(true);
+        }
+        return true;
+    }
+    if (!QFileInfo(fileIn(folder, oldFileName)).isFile()) return true;
+
+    MigrationLock lock(lockPath);
+    if (lock.busy()) {
+        ShowError(QStringLiteral("현금출납장 DB 업그레이드가 다른 곳에서 진행 중입니다.\r\n끝난 뒤 다시 실행해 주십시오."),
+            QStringLiteral("현금출납장DB 업그레이드"));
+        return false;
+    }
+    // The press that held the lock before may have finished meanwhile.
+    if (migrated()) {
+        lock.release(true);
         return true;
     }
     const QString oldPath = fileIn(folder, oldFileName);
-    if (!QFileInfo(oldPath).isFile()) return true;
+    if (!QFileInfo(oldPath).isFile()) {
+        lock.release(true);
+        return true;
+    }
 
     ShowError(QStringLiteral("현금출납장 DB가 업데이트 되었습니다.\r\n신버전으로 교체작업이 진행 될 것이며,\r\n"
                              "등록된 자료의 양에 따라 다소 시간이 걸릴 수도 있습니다."),
@@ -221,41 +288,21 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
         return false;
     };
 
-    // An earlier run that stopped between its commit and its rename left its note: the rows past its
-    // marks are that run's copy, which is then only renamed. Without such rows nothing was committed.
-    Marks marks;
-    bool copied = false;
-    if (readMarks(journalPath, &marks)) {
-        const QVariant later = newDb->scalar(
-            QStringLiteral("SELECT (SELECT count(*) FROM accounts WHERE rowid > ?) + (SELECT count(*) FROM ledgerly WHERE rowid > ?)"),
-            { marks.accounts, marks.ledgerly });
-        if (newDb->lastError().isSet()) return failed();
-        copied = later.toLongLong() > 0;
-    }
-
-    if (!copied) {
+    stepReached(LedgerlyMigrationStep::Lock);
+    {
+        // Asked under the write lock, so even a press that got past the lock file (a folder that
+        // cannot hold one) never copies beside another.
         dao::Transaction transaction(*newDb);
         if (!transaction.isActive()) return failed();
-        // The note goes to the disk before any row can: whatever happens after it, the next press
-        // tells a committed copy from none.
-        marks.accounts = newDb->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM accounts")).toLongLong();
-        if (!newDb->lastError().isSet())
-            marks.ledgerly = newDb->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ledgerly")).toLongLong();
-        if (newDb->lastError().isSet()) return failed();
-        stepReached(LedgerlyMigrationStep::Journal);
-        if (!writeMarks(journalPath, marks)) {
-            reportError(kErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly");
-            return false;
-        }
-        stepReached(LedgerlyMigrationStep::Copy);
-        if (!copyRows(oldDb, newDb)) {
-            QFile::remove(journalPath);
-            return false;
-        }
-        stepReached(LedgerlyMigrationStep::Commit);
-        if (!transaction.commit()) {
-            QFile::remove(journalPath);
-            return failed();
+        const std::optional<bool> copied = isCopied(*newDb, QFileInfo(oldPath).fileName());
+        if (!copied) return failed();
+        // An earlier run that stopped between its commit and its rename: only the rename is left.
+        if (!*copied) {
+            stepReached(LedgerlyMigrationStep::Copy);
+            if (!copyRows(oldDb, newDb)) return false;
+            if (!markCopied(*newDb, QFileInfo(oldPath).fileName())) return failed();
+            stepReached(LedgerlyMigrationStep::Commit);
+            if (!transaction.commit()) return failed();
         }
     }
     oldDb->close();
@@ -265,13 +312,14 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
     // its rows not yet in the new one.
     stepReached(LedgerlyMigrationStep::Rename);
     const QString migratedPath = JoinPath(folder, kMigratedName);
-    if (::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(migratedPath).constData()) != 0) {
+    if (::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(migratedPath).constData()) != 0
+        && !(errno == ENOENT && migrated())) {
         reportError(kErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly");
         return false;
     }
     SyncPathToDisk(folder, true);
     stepReached(LedgerlyMigrationStep::Tidy);
-    QFile::remove(journalPath);
+    lock.release(true);
 
     ShowError(QStringLiteral("현금출납장 DB 업그레이드가 완료 되었습니다.\r\n\r\n"
                              "곧 뜨게 될 신버전 현금출납장에서 최초 한번만 아래 설명대로 [잔액 재정리] 처리를 해 주세요.\r\n\r\n"

@@ -14,6 +14,7 @@
 #include "support/TestHarness.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -21,6 +22,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A child window that will not close now (the tax invoice while it prints, the address clean-up while
+// it runs), and lets go once told.
+class StubbornWindow : public QWidget
+{
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuse) event->ignore();
+        else event->accept();
+    }
+};
 
 class frmMainBackUpTest : public ::testing::Test
 {
@@ -161,6 +177,51 @@ TEST_F(frmMainBackUpTest, MenuEntriesStartTheArchiverAndClose)
         EXPECT_FALSE(DataFolderHeld());
         ui::Forms::destroyAll();
     }
+}
+
+// A child that refuses to close after the backup was chosen: no archiver is started to wait for a
+// program that stays open, and the next close asks again; once the child lets go, the backup starts.
+// The menu's backup the same way.
+TEST_F(frmMainBackUpTest, AChildThatStaysOpenKeepsTheArchiverFromStarting)
+{
+    frmMain* main = shownMain();
+    auto* stubborn = new StubbornWindow;
+    stubborn->setObjectName(QStringLiteral("frmStubborn"));
+    main->ShowChild(stubborn);
+    QPointer<StubbornWindow> held = stubborn;
+    int shown = 0;
+    ModalScript choose([&](QDialog* dialog) {
+        ++shown;
+        dialog->findChild<QPushButton*>(QStringLiteral("btnResult_1"))->click();
+    });
+    TerminateCatcher ended;
+    {
+        ScriptedResponder none;
+        EXPECT_NO_THROW(main->close());
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(standInArguments(app.path(), 500), std::nullopt) << "the archiver started while the program stays open";
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(held && held->isVisible());
+    EXPECT_TRUE(DataFolderHeld());
+    EXPECT_FALSE(IsExitForBackUp());
+
+    QAction* backup = main->findChild<QAction*>(QStringLiteral("mnu자료백업"));
+    ASSERT_TRUE(backup && backup->isEnabled());
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("계속하시겠습니까?"), ui::Answer::Yes);
+        EXPECT_NO_THROW(backup->trigger());
+    }
+    EXPECT_EQ(standInArguments(app.path(), 500), std::nullopt);
+    EXPECT_TRUE(main->isVisible());
+
+    held->refuse = false;
+    ScriptedResponder none;
+    EXPECT_THROW(main->close(), ui::ProgramTerminated);
+    EXPECT_EQ(shown, 2) << "the next close asks again";
+    EXPECT_EQ(standInArguments(app.path(), 5000), QStringList {});
+    EXPECT_FALSE(DataFolderHeld());
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 
@@ -786,6 +787,29 @@ TEST_F(frmTradeTest, EnteringAnEmptyCustomerCellTakesTheOldestWaitingCaller)
     ASSERT_EQ(w->grdList->activeCol(), ColCustomer);
     EXPECT_EQ(searched, QStringList { "0501" });
     EXPECT_EQ(waiting(), QStringList { "0502" });
+}
+
+// Another copy did the carry-over again and put a new year file in this one's place: the new line
+// cannot be written, the operator is told why (not that the customer could not be saved), and the
+// grid shows what is stored, an empty entry line.
+TEST_F(frmTradeTest, ANewLineInAYearFileReplacedElsewhereIsToldAndNotShownAsSaved)
+{
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    const QString copy = yearPath + QStringLiteral(".redo");
+    ASSERT_TRUE(QFile::copy(yearPath, copy));
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(yearPath).constData()), 0);
+
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오."), AppTitle);
+        w->InputFromSeeID(QStringLiteral("021234567"));
+        EXPECT_FALSE(responder.pending());
+    }
+    EXPECT_EQ(GetCellText(w->grdList, ColCustomer, w->EntryRow), QString());
+    EXPECT_EQ(GetCellText(w->grdList, ColCode, w->EntryRow), QString());
+    EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = 1 AND OCode IS NULL")),
+        QStringList { QStringLiteral("0") });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "links/archiver/ArchiverJob.h"
 
 #include "core/DataFolderLock.h"
-#include "core/FileBuild.h"
+#include "platform/shell/FileErrors.h"
 #include "core/FileCheck.h"
 #include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
@@ -58,6 +58,12 @@ QStringList dataFiles(const QString& folder)
 
 QString zipError(zip_t* zip) { return QString::fromUtf8(zip_strerror(zip)); }
 
+// A file that could not be written while unpacking, in the words of every other file error.
+QString fileError(int error)
+{
+    return FileErrorText(error != 0 ? error : EIO);
+}
+
 QString zipOpenError(int code)
 {
     zip_error_t error;
@@ -95,7 +101,7 @@ bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error)
         }
         if (n == 0) break;
         if (out && out->write(buffer.data(), n) != n) {
-            *error = out->errorString();
+            *error = fileError(errno);
             ok = false;
             break;
         }
@@ -153,20 +159,9 @@ QString lackingYearTable(const DbPtr& db)
 bool recoverFirst(const QString& dataFolder, QString* notice)
 {
     const RestoreRecovery recovery = RecoverInterruptedRestore(dataFolder);
-    switch (recovery.outcome) {
-    case RestoreRecoveryOutcome::None:
-        notice->clear();
-        return true;
-    case RestoreRecoveryOutcome::Finished:
-    case RestoreRecoveryOutcome::Undone:
-        *notice = recovery.message + QStringLiteral("\r\n\r\n");
-        return true;
-    case RestoreRecoveryOutcome::Busy:
-    case RestoreRecoveryOutcome::Stuck:
-        break;
-    }
     *notice = recovery.message;
-    return false;
+    if (recovery.settled() && !notice->isEmpty()) *notice += QStringLiteral("\r\n\r\n");
+    return recovery.settled();
 }
 
 JobResult failed(const QString& message)
@@ -326,8 +321,8 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         const QString& name = names[i];
         QFile out(QDir(staging).filePath(name));
         QString why;
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) why = out.errorString();
-        else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why) && !out.flush()) why = out.errorString();
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) why = fileError(errno);
+        else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why) && !out.flush()) why = fileError(errno);
         // On the disk before the journal names it: a power cut must not leave a restored name on
         // bytes that were never written.
         else if (::fsync(out.handle()) != 0) why = FileErrorText(errno);

@@ -81,15 +81,8 @@ int run(const QString& mode)
     }
     if (!wait.waitUntilFree()) return Cancelled;
 
-    // A restore cut short is finished or undone before anything else reads or replaces the folder.
-    const RestoreRecovery recovery = RecoverInterruptedRestore(dataFolder);
-    if (!recovery.message.isEmpty()) {
-        const bool recovered = recovery.outcome == RestoreRecoveryOutcome::Finished
-            || recovery.outcome == RestoreRecoveryOutcome::Undone;
-        report(recovery.message, title, recovered);
-        if (!recovered) return Failed;
-    }
-
+    // A restore cut short is finished or undone by the job itself, once, before it reads or replaces
+    // the folder; what was done leads the job's message.
     if (!restore) {
         const archiver::JobResult result = archiver::Backup(dataFolder, target, mode == QLatin1String("AS"));
         return report(result.message, title, result.ok);

@@ -57,6 +57,20 @@ bool numberOf(const QByteArray& text, QString* number)
     return true;
 }
 
+// Written as a number is dialled: a leading + or 0 (an area code may stand in brackets), and at
+// least MinBareDigits digits.
+bool looksLikeTelephoneNumber(const QByteArray& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && (text.at(first) == '(' || isBlank(text.at(first))))
+        ++first;
+    if (first >= text.size() || (text.at(first) != '0' && text.at(first) != '+')) return false;
+    int digits = 0;
+    for (const char c : text)
+        if (isDigit(c)) ++digits;
+    return digits >= LineParser::MinBareDigits;
+}
+
 } // namespace
 
 bool LineParser::parseLine(const QByteArray& line, Call* call)
@@ -64,7 +78,9 @@ bool LineParser::parseLine(const QByteArray& line, Call* call)
     const QByteArray text = trimmedBlanks(line);
     const qsizetype equals = text.indexOf('=');
     if (equals < 0) {
-        if (!numberOf(text, &call->number)) return false;
+        // A line with no tag is a call only in a telephone number's shape: dates, times and counters
+        // the modem prints ("12/15", "2026.12.15") are digits with separators too.
+        if (!looksLikeTelephoneNumber(text) || !numberOf(text, &call->number)) return false;
         call->kind = 2;
         return true;
     }

@@ -1,6 +1,6 @@
 // The caller-ID modem's text, turned into calls: bytes in any chunks, lines ended by CR or LF. A line
 // "NMBR=<number>" (tag in any case, blanks around "=") is a call of kind 1; a line that is a number
-// alone is a call of kind 2. A number may be written in any common way: digits grouped by blanks,
+// alone, written as a telephone number is (a leading 0 or +, at least 7 digits), is a call of kind 2. A number may be written in any common way: digits grouped by blanks,
 // dashes, dots, slashes or an area code in brackets ("(02)123-4567", "02.123.4567"), or in the
 // international form, where a leading +82 stands for the 0 of a number dialled at home
 // ("+821012345678" is 01012345678). Everything else the modem says (RING, DATE, TIME, NAME, the "P"
@@ -28,6 +28,8 @@ public:
     static constexpr int MaxLineBytes = 256;
     // A number is delivered with this many digits only.
     static constexpr int MinDigits = 3;
+    // A line without a tag needs as many as the shortest local number.
+    static constexpr int MinBareDigits = 7;
     static constexpr int MaxDigits = 20;
 
     // The calls completed by these bytes, in order; a line not yet ended waits for the next chunk.

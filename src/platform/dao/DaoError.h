@@ -14,6 +14,7 @@ enum JetError : int {
     ErrNoCurrentRecord = 3021,
     ErrDuplicateKey = 3022,
     ErrFileNotFound = 3024,
+    ErrDiskFull = 3026,          // the disk has no room for what is written
     ErrNotUpdatable = 3027,
     ErrDamaged = 3049,           // the file is damaged (a page the engine cannot read)
     ErrFileReadOnly = 3051,      // no permission to write the file or its folder
@@ -34,6 +35,12 @@ enum JetError : int {
     ErrNumericOverflow = 3349,   // a number outside the column's range, or not a number at all
     ErrObjectClosed = 3420,      // the connection behind a result set was closed
     ErrGeneral = 3000,
+    // Not a number of the old engine, which could not tell: another copy of the program put a new file
+    // in this one's place (a carry-over done again), and this connection still holds the old one.
+    ErrFileReplaced = 3999,
+    // Not an engine's failure either: a text with a broken character (a lone half of a pair, as a paste
+    // can leave) that no file can hold. The description says so in the operator's words.
+    ErrUnstorableText = 3998,
 };
 
 struct Error {

@@ -3,6 +3,7 @@
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/FileErrors.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -103,6 +104,8 @@ QString describe(int number, const QString& msg, const QString& path)
         return Database::damageDescription(path);
     case ErrFileReadOnly:
         return QStringLiteral("읽기 전용 파일이라 저장할 수 없습니다");
+    case ErrDiskFull:
+        return FileErrorText(ENOSPC);
     case ErrFileNotFound:
         return QStringLiteral("Could not find file '%1'.").arg(path);
     case ErrNotADatabase:
@@ -159,6 +162,8 @@ int jetNumberFor(int rc, const QString& msg)
         return ErrFileReadOnly;
     case SQLITE_CANTOPEN:
         return ErrFileNotFound;
+    case SQLITE_FULL:
+        return ErrDiskFull;
     case SQLITE_NOTADB:
         return ErrNotADatabase;
     case SQLITE_CORRUPT:
@@ -179,6 +184,9 @@ int jetNumberFor(int rc, const QString& msg)
     if (msg.startsWith(QLatin1String("duplicate column name"))) return ErrFieldExists;
     return ErrGeneral;
 }
+
+const QString kUnstorableText
+    = QStringLiteral("저장할 수 없는 글자가 들어 있습니다. 붙여 넣은 글에 깨진 글자가 없는지 확인해 주십시오.");
 
 // Dates go to the database as "YYYY-MM-DD" text; an invalid date is refused before it is bound.
 // Every text from outside goes in here, so here it is made fit to be stored.
@@ -232,7 +240,7 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* proble
         // Bound as it is, a lone surrogate would be paired with the character after it and both saved
         // as something else; such text is refused, not changed.
         if (!s.isValidUtf16()) {
-            *problem = QStringLiteral("저장할 수 없는 글자가 들어 있습니다. 붙여 넣은 글에 깨진 글자가 없는지 확인해 주십시오.");
+            *problem = kUnstorableText;
             return false;
         }
         // Control characters other than tab, CR and LF come only from a paste and cannot be seen; a
@@ -488,7 +496,9 @@ void Database::close()
         if (sqlite3_total_changes(m_db) > 0 && sqlite3_get_autocommit(m_db) && !isDamaged()
             && sqlite3_db_readonly(m_db, "main") == 0) {
             sqlite3_busy_handler(m_db, nullptr, nullptr);
-            sqlite3_exec(m_db, (QByteArray(kAnalysisLimitSql) + " PRAGMA optimize;").constData(), nullptr, nullptr,
+            // The file's own schema only: the files attached through links were not written here, and
+            // measuring them would write into them and take their write locks.
+            sqlite3_exec(m_db, (QByteArray(kAnalysisLimitSql) + " PRAGMA main.optimize;").constData(), nullptr, nullptr,
                 nullptr);
         }
         waitEnded();
@@ -580,8 +590,10 @@ void Database::setError(int rc, const QString& context)
     m_error.description = describe(m_error.number, msg, m_path);
     // Not read-only at all: another copy of the program put a new file in its place (a carry-over
     // done again), and this connection still holds the one it replaced.
-    if (rc == SQLITE_READONLY_DBMOVED)
+    if (rc == SQLITE_READONLY_DBMOVED) {
+        m_error.number = ErrFileReplaced;
         m_error.description = QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오.");
+    }
     if (!context.isEmpty()) m_error.description = context + QStringLiteral(": ") + m_error.description;
     m_error.source = QStringLiteral("DAO.Database");
     logFailure(m_path, m_lastSql, rc, msg);
@@ -657,7 +669,9 @@ bool Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params, std::vect
     for (int i = 0; i < params.size(); ++i) {
         QString problem;
         if (!bindValue(stmt, i + 1, params[i], &problem, keep ? &(*keep)[size_t(i)] : nullptr)) {
-            setError(ErrNumericOverflow, problem.isEmpty() ? QStringLiteral("Data type mismatch") : problem, true);
+            // Broken text is the operator's to mend, not a fault of the statement.
+            setError(problem == kUnstorableText ? ErrUnstorableText : ErrNumericOverflow,
+                problem.isEmpty() ? QStringLiteral("Data type mismatch") : problem, true);
             return false;
         }
     }

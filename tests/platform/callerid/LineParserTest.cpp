@@ -49,9 +49,15 @@ TEST(LineParserTest, CallsFromTheModemTextInAnyChunking)
             "\r\nRING\r\n\r\nDATE=0315\r\nTIME=1432\r\nNAME=KIM\r\nNMBR=0501234567\r\n\r\nRING\r\n",
             { { 1, "0501234567" } } },
         { "withheld and unknown numbers", "P\r\nO\r\nNMBR=P\r\nNMBR=O\r\n", {} },
-        { "two and three digits", "12\r\nNMBR=99\r\n123\r\nNMBR=1-2-3\r\n", { { 2, "123" }, { 1, "123" } } },
-        { "twenty digits and twenty-one", "NMBR=" + digits20 + "\r" + digits20 + "7\r" + digits20 + "\r",
-            { { 1, QString::fromLatin1(digits20) }, { 2, QString::fromLatin1(digits20) } } },
+        { "two and three digits", "12\r\nNMBR=99\r\n0123\r\nNMBR=1-2-3\r\n", { { 1, "123" } } },
+        { "twenty digits and twenty-one", "NMBR=" + digits20 + "\r0" + digits20.mid(1) + "\r0" + digits20 + "\r",
+            { { 1, QString::fromLatin1(digits20) }, { 2, QString::fromLatin1("0" + digits20.mid(1)) } } },
+        // Dates, times and counters the modem may print on a line of their own are no calls.
+        { "a bare line needs a telephone number's shape",
+            "12/15\r\n2026/12/15\r\n1.2.3\r\n2026.12.15\r\n1234567\r\n012345\r\n(2)1234567\r\n+123456\r\n"
+            "0123456\r\n+1234567\r\n( 02 )123-4567\r\n",
+            { { 2, "0123456" }, { 2, "1234567" }, { 2, "021234567" } } },
+        { "a tagged number keeps any shape", "NMBR=12/15\r\nNMBR=1234\r\n", { { 1, "1215" }, { 1, "1234" } } },
         { "no digits", "NMBR=\r\n---\r\n-\r\n", {} },
         { "letters among the digits", "NMBR=02A1234567\r\n021234567X\r\n", {} },
         { "another tag or separator", "XNMBR=0212345678\r\nNMBR:0212345678\r\nNAME=0212345678\r\n", {} },
@@ -125,7 +131,7 @@ TEST(LineParserTest, ResetForgetsALineBegun)
     // An overlong line's remainder after a reset is a line of its own again.
     EXPECT_TRUE(parser.feed(QByteArray(300, '1')).isEmpty());
     parser.reset();
-    EXPECT_EQ(parser.feed("0319\n"), (QList<Call> { { 2, "0319" } }));
+    EXPECT_EQ(parser.feed("0319998888\n"), (QList<Call> { { 2, "0319998888" } }));
 }
 
 } // namespace

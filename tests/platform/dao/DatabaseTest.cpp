@@ -185,9 +185,9 @@ TEST_F(DaoTest, BoundTextIsCleanedCountedInCharactersAndRefusedWhenNotUnicode)
           QStringLiteral("x") + cc(0) + QString(20, u'y'), {}, ErrFieldTooSmall },
         { "ten characters outside the basic plane fit ten", fire.repeated(10), fire.repeated(10), ErrNone },
         { "eleven do not", fire.repeated(11), {}, ErrFieldTooSmall },
-        { "a lone high surrogate before a letter", QStringLiteral("A") + cc(0xD83D) + u'B', {}, ErrNumericOverflow },
-        { "a lone low surrogate", QStringLiteral("A") + cc(0xDC00), {}, ErrNumericOverflow },
-        { "a high surrogate at the end", QStringLiteral("A") + cc(0xD83D), {}, ErrNumericOverflow },
+        { "a lone high surrogate before a letter", QStringLiteral("A") + cc(0xD83D) + u'B', {}, ErrUnstorableText },
+        { "a lone low surrogate", QStringLiteral("A") + cc(0xDC00), {}, ErrUnstorableText },
+        { "a high surrogate at the end", QStringLiteral("A") + cc(0xD83D), {}, ErrUnstorableText },
     };
     int code = 100;
     for (const auto& c : cases) {

@@ -1,0 +1,58 @@
+#include "platform/shell/FileErrors.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+// The operator's words for what the file system says most often; the system's own (English) words
+// for the rare rest.
+QString FileErrorText(int error)
+{
+    switch (error) {
+    case EEXIST:
+        return QStringLiteral("같은 이름의 파일이나 폴더가 이미 있습니다.");
+    case ENOENT:
+        return QStringLiteral("파일이나 폴더를 찾을 수 없습니다.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("파일에 접근할 권한이 없습니다.");
+    case EROFS:
+        return QStringLiteral("읽기 전용 디스크라 쓸 수 없습니다.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("디스크 공간이 부족합니다.");
+    case EISDIR:
+        return QStringLiteral("파일이 있어야 할 자리에 폴더가 있습니다.");
+    case ENOTDIR:
+        return QStringLiteral("경로 가운데 폴더가 아닌 것이 있습니다.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("다른 프로그램이 파일을 사용 중입니다.");
+    case EIO:
+        return QStringLiteral("디스크를 읽거나 쓰는 중에 오류가 났습니다.");
+    case ENAMETOOLONG:
+        return QStringLiteral("파일 이름이 너무 깁니다.");
+    case EXDEV:
+        return QStringLiteral("다른 디스크로는 옮길 수 없습니다.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// Writes the file's data and then the folder's entry for it to the disk, so a rename that follows
+// cannot outlive the data it names.
+bool SyncPathToDisk(const QString& path, bool folder, int* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok && error) *error = errno;
+    ::close(fd);
+    return ok;
+}

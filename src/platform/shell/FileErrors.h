@@ -1,0 +1,12 @@
+// What the file system says, in the operator's words, and writing a file through to the disk: shared
+// by every piece of file work (the carry-over's files, the restore, the archiver, the migration).
+#pragma once
+
+#include <QString>
+
+// The operator's words for a file-system error number: Korean for the common ones, the system's own
+// text for the rare rest.
+QString FileErrorText(int error);
+
+// Writes a file's data (or a folder's entries) to the disk; false with errno in `error` when it cannot.
+bool SyncPathToDisk(const QString& path, bool folder, int* error = nullptr);
