@@ -13,6 +13,7 @@
 #include "core/SingleRow.h"
 #include "core/frmSplash.h"
 #include "core/TextHelpers.h"
+#include "core/WindowHelpers.h"
 #include "core/modDao.h"
 #include "documents/TaxDB.h"
 #include "links/SeeIDSwitch.h"
@@ -125,6 +126,8 @@ void InitPathsAndYearDB()
 void StartUp(const QString& appPath)
 {
     AppTitle = QStringLiteral("Orvane");
+    // Every window of the program, the log-in and the message boxes included, carries its icon.
+    QApplication::setWindowIcon(ProgramIcon());
     // While a statement waits for another copy of the program, the hourglass says so.
     dao::setBusyNotifier([](bool waiting) {
         if (waiting)

@@ -8,11 +8,15 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -85,6 +89,79 @@ bool isEmptyMasked(const QLineEdit* edit)
     blank.setInputMask(edit->inputMask());
     return edit->text() == blank.text();
 }
+
+// A line edit (or an editable list's) gets its whole text selected; an empty masked field only its
+// cursor at the start.
+void selectWholeText(QWidget* w)
+{
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (!edit) {
+        if (const auto* combo = qobject_cast<QComboBox*>(w)) edit = combo->lineEdit();
+    }
+    if (!edit) return;
+    if (!edit->inputMask().isEmpty() && isEmptyMasked(edit)) {
+        edit->deselect();
+        edit->setCursorPosition(0);
+        return;
+    }
+    edit->selectAll();
+}
+
+// The order in which the main window's children were last active. Closing the active one hands the
+// focus on along the area's focus chain, which activates whichever window comes next there; the one
+// the operator came from is brought back afterwards, with the focus where the operator left it.
+class ChildActivation : public QObject
+{
+public:
+    explicit ChildActivation(QMdiArea* area)
+        : QObject(area)
+        , m_area(area)
+    {
+        setObjectName(QStringLiteral("orvaneChildActivation"));
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (!sub) return;
+            m_order.removeAll(sub);
+            m_order.prepend(sub);
+        });
+    }
+
+    static ChildActivation* of(QMdiArea* area)
+    {
+        auto* watcher = area->findChild<ChildActivation*>(QStringLiteral("orvaneChildActivation"),
+            Qt::FindDirectChildrenOnly);
+        return watcher ? watcher : new ChildActivation(area);
+    }
+
+    void watch(QMdiSubWindow* sub) { sub->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close) return false;
+        auto* closing = static_cast<QMdiSubWindow*>(watched);
+        if (m_area->activeSubWindow() != closing) return false;
+        QPointer<QMdiSubWindow> back;
+        for (const QPointer<QMdiSubWindow>& sub : std::as_const(m_order)) {
+            if (sub && sub != closing && sub->isVisible()) {
+                back = sub;
+                break;
+            }
+        }
+        if (!back) return false;
+        const QPointer<QMdiSubWindow> gone(closing);
+        QMetaObject::invokeMethod(this, [this, gone, back] {
+            // A window that refused to close stays where it is.
+            if ((gone && gone->isVisible()) || !back || !back->isVisible()) return;
+            if (back->isMinimized()) back->showNormal();
+            m_area->setActiveSubWindow(back);
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QMdiArea* m_area;
+    QList<QPointer<QMdiSubWindow>> m_order;
+};
 
 bool isShowing(const QWidget* w)
 {
@@ -161,18 +238,15 @@ void KeyToTab(int keyCode)
 
 void SelectAllText()
 {
-    QWidget* focus = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focus);
-    if (!edit) {
-        if (const auto* combo = qobject_cast<QComboBox*>(focus)) edit = combo->lineEdit();
-    }
-    if (!edit) return;
-    if (!edit->inputMask().isEmpty() && isEmptyMasked(edit)) {
-        edit->deselect();
-        edit->setCursorPosition(0);
-        return;
-    }
-    edit->selectAll();
+    selectWholeText(QApplication::focusWidget());
+}
+
+void FocusField(QWidget* field)
+{
+    if (!field) return;
+    field->setFocus(Qt::TabFocusReason);
+    // A field that had the focus already gets no focus event, and so no selection from it.
+    selectWholeText(field);
 }
 
 void SetHangulMode(bool on)
@@ -265,6 +339,9 @@ void ShowChild(QWidget* window)
         sub = area->addSubWindow(window, buttons);
         // The window itself leaves the registry when it closes; its frame goes with it.
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        ChildActivation::of(area)->watch(sub);
+        // The title bar shows the program's icon, not the toolkit's, unless the window has its own.
+        sub->setWindowIcon(window->testAttribute(Qt::WA_SetWindowIcon) ? window->windowIcon() : ProgramIcon());
         // A window that does not place itself opens at the client area's top left corner, not where
         // the area finds room: beside a window that fills the area that is its bottom right corner.
         sub->move(0, 0);
@@ -290,6 +367,34 @@ void ShowChild(QWidget* window)
         ? chosen.data()
         : firstField(window);
     (target ? target : window)->setFocus(Qt::OtherFocusReason);
+}
+
+QIcon ProgramIcon()
+{
+    // A drop of oil in the colours of the log-in picture, drawn at the sizes title bars and task lists
+    // ask for, so no size is a blurred copy of another. Painted on each call: a copy kept until the
+    // program's end would outlive the application.
+    QIcon icon;
+    for (const int size : { 16, 24, 32, 48, 64, 128 }) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = size;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(5, 126, 128));
+        p.drawRoundedRect(QRectF(0, 0, s, s), s * 0.18, s * 0.18);
+        QPainterPath drop;
+        drop.moveTo(s * 0.5, s * 0.12);
+        drop.cubicTo(s * 0.62, s * 0.34, s * 0.80, s * 0.48, s * 0.80, s * 0.62);
+        drop.arcTo(QRectF(s * 0.20, s * 0.32, s * 0.60, s * 0.60), 0, -180);
+        drop.cubicTo(s * 0.20, s * 0.48, s * 0.38, s * 0.34, s * 0.5, s * 0.12);
+        p.setBrush(QColor(255, 214, 64));
+        p.drawPath(drop);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips, bool minimisable)

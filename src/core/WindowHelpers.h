@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+class QIcon;
 class QWidget;
 
 // 0 moves on as Tab would, 1 back as Shift+Tab would; any other value does nothing. The key is
@@ -20,6 +21,10 @@ void KeyToTab(int keyCode);
 // Selects the whole text of the focus widget when it is a line edit; an empty masked field only
 // gets its cursor at the start. Anything else is left alone.
 void SelectAllText();
+
+// Moves the focus to the field as Tab would, its whole text selected as SelectAllText selects it:
+// a field entered by Enter is typed over like one entered by Tab.
+void FocusField(QWidget* field);
 
 // Asks for Hangul (on) or Latin (off) input in the focus widget. There is no portable way to switch
 // an input method here, so the request goes out as input-method hints, and the widget keeps the
@@ -48,6 +53,9 @@ void ShowFormFront(QWidget* form);
 // KeepFixedSize, or a fixed size of its own) gets a frame of that size without minimise and maximise
 // buttons.
 void ShowChild(QWidget* window);
+
+// The program's own icon, which every window of the program carries in its title bar.
+QIcon ProgramIcon();
 
 // The window's outer size as it was drawn, in twips (15 a pixel). As a child of the main window its
 // frame is fixed at that size and the window fills the frame's inside; contents that need more room

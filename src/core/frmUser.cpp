@@ -203,7 +203,7 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
         if (watched == txtInput[RowPost] && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             btnPost_Click();
             // The pop-up may just have closed, and a queued Tab would find no field to move from.
-            txtInput[RowAddr1 + 1]->setFocus();
+            FocusField(txtInput[RowAddr1 + 1]);
             return true;
         }
         KeyToTab(key);

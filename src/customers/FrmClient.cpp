@@ -903,10 +903,10 @@ bool FrmClient::inputKey(int index, int key)
         if (m_search)
             SearchByName();
         else
-            txtInput[kSaNumber]->setFocus();
+            FocusField(txtInput[kSaNumber]);
         break;
     case kSaNumber:
-        txtInput[kTel1]->setFocus();
+        FocusField(txtInput[kTel1]);
         break;
     case kPost:
         if (txtInput[kPost]->text().trimmed().isEmpty())
@@ -930,7 +930,7 @@ bool FrmClient::inputKey(int index, int key)
         break;
     default:
         if (isPhone(index) && withoutDashes(txtInput[size_t(index)]->text()).trimmed().isEmpty())
-            txtInput[kPost]->setFocus();
+            FocusField(txtInput[kPost]);
         else
             MoveFocus(0);
         break;
@@ -986,7 +986,7 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == btnMove) {
         if (key == Qt::Key_Up)
-            txtInput[kRegist]->setFocus();
+            FocusField(txtInput[kRegist]);
         else if (key == Qt::Key_Down)
             (m_state == StateBrowse ? btnNew : btnSave)->setFocus();
         else

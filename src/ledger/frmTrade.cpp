@@ -11,6 +11,7 @@
 #include "ledger/FrmSummary.h"
 #include "ledger/LedgerCellWrites.h"
 #include "ledger/LedgerLineChanges.h"
+#include "ledger/LineValues.h"
 #include "ledger/TradeLine.h"
 #include "ledger/frmVDeci.h"
 #include "links/CallerQueue.h"
@@ -282,6 +283,10 @@ void frmTrade::buildControls()
     chkLastYear->setObjectName(QStringLiteral("chkLastYear"));
     btnMap = ui::makeButton(pnlInfoFrame, "btnMap", QString());
     btnStock = ui::makeButton(pnlInfoFrame, "btnStock", QStringLiteral("재고현황(&S)"));
+    // The panel beside the customer's details is reached by the mouse (and the stock by Alt+S), not
+    // by Tab: from the grid Tab goes straight to the year list, and no stop lies out of sight.
+    for (QWidget* w : std::initializer_list<QWidget*> { chkLastYear, btnMap, btnStock })
+        w->setFocusPolicy(Qt::ClickFocus);
 
     auto hidden = [this](const char* name) {
         auto* box = new QLineEdit(this);
@@ -309,6 +314,7 @@ void frmTrade::buildControls()
     connect(grdList, &grid::Grid::leaveCell, this, &frmTrade::grdList_LeaveCell);
     connect(grdList, &grid::Grid::keyDown, this, &frmTrade::grdList_KeyDown);
     connect(grdList, &grid::Grid::editModeChanged, this, &frmTrade::grdList_EditMode);
+    connect(grdList, &grid::Grid::entryRefused, this, &frmTrade::grdList_EntryRefused);
     connect(grdList, &grid::Grid::cellEntered, this, [this](int col, int) {
         // Where a handler sent the cursor on (or back) the hint follows it.
         if (!PopupOpen) showHint(col);
@@ -341,9 +347,11 @@ void frmTrade::setUpGrid(grid::Grid* g)
     g->setColumnAlignment(ColQuantity, Qt::AlignRight | Qt::AlignVCenter);
     // Room for more digits than an amount may have: a typed amount too long for the ledger reaches
     // its range check and is refused with a message, rather than vanishing from the cell unsaid.
-    g->setNumberFormat(ColPrice, grid::NumberFormat { 2, true, -999999999999.99, 999999999999.99, true });
+    // The cells that are written take any text, so what is no number is refused with a message, as
+    // in the quantity cell, rather than kept out of the cell key by key.
+    g->setNumberFormat(ColPrice, grid::NumberFormat { 2, true, -999999999999.99, 999999999999.99, true, true });
     for (const int col : { ColAmount, ColDC, ColCollect })
-        g->setNumberFormat(col, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0 });
+        g->setNumberFormat(col, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0, false, true });
     g->setNumberFormat(ColUnpaid, grid::NumberFormat { 0, true, -999999999999.0, 999999999999.0 });
     // The staff and vehicle cell's own limit (its design width is 10 characters).
     g->setColumnMaxLength(ColCharge, 12);
@@ -353,7 +361,7 @@ void frmTrade::setUpGrid(grid::Grid* g)
     g->fitColWidth(ColCustomer, widest::firmName());
     g->fitColWidth(ColKind, QStringLiteral("판매"));
     g->fitColWidth(ColOil, widest::oilName());
-    g->fitColWidth(ColQuantity, widest::quantity());
+    g->fitColWidth(ColQuantity, text::formatQuantity(-MaxQuantity));
     g->fitColWidth(ColPrice, widest::price());
     for (const int col : { ColAmount, ColDC, ColCollect, ColUnpaid })
         g->fitColWidth(col, QStringLiteral("-2,147,483,648"));
@@ -1290,6 +1298,18 @@ void frmTrade::amountEdited(int col, int row, bool changed)
         if (!out.done() && col == ColQuantity) return;
     }
     showBalance(cuCode);
+}
+
+void frmTrade::grdList_EntryRefused(int col, int row, const QString& typed)
+{
+    // Only a written line's cells are written, and none of them while a new line waits for its
+    // customer (F2); elsewhere the cell keeps what it held without a word, as a typed quantity does.
+    if (NewEntryPending || PopupOpen || GetCellText(grdList, ColCode, row).isEmpty()
+        || GetCellText(grdList, ColCustomer, row).isEmpty())
+        return;
+    ui::showMessage(text::parseNumber(typed) ? MsgAmountRange : MsgNotANumber, AppTitle);
+    grdList->setFocus();
+    SpreadGoCell(grdList, col, row);
 }
 
 bool frmTrade::InputFromSeeID(const QString& Telno)

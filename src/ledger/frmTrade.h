@@ -216,6 +216,8 @@ private:
     void oilEdited(int row);
     void chargeEdited(int row);
     void amountEdited(int col, int row, bool changed);
+    // A text an amount cell could not take: refused as the quantity cell refuses one.
+    void grdList_EntryRefused(int col, int row, const QString& typed);
     // A Yes/No question; true for Yes.
     bool confirm(const QString& question, const QString& title);
     // The text the cell had when its editing began, and the cursor back into it.

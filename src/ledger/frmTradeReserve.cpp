@@ -415,7 +415,7 @@ void frmTradeReserve::SearchCustomer()
         txtInput[InDealDate]->setText(todayText());
         txtInput[InRDate]->setText(todayText());
     }
-    txtInput[InRDate]->setFocus();
+    FocusField(txtInput[InRDate]);
 }
 
 void frmTradeReserve::btnNew_Click()
@@ -632,7 +632,7 @@ bool frmTradeReserve::fieldKey(int index, int key)
         SearchCustomer();
         break;
     case InDealDate:
-        txtInput[InRDate]->setFocus();
+        FocusField(txtInput[InRDate]);
         break;
     case InRDate:
         if (btnSave->isEnabled())
@@ -707,7 +707,7 @@ bool frmTradeReserve::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_Left || key == Qt::Key_Up) {
-            txtInput[InDealDate]->setFocus();
+            FocusField(txtInput[InDealDate]);
             return true;
         }
     }

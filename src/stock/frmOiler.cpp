@@ -389,7 +389,7 @@ int frmOiler::SaveReading(bool* refused)
     if (result.outcome == OilerReadingResult::MeterBelow) {
         ShowTimedMessage(kMeterBelow, kStripTime);
         txtInput[1]->setText(QString::number(storedMeter));
-        txtInput[1]->setFocus();
+        FocusField(txtInput[1]);
         *refused = true;
         return 0;
     }
@@ -598,7 +598,7 @@ bool frmOiler::eventFilter(QObject* watched, QEvent* event)
 
     if (isEnter(key)) {
         if (field == 0) {
-            txtInput[1]->setFocus();
+            FocusField(txtInput[1]);
             return true;
         }
         if (field == 1) {

@@ -11,7 +11,10 @@
 #include "customers/frmAddressList.h"
 #include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
+#include "ledger/LineValues.h"
+#include "ledger/frmTrade.h"
 #include "platform/grid/Grid.h"
+#include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -252,6 +255,19 @@ TEST_F(TextFitTest, ListColumnsShowTheirWidestRealisticValuesWhole)
         EXPECT_TRUE(QRegion(cell).subtracted(grid->viewport()->visibleRegion()).isEmpty())
             << "grid " << grid->width() << " in a window " << grid->window()->width() << " wide";
     }
+}
+
+// The largest quantity a line may carry, negative, shows whole in the sales entry's quantity column.
+TEST_F(TextFitTest, TheSalesEntryShowsTheLargestQuantityWhole)
+{
+    frmTrade* trade = ui::Forms::get<frmTrade>();
+    trade->InitForm(SectionSale);
+    ShowChild(trade);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trade));
+    const QString largest = text::formatQuantity(-MaxQuantity);
+    ASSERT_EQ(largest, QStringLiteral("-99,999,999.99"));
+    ASSERT_TRUE(trade->grdList->setCellText(ColQuantity, 1, largest));
+    EXPECT_LE(trade->grdList->fontMetrics().horizontalAdvance(largest), cellRoom(trade->grdList, ColQuantity, largest));
 }
 
 TEST_F(TextFitTest, TheStockReportsTotalsStandUnderTheirColumnsAllInSightAt800By600)

@@ -95,6 +95,34 @@ TEST_F(frmSplashTest, NoPasswordEnterOnThePromptTextTellsToSetOne)
     EXPECT_TRUE(LoginOK);
 }
 
+// The real box, as a window manager places it: it opens over the log-in window it answers, not
+// where the window manager would put a box of its own (openbox: the screen's top left).
+TEST_F(frmSplashTest, TheNoticeWithoutAPasswordOpensOverTheLogIn)
+{
+    const ui::Responder scripted = ui::setResponder({});
+    QRect logIn;
+    QRect box;
+    QString text;
+    ModalScript script([&](QDialog* dialog) {
+        if (auto* form = qobject_cast<frmSplash*>(dialog)) {
+            logIn = form->frameGeometry();
+            QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("txtPass")), Qt::Key_Return);
+            return;
+        }
+        // What the window manager does with the box reaches the program as events.
+        QTest::qWait(300);
+        box = dialog->frameGeometry();
+        text = dialog->property("text").toString();
+        dialog->accept();
+    });
+    EXPECT_TRUE(RunLogIn());
+    ui::setResponder(scripted);
+    EXPECT_EQ(text, kNoPasswordSet);
+    ASSERT_FALSE(logIn.isEmpty());
+    EXPECT_TRUE(logIn.contains(box.center())) << "log-in at " << logIn.x() << "," << logIn.y() << ", box at "
+                                              << box.x() << "," << box.y();
+}
+
 TEST_F(frmSplashTest, NoPasswordEmptiedBoxGoesOnWithoutMessage)
 {
     ScriptedResponder answers;

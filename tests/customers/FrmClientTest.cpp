@@ -130,6 +130,28 @@ TEST_F(FrmClientTest, ModifyAndDeleteActOnTheRecordShown)
     EXPECT_EQ(w->grdList->cellText(1, 1), QStringLiteral("다라상회"));
 }
 
+// Enter from the name goes to the business number and from there to the first telephone, each
+// with its whole text selected as Tab would leave it, so what the operator types replaces it.
+TEST_F(FrmClientTest, EnterLeadsToAFieldTypedOverWhole)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Sa_Number, Tel_Home) VALUES "
+                          "(1, 0, '가나상회', '1234567890', '0212345678')") });
+    FrmClient* w = open(0);
+    w->grdList->setFocus();
+    w->grdList->setActiveCell(1, 2);
+    press(Qt::Key_Up);
+    ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+    w->txtInput[0]->setFocus();
+    for (const int next : { 1, 6 }) {
+        SCOPED_TRACE(next);
+        press(Qt::Key_Return);
+        ASSERT_EQ(drive::focused(), w->txtInput[size_t(next)]);
+        const QLineEdit* box = w->txtInput[size_t(next)];
+        ASSERT_FALSE(box->text().isEmpty());
+        EXPECT_EQ(box->selectedText(), box->text());
+    }
+}
+
 // After a change, a search or a pick, the grid's highlight and the balance caption follow the record
 // the fields show, so Delete and the arrow keys start from the record the operator sees.
 TEST_F(FrmClientTest, TheHighlightedRowIsTheRecordShownAfterModifyAndSearch)

@@ -1,6 +1,7 @@
 // Numbers the operator types into a line: a quantity beyond what a line may carry is refused before
 // anything is written (so the stock always comes back whole), thousands separators count only
-// between groups of three digits, and negative quantities stay allowed within the limit.
+// between groups of three digits and never after a leading zero, negative quantities stay allowed
+// within the limit, and the amount cells refuse what is no number as the quantity cell does.
 #include "ledger/LedgerCellWrites.h"
 #include "ledger/LineValues.h"
 
@@ -129,6 +130,10 @@ TEST_F(TypedNumbersWindowTest, TheQuantityCellRefusesWhatALineCannotCarry)
         { "1e20", MsgQuantityRange, nullptr },
         { "-1e20", MsgQuantityRange, nullptr },
         { "10,5", MsgNotANumber, nullptr },
+        { "0,500", MsgNotANumber, nullptr },
+        { "0,001", MsgNotANumber, nullptr },
+        { "-0,750", MsgNotANumber, nullptr },
+        { "00,123", MsgNotANumber, nullptr },
         { "1,234.5", {}, "1234.5|1234500" },
         { "-20", {}, "-20|-20000" },
     };
@@ -155,6 +160,71 @@ TEST_F(TypedNumbersWindowTest, TheQuantityCellRefusesWhatALineCannotCarry)
         EXPECT_EQ(rowsText(QStringLiteral("SELECT Quantity, SaleUnit FROM Trade WHERE Code = 1")), c.stored);
         EXPECT_TRUE(invariant.holdsAfter(QString::fromUtf8(c.typed), LedgerStatus::Done, false));
     }
+}
+
+// Typed over a written line's amount cells (code 1: 100 litres at 1,000, collected 30,000) and left
+// by Enter or an arrow: a text that is no number says so, writes nothing and leaves the cursor in
+// the cell, showing what the ledger holds; Esc abandons it without a word.
+TEST_F(TypedNumbersWindowTest, TheAmountCellsRefuseWhatIsNoNumber)
+{
+    struct Case
+    {
+        int col;
+        const char* typed;
+        Qt::Key leave;
+        QString message; // empty: nothing said
+    };
+    const Case cases[] = {
+        { ColPrice, "abc", Qt::Key_Return, MsgNotANumber },
+        { ColPrice, "1,2", Qt::Key_Return, MsgNotANumber },
+        { ColPrice, "0,500", Qt::Key_Down, MsgNotANumber },
+        { ColAmount, "abc", Qt::Key_Return, MsgNotANumber },
+        { ColAmount, "1,2", Qt::Key_Return, MsgNotANumber },
+        { ColAmount, "0,001", Qt::Key_Right, MsgNotANumber },
+        { ColAmount, "1e20", Qt::Key_Return, MsgAmountRange },
+        { ColDC, "abc", Qt::Key_Return, MsgNotANumber },
+        { ColDC, "00,123", Qt::Key_Down, MsgNotANumber },
+        { ColCollect, "abc", Qt::Key_Return, MsgNotANumber },
+        { ColCollect, "1,2", Qt::Key_Return, MsgNotANumber },
+        { ColCollect, "abc", Qt::Key_Escape, {} },
+    };
+    frmTrade* w = shown(SectionSale);
+    ASSERT_EQ(cell(w, ColCode, 1), QStringLiteral("1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("column %1, %2").arg(c.col).arg(QString::fromUtf8(c.typed)).toStdString());
+        const QStringList before = everything();
+        SpreadGoCell(w->grdList, ColCustomer, 1);
+        SpreadGoCell(w->grdList, c.col, 1);
+        const QString shownBefore = cell(w, c.col, 1);
+        auto* edit = qobject_cast<QLineEdit*>(drive::focused());
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        drive::typeText(QString::fromUtf8(c.typed));
+        ASSERT_EQ(edit->text(), QString::fromUtf8(c.typed)) << "the cell takes what is typed";
+        {
+            ScriptedResponder responder;
+            if (!c.message.isEmpty()) responder.expect(c.message, AppTitle);
+            drive::press(c.leave);
+            EXPECT_FALSE(responder.pending());
+        }
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(cell(w, c.col, 1), shownBefore);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(cursor(w), QPoint(c.col, 1)) << "typed again where it was";
+            EXPECT_TRUE(w->grdList->isEditing());
+        }
+    }
+    // A number is still taken after the refusals: the amount, asked for and written.
+    SpreadGoCell(w->grdList, ColCustomer, 1);
+    SpreadGoCell(w->grdList, ColAmount, 1);
+    qobject_cast<QLineEdit*>(drive::focused())->selectAll();
+    drive::typeText(QStringLiteral("50,000"));
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("판매금액를 변경하시겠습니까?"), QStringLiteral("판매금액 변경"), ui::Answer::Yes);
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT Quantity, SaleUnit FROM Trade WHERE Code = 1")), "50|50000");
 }
 
 } // namespace

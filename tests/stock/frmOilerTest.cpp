@@ -336,6 +336,50 @@ TEST_F(frmOilerTest, ResetSetsStockAndMeterAndEndsTheFirstReading)
     EXPECT_EQ(oilers(), QStringList { QStringLiteral("1|1번|등유|90|530") });
 }
 
+// The operator types each field straight over what it shows, moving on with Enter only: the field
+// Enter leads to is typed over as one reached by Tab or Down is, in a reading, a reset and after a
+// refused meter.
+TEST_F(frmOilerTest, EnterLeadsToAFieldTypedOverWhole)
+{
+    exec({ QStringLiteral("INSERT INTO Oiler VALUES (1, '1번', '등유', 100, 500, '24-01-05 13:45:10')") });
+    ScriptedResponder boxes;
+    frmOiler* w = open();
+    auto typeOver = [&](const char* first, const char* second) {
+        typeText(QString::fromUtf8(first));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), w->txtInput[1]);
+        typeText(QString::fromUtf8(second));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), w->BtnOk);
+        press(Qt::Key_Return);
+    };
+
+    keyOnRow(w, 1, Qt::Key_F3);
+    typeOver("20", "530");
+    EXPECT_EQ(oilers(), QStringList { QStringLiteral("1|1번|등유|90|530") });
+
+    // A refused meter is put back and typed over again.
+    keyOnRow(w, 1, Qt::Key_F3);
+    typeOver("", "529");
+    EXPECT_EQ(strips.value(strips.size() - 1), kMeterBelow);
+    ASSERT_EQ(focused(), w->txtInput[1]);
+    EXPECT_EQ(w->txtInput[1]->text(), QStringLiteral("530"));
+    typeText(QStringLiteral("540"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(oilers(), QStringList { QStringLiteral("1|1번|등유|80|540") });
+
+    keyOnRow(w, 1, Qt::Key_F5);
+    boxes.expect(kResetQuestion, QStringLiteral("재고 초기화"), ui::Answer::Yes);
+    typeOver("300", "100");
+    EXPECT_EQ(oilers(), QStringList { QStringLiteral("1|1번|등유|300|100") });
+
+    // A new dispenser's kind is typed after its name the same way.
+    press(Qt::Key_F2);
+    typeOver("2번", "경유");
+    EXPECT_EQ(oilers().value(1), QStringLiteral("2|2번|경유|0|0"));
+}
+
 TEST_F(frmOilerTest, DeleteAsksOverTheColouredRowAndChecksTheRowWentAway)
 {
     exec({ QStringLiteral(

@@ -66,7 +66,16 @@ Grid::Grid(QWidget* parent)
     , m_hidden(1, false)
 {
     setModel(m_model);
-    setItemDelegate(new GridDelegate(this));
+    auto* delegate = new GridDelegate(this);
+    setItemDelegate(delegate);
+    connect(delegate, &GridDelegate::textCommitted, this,
+        [this](const QModelIndex& index, const QString& text, bool taken) {
+            if (!isEditing() || index != m_edit.index) return;
+            if (taken)
+                m_edit.refused.reset();
+            else
+                m_edit.refused = text;
+        });
     setSelectionMode(ContiguousSelection);
     setSelectionBehavior(SelectItems);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
@@ -444,6 +453,9 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
         const int col = ended.index.column() + 1;
         const int row = ended.index.row() + 1;
         emit editModeChanged(col, row, false, m_model->cellText(col, row) != ended.oldText);
+        // An abandoned edit keeps nothing, so it refuses nothing either.
+        if (ended.refused && hint != QAbstractItemDelegate::RevertModelCache)
+            emit entryRefused(col, row, *ended.refused);
     }
 }
 

@@ -119,6 +119,9 @@ signals:
     // Editing of a cell began (editing true, with the cell still holding its old text) or ended;
     // changed tells whether the cell's text differs from what it held when editing began.
     void editModeChanged(int col, int row, bool editing, bool changed);
+    // Right after the end of an edit (editModeChanged with changed false): the cell could not take
+    // the text typed into it (see NumberFormat::anyText) and kept its old text.
+    void entryRefused(int col, int row, const QString& typed);
     // A move of the active cell has ended, by a key, a click or setActiveCell(): the cell it ended
     // on, also when a handler sent it elsewhere or kept it where it was.
     void cellEntered(int col, int row);
@@ -154,6 +157,7 @@ private:
         QPersistentModelIndex index;
         QPointer<QWidget> editor;
         QString oldText;
+        std::optional<QString> refused {}; // what the cell did not take when the edit was kept
     };
 
     void moveTo(int col, int row);

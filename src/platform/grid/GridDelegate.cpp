@@ -33,6 +33,7 @@ QWidget* GridDelegate::createEditor(
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         edit->setAlignment(model->columnAlignment(col));
+        if (model->numberFormat(col).anyText) return edit;
         const int decimals = model->numberFormat(col).decimals;
         const QString fraction = decimals > 0 ? QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals) : QString();
         edit->setValidator(new QRegularExpressionValidator(
@@ -64,7 +65,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->currentIndex() >= 0) model->setData(index, combo->currentText(), Qt::EditRole);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        model->setData(index, edit->text(), Qt::EditRole);
+        const bool taken = model->setData(index, edit->text(), Qt::EditRole);
+        emit textCommitted(index, edit->text(), taken);
     }
 }
 

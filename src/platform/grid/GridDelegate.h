@@ -19,6 +19,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+signals:
+    // A line editor's text was given to its cell; taken is false when the cell did not take it (a
+    // number cell and a text that is no number in its range) and kept what it held.
+    void textCommitted(const QModelIndex& index, const QString& text, bool taken) const;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 

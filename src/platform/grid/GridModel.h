@@ -34,6 +34,10 @@ struct NumberFormat
     double maximum = 9999999999.0;
     // Shows the decimals only when the value has some ("1,250", "1,250.5"); read back the same.
     bool decimalsWhenPresent = false;
+    // The cell's editor takes any text, and what the cell cannot take is refused as the edit ends
+    // (Grid::entryRefused), so the window can say why; otherwise keys that cannot make a number are
+    // kept out of the editor one by one.
+    bool anyText = false;
 };
 
 class GridModel : public QAbstractTableModel

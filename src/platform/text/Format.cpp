@@ -278,12 +278,15 @@ std::optional<double> parseNumber(const QString& text)
         ++i;
     }
     bool anyDigit = false;
-    // Separators stand between groups of three: "10,5" is a mistyped decimal, not 105.
+    // Separators stand between groups of three: "10,5" is a mistyped decimal, not 105. A grouped
+    // number begins with a digit that counts: "0,500" is a mistyped 0.500, not 500.
     int groupDigits = 0;
     bool grouped = false;
+    const qsizetype firstDigit = i;
     while (isDigit(i) || (anyDigit && i < n && trimmed.at(i) == u',')) {
         if (trimmed.at(i) == u',') {
-            if (grouped ? groupDigits != 3 : groupDigits > 3) return std::nullopt;
+            if (grouped ? groupDigits != 3 : groupDigits > 3 || trimmed.at(firstDigit) == u'0')
+                return std::nullopt;
             grouped = true;
             groupDigits = 0;
         } else {

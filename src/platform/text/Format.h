@@ -48,8 +48,9 @@ QString formatDate(const QDate& date, const QString& pattern);
 
 // A text read as a number the way the old numeric parsing reads it: blanks around it, a leading
 // sign, a decimal point and an exponent ("1.5E3", also with "D") are accepted, and thousands
-// separators among the whole digits, only between groups of three ("1,234", "12,345,678.5"; "10,5"
-// and "1,23" are no number). Empty text and anything else is no number.
+// separators among the whole digits, only between groups of three and never after a leading zero
+// ("1,234", "12,345,678.5"; "10,5", "1,23" and "0,500" are no number). Empty text and anything else
+// is no number.
 std::optional<double> parseNumber(const QString& text);
 inline bool isNumeric(const QString& text)
 {

@@ -1,6 +1,7 @@
 #include "platform/ui/MessageService.h"
 
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -33,6 +35,33 @@ InputResponder& inputResponder()
 }
 
 const char* const kServiceBox = "ui.serviceBox";
+
+// A window manager may place a box by a rule of its own as it maps it (openbox puts a box whose owner
+// is a frameless window at the screen's top left); once it has mapped and activated the box, the
+// box is put back over its owner, once, so a box the operator moves stays where it was put.
+class CentreWhenShown : public QObject
+{
+public:
+    explicit CentreWhenShown(QWidget* owner)
+        : m_owner(owner ? owner->window() : nullptr)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType()) return false;
+        if (event->type() == QEvent::Show || (event->type() == QEvent::WindowActivate && !m_activated)) {
+            if (event->type() == QEvent::WindowActivate) m_activated = true;
+            centreOver(static_cast<QWidget*>(watched), m_owner);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+    bool m_activated = false;
+};
 
 QWidget* boxOwner()
 {
@@ -130,6 +159,8 @@ Answer showBox(const MessageRequest& request)
         box.addButton(standardButton(answer))->setText(buttonText(answer));
     box.setDefaultButton(standardButton(request.defaultAnswer));
     box.setEscapeButton(box.button(standardButton(escapeAnswer(request.buttons))));
+    CentreWhenShown centre(owner);
+    box.installEventFilter(&centre);
     runModal(&box);
 
     QAbstractButton* clicked = box.clickedButton();

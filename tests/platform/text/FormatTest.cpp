@@ -182,6 +182,11 @@ TEST(Format, ParseNumberAcceptsWhatTheOldNumericParsingAccepts)
         { "12,345,678.5", 12345678.5 },
         { "-1,234.5", -1234.5 },
         { "999,999", 999999 },
+        { "100,000", 100000 },
+        { "0", 0 },
+        { "0.500", 0.5 },
+        { "-0.75", -0.75 },
+        { "007", 7 },
     };
     for (const auto& c : numbers) {
         const std::optional<double> parsed = text::parseNumber(QString::fromUtf8(c.text));
@@ -191,7 +196,9 @@ TEST(Format, ParseNumberAcceptsWhatTheOldNumericParsingAccepts)
     for (const char* notNumber :
         { "", " ", "abc", "02-123-4567", "(02)1234", "12a", "1e", ",123", "-", ".", "1.2.3", "1e999",
             // separators only between groups of three whole digits
-            "10,5", "1,23", "1,2345", "1234,567", "1,,234", "1,234,56", "1,234,", "0.5,5" })
+            "10,5", "1,23", "1,2345", "1234,567", "1,,234", "1,234,56", "1,234,", "0.5,5",
+            // nor after a leading zero: a mistyped decimal point
+            "0,500", "0,001", "-0,750", "+0,750", "00,123", "01,234", "0,000,000", "000,000.5" })
         EXPECT_FALSE(text::isNumeric(QString::fromUtf8(notNumber))) << notNumber;
 }
 
