@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 
 namespace {
 
@@ -338,6 +339,65 @@ TEST_F(frmMutualityTest, AnEmptyListPrintsOnlyTheClosingRowAndPurchaseModeItsOwn
     w->btnSearch->click();
     w->btnPrint->click();
     EXPECT_EQ(rows(QStringLiteral("SELECT Seq FROM Mutuality")), QStringList { "0" });
+}
+
+// Past a hundred partners the carried balances come from one pass over the ledger instead of a lookup
+// each: every partner's rows, balances and subtotal are still those it has listed alone, and the
+// totals those of its rows.
+TEST_F(frmMutualityTest, ManyPartnersListWhatEachListsAlone)
+{
+    constexpr int kPartners = 130;
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home, TotNoPay) "
+                          "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                          "SELECT x, 0, '고객' || x, '010-' || x, x * 1000 FROM n")
+               .arg(kPartners),
+        // Lines before the period (they move the carried balance), in it, a payment on some days,
+        // and one line after it.
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, Tel_Home, DealDate, DeciDate, OilName, "
+                       "Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve) "
+                       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                       "SELECT CASE WHEN x % 5 = 0 THEN 5 ELSE 1 END, 0, x % %2 + 1, "
+                       "CASE WHEN x % 7 = 0 THEN '' ELSE '고객' || (x % %2 + 1) END, '010-' || (x % %2 + 1), "
+                       "date('2026-02-20', '+' || (x % 23) || ' days'), date('2026-02-20', '+' || (x % 23) || ' days'), "
+                       "CASE WHEN x % 5 = 0 THEN '' ELSE '등유' END, x % 9 + 0.5, 1000 + x % 3 * 100, x * 10, "
+                       "x % 4 * 10, x * 10 - x % 4 * 10, x % 6 * 100, 0 FROM n")
+            .arg(kPartners * 8)
+            .arg(kPartners) });
+    ReportFilter all;
+    all.first = QStringLiteral("2026-03-01");
+    all.last = QStringLiteral("2026-03-10");
+    const std::optional<MutualitySheet> sheet = ReadMutualityList(ActiveDB, all);
+    ASSERT_TRUE(sheet);
+    const auto lines = [](const std::vector<MutualityRow>& rows) {
+        QStringList out;
+        for (const MutualityRow& r : rows)
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                       .arg(int(r.kind))
+                       .arg(r.code)
+                       .arg(r.name, r.date, r.oil)
+                       .arg(r.quantity)
+                       .arg(r.sale)
+                       .arg(r.collect)
+                       .arg(r.balance);
+        return out;
+    };
+    QStringList alone;
+    qint64 balanceTotal = 0;
+    std::set<qint64> partners;
+    for (const MutualityRow& r : sheet->rows)
+        partners.insert(r.code);
+    ASSERT_GT(partners.size(), size_t(100));
+    for (qint64 code : partners) {
+        ReportFilter one = all;
+        one.codeFilter = true;
+        one.code = code;
+        const std::optional<MutualitySheet> own = ReadMutualityList(ActiveDB, one);
+        ASSERT_TRUE(own);
+        alone << lines(own->rows);
+        balanceTotal += own->balanceTotal;
+    }
+    EXPECT_EQ(text(lines(sheet->rows)), text(alone));
+    EXPECT_EQ(sheet->balanceTotal, balanceTotal);
 }
 
 // A year's print is tens of thousands of pages: the busy pointer stays until the last of them is out,

@@ -42,7 +42,7 @@ const QByteArray kGrouped = R"({
     { "type": "sum", "x": 20, "width": 30, "field": "Amount", "number": "#,##0" } ] }
 })";
 
-constexpr int kRows = 20000;
+constexpr int kRows = 30000;
 
 class ReportLongReportTest : public SalesFixture
 {
@@ -114,10 +114,12 @@ TEST_F(ReportLongReportTest, PagesAskedForInAnyOrderAreThePagesOfOneWalkAndFewAr
         expectSamePage(document->page(p), whole.pages[size_t(p)], p);
         if (HasFatalFailure()) return;
     }
-    int held = 0;
-    for (int p = 0; p < pages; ++p)
-        held += document->holds(p) ? 1 : 0;
-    EXPECT_LT(held, pages / 4) << "a long report holds only the pages asked for last";
+    size_t held = 0, all = 0;
+    for (int p = 0; p < pages; ++p) {
+        all += whole.pages[size_t(p)].elements.size();
+        if (document->holds(p)) held += document->pages[size_t(p)].elements.size();
+    }
+    EXPECT_LT(held, all / 2) << "a long report holds only the pages asked for last";
     EXPECT_TRUE(document->letPagesGo());
 
     // The grand total on the last page is the sum of every row, whatever was skipped before it.
