@@ -1111,6 +1111,8 @@ void frmTrade::customerEdited(int row)
         takeCustomer(row);
         return;
     }
+    // The look-up lists the chosen customer's lines afresh; the change is of the line as it was shown.
+    const std::optional<qint64> shown = lineAt(row).Stamp;
     if (!SearchCustomerForRow(row)) {
         grdList->setCellText(ColCustomer, row, SavedCellText);
         grdList->setFocus();
@@ -1119,6 +1121,7 @@ void frmTrade::customerEdited(int row)
         return;
     }
     TradeLine line = lineAt(EntryRow);
+    line.Stamp = shown;
     // The old customer's share leaves with the stored row's values, whatever the line shows now.
     const QString newCode = line.cell(ColCuCode);
     const LedgerOutcome out = ChangeCustomer(*ActiveDB, line, newCode);

@@ -67,6 +67,8 @@ TEST_F(DeleteTradeLineTest, EnteringAndDeletingAFractionalLineLeavesTheStock)
     exec({ QStringLiteral("UPDATE Trade SET OCode = 1, Quantity = 10.5 WHERE Code = 12") });
     ASSERT_TRUE(ApplyStockDelta(db(), SectionSale, true, QStringLiteral("1"), WholeLitres(10.5), 0).done());
     ASSERT_EQ(stockOf(1), 4990);
+    // The line as the window shows it after that write.
+    FillLineFromRow(*ReadTradeRow(db(), QStringLiteral("12")), line);
     ASSERT_TRUE(DeleteTradeLine(db(), line).done());
     EXPECT_EQ(stockOf(1), 5000);
 }

@@ -445,7 +445,7 @@ TEST_F(LineCodesWindowTest, F4OnLineZeroAndANewLineNeverGivesZeroAgain)
 
 // Another copy deletes a line this window lists and makes a new line of another customer. The
 // window's quantity typed into the listed line says the write failed and writes nothing.
-TEST_F(LineCodesWindowTest, AnEditOfALineAnotherCopyDeletedIsRefusedWithItsMessage)
+TEST_F(LineCodesWindowTest, AnEditOfALineAnotherCopyDeletedIsRefusedAndTheLineLeavesTheList)
 {
     const DbPtr other = dao::Database::open(yearPath);
     ASSERT_TRUE(other);
@@ -466,14 +466,15 @@ TEST_F(LineCodesWindowTest, AnEditOfALineAnotherCopyDeletedIsRefusedWithItsMessa
     drive::typeText(QStringLiteral("99"));
     {
         ScriptedResponder responder;
-        responder.expect(MsgQuantityWrite, AppTitle);
+        responder.expect(MsgChangedElsewhere, AppTitle);
         drive::press(Qt::Key_Return);
         EXPECT_FALSE(responder.pending());
     }
     EXPECT_EQ(everything(), before);
+    EXPECT_EQ(lineOf(w, code), 0) << "the deleted line is no longer listed";
     EXPECT_EQ(rowsText(QStringLiteral("SELECT CuCode, Quantity, SaleUnit FROM Trade WHERE Code = %1").arg(made)),
         "4|5|5000");
-    EXPECT_TRUE(invariant.holdsAfter(QStringLiteral("stale quantity"), LedgerStatus::Failed, false));
+    EXPECT_TRUE(invariant.holdsAfter(QStringLiteral("stale quantity"), LedgerStatus::Refused, false));
 }
 
 } // namespace

@@ -612,7 +612,9 @@ TEST_F(ReservationTest, AStaleSaveIsRefusedAndShowsTheOtherDesksChange)
     EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("22"));
     EXPECT_EQ(field(w, frmTradeReserve::InRDate), QStringLiteral("2026-03-25")) << "the other desk's day";
 
-    // Saved again from what it now shows, the change goes through.
+    // Chosen again and saved from what it now shows, the change goes through.
+    clickRow(w->grdList, 3);
+    drive::press(Qt::Key_Right);
     typeDay(w->txtInput[frmTradeReserve::InRDate], QStringLiteral("20260330"));
     {
         QStringList strips;

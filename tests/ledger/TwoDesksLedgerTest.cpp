@@ -17,6 +17,7 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
+#include <QMap>
 #include <QLineEdit>
 #include <functional>
 
@@ -192,17 +193,16 @@ protected:
             if (cell(w, ColCode, row) == code) return row;
         return 0;
     }
-    // Every listed line's visible cells, by code.
-    static QStringList grid(frmTrade* w)
+    // Every listed line's cells, one text a line, with its code.
+    static QList<std::pair<QString, QString>> grid(frmTrade* w)
     {
-        QStringList lines;
+        QList<std::pair<QString, QString>> lines;
         for (int row = 1; row <= w->ListedRows; ++row) {
             QStringList cells;
             for (int col = ColDate; col <= ColCode; ++col)
                 cells << cell(w, col, row);
-            lines << cells.join(u'|');
+            lines.append({ cell(w, ColCode, row), cells.join(u'|') });
         }
-        lines.sort();
         return lines;
     }
     static bool retype(const QString& text)
@@ -242,7 +242,8 @@ TEST_F(TwoDesksEntryWindowTest, EveryCellWriteOfALineChangedAtTheOtherDeskIsRefu
         { "unit price", 2, hundredLitres, ColPrice, "1100", "판매단가를 변경하시겠습니까?", Qt::Key_Return },
         { "amount", 2, hundredLitres, ColAmount, "50000", "판매금액를 변경하시겠습니까?", Qt::Key_Return },
         { "discount", 2, hundredLitres, ColDC, "100", "D/C금액을 변경하시겠습니까?", Qt::Key_Return },
-        { "staff", 2, hundredLitres, ColCharge, "5톤", "차번호를 변경하시겠습니까?", Qt::Key_Return },
+        { "staff changed", 1, otherCustomer, ColCharge, "5톤", "차번호를 변경하시겠습니까?", Qt::Key_Return },
+        { "staff of a line without one", 2, hundredLitres, ColCharge, "5톤", nullptr, Qt::Key_Return },
         { "payment amount", 3, otherPayment, ColCollect, "7000", "수금금액을 변경하시겠습니까?", Qt::Key_Return },
         { "deleted", 2, hundredLitres, ColCustomer, nullptr, "선택하신 거래내역을 삭제하시겠습니까?", Qt::Key_F4 },
         { "a line deleted at the other desk", 2,
@@ -283,10 +284,15 @@ TEST_F(TwoDesksEntryWindowTest, EveryCellWriteOfALineChangedAtTheOtherDeskIsRefu
             EXPECT_NE(editor->text(), QString::fromUtf8(c.typed)) << "no editor holds the typed text";
         }
 
-        // The grid shows what a fresh listing of the month shows.
-        const QStringList shownAfter = grid(w);
+        // Every line the grid shows is as a fresh listing of the year shows it; a deleted one is gone.
+        const auto shownAfter = grid(w);
+        w->LoadTradeList(QString(), true);
+        QMap<QString, QString> stored;
+        for (const auto& [listedCode, cells] : grid(w))
+            stored.insert(listedCode, cells);
+        for (const auto& [listedCode, cells] : shownAfter)
+            EXPECT_EQ(cells, stored.value(listedCode, QStringLiteral("(not stored)")));
         w->LoadTradeList(QString(), false);
-        EXPECT_EQ(shownAfter, grid(w));
 
         // Typed again on what it now shows, a write goes through.
         if (c.key == Qt::Key_Return && c.col == ColQuantity && rowOf(w, code) > 0) {

@@ -282,7 +282,7 @@ TEST_F(frmVDeciTest, DeletingAPaymentGivesItBackAfterTheQuestion)
         { "an older payment's discount comes back with it: 60,000 + 20,000 + 1,000", 1, 1, nullptr, false,
             ui::Answer::Yes, {}, "81000" },
         { "the payment row vanished meanwhile", kCustomer, kPaymentLine, "DELETE FROM Trade WHERE Code = 20", true,
-            ui::Answer::Yes, MsgDeleteFailed, "10000 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0" },
+            ui::Answer::Yes, MsgChangedElsewhere, "10000 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0" },
         { "a balance beyond 32 bits", kCustomer, kPaymentLine,
             "UPDATE Customer SET TotNoPay = 2147480000 WHERE Code = 5", false, ui::Answer::Yes, MsgDeleteFailed,
             "2147480000 20|40000|30000|0 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0" },
