@@ -18,6 +18,12 @@
 
 namespace {
 
+// The record as a window on that connection shows it now.
+RowStamp shown(const DbPtr& db, const RowShape& shape, qint32 code)
+{
+    return RowStamp { code, shape.read(*db, code) };
+}
+
 class TradeCodesTest : public CustomerFixture
 {
 protected:
@@ -64,7 +70,7 @@ TEST_F(TradeCodesTest, ADeletedCustomersCodeIsNotGivenToTheNextOne)
         if (c.hadLines)
             exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, SaleAll, DealDate) "
                                   "VALUES (100, 1, 0, 3, '찰리', 200000, '2026-03-02')") });
-        ASSERT_TRUE(CustomerStore(other).Delete(3).ok);
+        ASSERT_TRUE(CustomerStore(other).Delete(shown(other, CustomerStore::shape(), 3)).ok);
         if (c.batchDeleted) {
             const TermDelQuery q = BuildTermDelQuery({ SectionSale }, std::nullopt, 3);
             ASSERT_EQ(other->execute(q.sql, q.params), 1);
@@ -82,14 +88,15 @@ TEST_F(TradeCodesTest, ADeletedStaffMembersCodeIsNotGivenToTheNextOne)
     ASSERT_TRUE(other);
     ASSERT_EQ(saveStaff(ActiveDB, QStringLiteral("김기사")), 1);
     ASSERT_EQ(saveStaff(ActiveDB, QStringLiteral("이기사")), 2);
-    ASSERT_TRUE(ChargeStore(other).Delete(2).ok);
+    const RowStamp leeShownAtA = shown(ActiveDB, ChargeStore::shape(), 2);
+    ASSERT_TRUE(ChargeStore(other).Delete(shown(other, ChargeStore::shape(), 2)).ok);
     EXPECT_EQ(saveStaff(other, QStringLiteral("박기사")), 3);
 
     ChargeRow stale;
     stale.name = QStringLiteral("이기사");
     stale.hPhone = QStringLiteral("010-2222-3333");
-    EXPECT_FALSE(ChargeStore(ActiveDB).Update(2, stale).ok);
-    EXPECT_EQ(ChargeStore(ActiveDB).Delete(2).code, 0) << "nothing deleted";
+    EXPECT_FALSE(ChargeStore(ActiveDB).Update(leeShownAtA, stale).ok);
+    EXPECT_FALSE(ChargeStore(ActiveDB).Delete(leeShownAtA).ok) << "nothing deleted";
     EXPECT_EQ(rows(QStringLiteral("SELECT Code, Name, ifnull(HPhone, '') FROM Charge ORDER BY Code")),
         (QStringList { "1|김기사|", "3|박기사|" }));
 }
@@ -118,7 +125,9 @@ TEST_F(TradeCodesTest, TwoCopiesRegisteringAndDeletingAtOnceNeverShareACode)
                 const StoreResult staff = ChargeStore(mine).Insert(row);
                 if (!customer.ok || !staff.ok) _exit(3);
                 file.write(QStringLiteral("c%1\ns%2\n").arg(customer.code).arg(staff.code).toUtf8());
-                if (i % 2 == 0 && (!CustomerStore(mine).Delete(customer.code).ok || !ChargeStore(mine).Delete(staff.code).ok))
+                if (i % 2 == 0
+                    && (!CustomerStore(mine).Delete(shown(mine, CustomerStore::shape(), customer.code)).ok
+                        || !ChargeStore(mine).Delete(shown(mine, ChargeStore::shape(), staff.code)).ok))
                     _exit(4);
             }
             file.close();

@@ -203,8 +203,8 @@ TEST_F(YearEndTest, CodesOfCustomersAndStaffDeletedInTheOldYearStayUsedInTheNewO
         QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (3, '이기사')"),
         QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CCode, Charge, SaleAll, DealDate) "
                        "VALUES (13, 1, 0, 5, '찰리', 3, '이기사', 200000, '2026-11-02')") });
-    ASSERT_TRUE(CustomerStore(ActiveDB).Delete(5).ok);
-    ASSERT_TRUE(ChargeStore(ActiveDB).Delete(3).ok);
+    ASSERT_TRUE(CustomerStore(ActiveDB).Delete({ 5, CustomerStore::shape().read(*ActiveDB, 5) }).ok);
+    ASSERT_TRUE(ChargeStore(ActiveDB).Delete({ 3, ChargeStore::shape().read(*ActiveDB, 3) }).ok);
     ActiveDB.reset();
     ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
     ASSERT_TRUE(OpenYearDB(nextPath));

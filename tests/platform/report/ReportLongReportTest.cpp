@@ -43,6 +43,8 @@ const QByteArray kGrouped = R"({
 })";
 
 constexpr int kRows = 30000;
+// Enough pages that a print cannot hold them all at once, and few enough to print quickly.
+constexpr int kPrintedRows = 12000;
 
 class ReportLongReportTest : public SalesFixture
 {
@@ -50,14 +52,17 @@ protected:
     void SetUp() override
     {
         SalesFixture::SetUp();
+        const int rows = rowCount();
         // Regions of uneven length, so that groups end anywhere on a page.
         ASSERT_EQ(db->execute(QStringLiteral(
                       "INSERT INTO Sales WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
                       "SELECT x, '지역' || (x * x / 7919), '품목' || x, x * 37 % 5000, 0, NULL FROM n"),
-                      { kRows }),
-            kRows);
+                      { rows }),
+            rows);
         path = writeDefinition(QStringLiteral("Long.Rpt"), kGrouped);
     }
+
+    virtual int rowCount() const { return kRows; }
 
     report::Report reportOf(report::Destination destination) const
     {
@@ -128,10 +133,20 @@ TEST_F(ReportLongReportTest, PagesAskedForInAnyOrderAreThePagesOfOneWalkAndFewAr
     EXPECT_TRUE(texts(*document, pages - 1).contains(QStringLiteral("%1 / %1").arg(pages)));
 }
 
-TEST_F(ReportLongReportTest, ThePreviewShowsAFarPageAndPrintsEveryPage)
+class ReportLongPrintTest : public ReportLongReportTest
+{
+protected:
+    int rowCount() const override { return kPrintedRows; }
+};
+
+TEST_F(ReportLongPrintTest, ThePreviewShowsAFarPageAndPrintsEveryPage)
 {
     const report::ReportDocument whole = wholeWalk();
     const int pages = whole.pageCount();
+    size_t elements = 0;
+    for (const report::ReportPage& page : whole.pages)
+        elements += page.elements.size();
+    ASSERT_GT(elements, 20000u) << "more than a report holds at once";
 
     report::Report r = reportOf(report::Destination::Preview);
     ASSERT_TRUE(r.run());
