@@ -37,3 +37,21 @@ RowCheck RowShape::check(dao::Database& db, const QVariant& key, qint64 stamp) c
     if (!now) return RowCheck::Gone;
     return *now == stamp ? RowCheck::Same : RowCheck::Changed;
 }
+
+std::optional<StoreResult> RefusedAsShown(
+    dao::Database& db, const RowShape& shape, const RowStamp& shown, const StoreResult& readFailure)
+{
+    switch (shown.check(db, shape)) {
+    case RowCheck::Same:
+        return std::nullopt;
+    case RowCheck::Failed:
+        return readFailure;
+    default:
+        break;
+    }
+    StoreResult result;
+    result.code = shown.key.toInt();
+    result.error = MsgChangedElsewhere;
+    result.changedElsewhere = true;
+    return result;
+}

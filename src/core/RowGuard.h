@@ -6,6 +6,7 @@
 // (check). A refused write is told with MsgChangedElsewhere, and the window shows what is stored.
 #pragma once
 
+#include "core/StoreResult.h"
 #include "platform/dao/Database.h"
 
 #include <QString>
@@ -60,3 +61,8 @@ struct RowStamp {
         return stamp ? shape.check(db, key, *stamp) : RowCheck::Changed;
     }
 };
+
+// A register store's answer inside its write's transaction: nothing when the record still holds what
+// was shown; otherwise MsgChangedElsewhere, or `readFailure` when the record could not be read.
+std::optional<StoreResult> RefusedAsShown(
+    dao::Database& db, const RowShape& shape, const RowStamp& shown, const StoreResult& readFailure);

@@ -243,19 +243,7 @@ const RowShape& CustomerStore::shape()
 // answer to give.
 std::optional<StoreResult> CustomerStore::refusedAsShown(const RowStamp& shown)
 {
-    switch (shown.check(*m_db, shape())) {
-    case RowCheck::Same:
-        return std::nullopt;
-    case RowCheck::Failed:
-        return failure(QStringLiteral("고객 자료 읽기"));
-    default:
-        break;
-    }
-    StoreResult result;
-    result.code = shown.key.toInt();
-    result.error = MsgChangedElsewhere;
-    result.changedElsewhere = true;
-    return result;
+    return RefusedAsShown(*m_db, shape(), shown, failure(QStringLiteral("고객 자료 읽기")));
 }
 
 StoreResult CustomerStore::Modify(const RowStamp& shown, const CustomerInput& in)

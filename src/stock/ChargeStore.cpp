@@ -114,19 +114,7 @@ const RowShape& ChargeStore::shape()
 // Inside the write's transaction: nothing when the row still holds what was shown, else the answer.
 std::optional<StoreResult> ChargeStore::refusedAsShown(const RowStamp& shown) const
 {
-    switch (shown.check(*m_db, shape())) {
-    case RowCheck::Same:
-        return std::nullopt;
-    case RowCheck::Failed:
-        return failure(QStringLiteral("담당/차량 자료 읽기"));
-    default:
-        break;
-    }
-    StoreResult result;
-    result.code = shown.key.toInt();
-    result.error = MsgChangedElsewhere;
-    result.changedElsewhere = true;
-    return result;
+    return RefusedAsShown(*m_db, shape(), shown, failure(QStringLiteral("담당/차량 자료 읽기")));
 }
 
 StoreResult ChargeStore::Update(const RowStamp& shown, const ChargeRow& row)

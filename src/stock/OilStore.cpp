@@ -252,19 +252,7 @@ const RowShape& OilStore::openingShape()
 
 std::optional<StoreResult> OilStore::refusedAsShown(const RowStamp& shown, const RowShape& shape) const
 {
-    switch (shown.check(*m_db, shape)) {
-    case RowCheck::Same:
-        return std::nullopt;
-    case RowCheck::Failed:
-        return failure(QStringLiteral("석유 자료 읽기"));
-    default:
-        break;
-    }
-    StoreResult result;
-    result.code = shown.key.toInt();
-    result.error = MsgChangedElsewhere;
-    result.changedElsewhere = true;
-    return result;
+    return RefusedAsShown(*m_db, shape, shown, failure(QStringLiteral("석유 자료 읽기")));
 }
 
 StoreResult OilStore::Modify(const OilShown& shown, const OilInput& input)

@@ -7,6 +7,7 @@
 #include "platform/grid/GridFooter.h"
 #include "platform/report/Report.h"
 #include "platform/text/Format.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
@@ -55,16 +56,6 @@ double numberOf(const QVariant& v)
 {
     return v.isNull() ? 0.0 : v.toDouble();
 }
-
-// The busy pointer for the whole of a step, however it ends.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QString totalText(double value)
 {
@@ -272,7 +263,7 @@ void frmOilStock::FillStockSheet()
 
 void frmOilStock::btnPrint_Click()
 {
-    BusyCursor busy;
+    ui::BusyCursor busy;
     switch (WriteStockWorkTable(m_db, m_sheet)) {
     case StockTableWrite::Written:
         break;
