@@ -5,6 +5,7 @@
 #include "BenchData.h"
 #include "core/Global.h"
 #include "ledger/FrmSummary.h"
+#include "ledger/LedgerBook.h"
 #include "ledger/LedgerQueries.h"
 #include "ledger/PaymentHistory.h"
 #include "ledger/SummaryTotals.h"
@@ -81,11 +82,13 @@ void BM_PaymentWrite(benchmark::State& state)
             QStringLiteral("UPDATE Customer SET TotNoPay = ifnull(TotNoPay, 0) - 1000 WHERE Code = ?"), { customer });
         w->SetObject(QString::number(customer));
         w->InitForm(SectionSale);
+        // The stamp the list shows the payment with.
+        const std::optional<qint64> listed = TradeRowShape().read(*ActiveDB, -1);
         state.ResumeTiming();
 
         const LedgerOutcome out = state.range(0) == WriteCorrection
-            ? CorrectPayment(*ActiveDB, QString::number(customer), QStringLiteral("-1"), 500)
-            : DeletePayment(*ActiveDB, QString::number(customer), QStringLiteral("-1"));
+            ? CorrectPayment(*ActiveDB, QString::number(customer), QStringLiteral("-1"), listed, 500)
+            : DeletePayment(*ActiveDB, QString::number(customer), QStringLiteral("-1"), listed);
         w->InitForm(SectionSale);
 
         state.PauseTiming();

@@ -196,8 +196,10 @@ void BM_TaxRecordAndDeleteOne(benchmark::State& state)
         timer.start();
         const bool recorded = reg->RecordTaxInvoice(invoice, TaxSource { ActiveDB->path(), c, t });
         recordMs += double(timer.nsecsElapsed()) / 1e6;
+        // The stamp the register's list shows the invoice with.
+        const RowStamp listed { invoice.SeqNum, TaxRegister::InvoiceShape().read(*reg->db(), invoice.SeqNum) };
         timer.restart();
-        const bool deleted = recorded && reg->DeleteTaxInvoice(invoice.SeqNum);
+        const bool deleted = recorded && reg->DeleteTaxInvoice(listed);
         deleteMs += double(timer.nsecsElapsed()) / 1e6;
         if (!recorded || !deleted) {
             state.SkipWithError(qPrintable(QStringLiteral("record or delete failed: ") + reg->lastError().description));
