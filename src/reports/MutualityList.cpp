@@ -3,13 +3,16 @@
 #include "platform/text/Format.h"
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
-#include "reports/TextPool.h"
+#include "reports/CodeSlots.h"
+#include "reports/RankedTexts.h"
 
 #include "platform/dao/Database.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <limits>
+#include <tuple>
 
 namespace {
 
@@ -24,42 +27,76 @@ constexpr int kLookupsPerPartner = 100;
 
 using Query = ReportQuery;
 
-// The ledger lines as the grid lists them: one line per partner, day, oil and unit price, one
-// payment row per partner and day.
-Query listQuery(const ReportFilter& f)
+// The goods lines and payments the grid lists: the period's lines of the mode and class.
+Query listCondition(const ReportFilter& f)
 {
     Query q;
-    // A payment's oil and price may be empty or Null: either way the day's payments form one row.
-    q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, ifnull(OilName, '') AS OName, ifnull(Cost, 0) AS Price,"
-          " Sum(Quantity), Sum(SaleUnit), Sum(DC), Sum(Collect), Sum(SaleAll - Collect) FROM Trade WHERE ");
     if (f.mode == 0)
         q.add("(Section = 0 OR (Section = 5 AND CuSection = 1))");
     else
         q.add("Reserve = 0 AND Section IN (1, 5) AND CuSection = ?", f.gubun);
-    if (f.code) q.add(" AND CuCode = ?", *f.code);
     q.bounds("DealDate", f.first, f.last);
-    q.add(" GROUP BY CuCode, CuComp, Tel_Home, Price, DealDate, OName"
-          " ORDER BY CuCode, DealDate, OName = '', OName, Price, CuComp, Tel_Home");
     return q;
 }
 
 // What each partner's subtotal recomputes: its goods lines of the period (reservations included)
 // and its payments decided in the period, whatever their class.
-Query subtotalQuery(const ReportFilter& f)
+Query subtotalCondition(const ReportFilter& f)
 {
     Query q;
-    q.add("SELECT CuCode, Section, Quantity, SaleUnit, DC, Collect FROM Trade WHERE ");
-    if (f.code) q.add("CuCode = ? AND ", *f.code);
     if (f.mode == 0)
-        q.add("((Section = 0");
+        q.add("(Section = 0");
     else
-        q.add("((Section = 1 AND CuSection = ?", f.gubun);
+        q.add("(Section = 1 AND CuSection = ?", f.gubun);
     q.bounds("DealDate", f.first, f.last);
     q.add(") OR (Section = 5");
     q.bounds("DeciDate", f.first, f.last);
+    q.add(")");
+    return q;
+}
+
+// The period's lines the list and the subtotals need, each marked with what it counts for. A year
+// is a million lines: they are read in the order they are stored and grouped and sorted here, which
+// costs a fraction of having the engine sort them.
+Query periodQuery(const ReportFilter& f)
+{
+    const Query list = listCondition(f);
+    const Query subtotal = subtotalCondition(f);
+    Query q;
+    q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
+          " SaleAll - Collect, Section, (");
+    q.sql += list.sql;
+    q.params += list.params;
+    q.add("), (");
+    q.sql += subtotal.sql;
+    q.params += subtotal.params;
+    q.add(") FROM Trade");
+    if (ReadStraightThrough(f)) q.add(" NOT INDEXED");
+    q.add(" WHERE ");
+    if (f.code) q.add("CuCode = ? AND ", *f.code);
+    q.add("((");
+    q.sql += list.sql;
+    q.params += list.params;
+    q.add(") OR (");
+    q.sql += subtotal.sql;
+    q.params += subtotal.params;
     q.add("))");
     return q;
 }
+
+enum Column { kCode, kComp, kPhone, kDate, kOil, kPrice, kQuantity, kSaleUnit, kDc, kCollect, kUnpaid, kSection,
+    kListed, kInSubtotal };
+
+// One listed ledger line, its texts as numbers of their columns' pools.
+struct Line
+{
+    qint64 code;
+    uint32_t comp, phone, date, oil; // oil: an empty text for a Null
+    uint32_t seq; // where it was read: lines that tie keep the engine's order
+    double price;
+    double quantity;
+    qint64 saleUnit, dc, collect, unpaid;
+};
 
 struct Subtotal
 {
@@ -84,8 +121,64 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     MutualitySheet sheet;
     if (!db) return std::nullopt;
 
-    // One pass over the list, kept as rows as it goes; a partner's balances are counted from 0 and
-    // its carried balance added once every partner is known, so no partner waits for a lookup.
+    using Collation = RankedTexts::Collation;
+    RankedTexts comps(Collation::NoCase), phones(Collation::NoCase), dates(Collation::Binary),
+        oils(Collation::Binary);
+    std::vector<Line> lines;
+    // What the pass gathers per partner, and the names its last listed line carried: one cache line,
+    // as a year's lines visit the partners in no order.
+    struct alignas(64) PartnerSums
+    {
+        Subtotal subtotal;
+        uint32_t comp = 0, phone = 0;
+    };
+    CodeSlots<PartnerSums> sums;
+    const Query pass = periodQuery(filter);
+    const bool read = PassDBOn(pass.sql, db, pass.params, [&](const dao::RowView& line) {
+        // A Null code counts as 0 (as the balances have it) but lists apart, first.
+        const qint64 code = line.whole(kCode);
+        const qint64 section = line.whole(kSection);
+        PartnerSums& partner = sums[code];
+        if (line.whole(kInSubtotal)) {
+            Subtotal& s = partner.subtotal;
+            if (section == SectionCollect) {
+                s.periodPaid += line.whole(kCollect);
+            } else {
+                s.quantity += line.real(kQuantity);
+                s.sale += line.whole(kSaleUnit);
+                s.dc += line.whole(kDc);
+                s.lineCollect += line.whole(kCollect);
+            }
+        }
+        if (!line.whole(kListed)) return;
+        partner.comp = comps.id(line.textOrNull(kComp), partner.comp);
+        partner.phone = phones.id(line.textOrNull(kPhone), partner.phone);
+        const std::optional<std::string_view> oil = line.textOrNull(kOil);
+        lines.push_back({ line.isNull(kCode) ? std::numeric_limits<qint64>::min() : code, partner.comp, partner.phone, dates.id(line.textOrNull(kDate)),
+            oils.id(oil ? *oil : std::string_view()), uint32_t(lines.size()), line.real(kPrice),
+            line.real(kQuantity), line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect),
+            line.whole(kUnpaid) });
+    });
+    if (!read) return std::nullopt;
+    if (lines.empty()) return sheet;
+
+    // The grid's order: partner, day, goods before payments, oil, price, then the names; a partner's
+    // lines of one day, oil and price under one name are one row.
+    comps.rank();
+    phones.rank();
+    dates.rank();
+    oils.rank();
+    const auto key = [&](const Line& l) {
+        return std::make_tuple(l.code, dates.rankOf(l.date), oils.isEmptyText(l.oil), oils.rankOf(l.oil), l.price,
+            comps.rankOf(l.comp), phones.rankOf(l.phone));
+    };
+    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+        const auto ka = key(a), kb = key(b);
+        return ka != kb ? ka < kb : a.seq < b.seq;
+    });
+
+    // Partners' balances are counted from 0 and the carried balance added once every partner is
+    // known.
     struct Partner
     {
         qint64 code = 0;
@@ -94,10 +187,12 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         qint64 running = 0; // after its last row, from 0
     };
     std::vector<Partner> partners;
-    // A year repeats a few hundred dates and oils over hundreds of thousands of rows: each text is
-    // kept once and shared by its rows.
-    TextPool dates, oils;
     qint64 running = 0;
+    // At most a row per line and two per partner: the rows are laid out once.
+    size_t partnerCount = 0;
+    for (size_t at = 0; at < lines.size(); ++at)
+        if (at == 0 || lines[at].code != lines[at - 1].code) ++partnerCount;
+    sheet.rows.reserve(lines.size() + 2 * partnerCount);
     const auto closePartner = [&] {
         Partner& p = partners.back();
         p.running = running;
@@ -107,39 +202,43 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         total.code = p.code;
         sheet.rows.push_back(std::move(total));
     };
-    const Query list = listQuery(filter);
-    const bool listed = PassDBOn(list.sql, db, list.params, [&](const dao::RowView& line) {
-        const qint64 code = line.whole(0);
+    for (size_t at = 0; at < lines.size();) {
+        const Line& first = lines[at];
+        const auto groupKey = key(first);
+        double quantity = 0;
+        qint64 saleUnit = 0, dc = 0, collect = 0, unpaid = 0;
+        for (; at < lines.size() && key(lines[at]) == groupKey; ++at) {
+            quantity += lines[at].quantity;
+            saleUnit += lines[at].saleUnit;
+            dc += lines[at].dc;
+            collect += lines[at].collect;
+            unpaid += lines[at].unpaid;
+        }
+        const qint64 code = first.code == std::numeric_limits<qint64>::min() ? 0 : first.code;
         if (partners.empty() || partners.back().code != code) {
             if (!partners.empty()) closePartner();
             partners.push_back({ code, sheet.rows.size(), 0, 0 });
             MutualityRow row;
             row.kind = MutualityKind::Opening;
             row.code = code;
-            const std::optional<std::string_view> comp = line.textOrNull(1);
-            row.name = comp && !comp->empty() ? QString::fromUtf8(comp->data(), qsizetype(comp->size()))
-                                              : (line.isNull(2) ? QString() : line.text(2));
+            row.name = first.comp && !comps.isEmptyText(first.comp) ? comps.text(first.comp) : phones.text(first.phone);
             sheet.rows.push_back(std::move(row));
             running = 0;
         }
 
         MutualityRow row;
         row.code = code;
-        row.date = dates.text(line.textOrNull(3));
-        const double quantity = line.real(6);
-        const qint64 collect = line.whole(9);
-        const qint64 dc = line.whole(8);
-        const std::string_view oil = line.bytes(4);
-        if (!oil.empty()) {
-            row.oil = oils.text(oil);
+        row.date = dates.text(first.date);
+        if (!oils.isEmptyText(first.oil)) {
+            row.oil = oils.text(first.oil);
             row.kind = MutualityKind::Goods;
             row.quantity = double(text::roundHalfEven(quantity));
-            row.cost = text::roundHalfEven(line.real(5), 2);
-            row.sale = line.whole(7);
+            row.cost = text::roundHalfEven(first.price, 2);
+            row.sale = saleUnit;
             row.dc = dc;
             row.collect = collect;
             sheet.saleTotal += row.sale;
-            running += line.whole(10);
+            running += unpaid;
         } else {
             // A payment's discount is counted in the total but never moves the balance.
             row.kind = MutualityKind::Payment;
@@ -151,32 +250,10 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         sheet.dcTotal += dc;
         row.balance = running;
         sheet.rows.push_back(std::move(row));
-    });
-    if (!listed) return std::nullopt;
-    if (partners.empty()) return sheet;
-    closePartner();
-
-    std::unordered_map<qint64, Subtotal> subtotals;
-    subtotals.reserve(partners.size());
-    for (const Partner& p : partners)
-        subtotals.try_emplace(p.code);
-    {
-        const Query sums = subtotalQuery(filter);
-        // A failed query was shown; the subtotals then count nothing and the list goes on.
-        PassDBOn(sums.sql, db, sums.params, [&](const dao::RowView& line) {
-            const auto found = subtotals.find(line.whole(0));
-            if (found == subtotals.end()) return;
-            Subtotal& s = found->second;
-            if (line.whole(1) == SectionCollect) {
-                s.periodPaid += line.whole(5);
-                return;
-            }
-            s.quantity += line.real(2);
-            s.sale += line.whole(3);
-            s.dc += line.whole(4);
-            s.lineCollect += line.whole(5);
-        });
     }
+    closePartner();
+    // The lines are all in rows now.
+    std::vector<Line>().swap(lines);
 
     // The carried balances: one lookup for a few partners, one pass for many.
     std::optional<QHash<qint64, qint64>> carried;
@@ -191,7 +268,7 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         for (size_t r = p.opening; r < p.subtotal; ++r)
             sheet.rows[r].balance += openingBalance;
         sheet.balanceTotal += openingBalance + p.running;
-        const Subtotal& s = subtotals[p.code];
+        const Subtotal& s = sums[p.code].subtotal;
         MutualityRow& total = sheet.rows[p.subtotal];
         total.quantity = double(text::roundHalfEven(s.quantity));
         total.sale = s.sale;

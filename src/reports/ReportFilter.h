@@ -18,3 +18,7 @@ struct ReportFilter
     QString first;
     QString last;
 };
+
+// Whether the lines of the filter are better read by going through the whole year file than through
+// an index: an index pays while they are a small part of the file (one counterpart, a few weeks).
+bool ReadStraightThrough(const ReportFilter& filter);

@@ -188,40 +188,35 @@ void frmDealDate::showSheet()
     ClearBlock(grdList, 1, 1, kCols, grdList->maxRows());
     grdList->setBlockForeColor(1, 1, kCols, grdList->maxRows(), QColor());
 
-    constexpr double empty = std::numeric_limits<double>::quiet_NaN();
     const size_t count = size_t(n);
-    std::vector<QString> dates(count), names(count), oils(count), codes(count), cards(count);
-    std::vector<std::vector<double>> figures(kNonPayCol - kQuantityCol + 1, std::vector<double>(count, empty));
+    const auto rowAt = [this](size_t r) -> const DealDateRow& { return m_sheet.rows[r]; };
     const QString label = paymentLabel();
+    grdList->fillColumnTexts(kDateCol, 1, count, [&](size_t r) { return rowAt(r).date; });
+    grdList->fillColumnTexts(kNameCol, 1, count, [&](size_t r) { return rowAt(r).name; });
+    grdList->fillColumnTexts(kOilCol, 1, count, [&](size_t r) { return rowAt(r).payment ? label : rowAt(r).oil; });
+    grdList->fillColumnTexts(kCardCol, 1, count, [&](size_t r) { return rowAt(r).card; });
     // A counterpart's rows mostly follow one another: its code's text is shared by them.
     qint64 lastCode = 0;
     QString lastCodeText;
-    for (size_t r = 0; r < count; ++r) {
-        const DealDateRow& row = m_sheet.rows[r];
-        dates[r] = row.date;
-        names[r] = row.name;
-        oils[r] = row.payment ? label : row.oil;
-        if (lastCodeText.isNull() || row.code != lastCode) {
-            lastCode = row.code;
-            lastCodeText = QString::number(row.code);
+    grdList->fillColumnTexts(kCodeCol, 1, count, [&](size_t r) {
+        if (lastCodeText.isNull() || rowAt(r).code != lastCode) {
+            lastCode = rowAt(r).code;
+            lastCodeText = QString::number(lastCode);
         }
-        codes[r] = lastCodeText;
-        cards[r] = row.card;
-        const double values[] = { row.quantity, row.cost, double(row.sale), double(row.dc), double(row.collect),
-            double(row.nonPay) };
-        for (int c = kQuantityCol; c <= kNonPayCol; ++c)
-            figures[size_t(c - kQuantityCol)][r] = values[c - kQuantityCol];
+        return lastCodeText;
+    });
+    for (int c = kQuantityCol; c <= kNonPayCol; ++c) {
+        grdList->fillColumnValues(c, 1, count, [&](size_t r) {
+            const DealDateRow& row = rowAt(r);
+            const double values[] = { row.quantity, row.cost, double(row.sale), double(row.dc), double(row.collect),
+                double(row.nonPay) };
+            return values[c - kQuantityCol];
+        });
     }
-    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
-    grdList->setColumnTexts(kNameCol, 1, std::move(names));
-    grdList->setColumnTexts(kOilCol, 1, std::move(oils));
-    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
-    grdList->setColumnTexts(kCardCol, 1, std::move(cards));
-    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
-        grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
-    for (int r = 1; r <= n; ++r) {
-        if (m_sheet.rows[size_t(r - 1)].payment) grdList->setBlockForeColor(1, r, kCols, r, kPaymentColor);
-    }
+    std::vector<int> payments;
+    for (int r = 1; r <= n; ++r)
+        if (m_sheet.rows[size_t(r - 1)].payment) payments.push_back(r);
+    grdList->setRowsForeColor(payments, kPaymentColor);
     setFilledRows(n);
     txtSum[0]->setText(QString::number(m_sheet.quantityTotal(), 'g', 15));
     txtSum[1]->setText(QString::number(m_sheet.saleTotal));

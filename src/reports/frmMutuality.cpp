@@ -35,6 +35,36 @@ const QColor kOpeningColor(0, 0, 255);
 const QColor kPaymentColor(255, 0, 0);
 const QColor kSubtotalColor(192, 255, 192);
 
+// What a row shows in a figure column; a column its kind leaves blank is NaN.
+double shownFigure(const MutualityRow& row, int col)
+{
+    constexpr double blank = std::numeric_limits<double>::quiet_NaN();
+    if (col == kBalanceCol) return double(row.balance);
+    switch (row.kind) {
+    case MutualityKind::Goods:
+        if (col == kCostCol) return row.cost;
+        [[fallthrough]];
+    case MutualityKind::Subtotal:
+        switch (col) {
+        case kQuantityCol:
+            return row.quantity;
+        case kSaleCol:
+            return double(row.sale);
+        case kDcCol:
+            return double(row.dc);
+        case kCollectCol:
+            return double(row.collect);
+        default:
+            return blank;
+        }
+    case MutualityKind::Payment:
+        return col == kCollectCol ? double(row.collect) : blank;
+    case MutualityKind::Opening:
+        break;
+    }
+    return blank;
+}
+
 QString sumText(double value)
 {
     return text::formatNumber(double(text::roundHalfEven(value)), QStringLiteral("#,##0"));
@@ -218,72 +248,49 @@ void frmMutuality::showSheet()
     const int next = n + 1;
     grdList->setMaxRows(next < kMinRows ? kMinRows : std::max(grdList->maxRows(), next));
 
-    constexpr double empty = std::numeric_limits<double>::quiet_NaN();
     const size_t count = size_t(n);
-    std::vector<QString> names(count), dates(count), oils(count), codes(count);
-    std::vector<std::vector<double>> figures(kBalanceCol - kQuantityCol + 1, std::vector<double>(size_t(n), empty));
-    const auto put = [&](int col, size_t r, double value) { figures[size_t(col - kQuantityCol)][r] = value; };
+    const auto rowAt = [this](size_t r) -> const MutualityRow& { return m_sheet.rows[r]; };
+    grdList->fillColumnTexts(kNameCol, 1, count, [&](size_t r) {
+        return rowAt(r).kind == MutualityKind::Opening ? rowAt(r).name : QString();
+    });
+    grdList->fillColumnTexts(kDateCol, 1, count, [&](size_t r) {
+        const MutualityKind kind = rowAt(r).kind;
+        return kind == MutualityKind::Goods || kind == MutualityKind::Payment ? rowAt(r).date : QString();
+    });
+    grdList->fillColumnTexts(kOilCol, 1, count, [&](size_t r) { return MutualityOilText(rowAt(r), byMode); });
     // A partner's rows follow one another: its code's text is made once and shared by them.
     qint64 lastCode = 0;
     QString lastCodeText;
-    const auto codeText = [&](qint64 code) {
-        if (lastCodeText.isNull() || code != lastCode) {
-            lastCode = code;
-            lastCodeText = QString::number(code);
+    grdList->fillColumnTexts(kCodeCol, 1, count, [&](size_t r) {
+        const MutualityRow& row = rowAt(r);
+        if (row.kind != MutualityKind::Opening && row.kind != MutualityKind::Goods) return QString();
+        if (lastCodeText.isNull() || row.code != lastCode) {
+            lastCode = row.code;
+            lastCodeText = QString::number(row.code);
         }
         return lastCodeText;
-    };
-    for (size_t r = 0; r < size_t(n); ++r) {
-        const MutualityRow& row = m_sheet.rows[r];
-        oils[r] = MutualityOilText(row, byMode);
-        put(kBalanceCol, r, double(row.balance));
-        switch (row.kind) {
-        case MutualityKind::Opening:
-            names[r] = row.name;
-            codes[r] = codeText(row.code);
-            break;
-        case MutualityKind::Goods:
-            dates[r] = row.date;
-            codes[r] = codeText(row.code);
-            put(kQuantityCol, r, row.quantity);
-            put(kCostCol, r, row.cost);
-            put(kSaleCol, r, double(row.sale));
-            put(kDcCol, r, double(row.dc));
-            put(kCollectCol, r, double(row.collect));
-            break;
-        case MutualityKind::Payment:
-            dates[r] = row.date;
-            put(kCollectCol, r, double(row.collect));
-            break;
-        case MutualityKind::Subtotal:
-            put(kQuantityCol, r, row.quantity);
-            put(kSaleCol, r, double(row.sale));
-            put(kDcCol, r, double(row.dc));
-            put(kCollectCol, r, double(row.collect));
-            break;
-        }
-    }
-    grdList->setColumnTexts(kNameCol, 1, std::move(names));
-    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
-    grdList->setColumnTexts(kOilCol, 1, std::move(oils));
-    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
+    });
     for (int c = kQuantityCol; c <= kBalanceCol; ++c)
-        grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
+        grdList->fillColumnValues(c, 1, count, [&](size_t r) { return shownFigure(rowAt(r), c); });
+    std::vector<int> openings, payments, subtotals;
     for (int r = 1; r <= n; ++r) {
         switch (m_sheet.rows[size_t(r - 1)].kind) {
         case MutualityKind::Opening:
-            grdList->setBlockForeColor(1, r, kCols, r, kOpeningColor);
+            openings.push_back(r);
             break;
         case MutualityKind::Payment:
-            grdList->setBlockForeColor(1, r, kCols, r, kPaymentColor);
+            payments.push_back(r);
             break;
         case MutualityKind::Subtotal:
-            grdList->setBlockBackColor(1, r, kCols, r, kSubtotalColor);
+            subtotals.push_back(r);
             break;
         case MutualityKind::Goods:
             break;
         }
     }
+    grdList->setRowsForeColor(openings, kOpeningColor);
+    grdList->setRowsForeColor(payments, kPaymentColor);
+    grdList->setRowsBackColor(subtotals, kSubtotalColor);
     setFilledRows(n);
     txtSum[0]->setText(sumText(m_sheet.quantityTotal));
     txtSum[1]->setText(sumText(double(m_sheet.saleTotal)));

@@ -207,6 +207,20 @@ bool Grid::setColumnValues(int col, int firstRow, const std::vector<double>& val
     return set;
 }
 
+bool Grid::fillColumnTexts(int col, int firstRow, size_t count, const std::function<QString(size_t)>& textOf)
+{
+    const bool set = m_model->fillColumnTexts(col, firstRow, count, textOf);
+    refreshEditor();
+    return set;
+}
+
+bool Grid::fillColumnValues(int col, int firstRow, size_t count, const std::function<double(size_t)>& valueOf)
+{
+    const bool set = m_model->fillColumnValues(col, firstRow, count, valueOf);
+    refreshEditor();
+    return set;
+}
+
 void Grid::ensureActiveCell()
 {
     if (!currentIndex().isValid() && maxRows() > 0 && maxCols() > 0)

@@ -46,6 +46,8 @@ public:
     {
         m_model->setBlockForeColor(col, row, col2, row2, color);
     }
+    void setRowsBackColor(const std::vector<int>& rows, const QColor& color) { m_model->setRowsBackColor(rows, color); }
+    void setRowsForeColor(const std::vector<int>& rows, const QColor& color) { m_model->setRowsForeColor(rows, color); }
     void clearBlock(int col, int row, int col2, int row2);
     void clearSheet();
     void moveBlock(int col, int row, int col2, int row2, int destCol, int destRow);
@@ -56,6 +58,9 @@ public:
     bool setColumnTexts(int col, int firstRow, std::vector<QString> texts);
     // See GridModel::setColumnValues.
     bool setColumnValues(int col, int firstRow, const std::vector<double>& values);
+    // See GridModel::fillColumnTexts and fillColumnValues.
+    bool fillColumnTexts(int col, int firstRow, size_t count, const std::function<QString(size_t)>& textOf);
+    bool fillColumnValues(int col, int firstRow, size_t count, const std::function<double(size_t)>& valueOf);
 
     // Column formats (see GridModel).
     void setColumnType(int col, CellType type) { m_model->setColumnType(col, type); }

@@ -310,6 +310,37 @@ void GridModel::setBlockForeColor(int col, int row, int col2, int row2, const QC
     setBlockColor(col, row, col2, row2, color, false);
 }
 
+void GridModel::setRowsColor(const std::vector<int>& rows, const QColor& color, bool back)
+{
+    if (rows.empty() || m_rows == 0) return;
+    const QRgb value = packed(color);
+    int first = m_rows, last = 1;
+    for (Column& c : m_cols) {
+        std::vector<QRgb>& colours = back ? c.back : c.fore;
+        if (colours.empty()) {
+            if (value == 0) continue;
+            colours.resize(size_t(m_rows), 0);
+        }
+        for (int r : rows) {
+            if (r < 1 || r > m_rows) continue;
+            colours[size_t(r - 1)] = value;
+            first = std::min(first, r);
+            last = std::max(last, r);
+        }
+    }
+    if (first <= last) emitChanged(1, first, maxCols(), last);
+}
+
+void GridModel::setRowsBackColor(const std::vector<int>& rows, const QColor& color)
+{
+    setRowsColor(rows, color, true);
+}
+
+void GridModel::setRowsForeColor(const std::vector<int>& rows, const QColor& color)
+{
+    setRowsColor(rows, color, false);
+}
+
 void GridModel::clearBlock(int col, int row, int col2, int row2)
 {
     if (!clip(col, row, col2, row2)) return;
@@ -534,22 +565,32 @@ void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
 
 bool GridModel::setColumnTexts(int col, int firstRow, std::vector<QString> texts)
 {
-    Column* c = column(col);
-    if (!c || c->isNumber() || firstRow < 1) return false;
-    const int last = std::min(m_rows, firstRow - 1 + int(texts.size()));
-    for (int r = firstRow; r <= last; ++r)
-        c->text[size_t(r - 1)] = std::move(texts[size_t(r - firstRow)]);
-    if (last >= firstRow) emitChanged(col, firstRow, col, last);
-    return true;
+    return fillColumnTexts(col, firstRow, texts.size(), [&texts](size_t i) { return std::move(texts[i]); });
 }
 
 bool GridModel::setColumnValues(int col, int firstRow, const std::vector<double>& values)
 {
+    return fillColumnValues(col, firstRow, values.size(), [&values](size_t i) { return values[i]; });
+}
+
+bool GridModel::fillColumnTexts(int col, int firstRow, size_t count, const std::function<QString(size_t)>& textOf)
+{
+    Column* c = column(col);
+    if (!c || c->isNumber() || firstRow < 1) return false;
+    const int last = int(std::min<qint64>(m_rows, qint64(firstRow) - 1 + qint64(count)));
+    for (int r = firstRow; r <= last; ++r)
+        c->text[size_t(r - 1)] = textOf(size_t(r - firstRow));
+    if (last >= firstRow) emitChanged(col, firstRow, col, last);
+    return true;
+}
+
+bool GridModel::fillColumnValues(int col, int firstRow, size_t count, const std::function<double(size_t)>& valueOf)
+{
     Column* c = column(col);
     if (!c || !c->isNumber() || firstRow < 1) return false;
-    const int last = std::min(m_rows, firstRow - 1 + int(values.size()));
+    const int last = int(std::min<qint64>(m_rows, qint64(firstRow) - 1 + qint64(count)));
     for (int r = firstRow; r <= last; ++r) {
-        const double v = values[size_t(r - firstRow)];
+        const double v = valueOf(size_t(r - firstRow));
         const bool fits = std::isfinite(v) && v >= c->number.minimum && v <= c->number.maximum;
         c->value[size_t(r - 1)] = fits ? v : kEmpty;
     }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     // the data cells is ignored.
     void setBlockBackColor(int col, int row, int col2, int row2, const QColor& color);
     void setBlockForeColor(int col, int row, int col2, int row2, const QColor& color);
+    // Colours whole rows, every column, as one change: a long list's marked rows (rows outside the
+    // data cells are ignored).
+    void setRowsBackColor(const std::vector<int>& rows, const QColor& color);
+    void setRowsForeColor(const std::vector<int>& rows, const QColor& color);
 
     // Empties the block's cells (text and value); colours and headers stay.
     void clearBlock(int col, int row, int col2, int row2);
@@ -116,6 +121,11 @@ public:
     // column's range left empty as setCellValue() refuses it. A column of another type: false.
     bool setColumnValues(int col, int firstRow, const std::vector<double>& values);
 
+    // The same, each row's text or value asked of a function: a long list fills its columns without
+    // a copy of each made first.
+    bool fillColumnTexts(int col, int firstRow, size_t count, const std::function<QString(size_t)>& textOf);
+    bool fillColumnValues(int col, int firstRow, size_t count, const std::function<double(size_t)>& valueOf);
+
     QModelIndex cellIndex(int col, int row) const { return index(row - 1, col - 1); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -142,6 +152,7 @@ private:
     // The block clipped to the data cells; false when nothing of it is inside.
     bool clip(int& col, int& row, int& col2, int& row2) const;
     void setBlockColor(int col, int row, int col2, int row2, const QColor& color, bool back);
+    void setRowsColor(const std::vector<int>& rows, const QColor& color, bool back);
     void emitChanged(int col, int row, int col2, int row2);
     QString displayText(const Column& c, int r) const;
     Cell takeCell(Column& c, int r);

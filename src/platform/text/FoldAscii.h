@@ -34,4 +34,16 @@ inline bool sameFoldedAscii(std::string_view a, std::string_view b)
     return true;
 }
 
+// The order NOCASE sorts in: folded bytes compared unsigned, a text before any longer one it begins.
+inline int compareFoldedAscii(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(foldAscii(a[i]));
+        const auto y = static_cast<unsigned char>(foldAscii(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 } // namespace text

@@ -1,0 +1,24 @@
+// Something kept per counterpart code over a pass through a year of lines. Codes are small numbers
+// handed out one by one: a plain table finds them without hashing; anything else goes to a map.
+#pragma once
+
+#include <QtGlobal>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+template <class T> class CodeSlots
+{
+public:
+    T& operator[](qint64 code)
+    {
+        constexpr qint64 kSmallCodes = qint64(1) << 20;
+        if (code < 0 || code >= kSmallCodes) return m_others[code];
+        if (size_t(code) >= m_small.size()) m_small.resize(std::max<size_t>(size_t(code) + 1, m_small.size() * 2));
+        return m_small[size_t(code)];
+    }
+
+private:
+    std::vector<T> m_small;
+    std::unordered_map<qint64, T> m_others;
+};

@@ -1,0 +1,234 @@
+// The per-partner ledger and the sales by date group and sort a year of lines themselves: on a
+// random ledger full of names that differ only in case, Nulls beside empty texts, Null and equal
+// prices, their rows are the rows the engine's GROUP BY and ORDER BY give, over a few weeks (read
+// through an index), a year (read straight through), open periods and one counterpart.
+#include "reports/DealDateList.h"
+#include "reports/MutualityList.h"
+
+#include "customers/CustomerFixture.h"
+#include "platform/dao/Database.h"
+#include "platform/text/Format.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+class YearListsTest : public CustomerFixture
+{
+protected:
+    void SetUp() override
+    {
+        CustomerFixture::SetUp();
+        QRandomGenerator random(20261215);
+        const auto pick = [&](const QVariantList& from) { return from[int(random.bounded(from.size()))]; };
+        const QVariantList comps { QStringLiteral("ABC상회"), QStringLiteral("abc상회"), QStringLiteral("Abc상회"),
+            QStringLiteral(""), QVariant(), QStringLiteral("가나") };
+        const QVariantList phones { QStringLiteral("010-1"), QStringLiteral("010-1"), QVariant(), QStringLiteral("") };
+        const QVariantList cards { QVariant(), QStringLiteral("A1"), QStringLiteral("a1"), QStringLiteral("") };
+        const QVariantList oils { QStringLiteral("등유"), QStringLiteral("Kero"), QStringLiteral("kero"),
+            QStringLiteral(""), QVariant() };
+        const QVariantList costs { QVariant(), 1000, 1000.0, 1200.5, 0 };
+        const QVariantList codes { 1, 2, 3, 4, 5, 6, 7, QVariant(), 0 };
+        auto insert = ActiveDB->prepareStatement(QStringLiteral(
+            "INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, Tel_Home, DealDate, DeciDate, OilName,"
+            " Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+            " ?, ?, ?)"));
+        ASSERT_TRUE(insert);
+        dao::Transaction batch(*ActiveDB);
+        for (int i = 0; i < 3000; ++i) {
+            const int section = int(pick({ 0, 1, 1, 1, 5, 5 }).toInt());
+            const QDate deal = QDate(2026, 1, 1).addDays(random.bounded(365));
+            const QVariant deci = section == 5 ? QVariant(deal.addDays(random.bounded(40)).toString(Qt::ISODate))
+                                               : QVariant();
+            const qint64 sale = random.bounded(100) * 1000;
+            const qint64 collect = random.bounded(5) * 500;
+            ASSERT_EQ(insert->execute({ section, pick({ 0, 0, 1, 2 }), pick(codes), pick(comps), pick(cards),
+                          pick(phones), deal.toString(Qt::ISODate), deci, pick(oils), random.bounded(400) / 4.0,
+                          pick(costs), sale, random.bounded(3) * 100, sale, collect, random.bounded(10) == 0 ? 1 : 0 }),
+                1);
+        }
+        insert.reset();
+        ASSERT_TRUE(batch.commit());
+    }
+
+    // Texts the engine may show in either spelling of a group: compared as it compares them. A Null
+    // shows as an empty text does.
+    static QString folded(const QString& v) { return v.toLower(); }
+
+    QStringList engineRows(const QString& sql, const QVariantList& params)
+    {
+        QStringList out;
+        EXPECT_TRUE(ActiveDB->forEachRow(sql, params, [&](const dao::RowView& row) {
+            QStringList cells;
+            for (int c = 0; c < 12; ++c)
+                cells << folded(row.text(c));
+            out << cells.join(u'|');
+        }));
+        return out;
+    }
+
+    static QString datesOf(const ReportFilter& f, const char* column, QVariantList& params)
+    {
+        QString sql;
+        if (!f.first.isEmpty()) {
+            sql += QStringLiteral(" AND %1 >= ?").arg(QLatin1String(column));
+            params << f.first;
+        }
+        if (!f.last.isEmpty()) {
+            sql += QStringLiteral(" AND %1 <= ?").arg(QLatin1String(column));
+            params << f.last;
+        }
+        return sql;
+    }
+};
+
+struct Period
+{
+    const char* label;
+    int mode;
+    int gubun;
+    std::optional<qint64> code;
+    const char* first;
+    const char* last;
+};
+
+const Period kPeriods[] = {
+    { "three weeks", 1, CuGeneral, {}, "2026-03-01", "2026-03-21" },
+    { "a year", 1, CuGeneral, {}, "2026-01-01", "2026-12-31" },
+    { "a year, wholesale", 1, 2, {}, "2026-01-01", "2026-12-31" },
+    { "purchases, half a year", 0, CuGeneral, {}, "2026-01-01", "2026-06-30" },
+    { "open start", 1, CuGeneral, {}, "", "2026-05-31" },
+    { "one partner, a year", 1, CuGeneral, 3, "2026-01-01", "2026-12-31" },
+};
+
+ReportFilter filterOf(const Period& p)
+{
+    ReportFilter f;
+    f.mode = p.mode;
+    f.gubun = p.gubun;
+    f.codeFilter = bool(p.code);
+    f.code = p.code;
+    f.first = QString::fromLatin1(p.first);
+    f.last = QString::fromLatin1(p.last);
+    return f;
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
+{
+    for (const Period& p : kPeriods) {
+        SCOPED_TRACE(p.label);
+        const ReportFilter f = filterOf(p);
+        QVariantList params;
+        QString sql = QStringLiteral(
+            "SELECT CuCode, CuComp, Tel_Home, DealDate, ifnull(OilName, '') AS OName, ifnull(Cost, 0) AS Price,"
+            " Sum(Quantity), Sum(SaleUnit), Sum(DC), Sum(Collect), Sum(SaleAll - Collect), 0 FROM Trade WHERE ");
+        if (f.mode == 0) {
+            sql += QStringLiteral("(Section = 0 OR (Section = 5 AND CuSection = 1))");
+        } else {
+            sql += QStringLiteral("Reserve = 0 AND Section IN (1, 5) AND CuSection = ?");
+            params << f.gubun;
+        }
+        if (f.code) {
+            sql += QStringLiteral(" AND CuCode = ?");
+            params << *f.code;
+        }
+        sql += datesOf(f, "DealDate", params);
+        sql += QStringLiteral(" GROUP BY CuCode, CuComp, Tel_Home, Price, DealDate, OName"
+                              " ORDER BY CuCode, DealDate, OName = '', OName, Price, CuComp, Tel_Home");
+        QStringList expected;
+        for (const QString& row : engineRows(sql, params)) {
+            const QStringList c = row.split(u'|');
+            // code, date, oil, price, quantity, sale, dc, collect
+            const bool payment = c[4].isEmpty();
+            expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[3],
+                            payment ? QString() : c[4], payment ? number(0) : number(c[5].toDouble()),
+                            payment ? number(0) : number(double(text::roundHalfEven(c[6].toDouble()))), payment ? QStringLiteral("0") : c[7],
+                            payment ? QStringLiteral("0") : c[8], c[9] }
+                            .join(u'|');
+        }
+        ASSERT_GT(expected.size(), 3);
+
+        const std::optional<MutualitySheet> sheet = ReadMutualityList(ActiveDB, f);
+        ASSERT_TRUE(sheet);
+        QStringList listed;
+        for (const MutualityRow& r : sheet->rows) {
+            if (r.kind != MutualityKind::Goods && r.kind != MutualityKind::Payment) continue;
+            listed << QStringList { QString::number(r.code), r.date, r.oil.toLower(), number(r.cost),
+                          number(r.quantity), QString::number(r.sale), QString::number(r.dc), QString::number(r.collect) }
+                          .join(u'|');
+        }
+        EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
+TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
+{
+    for (const Period& p : kPeriods) {
+        SCOPED_TRACE(p.label);
+        const ReportFilter f = filterOf(p);
+        QVariantList params;
+        QString goods = QStringLiteral(
+            "SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Sum(Quantity), Sum(SaleUnit), Sum(DC),"
+            " Sum(Collect), Sum(SaleAll - Collect) FROM Trade WHERE ");
+        if (f.mode == 0) {
+            goods += QStringLiteral("Section = 0");
+        } else {
+            goods += QStringLiteral("Reserve = 0 AND Section = 1 AND CuSection = ?");
+            params << f.gubun;
+        }
+        if (f.code) {
+            goods += QStringLiteral(" AND CuCode = ?");
+            params << *f.code;
+        }
+        goods += datesOf(f, "DealDate", params);
+        goods += QStringLiteral(" GROUP BY CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName"
+                                " ORDER BY CuCode, DealDate, OilName, Cost, CuComp, CuName, Tel_Home");
+        QStringList expected;
+        for (const QString& row : engineRows(goods, params)) {
+            const QStringList c = row.split(u'|');
+            const QString name = c[1].isEmpty() ? c[5] : c[1];
+            expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[4], name, c[2],
+                            c[6], number(c[3].toDouble()),
+                            number(double(text::roundHalfEven(c[7].toDouble()))), c[8], c[9], c[10], c[11] }
+                            .join(u'|');
+        }
+        params.clear();
+        QString payments = QStringLiteral("SELECT CuCode, DeciDate, CuComp, Tel_Home, CuName, Sum(Collect), 0, 0, 0, 0,"
+                                          " 0, 0 FROM Trade WHERE Section = 5 AND CuSection = ?");
+        params << (f.mode == 0 ? int(CuSupplier) : f.gubun);
+        if (f.code) {
+            payments += QStringLiteral(" AND CuCode = ?");
+            params << *f.code;
+        }
+        payments += datesOf(f, "DeciDate", params);
+        payments += QStringLiteral(" GROUP BY CuCode, DeciDate, CuComp, Tel_Home, CuName"
+                                   " ORDER BY CuCode, DeciDate, CuComp, Tel_Home, CuName");
+        for (const QString& row : engineRows(payments, params)) {
+            const QStringList c = row.split(u'|');
+            const QString name = c[2].isEmpty() ? c[3] : c[2];
+            expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[1], name, c[4],
+                            QStringLiteral("<payment>"), number(0), number(0), QStringLiteral("0"), QStringLiteral("0"),
+                            c[5], QStringLiteral("0") }
+                            .join(u'|');
+        }
+        ASSERT_GT(expected.size(), 3);
+
+        const std::optional<DealDateSheet> sheet = ReadDealDateList(ActiveDB, f);
+        ASSERT_TRUE(sheet);
+        QStringList listed;
+        for (const DealDateRow& r : sheet->rows)
+            listed << QStringList { QString::number(r.code), r.date, folded(r.name), folded(r.card),
+                          r.payment ? QStringLiteral("<payment>") : folded(r.oil), number(r.cost), number(r.quantity),
+                          QString::number(r.sale), QString::number(r.dc), QString::number(r.collect),
+                          QString::number(r.nonPay) }
+                          .join(u'|');
+        EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
+} // namespace
