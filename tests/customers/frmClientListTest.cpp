@@ -142,6 +142,7 @@ TEST_F(ClientListTest, AnswersEachKindOfSearchByClassAndMode)
             EXPECT_EQ(target.text(), QStringLiteral("keep"));
             break;
         case PickNone:
+        case PickRefused:
             EXPECT_EQ(target.text(), QStringLiteral("keep"));
             break;
         }
