@@ -11,6 +11,7 @@
 #include "customers/frmAddressList.h"
 #include "documents/FrmDealList.h"
 #include "documents/FrmNewAcount.h"
+#include "ledger/frmReserve.h"
 #include "ledger/frmTermDel.h"
 #include "ledger/frmTrade.h"
 #include "ledger/frmTradeReserve.h"
@@ -255,6 +256,24 @@ TEST_F(BrokenSearchTextTest, EverySearchSaysItOnceInPlainWordsAndGoesNoFurther)
         { "address list: district box, then the search button",
             [] {
                 frmAddressList* w = ui::Forms::get<frmAddressList>();
+                w->InitForm();
+                drive::showActive(w);
+                focusOn(w, "txtInput_0");
+                paste(kBroken);
+                focusOn(w, "btnSearch");
+            },
+            Qt::Key_Space },
+        { "reservation list: search box",
+            [] {
+                frmReserve* w = ui::Forms::get<frmReserve>();
+                w->InitForm();
+                drive::showActive(w);
+                focusOn(w, "txtInput_0");
+                paste(kBroken);
+            } },
+        { "reservation list: search box, then the search button",
+            [] {
+                frmReserve* w = ui::Forms::get<frmReserve>();
                 w->InitForm();
                 drive::showActive(w);
                 focusOn(w, "txtInput_0");
