@@ -34,7 +34,11 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -299,6 +303,42 @@ TEST_F(ArchiverTest, BadZipsAreRefusedAndChangeNothing)
     EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip), 1);
     EXPECT_TRUE(said.contains(QStringLiteral("백업 파일이 손상되었습니다"))) << qPrintable(said);
     EXPECT_EQ(filesIn(data()), before);
+}
+
+// Unpacking the backup fails because a file cannot be written. The program runs as root here, so a
+// read-only folder would not stop it; the archiver is instead started with a limit on the size of
+// what it may write (its signal for that ignored), so writing the year file fails as a full disk
+// does. The operator reads the file system's answer in Korean, not in the system's own English
+// words, and the archive is not blamed for it.
+TEST_F(ArchiverTest, AnUnpackThatCannotWriteSaysWhyInKorean)
+{
+    const QByteArray year = readAll(yearFile());
+    ASSERT_GT(year.size(), 64 * 1024);
+    const QString zip = QDir(app.path()).filePath(QStringLiteral("backup.zip"));
+    makeZip(zip, { { QStringLiteral("OIL2026.MDB"), year }, { QStringLiteral("메모.txt"), "memo\r\n" } });
+    const Files before = filesIn(data());
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit { 64 * 1024, 64 * 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
+    start(process, { QStringLiteral("UNZIP") }, zip);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString said = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 1) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다."))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("OIL2026.MDB"))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("파일이 너무 커서 쓸 수 없습니다."))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("백업 파일이 손상되었습니다"))) << qPrintable(said);
+    // No English word of the system's: with the file names taken out, no run of Latin letters is left.
+    QString words = said;
+    words.remove(QStringLiteral("OIL2026.MDB"));
+    EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << qPrintable(said);
+    EXPECT_EQ(filesIn(data()), before);
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 // A restore whose renaming in fails half-way puts the current files back where they were.

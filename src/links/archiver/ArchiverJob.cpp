@@ -83,7 +83,9 @@ struct ZipCloser
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
 // Reads one entry to its end, so its checksum is compared; the bytes go to `out` when it is open.
-bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error)
+// writeFailed, where given, tells a file that could not be written from an archive that could not be
+// read.
+bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error, bool* writeFailed = nullptr)
 {
     zip_file_t* entry = zip_fopen_index(zip, index, 0);
     if (!entry) {
@@ -102,6 +104,7 @@ bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error)
         if (n == 0) break;
         if (out && out->write(buffer.data(), n) != n) {
             *error = fileError(errno);
+            if (writeFailed) *writeFailed = true;
             ok = false;
             break;
         }
@@ -321,15 +324,24 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         const QString& name = names[i];
         QFile out(QDir(staging).filePath(name));
         QString why;
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) why = fileError(errno);
-        else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why) && !out.flush()) why = fileError(errno);
-        // On the disk before the journal names it: a power cut must not leave a restored name on
-        // bytes that were never written.
-        else if (::fsync(out.handle()) != 0) why = FileErrorText(errno);
+        // A file that cannot be written (a full disk, say) is no fault of the archive.
+        bool writeFailed = false;
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            why = fileError(errno);
+            writeFailed = true;
+        } else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why, &writeFailed)
+            // On the disk before the journal names it: a power cut must not leave a restored name on
+            // bytes that were never written.
+            && (!out.flush() || ::fsync(out.handle()) != 0)) {
+            why = fileError(errno);
+            writeFailed = true;
+        }
         out.close();
         if (!why.isEmpty()) {
             dropStaging();
-            return failed(notice + refused + QStringLiteral("백업 파일이 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
+            return failed(notice + refused
+                + (writeFailed ? QStringLiteral("복구할 자료를 풀어 쓰지 못했습니다: ") : QStringLiteral("백업 파일이 손상되었습니다: "))
+                + name + QStringLiteral("\r\n") + why);
         }
     }
     zip.reset();
