@@ -56,7 +56,36 @@ QStringList dataFiles(const QString& folder)
     return names;
 }
 
-QString zipError(zip_t* zip) { return QString::fromUtf8(zip_strerror(zip)); }
+// The zip library's failures in the operator's words: its own texts are English. A failure of the
+// file system under it is told as every other file error.
+QString zipErrorText(const zip_error_t* error)
+{
+    const int system = zip_error_code_system(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0) return FileErrorText(system);
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_CRC:
+        return QStringLiteral("압축된 자료의 검사값이 맞지 않습니다.");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("압축 파일 형식이 아닙니다.");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("압축된 자료가 깨져 있습니다.");
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("이 프로그램이 풀 수 없는 압축 방식입니다.");
+    case ZIP_ER_NOENT:
+        return FileErrorText(ENOENT);
+    case ZIP_ER_EXISTS:
+        return FileErrorText(EEXIST);
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("메모리가 부족합니다.");
+    default:
+        return QStringLiteral("압축 파일을 다루지 못했습니다. (압축 오류 %1)").arg(zip_error_code_zip(error));
+    }
+}
+
+QString zipError(zip_t* zip) { return zipErrorText(zip_get_error(zip)); }
 
 // A file that could not be written while unpacking, in the words of every other file error.
 QString fileError(int error)
@@ -68,7 +97,7 @@ QString zipOpenError(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    const QString text = zipErrorText(&error);
     zip_error_fini(&error);
     return text;
 }
@@ -97,7 +126,7 @@ bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error, bool*
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
         if (n < 0) {
-            *error = QString::fromUtf8(zip_file_strerror(entry));
+            *error = zipErrorText(zip_file_get_error(entry));
             ok = false;
             break;
         }
