@@ -213,6 +213,15 @@ TEST_F(BrokenSearchTextTest, EverySearchSaysItOnceInPlainWordsAndGoesNoFurther)
                 focusOn(shownWindow<QWidget>("frmVCharge"), "txtInput_3");
                 paste(kBroken);
             } },
+        { "staff report: staff box, then the search button",
+            [] {
+                menu("mnu판매담당별");
+                QWidget* w = shownWindow<QWidget>("frmVCharge");
+                focusOn(w, "txtInput_0");
+                paste(kBroken);
+                focusOn(w, "btnSearch");
+            },
+            Qt::Key_Space },
         { "district report: district box, then the search button",
             [] {
                 menu("mnu지역별");
