@@ -19,9 +19,9 @@ enum PickAnswer : quint8 {
     PickNone = 0, // nothing matched; no field was written
     PickOne = 1, // a non-empty text matched exactly one row; the fields already hold it
     PickList = 2, // the list is filled and waits to be shown
-    // The text could not be searched for (a broken pasted character, say) and the operator has been
-    // told why: nothing was written, and nothing more is said or offered, least of all to register
-    // what was never looked for.
+    // The search could not be made (a broken pasted character, the file busy at another desk) and the
+    // operator has been told why: nothing was written, and nothing more is said or offered, least of
+    // all to register what was never looked for.
     PickRefused = 3
 };
 
