@@ -42,13 +42,7 @@ RsPtr openChecked(const QString& query, const DbPtr& db, bool readOnly, const QV
 
 void showQueryFailure(const dao::Error& e)
 {
-    // Another copy busy with the file is waited for by the layer; still busy after that, the operator
-    // tries again later and the window keeps what is typed.
-    if (e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged || e.number == dao::ErrUnstorableText) {
-        ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
-                        e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
-        return;
-    }
+    if (ShowPlainRefusal(e)) return;
     if (e.number == dao::ErrExclusivelyLocked) {
         ui::showMessage(QStringLiteral("현재 데이터파일이 단독 사용자 모드로 열려 있습니다. 데이터파일을 닫아 주십시요.\n\r"
                                        "프로그램이 종료됩니다."),
@@ -59,6 +53,17 @@ void showQueryFailure(const dao::Error& e)
 }
 
 } // namespace
+
+bool ShowPlainRefusal(const dao::Error& e)
+{
+    // Another copy busy with the file is waited for by the layer; still busy after that, the operator
+    // tries again later and the window keeps what is typed.
+    if (e.number != dao::ErrCurrentlyLocked && e.number != dao::ErrDamaged && e.number != dao::ErrUnstorableText)
+        return false;
+    ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
+                    e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
+    return true;
+}
 
 QString JoinPath(const QString& folder, const QString& name)
 {

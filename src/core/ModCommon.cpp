@@ -12,6 +12,8 @@ bool OpenRecordsetChecked(const DbPtr& db, RsPtr& rs, const QString& query, cons
     rs = db->openSnapshot(query, params);
     if (rs) return true;
     const dao::Error e = db->lastError();
+    // The statement means nothing to the operator when what is wrong is theirs to mend.
+    if (ShowPlainRefusal(e)) return false;
     switch (e.number) {
     case dao::ErrObjectNotFound:
         ShowError(QStringLiteral("Jet Data Base Engine의 식을 확인하세요.\r") + query, QStringLiteral("Query"));

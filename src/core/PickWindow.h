@@ -18,7 +18,11 @@ class Grid;
 enum PickAnswer : quint8 {
     PickNone = 0, // nothing matched; no field was written
     PickOne = 1, // a non-empty text matched exactly one row; the fields already hold it
-    PickList = 2 // the list is filled and waits to be shown
+    PickList = 2, // the list is filled and waits to be shown
+    // The search could not be made (a broken pasted character, the file busy at another desk) and the
+    // operator has been told why: nothing was written, and nothing more is said or offered, least of
+    // all to register what was never looked for.
+    PickRefused = 3
 };
 
 // A field of the caller that a pick window writes into: a text box (masked boxes included) or one

@@ -108,9 +108,9 @@ bool frmPostCode::SetObject(const PickTarget& scAddress, const PickTarget& scPos
 PickAnswer frmPostCode::InitForm(const QString& sData, bool bMode)
 {
     const PostQuery q = BuildPostQuery(sData, bMode, PostFrom, PostTo);
-    // OpenDB has shown the engine's refusal; the caller then sees a miss.
+    // OpenDB has told the operator why; the caller then says nothing more.
     RsPtr rs = OpenDB(q.sql, true, q.params);
-    if (!rs) return PickNone;
+    if (!rs) return PickRefused;
     const int found = rs->recordCount();
 
     const auto fill = [&] {

@@ -223,6 +223,11 @@ void frmUser::btnPost_Click()
     const bool byPlace = text.isEmpty() || text::cp949Length(text.left(1)) == 2;
     const PickAnswer answer = pop->InitForm(text, byPlace);
     QApplication::restoreOverrideCursor();
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmPostCode>();
+        post->setFocus();
+        return;
+    }
     if (answer != PickOne) {
         pop->ShowUnder(post);
         activateWindow(); // the pop-up took the activation with it when it closed

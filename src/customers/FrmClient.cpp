@@ -653,6 +653,11 @@ void FrmClient::btnPost_Click()
     const bool byVillage = before.isEmpty() || startsWithDoubleByte(before);
     const PickAnswer answer = pop->InitForm(withoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmPostCode>();
+        post->setFocus();
+        return;
+    }
     if (answer != PickOne) pop->ShowUnder(post);
     if (post->text().trimmed() == before) post->setText(m_postAtFocus);
     addr->setFocus();
@@ -758,6 +763,11 @@ void FrmClient::SearchPopUp()
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCusCode);
     const PickAnswer answer = pop->InitForm(txtInput[kName]->text(), m_mode == 1 ? 0 : 1, m_section);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        txtInput[kName]->setFocus();
+        return;
+    }
     if (answer == PickNone) {
         SpreadGoCell(grdList, 1, m_listCount + 1);
         for (int i = 1; i < int(txtInput.size()); ++i)

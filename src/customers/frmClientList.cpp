@@ -167,9 +167,9 @@ PickAnswer frmClientList::search(const QString& sData)
     const ClientQuery q = BuildClientQuery(text, m_mode, m_gubun);
     if (!q.formattedTel.isEmpty()) txtClient->setText(q.formattedTel);
 
-    // OpenDB has shown the engine's refusal; the caller then sees a miss.
+    // OpenDB has told the operator why; the caller then says nothing more.
     RsPtr rs = OpenDB(q.sql, true, q.params);
-    if (!rs) return PickNone;
+    if (!rs) return PickRefused;
     const int found = rs->recordCount();
 
     const auto fill = [&] {

@@ -280,6 +280,11 @@ void frmNewClient::btnPost_Click()
     const bool byVillage = text.isEmpty() || text::cp949CharLength(text, 0) == 2;
     const PickAnswer answer = pop->InitForm(withoutDashes(text).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmPostCode>();
+        post->setFocus();
+        return;
+    }
     if (answer != PickOne) pop->ShowUnder(post);
     addr->setFocus();
     if (addr->text().isEmpty()) return;

@@ -490,6 +490,10 @@ void FrmDealList::SearchCustomer()
     auto* pick = ui::Forms::get<frmClientList>();
     pick->SetObject(PickTarget(txtCode));
     switch (pick->InitForm(txtName->text(), 1, m_customerClass, false)) {
+    case PickRefused:
+        ui::Forms::unload<frmClientList>();
+        txtName->setFocus();
+        return;
     case PickNone:
         ui::Forms::unload<frmClientList>();
         ui::showMessage(QStringLiteral("검색하고자하는 고객이 없습니다. 다시 검색하세요."), AppTitle);
@@ -513,6 +517,10 @@ void FrmDealList::SearchOil()
     auto* pick = ui::Forms::get<frmOilList>();
     pick->SetObject(PickTarget(txtOCode));
     switch (pick->InitForm(typed, 1)) {
+    case PickRefused:
+        ui::Forms::unload<frmOilList>();
+        txtOil->setFocus();
+        return;
     case PickNone:
         ui::Forms::unload<frmOilList>();
         ui::showMessage(typed.isEmpty() ? QStringLiteral("등록된 석유가 없습니다.") : QStringLiteral("검색된 석유가 없습니다."),
@@ -535,6 +543,10 @@ void FrmDealList::SearchCharge()
     auto* pick = ui::Forms::get<frmChargeList>();
     pick->SetObject(PickTarget(txtCCode));
     switch (pick->InitForm(typed, 0)) {
+    case PickRefused:
+        ui::Forms::unload<frmChargeList>();
+        txtCarNum->setFocus();
+        return;
     case PickNone:
         ui::Forms::unload<frmChargeList>();
         if (ui::showMessage(typed.isEmpty() ? QStringLiteral("등록된 판매차량이 없습니다.")

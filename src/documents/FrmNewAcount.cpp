@@ -297,6 +297,11 @@ void FrmNewAcount::SearchBuyer()
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCCode);
     const PickAnswer answer = pop->InitForm(text, 1, 0);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        txtInput->setFocus();
+        return;
+    }
     if (answer == PickNone) {
         ui::Forms::unload<frmClientList>();
         const QString question = (text.isEmpty() ? QStringLiteral("등록되어 있는 매출처가 없습니다.")

@@ -157,6 +157,19 @@ public:
         if (!m_job.leftOut->contains(who)) m_job.leftOut->append(who);
     }
 
+    // read for the customer whose lines start at rs; one who left the register is noted and their
+    // lines are passed over, rs then standing on the next customer's first line.
+    Read readAt(dao::Recordset& rs, qint32 cuCode, Statement* s, dao::Error* error)
+    {
+        const Read answer = read(cuCode, s, error);
+        if (answer == Read::LeftRegister) {
+            leaveOut(rs);
+            while (!rs.eof() && codeOf(rs) == cuCode)
+                rs.moveNext();
+        }
+        return answer;
+    }
+
     void header(const Statement& s, int o)
     {
         const TaxSupplier& shop = m_job.supplier;
@@ -309,14 +322,9 @@ bool PrintStatementFull(const StatementJob& job, dao::Error* error)
         while (!rs.eof()) {
             const qint32 code = codeOf(rs);
             Statement s;
-            const Layout::Read read = layout.read(code, &s, error);
+            const Layout::Read read = layout.readAt(rs, code, &s, error);
             if (read == Layout::Read::Failed) return false;
-            if (read == Layout::Read::LeftRegister) {
-                layout.leaveOut(rs);
-                while (!rs.eof() && codeOf(rs) == code)
-                    rs.moveNext();
-                continue;
-            }
+            if (read == Layout::Read::LeftRegister) continue;
             if (printed) printer.newPage();
             printed = true;
             bool first = true;
@@ -381,14 +389,9 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
             if (runRows.isEmpty() && (firstSheet || lineCode != code)) {
                 code = lineCode;
                 firstSheet = true;
-                const Layout::Read read = layout.read(code, &s, error);
+                const Layout::Read read = layout.readAt(rs, code, &s, error);
                 if (read == Layout::Read::Failed) return false;
-                if (read == Layout::Read::LeftRegister) {
-                    layout.leaveOut(rs);
-                    while (!rs.eof() && codeOf(rs) == code)
-                        rs.moveNext();
-                    continue;
-                }
+                if (read == Layout::Read::LeftRegister) continue;
             }
             runRows.append(rs.absolutePosition());
             rs.moveNext();

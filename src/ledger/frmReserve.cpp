@@ -233,6 +233,11 @@ void frmReserve::PickCustomer()
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCusCode);
     PickAnswer answer = pop->InitForm(txtInput[InSearch]->text(), 1, 0);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        txtInput[InSearch]->setFocus();
+        return;
+    }
     // Nobody matched: the whole list of ordinary customers to choose from.
     if (answer == PickNone) answer = pop->InitForm(QString(), 1, 0);
     if (answer == PickList)

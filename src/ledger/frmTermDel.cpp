@@ -243,6 +243,11 @@ void frmTermDel::FindCounterpart()
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCusCode);
     const PickAnswer answer = pop->InitForm(txtInput_0->text(), 2, 0);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        txtInput_0->setFocus();
+        return;
+    }
     if (answer == PickNone) {
         ui::Forms::unload<frmClientList>();
         ui::showMessage(QStringLiteral("검색하고자 하는 거래처가 없습니다. 다시 검색하여 주십시요."), AppTitle);

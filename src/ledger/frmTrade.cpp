@@ -609,7 +609,9 @@ bool frmTrade::SearchCustomerForRow(int row)
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCuCode);
     const PickAnswer answer = pop->InitForm(search, TradeMode, CuClass);
-    if (answer == PickNone) {
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+    } else if (answer == PickNone) {
         ui::Forms::unload<frmClientList>();
         const QString noun = TradeMode == SectionPurchase ? QStringLiteral("구매소")
             : CuClass == CuWhole                          ? QStringLiteral("도매상")
@@ -670,7 +672,9 @@ bool frmTrade::SearchOil(int row)
     frmOilList* pop = ui::Forms::get<frmOilList>();
     pop->SetObject(txtOCode);
     const PickAnswer answer = pop->InitForm(search, quint8(TradeMode));
-    if (answer == PickNone) {
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmOilList>();
+    } else if (answer == PickNone) {
         ui::Forms::unload<frmOilList>();
         const QString question = search.isEmpty()
             ? QStringLiteral("등록된 석유가 없습니다.\r\n석유를 등록하시겠습니까?")
@@ -720,7 +724,9 @@ bool frmTrade::SearchCharge(int row)
     frmChargeList* pop = ui::Forms::get<frmChargeList>();
     pop->SetObject(txtCCode);
     const PickAnswer answer = pop->InitForm(search, cuCode);
-    if (answer == PickNone) {
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmChargeList>();
+    } else if (answer == PickNone) {
         ui::Forms::unload<frmChargeList>();
         const QString question
             = (search.isEmpty() ? QStringLiteral("등록된 판매 담당/차량이 없습니다.")

@@ -387,6 +387,11 @@ void frmTradeReserve::SearchCustomer()
     QPointer<frmClientList> pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCusCode);
     const PickAnswer answer = pop->InitForm(search, 1, ListClass);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        txtInput[InSearch]->setFocus();
+        return;
+    }
     if (answer == PickOne) {
         ui::Forms::unload<frmClientList>();
         chosen = true;

@@ -216,6 +216,11 @@ void frmVDeci::txtInput_Enter()
     pop->SetObject(txtCusCode);
     // Class 3: the ordinary and the wholesale customers alike on the sale side.
     const PickAnswer answer = pop->InitForm(txtInput->text(), m_mode, 3);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        txtInput->setFocus();
+        return;
+    }
     if (answer == PickNone) {
         ui::Forms::unload<frmClientList>();
         ui::showMessage(QStringLiteral("검색한 조건의 거래처가 없습니다."), QStringLiteral("결재 내역"));

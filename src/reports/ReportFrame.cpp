@@ -363,6 +363,11 @@ void ReportFrame::searchCounterpart()
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCusCode);
     const PickAnswer answer = pop->InitForm(txtInput_0->text(), byMode, searchClass());
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        txtInput_0->setFocus();
+        return;
+    }
     if (answer == PickNone) {
         ui::Forms::unload<frmClientList>();
         ui::showMessage(byMode == 1 ? QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요.")

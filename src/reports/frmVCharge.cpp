@@ -262,6 +262,11 @@ void frmVCharge::searchStaff()
     frmChargeList* pop = ui::Forms::get<frmChargeList>();
     pop->SetObject(txtChaCode, txtInput_0);
     const PickAnswer answer = pop->InitForm(txtInput_0->text(), 0);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmChargeList>();
+        txtInput_0->setFocus();
+        return;
+    }
     if (answer == PickNone) {
         ui::Forms::unload<frmChargeList>();
         ui::showMessage(byMode == 1 ? QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요.")
@@ -287,6 +292,11 @@ void frmVCharge::searchOil()
     frmOilList* pop = ui::Forms::get<frmOilList>();
     pop->SetObject(txtOilCode, txtInput_3);
     PickAnswer answer = pop->InitForm(txtInput_3->text(), 0);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmOilList>();
+        txtInput_3->setFocus();
+        return;
+    }
     // Nothing found: every oil in use to choose from.
     if (answer == PickNone) answer = pop->InitForm(QString(), 0);
     if (answer == PickList) {

@@ -16,6 +16,11 @@ void FindChargeCompany(
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(code);
     const PickAnswer answer = pop->InitForm(text, 1, 5);
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmClientList>();
+        company->setFocus();
+        return;
+    }
     if (answer == PickNone) {
         ui::Forms::unload<frmClientList>();
         const QString question = (text.isEmpty() ? QStringLiteral("등록된 ") : QStringLiteral("검색된 "))

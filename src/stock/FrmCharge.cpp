@@ -523,6 +523,11 @@ void FrmCharge::btnPost_Click()
     const bool byVillage = typed.isEmpty() || text::cp949CharLength(typed, 0) == 2;
     const PickAnswer answer = pop->InitForm(ChargeStore::WithoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmPostCode>();
+        post->setFocus();
+        return;
+    }
     if (answer == PickOne)
         ui::Forms::unload<frmPostCode>();
     else

@@ -110,9 +110,9 @@ PickAnswer frmChargeList::search(const QString& sData, qint32 CuCode)
     QString text = sData;
     text.remove(QLatin1Char('\''));
     const ChargeQuery q = BuildChargeQuery(text, CuCode);
-    // OpenDB has shown the engine's refusal; the caller then sees a miss.
+    // OpenDB has told the operator why; the caller then says nothing more.
     RsPtr rs = OpenDB(q.sql, true, q.params);
-    if (!rs) return PickNone;
+    if (!rs) return PickRefused;
     const int found = rs->recordCount();
     if (found == 0) return PickNone;
 

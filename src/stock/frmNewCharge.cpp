@@ -223,6 +223,11 @@ void frmNewCharge::btnPost_Click()
     const PickAnswer answer = pop->InitForm(ChargeStore::WithoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
     // On a single match the boxes are already filled; the address box, next in line, takes the focus.
+    if (answer == PickRefused) {
+        ui::Forms::unload<frmPostCode>();
+        post->setFocus();
+        return;
+    }
     if (answer != PickOne) pop->ShowUnder(post);
     addr->setFocus();
     if (addr->text().isEmpty()) return;

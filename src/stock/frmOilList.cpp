@@ -98,7 +98,7 @@ PickAnswer frmOilList::search(const QString& sData)
     RsPtr rs = OpenDB(QStringLiteral("SELECT Code, Name, Cost, Sale FROM Oil WHERE Used <> 0 AND Disp <> 0 "
                                      "AND Name LIKE ? ORDER BY Code"),
         true, { QString(QLatin1Char('*') + text + QLatin1Char('*')) });
-    if (!rs) return PickNone;
+    if (!rs) return PickRefused;
     const int found = rs->recordCount();
     const auto fill = [&] {
         spOil->loadRecordset(*rs);

@@ -142,6 +142,7 @@ TEST_F(ClientListTest, AnswersEachKindOfSearchByClassAndMode)
             EXPECT_EQ(target.text(), QStringLiteral("keep"));
             break;
         case PickNone:
+        case PickRefused:
             EXPECT_EQ(target.text(), QStringLiteral("keep"));
             break;
         }
@@ -294,12 +295,14 @@ TEST_F(ClientListTest, ClickCopiesTheNameAndAPickOnNoRowWritesNothing)
     EXPECT_EQ(target.text(), QStringLiteral("8"));
 }
 
-TEST_F(ClientListTest, RefusedQueryShowsTheOpenDBMessageAndAnswersNone)
+// The caller is told the search was refused, so it neither says nothing was found nor offers to
+// register what was never looked for.
+TEST_F(ClientListTest, RefusedQueryShowsTheOpenDBMessageAndAnswersRefused)
 {
     ActiveDB->execute(QStringLiteral("ALTER TABLE Customer RENAME TO CustomerGone"));
     ScriptedResponder messages;
     messages.expectContains(QStringLiteral("오류 함수 : OpenDB"));
-    EXPECT_EQ(w->InitForm(QStringLiteral("한빛"), 1, 0), PickNone);
+    EXPECT_EQ(w->InitForm(QStringLiteral("한빛"), 1, 0), PickRefused);
     EXPECT_EQ(target.text(), QStringLiteral("keep"));
 }
 

@@ -34,7 +34,11 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -299,6 +303,71 @@ TEST_F(ArchiverTest, BadZipsAreRefusedAndChangeNothing)
     EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip), 1);
     EXPECT_TRUE(said.contains(QStringLiteral("백업 파일이 손상되었습니다"))) << qPrintable(said);
     EXPECT_EQ(filesIn(data()), before);
+}
+
+// Unpacking the backup fails: a file cannot be written, or the archive cannot be read. The program
+// runs as root here, so a read-only folder would not stop a write; the archiver is instead started
+// with a limit on the size of what it may write (its signal for that ignored), so writing the year
+// file fails as a full disk does. The operator reads why in Korean, never in the system's or the zip
+// library's English words, and a write that fails does not blame the archive.
+TEST_F(ArchiverTest, AnUnpackThatFailsSaysWhyInKorean)
+{
+    const QByteArray year = readAll(yearFile());
+    ASSERT_GT(year.size(), 64 * 1024);
+    struct Case
+    {
+        const char* label;
+        std::function<void(const QString&)> make;
+        qint64 writeLimit; // 0: none
+        QString says;
+        QString english; // the system's words for the same failure, never shown
+    };
+    const auto plainZip = [&](const QString& path) {
+        makeZip(path, { { QStringLiteral("OIL2026.MDB"), year }, { QStringLiteral("메모.txt"), "memo\r\n" } });
+    };
+    const Case cases[] = {
+        { "a file too large to be written", plainZip, 64 * 1024,
+            QStringLiteral("복구할 자료를 풀어 쓰지 못했습니다: OIL2026.MDB\r\n파일이 너무 커서 쓸 수 없습니다."),
+            QString::fromLocal8Bit(std::strerror(EFBIG)) },
+        { "a checksum that fails",
+            [&](const QString& path) {
+                makeZip(path, { { "OIL2026.MDB", year }, { "memo.txt", QByteArray(2000, 'm') } }, true);
+                QByteArray bytes = readAll(path);
+                const qsizetype at = bytes.indexOf(QByteArray(100, 'm'));
+                ASSERT_GT(at, 0);
+                bytes[at + 50] = 'X';
+                writeFile(path, bytes);
+            },
+            0, QStringLiteral("백업 파일이 손상되었습니다: memo.txt\r\n압축된 자료의 검사값이 맞지 않습니다."),
+            QStringLiteral("CRC error") },
+    };
+    const Files before = filesIn(data());
+    const QString zip = QDir(app.path()).filePath(QStringLiteral("backup.zip"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(zip);
+        c.make(zip);
+        QProcess process;
+        if (c.writeLimit > 0)
+            process.setChildProcessModifier([limit = rlim_t(c.writeLimit)] {
+                const rlimit fsize { limit, limit };
+                ::setrlimit(RLIMIT_FSIZE, &fsize);
+                ::signal(SIGXFSZ, SIG_IGN);
+            });
+        start(process, { QStringLiteral("UNZIP") }, zip);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString said = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n") + c.says))
+            << qPrintable(said);
+        EXPECT_FALSE(said.contains(c.english)) << qPrintable(said);
+        // With the file names taken out, no run of Latin letters is left.
+        QString words = said;
+        words.remove(QStringLiteral("OIL2026.MDB")).remove(QStringLiteral("memo.txt"));
+        EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << qPrintable(said);
+        EXPECT_EQ(filesIn(data()), before);
+        EXPECT_EQ(leftovers(), QStringList());
+    }
 }
 
 // A restore whose renaming in fails half-way puts the current files back where they were.

@@ -56,7 +56,36 @@ QStringList dataFiles(const QString& folder)
     return names;
 }
 
-QString zipError(zip_t* zip) { return QString::fromUtf8(zip_strerror(zip)); }
+// The zip library's failures in the operator's words: its own texts are English. A failure of the
+// file system under it is told as every other file error.
+QString zipErrorText(const zip_error_t* error)
+{
+    const int system = zip_error_code_system(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0) return FileErrorText(system);
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_CRC:
+        return QStringLiteral("압축된 자료의 검사값이 맞지 않습니다.");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("압축 파일 형식이 아닙니다.");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("압축된 자료가 깨져 있습니다.");
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("이 프로그램이 풀 수 없는 압축 방식입니다.");
+    case ZIP_ER_NOENT:
+        return FileErrorText(ENOENT);
+    case ZIP_ER_EXISTS:
+        return FileErrorText(EEXIST);
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("메모리가 부족합니다.");
+    default:
+        return QStringLiteral("압축 파일을 다루지 못했습니다. (압축 오류 %1)").arg(zip_error_code_zip(error));
+    }
+}
+
+QString zipError(zip_t* zip) { return zipErrorText(zip_get_error(zip)); }
 
 // A file that could not be written while unpacking, in the words of every other file error.
 QString fileError(int error)
@@ -68,7 +97,7 @@ QString zipOpenError(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    const QString text = zipErrorText(&error);
     zip_error_fini(&error);
     return text;
 }
@@ -83,7 +112,9 @@ struct ZipCloser
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
 // Reads one entry to its end, so its checksum is compared; the bytes go to `out` when it is open.
-bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error)
+// writeFailed, where given, tells a file that could not be written from an archive that could not be
+// read.
+bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error, bool* writeFailed = nullptr)
 {
     zip_file_t* entry = zip_fopen_index(zip, index, 0);
     if (!entry) {
@@ -95,13 +126,14 @@ bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error)
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
         if (n < 0) {
-            *error = QString::fromUtf8(zip_file_strerror(entry));
+            *error = zipErrorText(zip_file_get_error(entry));
             ok = false;
             break;
         }
         if (n == 0) break;
         if (out && out->write(buffer.data(), n) != n) {
             *error = fileError(errno);
+            if (writeFailed) *writeFailed = true;
             ok = false;
             break;
         }
@@ -321,15 +353,24 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         const QString& name = names[i];
         QFile out(QDir(staging).filePath(name));
         QString why;
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) why = fileError(errno);
-        else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why) && !out.flush()) why = fileError(errno);
-        // On the disk before the journal names it: a power cut must not leave a restored name on
-        // bytes that were never written.
-        else if (::fsync(out.handle()) != 0) why = FileErrorText(errno);
+        // A file that cannot be written (a full disk, say) is no fault of the archive.
+        bool writeFailed = false;
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            why = fileError(errno);
+            writeFailed = true;
+        } else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why, &writeFailed)
+            // On the disk before the journal names it: a power cut must not leave a restored name on
+            // bytes that were never written.
+            && (!out.flush() || ::fsync(out.handle()) != 0)) {
+            why = fileError(errno);
+            writeFailed = true;
+        }
         out.close();
         if (!why.isEmpty()) {
             dropStaging();
-            return failed(notice + refused + QStringLiteral("백업 파일이 손상되었습니다: ") + name + QStringLiteral("\r\n") + why);
+            return failed(notice + refused
+                + (writeFailed ? QStringLiteral("복구할 자료를 풀어 쓰지 못했습니다: ") : QStringLiteral("백업 파일이 손상되었습니다: "))
+                + name + QStringLiteral("\r\n") + why);
         }
     }
     zip.reset();

@@ -2,12 +2,11 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-// The operator's words for what the file system says most often; the system's own (English) words
-// for the rare rest.
+// The operator's words for what the file system says; the system's own words are English, so the rare
+// rest is told by its number.
 QString FileErrorText(int error)
 {
     switch (error) {
@@ -36,8 +35,10 @@ QString FileErrorText(int error)
         return QStringLiteral("파일 이름이 너무 깁니다.");
     case EXDEV:
         return QStringLiteral("다른 디스크로는 옮길 수 없습니다.");
+    case EFBIG:
+        return QStringLiteral("파일이 너무 커서 쓸 수 없습니다.");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return QStringLiteral("파일을 읽거나 쓰지 못했습니다. (시스템 오류 %1)").arg(error);
     }
 }
 

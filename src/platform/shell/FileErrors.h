@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The operator's words for a file-system error number: Korean for the common ones, the system's own
-// text for the rare rest.
+// The operator's words for a file-system error number: a sentence for the common ones, the number for
+// the rare rest (never the system's English text).
 QString FileErrorText(int error);
 
 // Writes a file's data (or a folder's entries) to the disk; false with errno in `error` when it cannot.
