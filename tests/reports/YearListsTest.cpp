@@ -28,7 +28,8 @@ protected:
         const QVariantList oils { QStringLiteral("등유"), QStringLiteral("Kero"), QStringLiteral("kero"),
             QStringLiteral(""), QVariant() };
         const QVariantList costs { QVariant(), 1000, 1000.0, 1200.5, 0 };
-        const QVariantList codes { 1, 2, 3, 4, 5, 6, 7, QVariant(), 0 };
+        // Codes past the plain table and below zero are kept apart as well.
+        const QVariantList codes { 1, 2, 3, 4, 5, 6, 7, QVariant(), 0, 5000000, -2 };
         auto insert = ActiveDB->prepareStatement(QStringLiteral(
             "INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, Tel_Home, DealDate, DeciDate, OilName,"
             " Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
