@@ -217,6 +217,5 @@ WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet)
         if (!fill.add({ ++seq, row.name.left(kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance }))
             break;
     }
-    fill.add({ seq + 1, QString(), 0, 0, 0, 0, 0 });
     return fill.finish();
 }

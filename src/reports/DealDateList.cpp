@@ -219,6 +219,5 @@ WorkTableWrite WriteDealDateWorkTable(const DbPtr& db, const DealDateSheet& shee
                 oil.left(kOilSize), qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay }))
             break;
     }
-    fill.add({ seq + 1, QString(), QString(), QString(), QString(), 0, 0, 0, 0, 0 });
     return fill.finish();
 }

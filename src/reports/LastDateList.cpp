@@ -108,6 +108,5 @@ WorkTableWrite WriteLastDateWorkTable(const DbPtr& db, const LastDateSheet& shee
                 row.dc, row.collect, row.unpaid }))
             break;
     }
-    fill.add({ seq + 1, QString(), QVariant(), QString(), 0, 0, 0, 0, 0 });
     return fill.finish();
 }

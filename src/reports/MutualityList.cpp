@@ -351,7 +351,7 @@ WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sh
 {
     WorkTableFill fill(db, kWorkTable,
         { "Seq", "CName", "DealDate", "OName", "Quantity", "UnitCost", "SaleAll", "DC", "Collect", "NonPay" },
-        CreateMutualityWorkTable);
+        CreateMutualityWorkTable, ClosingRow::First);
     static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize,
         kFigureSize, kFigureSize, kFigureSize };
     qint64 seq = 0;
@@ -364,8 +364,5 @@ WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sh
             values[qsizetype(i) + 1] = texts[i].size() > sizes[i] ? texts[i].left(sizes[i]) : texts[i];
         if (!fill.add(values)) break;
     }
-    // The closing row sorts before the first printed row and holds nothing.
-    fill.add({ 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-        QVariant() });
     return fill.finish();
 }

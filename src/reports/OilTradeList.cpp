@@ -107,6 +107,5 @@ WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& shee
                 row.collect, row.unpaid }))
             break;
     }
-    fill.add({ seq + 1, QString(), 0, 0, 0, 0, 0 });
     return fill.finish();
 }

@@ -115,7 +115,10 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
     qint64 seq = 0;
     for (const VChargeRow& row : sheet.rows) {
         ++seq;
-        if (row.subtotal) continue;
+        if (row.subtotal) {
+            fill.leaveOut(seq);
+            continue;
+        }
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
         if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize), row.oil.left(kOilSize),
@@ -123,6 +126,5 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
                 dated ? QVariant(row.date) : QVariant() }))
             break;
     }
-    fill.add({ seq + 1, QString(), QString(), QString(), 0, 0, 0, 0, 0, QVariant() });
     return fill.finish();
 }

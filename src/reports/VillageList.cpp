@@ -237,6 +237,5 @@ WorkTableWrite WriteVillageWorkTable(const DbPtr& db, const VillageSheet& sheet)
                 row.sale.value_or(0), row.count }))
             break;
     }
-    fill.add({ seq + 1, QString(), QString(), 0, 0, 0 });
     return fill.finish();
 }

@@ -7,8 +7,11 @@ bool CreateWorkTable(const DbPtr& db, const QString& table, const QList<dao::Fie
     return db->createTable(table, fields);
 }
 
-WorkTableFill::WorkTableFill(const DbPtr& db, const QString& table, const QStringList& columns, bool (*create)(const DbPtr&))
+WorkTableFill::WorkTableFill(const DbPtr& db, const QString& table, const QStringList& columns,
+    bool (*create)(const DbPtr&), ClosingRow closing)
     : m_db(db)
+    , m_closing(closing)
+    , m_columns(int(columns.size()))
 {
     if (!db || !db->isOpen()) return;
     if (!db->findTable(table) && !create(db)) return;
@@ -33,11 +36,17 @@ bool WorkTableFill::add(const QVariantList& values)
 {
     if (!ok()) return false;
     if (m_insert->execute(values) != 1) m_state = WorkTableWrite::WriteFailed;
+    m_lastSeq = std::max(m_lastSeq, values.value(0).toLongLong());
     return ok();
 }
 
 WorkTableWrite WorkTableFill::finish()
 {
+    if (ok()) {
+        QVariantList closing(m_columns);
+        closing[0] = m_closing == ClosingRow::First ? 0 : m_lastSeq + 1;
+        add(closing);
+    }
     m_insert.reset();
     if (ok() && !m_transaction->commit()) m_state = WorkTableWrite::WriteFailed;
     return m_state;

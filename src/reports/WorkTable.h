@@ -7,6 +7,7 @@
 #include "platform/dao/Database.h"
 
 #include <QList>
+#include <algorithm>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -17,14 +18,19 @@ enum class WorkTableWrite { Written, DeleteFailed, WriteFailed };
 // Drops any table of that name on db and creates it empty with those columns.
 bool CreateWorkTable(const DbPtr& db, const QString& table, const QList<dao::FieldDef>& fields);
 
+// Where a table's closing row sorts: before its first row (Seq 0) or after its last (the last Seq
+// + 1). It holds nothing but its Seq; the report file knows it by that and leaves it out.
+enum class ClosingRow { First, Last };
+
 // One print's rows: the constructor makes the table when the connection lacks it (create), opens
-// the transaction, empties the table and prepares the insert of the columns in their order; add()
-// writes one row; finish() commits. After the first failure nothing more is written and finish()
-// reports it; the transaction is rolled back.
+// the transaction, empties the table and prepares the insert of the columns in their order, Seq
+// first; add() writes one row; finish() writes the closing row and commits. After the first failure
+// nothing more is written and finish() reports it; the transaction is rolled back.
 class WorkTableFill
 {
 public:
-    WorkTableFill(const DbPtr& db, const QString& table, const QStringList& columns, bool (*create)(const DbPtr&));
+    WorkTableFill(const DbPtr& db, const QString& table, const QStringList& columns, bool (*create)(const DbPtr&),
+        ClosingRow closing = ClosingRow::Last);
     ~WorkTableFill();
     WorkTableFill(const WorkTableFill&) = delete;
     WorkTableFill& operator=(const WorkTableFill&) = delete;
@@ -32,6 +38,8 @@ public:
     bool ok() const { return m_state == WorkTableWrite::Written; }
     // One row, a value per column; false once anything failed.
     bool add(const QVariantList& values);
+    // A listed row the print leaves out keeps its Seq: the closing row comes after it too.
+    void leaveOut(qint64 seq) { m_lastSeq = std::max(m_lastSeq, seq); }
     WorkTableWrite finish();
 
 private:
@@ -39,6 +47,9 @@ private:
     std::unique_ptr<dao::Transaction> m_transaction;
     std::unique_ptr<dao::Statement> m_insert;
     WorkTableWrite m_state = WorkTableWrite::WriteFailed;
+    ClosingRow m_closing;
+    int m_columns = 0;
+    qint64 m_lastSeq = 0;
 };
 
 // The kinds of column a work table has; none is required.

@@ -14,7 +14,7 @@ protected:
     {
         return CreateWorkTable(db, QStringLiteral("Sample"), { WorkLong("Seq"), WorkText("CName", 4), WorkSum("Amount") });
     }
-    // A print of those names and amounts, then the closing row.
+    // A print of those names and amounts; the closing row comes with it.
     WorkTableWrite print(const QList<QPair<QString, qint64>>& rows)
     {
         WorkTableFill fill(ActiveDB, QStringLiteral("Sample"), { "Seq", "CName", "Amount" }, createSample);
@@ -22,7 +22,6 @@ protected:
         for (const auto& row : rows) {
             if (!fill.add({ ++seq, row.first, row.second })) break;
         }
-        fill.add({ seq + 1, QString(), 0 });
         return fill.finish();
     }
     QStringList sample() { return rows(QStringLiteral("SELECT * FROM Sample ORDER BY Seq")); }
@@ -33,11 +32,11 @@ TEST_F(WorkTableTest, APrintReplacesTheRowsAllOrNothing)
     ASSERT_FALSE(ActiveDB->findTable(QStringLiteral("Sample"), true));
     // The connection lacks the table: made first.
     EXPECT_EQ(print({ { "가나", 100 }, { "다라", 200 } }), WorkTableWrite::Written);
-    const QStringList first { "1|가나|100", "2|다라|200", "3||0" };
+    const QStringList first { "1|가나|100", "2|다라|200", "3|<null>|<null>" };
     EXPECT_EQ(sample(), first);
 
     EXPECT_EQ(print({ { "마바", 300 } }), WorkTableWrite::Written);
-    EXPECT_EQ(sample(), (QStringList { "1|마바|300", "2||0" }));
+    EXPECT_EQ(sample(), (QStringList { "1|마바|300", "2|<null>|<null>" }));
 
     const struct
     {

@@ -285,7 +285,7 @@ TEST_F(frmAmountTest, ThePrintWritesTheListedRowsAndTheClosingRowAndReadsBack)
         w->btnPrint->click();
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Amount ORDER BY Seq")),
             (QStringList { "1|33번지|5000|0|0|0|5000", "2|" + longName.left(30) + "|58000|30000|1000|7000|80000",
-                "3||0|0|0|0|0" }));
+                "3|<null>|<null>|<null>|<null>|<null>|<null>" }));
         const QString text = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(text.contains(QStringLiteral("고객 미수금 현황"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2026-03-09"))) << text.toStdString();

@@ -308,7 +308,7 @@ TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintWritesTheRowsInTheirSho
                 "3|2026-03-09|CARD-01234|" + longName.left(30) + "|등유|2|2400|0|0|2400",
                 "4|2026-03-09|CARD-01234|" + longName.left(30) + "|< 수금금액 >|0|0|0|4000|0",
                 "5|2026-03-10|CARD-01234|" + longName.left(30) + "|< 수금금액 >|0|0|0|500|0",
-                "6|||||0|0|0|0|0" }));
+                "6|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
         const QString pdf = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(pdf.contains(QStringLiteral("판매 일자별 현황"))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-10"))) << pdf.toStdString();

@@ -226,7 +226,7 @@ TEST_F(frmLastDateTest, ThePrintWritesTheGroupsOwnDatesAndTheClosingRow)
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM LastDate ORDER BY Seq")),
             (QStringList { "1|" + longName.left(30) + "|2024-02-29|등유|1|500|0|0|500", "2|나라|2026-01-15|등유|14|20000|0|5000|15000",
                 "3|가나상회|2026-02-01|등유|12|30000|1000|29000|0", "4|가나상회(신)|2026-03-05|등유|2|2000|0|0|2000",
-                "5||<null>||0|0|0|0|0" }));
+                "5|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
         const QString text = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(text.contains(QStringLiteral("최종 판매일자 현황"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("02-29"))) << text.toStdString();

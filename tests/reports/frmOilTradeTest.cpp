@@ -193,7 +193,7 @@ TEST_F(frmOilTradeTest, ThePrintWritesWholeQuantitiesAndTheClosingRow)
         QFile::remove(pdfPath);
         w->btnPrint->click();
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM OilTrade ORDER BY Seq")),
-            (QStringList { "1|등유|300|300000|1000|9000|290000", "2|경유|102|1000|0|0|1000", "3||0|0|0|0|0" }));
+            (QStringList { "1|등유|300|300000|1000|9000|290000", "2|경유|102|1000|0|0|1000", "3|<null>|<null>|<null>|<null>|<null>|<null>" }));
         const QString text = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(text.contains(QStringLiteral("판매 석유별 현황"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2026-03-09 ~ 2026-03-09"))) << text.toStdString();

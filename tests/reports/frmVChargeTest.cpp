@@ -239,7 +239,7 @@ TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutl
     EXPECT_EQ(text(rows(QStringLiteral("SELECT * FROM VCharge ORDER BY Seq"))),
         text({ "1|12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09",
             "2|12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09",
-            "4|서울12가34567|가나상회|실내등유|3|3000|0|3000|0|2026-03-09", "6||||0|0|0|0|0|<null>" }));
+            "4|서울12가34567|가나상회|실내등유|3|3000|0|3000|0|2026-03-09", "6|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
     const QString pdf = reporttest::pdfText(pdfPath);
     EXPECT_TRUE(pdf.contains(QStringLiteral("판매 차량번호 현황"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-09"))) << pdf.toStdString();

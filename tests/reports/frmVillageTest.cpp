@@ -246,7 +246,7 @@ TEST_F(frmVillageTest, ThePrintWritesTheListAndItsOwnTitle)
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Village ORDER BY Seq")),
             (QStringList { "1|02-222-2222|서울 중구 가동 9|10|10000|1", "2|02-111-1111|서울 중구 하수동 1|120|120000|2",
                 "3|02-333-3333|서울 중구 노보동 3|30|30000|1", "4|051-444-4444|부산 서구 특동 4|40|40000|1",
-                "5|||0|0|0" }));
+                "5|<null>|<null>|<null>|<null>|<null>" }));
         const QString text = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(text.contains(QStringLiteral("지역별(동) 판매 현황"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2026-03-09"))) << text.toStdString();
