@@ -65,21 +65,17 @@ Query periodQuery(const ReportFilter& f)
     Query q;
     q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
           " SaleAll - Collect, Section, (");
-    q.sql += list.sql;
-    q.params += list.params;
+    q.add(list);
     q.add("), (");
-    q.sql += subtotal.sql;
-    q.params += subtotal.params;
+    q.add(subtotal);
     q.add(") FROM Trade");
     if (ReadStraightThrough(f)) q.add(" NOT INDEXED");
     q.add(" WHERE ");
     if (f.code) q.add("CuCode = ? AND ", *f.code);
     q.add("((");
-    q.sql += list.sql;
-    q.params += list.params;
+    q.add(list);
     q.add(") OR (");
-    q.sql += subtotal.sql;
-    q.params += subtotal.params;
+    q.add(subtotal);
     q.add("))");
     return q;
 }

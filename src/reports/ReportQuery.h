@@ -17,6 +17,12 @@ struct ReportQuery
         sql += QLatin1String(piece);
         params << value;
     }
+    // A condition put together apart, its values in their place.
+    void add(const ReportQuery& piece)
+    {
+        sql += piece.sql;
+        params += piece.params;
+    }
     // The period on one date column; an open side is no condition, so the column's index still serves.
     void bounds(const char* column, const QString& first, const QString& last)
     {
