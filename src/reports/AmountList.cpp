@@ -204,7 +204,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
 bool CreateAmountWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkLong("Seq"), WorkText("CName", kNameSize), WorkSum("PrevAmount"), WorkSum("SaleAll"), WorkSum("DC"),
+        { WorkSeq(), WorkText("CName", kNameSize), WorkSum("PrevAmount"), WorkSum("SaleAll"), WorkSum("DC"),
             WorkSum("Collect"), WorkSum("NoPay") });
 }
 

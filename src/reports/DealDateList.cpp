@@ -202,7 +202,7 @@ void SortDealDateRows(std::vector<DealDateRow>& rows, int col)
 bool CreateDealDateWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkLong("Seq"), WorkText("DealDate", kDateSize), WorkText("CardNum", kCardSize), WorkText("CName", kNameSize),
+        { WorkSeq(), WorkText("DealDate", kDateSize), WorkText("CardNum", kCardSize), WorkText("CName", kNameSize),
             WorkText("OName", kOilSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"),
             WorkSum("NonPay") });
 }

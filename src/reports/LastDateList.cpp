@@ -92,7 +92,7 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
 bool CreateLastDateWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkLong("Seq"), WorkText("CName", kNameSize), WorkDate("DealDate"), WorkText("OName", kOilSize),
+        { WorkSeq(), WorkText("CName", kNameSize), WorkDate("DealDate"), WorkText("OName", kOilSize),
             WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay") });
 }
 

@@ -338,7 +338,7 @@ std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode)
 bool CreateMutualityWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkLong("Seq"), WorkText("CName", kNameSize), WorkText("DealDate", kDateSize), WorkText("OName", kOilSize),
+        { WorkSeq(), WorkText("CName", kNameSize), WorkText("DealDate", kDateSize), WorkText("OName", kOilSize),
             WorkText("Quantity", kFigureSize), WorkText("UnitCost", kFigureSize), WorkText("SaleAll", kFigureSize),
             WorkText("DC", kFigureSize), WorkText("Collect", kFigureSize), WorkText("NonPay", kFigureSize) });
 }

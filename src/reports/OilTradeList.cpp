@@ -93,7 +93,7 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilte
 bool CreateOilTradeWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkLong("Seq"), WorkText("OName", kNameSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
+        { WorkSeq(), WorkText("OName", kNameSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
             WorkSum("Collect"), WorkSum("NonPay") });
 }
 

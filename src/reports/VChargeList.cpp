@@ -102,7 +102,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
 bool CreateVChargeWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkLong("Seq"), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize), WorkText("OName", kOilSize),
+        { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize), WorkText("OName", kOilSize),
             WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay"),
             WorkDate("DealDate") });
 }

@@ -224,7 +224,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
 bool CreateVillageWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkLong("Seq"), WorkText("Phone", kPhoneSize), WorkText("Addr", kAddrSize), WorkSum("Quant"),
+        { WorkSeq(), WorkText("Phone", kPhoneSize), WorkText("Addr", kAddrSize), WorkSum("Quant"),
             WorkSum("Sale"), WorkSum("SaleCount") });
 }
 

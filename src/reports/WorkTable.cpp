@@ -52,9 +52,9 @@ WorkTableWrite WorkTableFill::finish()
     return m_state;
 }
 
-dao::FieldDef WorkLong(const char* name)
+dao::FieldDef WorkSeq()
 {
-    return dao::FieldDef { QString::fromLatin1(name), dao::TypeLong, 0, true, false, {} };
+    return dao::FieldDef { QStringLiteral("Seq"), dao::TypeLong, 0, true, true, {} };
 }
 
 dao::FieldDef WorkText(const char* name, int size)

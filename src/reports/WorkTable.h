@@ -52,8 +52,10 @@ private:
     qint64 m_lastSeq = 0;
 };
 
-// The kinds of column a work table has; none is required.
-dao::FieldDef WorkLong(const char* name);
+// The kinds of column a work table has; none is required but Seq, the order the report prints the
+// rows in. Seq is the table's key: the rows are stored in print order, and the report reads them
+// without sorting them again.
+dao::FieldDef WorkSeq();
 dao::FieldDef WorkText(const char* name, int size);
 // 64-bit: the sum of many 32-bit amounts never wraps.
 dao::FieldDef WorkSum(const char* name);

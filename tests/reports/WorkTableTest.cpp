@@ -12,7 +12,7 @@ class WorkTableTest : public CustomerFixture
 protected:
     static bool createSample(const DbPtr& db)
     {
-        return CreateWorkTable(db, QStringLiteral("Sample"), { WorkLong("Seq"), WorkText("CName", 4), WorkSum("Amount") });
+        return CreateWorkTable(db, QStringLiteral("Sample"), { WorkSeq(), WorkText("CName", 4), WorkSum("Amount") });
     }
     // A print of those names and amounts; the closing row comes with it.
     WorkTableWrite print(const QList<QPair<QString, qint64>>& rows)
