@@ -12,9 +12,11 @@ template <class T> class CodeSlots
 public:
     T& operator[](qint64 code)
     {
-        constexpr qint64 kSmallCodes = qint64(1) << 20;
+        // The plain table never outgrows a few megabytes, whatever code a line carries.
+        constexpr qint64 kSmallCodes = qint64(16 << 20) / qint64(sizeof(T));
         if (code < 0 || code >= kSmallCodes) return m_others[code];
-        if (size_t(code) >= m_small.size()) m_small.resize(std::max<size_t>(size_t(code) + 1, m_small.size() * 2));
+        if (size_t(code) >= m_small.size())
+            m_small.resize(std::min<size_t>(std::max<size_t>(size_t(code) + 1, m_small.size() * 2), size_t(kSmallCodes)));
         return m_small[size_t(code)];
     }
 
