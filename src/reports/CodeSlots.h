@@ -16,7 +16,8 @@ public:
         constexpr qint64 kSmallCodes = qint64(16 << 20) / qint64(sizeof(T));
         if (code < 0 || code >= kSmallCodes) return m_others[code];
         if (size_t(code) >= m_small.size())
-            m_small.resize(std::min<size_t>(std::max<size_t>(size_t(code) + 1, m_small.size() * 2), size_t(kSmallCodes)));
+            m_small.resize(std::min<size_t>(
+                std::max<size_t>(size_t(code) + 1, m_small.size() * 2), size_t(kSmallCodes)));
         return m_small[size_t(code)];
     }
 

@@ -150,10 +150,10 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         partner.comp = comps.id(line.textOrNull(kComp), partner.comp);
         partner.phone = phones.id(line.textOrNull(kPhone), partner.phone);
         const std::optional<std::string_view> oil = line.textOrNull(kOil);
-        lines.push_back({ line.isNull(kCode) ? std::numeric_limits<qint64>::min() : code, partner.comp, partner.phone, dates.id(line.textOrNull(kDate)),
-            oils.id(oil ? *oil : std::string_view()), uint32_t(lines.size()), line.real(kPrice),
-            line.real(kQuantity), line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect),
-            line.whole(kUnpaid) });
+        lines.push_back({ line.isNull(kCode) ? std::numeric_limits<qint64>::min() : code, partner.comp,
+            partner.phone, dates.id(line.textOrNull(kDate)), oils.id(oil ? *oil : std::string_view()),
+            uint32_t(lines.size()), line.real(kPrice), line.real(kQuantity), line.whole(kSaleUnit), line.whole(kDc),
+            line.whole(kCollect), line.whole(kUnpaid) });
     });
     if (!read) return std::nullopt;
     if (lines.empty()) return sheet;

@@ -21,31 +21,37 @@ protected:
         CustomerFixture::SetUp();
         QRandomGenerator random(20261215);
         const auto pick = [&](const QVariantList& from) { return from[int(random.bounded(from.size()))]; };
-        const QVariantList comps { QStringLiteral("ABC상회"), QStringLiteral("abc상회"), QStringLiteral("Abc상회"),
-            QStringLiteral(""), QVariant(), QStringLiteral("가나") };
-        const QVariantList phones { QStringLiteral("010-1"), QStringLiteral("010-1"), QVariant(), QStringLiteral("") };
-        const QVariantList cards { QVariant(), QStringLiteral("A1"), QStringLiteral("a1"), QStringLiteral("") };
+        const QVariantList comps { QStringLiteral("ABC상회"), QStringLiteral("abc상회"),
+            QStringLiteral("Abc상회"), QStringLiteral(""), QVariant(), QStringLiteral("가나") };
+        const QVariantList phones { QStringLiteral("010-1"), QStringLiteral("010-1"), QVariant(),
+            QStringLiteral("") };
+        const QVariantList cards { QVariant(), QStringLiteral("A1"), QStringLiteral("a1"),
+            QStringLiteral("") };
         const QVariantList oils { QStringLiteral("등유"), QStringLiteral("Kero"), QStringLiteral("kero"),
             QStringLiteral(""), QVariant() };
         const QVariantList costs { QVariant(), 1000, 1000.0, 1200.5, 0 };
         // Codes past the plain table and below zero are kept apart as well.
         const QVariantList codes { 1, 2, 3, 4, 5, 6, 7, QVariant(), 0, 5000000, -2 };
-        auto insert = ActiveDB->prepareStatement(QStringLiteral(
-            "INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, Tel_Home, DealDate, DeciDate, OilName,"
-            " Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-            " ?, ?, ?)"));
+        auto insert = ActiveDB->prepareStatement(
+            QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, Tel_Home, "
+                           "DealDate, DeciDate, OilName,"
+                           " Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?,"
+                           " ?, ?, ?)"));
         ASSERT_TRUE(insert);
         dao::Transaction batch(*ActiveDB);
         for (int i = 0; i < 3000; ++i) {
             const int section = int(pick({ 0, 1, 1, 1, 5, 5 }).toInt());
             const QDate deal = QDate(2026, 1, 1).addDays(random.bounded(365));
-            const QVariant deci = section == 5 ? QVariant(deal.addDays(random.bounded(40)).toString(Qt::ISODate))
-                                               : QVariant();
+            const QVariant deci = section == 5
+                ? QVariant(deal.addDays(random.bounded(40)).toString(Qt::ISODate))
+                : QVariant();
             const qint64 sale = random.bounded(100) * 1000;
             const qint64 collect = random.bounded(5) * 500;
             ASSERT_EQ(insert->execute({ section, pick({ 0, 0, 1, 2 }), pick(codes), pick(comps), pick(cards),
-                          pick(phones), deal.toString(Qt::ISODate), deci, pick(oils), random.bounded(400) / 4.0,
-                          pick(costs), sale, random.bounded(3) * 100, sale, collect, random.bounded(10) == 0 ? 1 : 0 }),
+                          pick(phones), deal.toString(Qt::ISODate), deci, pick(oils),
+                          random.bounded(400) / 4.0, pick(costs), sale, random.bounded(3) * 100, sale,
+                          collect, random.bounded(10) == 0 ? 1 : 0 }),
                 1);
         }
         insert.reset();
@@ -125,9 +131,10 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
         SCOPED_TRACE(p.label);
         const ReportFilter f = filterOf(p);
         QVariantList params;
-        QString sql = QStringLiteral(
-            "SELECT CuCode, CuComp, Tel_Home, DealDate, ifnull(OilName, '') AS OName, ifnull(Cost, 0) AS Price,"
-            " Sum(Quantity), Sum(SaleUnit), Sum(DC), Sum(Collect), Sum(SaleAll - Collect), 0 FROM Trade WHERE ");
+        QString sql = QStringLiteral("SELECT CuCode, CuComp, Tel_Home, DealDate, ifnull(OilName, '') AS "
+                                     "OName, ifnull(Cost, 0) AS Price,"
+                                     " Sum(Quantity), Sum(SaleUnit), Sum(DC), Sum(Collect), Sum(SaleAll - "
+                                     "Collect), 0 FROM Trade WHERE ");
         if (f.mode == 0) {
             sql += QStringLiteral("(Section = 0 OR (Section = 5 AND CuSection = 1))");
         } else {
@@ -147,9 +154,9 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
             // code, date, oil, price, quantity, sale, dc, collect
             const bool payment = c[4].isEmpty();
             expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[3],
-                            payment ? QString() : c[4], payment ? number(0) : number(c[5].toDouble()),
-                            payment ? number(0) : number(double(text::roundHalfEven(c[6].toDouble()))), payment ? QStringLiteral("0") : c[7],
-                            payment ? QStringLiteral("0") : c[8], c[9] }
+                payment ? QString() : c[4], payment ? number(0) : number(c[5].toDouble()),
+                payment ? number(0) : number(double(text::roundHalfEven(c[6].toDouble()))),
+                payment ? QStringLiteral("0") : c[7], payment ? QStringLiteral("0") : c[8], c[9] }
                             .join(u'|');
         }
         ASSERT_GT(expected.size(), 3);
@@ -160,7 +167,8 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
         for (const MutualityRow& r : sheet->rows) {
             if (r.kind != MutualityKind::Goods && r.kind != MutualityKind::Payment) continue;
             listed << QStringList { QString::number(r.code), r.date, r.oil.toLower(), number(r.cost),
-                          number(r.quantity), QString::number(r.sale), QString::number(r.dc), QString::number(r.collect) }
+                number(r.quantity), QString::number(r.sale), QString::number(r.dc),
+                QString::number(r.collect) }
                           .join(u'|');
         }
         EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
@@ -173,9 +181,9 @@ TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
         SCOPED_TRACE(p.label);
         const ReportFilter f = filterOf(p);
         QVariantList params;
-        QString goods = QStringLiteral(
-            "SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Sum(Quantity), Sum(SaleUnit), Sum(DC),"
-            " Sum(Collect), Sum(SaleAll - Collect) FROM Trade WHERE ");
+        QString goods = QStringLiteral("SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, "
+                                       "Sum(Quantity), Sum(SaleUnit), Sum(DC),"
+                                       " Sum(Collect), Sum(SaleAll - Collect) FROM Trade WHERE ");
         if (f.mode == 0) {
             goods += QStringLiteral("Section = 0");
         } else {
@@ -193,14 +201,15 @@ TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
         for (const QString& row : engineRows(goods, params)) {
             const QStringList c = row.split(u'|');
             const QString name = c[1].isEmpty() ? c[5] : c[1];
-            expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[4], name, c[2],
-                            c[6], number(c[3].toDouble()),
-                            number(double(text::roundHalfEven(c[7].toDouble()))), c[8], c[9], c[10], c[11] }
+            expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[4], name, c[2], c[6],
+                number(c[3].toDouble()), number(double(text::roundHalfEven(c[7].toDouble()))), c[8], c[9],
+                c[10], c[11] }
                             .join(u'|');
         }
         params.clear();
-        QString payments = QStringLiteral("SELECT CuCode, DeciDate, CuComp, Tel_Home, CuName, Sum(Collect), 0, 0, 0, 0,"
-                                          " 0, 0 FROM Trade WHERE Section = 5 AND CuSection = ?");
+        QString payments
+            = QStringLiteral("SELECT CuCode, DeciDate, CuComp, Tel_Home, CuName, Sum(Collect), 0, 0, 0, 0,"
+                             " 0, 0 FROM Trade WHERE Section = 5 AND CuSection = ?");
         params << (f.mode == 0 ? int(CuSupplier) : f.gubun);
         if (f.code) {
             payments += QStringLiteral(" AND CuCode = ?");
@@ -213,8 +222,8 @@ TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
             const QStringList c = row.split(u'|');
             const QString name = c[2].isEmpty() ? c[3] : c[2];
             expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[1], name, c[4],
-                            QStringLiteral("<payment>"), number(0), number(0), QStringLiteral("0"), QStringLiteral("0"),
-                            c[5], QStringLiteral("0") }
+                QStringLiteral("<payment>"), number(0), number(0), QStringLiteral("0"), QStringLiteral("0"),
+                c[5], QStringLiteral("0") }
                             .join(u'|');
         }
         ASSERT_GT(expected.size(), 3);
@@ -224,9 +233,9 @@ TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
         QStringList listed;
         for (const DealDateRow& r : sheet->rows)
             listed << QStringList { QString::number(r.code), r.date, folded(r.name), folded(r.card),
-                          r.payment ? QStringLiteral("<payment>") : folded(r.oil), number(r.cost), number(r.quantity),
-                          QString::number(r.sale), QString::number(r.dc), QString::number(r.collect),
-                          QString::number(r.nonPay) }
+                r.payment ? QStringLiteral("<payment>") : folded(r.oil), number(r.cost), number(r.quantity),
+                QString::number(r.sale), QString::number(r.dc), QString::number(r.collect),
+                QString::number(r.nonPay) }
                           .join(u'|');
         EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
