@@ -181,6 +181,29 @@ template <class Window> void wholeJob(benchmark::State& state, const QString& la
     state.counters["rows"] = year.window->filledRows();
 }
 
+// A year of the ledger rows a search reads (the year as ?1 and ?2), stepped through once with every
+// column read: the yardstick a search is held against.
+void barePass(benchmark::State& state, const char* sql)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    sqlite3* db = ActiveDB->handle();
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, "2026-01-01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, "2026-12-31", -1, SQLITE_STATIC);
+        const int columns = sqlite3_column_count(stmt);
+        qint64 n = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c)
+                n += sqlite3_column_bytes(stmt, c);
+        benchmark::DoNotOptimize(n);
+        sqlite3_finalize(stmt);
+    }
+    ActiveDB.reset();
+}
+
 // ---- the per-partner ledger
 
 void BM_PartnerLedgerYearSearch(benchmark::State& state)
@@ -192,25 +215,10 @@ BENCHMARK(BM_PartnerLedgerYearSearch)->Unit(benchmark::kMillisecond)->Iterations
 // The ledger rows the search reads, stepped through once with the columns it uses: its yardstick.
 void BM_PartnerLedgerYearBarePass(benchmark::State& state)
 {
-    bench::AppFolder app;
-    if (!bench::openBigYear(app, state)) return;
-    sqlite3* db = ActiveDB->handle();
-    const char* sql = "SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, Cost, Quantity, SaleUnit, DC, Collect,"
-                      " SaleAll, Section, DeciDate FROM Trade WHERE Reserve = 0 AND Section IN (1, 5) AND CuSection = 0"
-                      " AND DealDate >= ?1 AND DealDate <= ?2";
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        sqlite3_bind_text(stmt, 1, "2026-01-01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, "2026-12-31", -1, SQLITE_STATIC);
-        qint64 n = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int c = 0; c < 13; ++c)
-                n += sqlite3_column_bytes(stmt, c);
-        benchmark::DoNotOptimize(n);
-        sqlite3_finalize(stmt);
-    }
-    ActiveDB.reset();
+    barePass(state,
+        "SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, Cost, Quantity, SaleUnit, DC, Collect,"
+        " SaleAll, Section, DeciDate FROM Trade WHERE Reserve = 0 AND Section IN (1, 5) AND CuSection = 0"
+        " AND DealDate >= ?1 AND DealDate <= ?2");
 }
 BENCHMARK(BM_PartnerLedgerYearBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
@@ -243,26 +251,11 @@ BENCHMARK(BM_SalesByDateYearSearch)->Unit(benchmark::kMillisecond)->Iterations(1
 // The sale lines and collections the search reads, stepped through once: its yardstick.
 void BM_SalesByDateYearBarePass(benchmark::State& state)
 {
-    bench::AppFolder app;
-    if (!bench::openBigYear(app, state)) return;
-    sqlite3* db = ActiveDB->handle();
-    const char* sql = "SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Quantity, SaleUnit, DC,"
-                      " Collect, SaleAll, DeciDate FROM Trade WHERE (Reserve = 0 AND Section = 1 AND CuSection = 0"
-                      " AND DealDate >= ?1 AND DealDate <= ?2) OR (Section = 5 AND CuSection = 0"
-                      " AND DeciDate >= ?1 AND DeciDate <= ?2)";
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        sqlite3_bind_text(stmt, 1, "2026-01-01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, "2026-12-31", -1, SQLITE_STATIC);
-        qint64 n = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int c = 0; c < 13; ++c)
-                n += sqlite3_column_bytes(stmt, c);
-        benchmark::DoNotOptimize(n);
-        sqlite3_finalize(stmt);
-    }
-    ActiveDB.reset();
+    barePass(state,
+        "SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Quantity, SaleUnit, DC,"
+        " Collect, SaleAll, DeciDate FROM Trade WHERE (Reserve = 0 AND Section = 1 AND CuSection = 0"
+        " AND DealDate >= ?1 AND DealDate <= ?2) OR (Section = 5 AND CuSection = 0"
+        " AND DeciDate >= ?1 AND DeciDate <= ?2)");
 }
 BENCHMARK(BM_SalesByDateYearBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 

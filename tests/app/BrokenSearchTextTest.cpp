@@ -50,6 +50,16 @@ void paste(const QString& text)
     QApplication::processEvents();
 }
 
+// One of the statement window's search boxes, the window opened as its menu opens it.
+void pasteInStatementBox(QLineEdit* FrmDealList::*box)
+{
+    FrmDealList* w = ui::Forms::get<FrmDealList>();
+    w->InitForm();
+    drive::showActive(w);
+    (w->*box)->setFocus();
+    paste(kBroken);
+}
+
 void menu(const char* name)
 {
     frmMain* main = ui::Forms::get<frmMain>();
@@ -231,29 +241,11 @@ TEST_F(BrokenSearchTextTest, EverySearchSaysItOnceInPlainWordsAndGoesNoFurther)
             },
             Qt::Key_Space },
         { "statement: customer box",
-            [] {
-                FrmDealList* w = ui::Forms::get<FrmDealList>();
-                w->InitForm();
-                drive::showActive(w);
-                w->txtName->setFocus();
-                paste(kBroken);
-            } },
+            [] { pasteInStatementBox(&FrmDealList::txtName); } },
         { "statement: oil box",
-            [] {
-                FrmDealList* w = ui::Forms::get<FrmDealList>();
-                w->InitForm();
-                drive::showActive(w);
-                w->txtOil->setFocus();
-                paste(kBroken);
-            } },
+            [] { pasteInStatementBox(&FrmDealList::txtOil); } },
         { "statement: staff box",
-            [] {
-                FrmDealList* w = ui::Forms::get<FrmDealList>();
-                w->InitForm();
-                drive::showActive(w);
-                w->txtCarNum->setFocus();
-                paste(kBroken);
-            } },
+            [] { pasteInStatementBox(&FrmDealList::txtCarNum); } },
         { "new invoice: buyer box",
             [] {
                 FrmNewAcount* w = ui::Forms::get<FrmNewAcount>();
