@@ -106,6 +106,18 @@ bool PassDBOn(const QString& query, const DbPtr& db, const QVariantList& params,
     return false;
 }
 
+bool PassDBInParts(const QString& table, const QString& query, const DbPtr& db, const QVariantList& params, int parts,
+    const std::function<void(int, const dao::RowView&)>& visit)
+{
+    if (!db || !db->isOpen()) {
+        showOpenDbFailure({ dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set") });
+        return false;
+    }
+    if (db->forEachRowInParts(table, query, params, parts, visit)) return true;
+    showQueryFailure(db->lastError());
+    return false;
+}
+
 void DropTable(const QString& tableName)
 {
     if (!ActiveDB || !ActiveDB->isOpen()) return;

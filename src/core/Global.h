@@ -44,6 +44,9 @@ RsPtr OpenDBOn(const QString& query, const DbPtr& db, const QVariantList& params
 // One read-only pass over the rows of a query on db, none kept, with OpenDBOn's messages on failure.
 bool PassDBOn(const QString& query, const DbPtr& db, const QVariantList& params,
     const std::function<void(const dao::RowView&)>& visit);
+// The same over one table read in parts side by side (dao::Database::forEachRowInParts).
+bool PassDBInParts(const QString& table, const QString& query, const DbPtr& db, const QVariantList& params, int parts,
+    const std::function<void(int part, const dao::RowView&)>& visit);
 // A refusal the operator acts on (the file busy at another desk, damaged, or a broken pasted
 // character) is shown in its own plain words, once: true when e is one and has been shown.
 bool ShowPlainRefusal(const dao::Error& e);

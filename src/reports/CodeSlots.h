@@ -21,6 +21,24 @@ public:
         return m_small[size_t(code)];
     }
 
+    // A code's slot, or nullptr when it has none: a look that changes nothing, for threads that only
+    // read.
+    const T* find(qint64 code) const
+    {
+        if (code >= 0 && size_t(code) < m_small.size()) return &m_small[size_t(code)];
+        const auto found = m_others.find(code);
+        return found == m_others.end() ? nullptr : &found->second;
+    }
+
+    // Every code given a slot, with it.
+    template <class F> void forEach(F&& visit)
+    {
+        for (size_t code = 0; code < m_small.size(); ++code)
+            visit(qint64(code), m_small[code]);
+        for (auto& [code, slot] : m_others)
+            visit(code, slot);
+    }
+
 private:
     std::vector<T> m_small;
     std::unordered_map<qint64, T> m_others;

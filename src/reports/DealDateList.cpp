@@ -4,7 +4,9 @@
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
-#include "reports/RankedTexts.h"
+#include "reports/PassTexts.h"
+#include "core/SideBySide.h"
+#include "platform/shell/BigBlocks.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,13 +24,9 @@ using Query = ReportQuery;
 
 // The goods lines and the payments of the period as they are stored; they are summed and sorted
 // here, at a fraction of what the engine's sort of a year's lines costs.
-Query goodsQuery(const ReportFilter& f)
+Query goodsCondition(const ReportFilter& f)
 {
     Query q;
-    q.add("SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, Quantity, SaleUnit, DC, Collect,"
-          " SaleAll - Collect FROM Trade");
-    if (ReadStraightThrough(f)) q.add(" NOT INDEXED");
-    q.add(" WHERE ");
     if (f.mode == 0)
         q.add("Section = 0");
     else
@@ -38,79 +36,147 @@ Query goodsQuery(const ReportFilter& f)
     return q;
 }
 
-Query paymentQuery(const ReportFilter& f)
+Query paymentCondition(const ReportFilter& f)
 {
     Query q;
-    q.add("SELECT CuCode, CuComp, CuName, NULL, DeciDate, Tel_Home, NULL, 0, 0, 0, Collect, 0 FROM Trade");
-    if (ReadStraightThrough(f)) q.add(" NOT INDEXED");
-    q.add(" WHERE Section = 5 AND CuSection = ?", f.mode == 0 ? int(CuSupplier) : f.gubun);
+    q.add("Section = 5 AND CuSection = ?", f.mode == 0 ? int(CuSupplier) : f.gubun);
     if (f.code) q.add(" AND CuCode = ?", *f.code);
     q.bounds("DeciDate", f.first, f.last);
     return q;
 }
 
-enum Column { kCode, kComp, kCard, kCost, kDate, kPhone, kOil, kQuantity, kSaleUnit, kDc, kCollect, kUnpaid };
+// A payment line's figures are its amount alone; its date is the day it was decided.
+constexpr const char* kColumns = "SELECT CuCode, CuComp, CuName, Cost, DealDate, DeciDate, Tel_Home, OilName, Quantity,"
+                                 " SaleUnit, DC, Collect, SaleAll - Collect, Section = 5 FROM Trade";
 
-// One line read, its texts as numbers of their columns' pools.
+// A few weeks or one counterpart: each kind through its date's index.
+Query indexedQuery(const Query& condition)
+{
+    Query q;
+    q.add(kColumns);
+    q.add(" WHERE ");
+    q.add(condition);
+    return q;
+}
+
+// A longer period: both kinds in one pass straight through the file, in parts side by side.
+Query partsQuery(const ReportFilter& f)
+{
+    Query q;
+    q.add(kColumns);
+    q.add(" NOT INDEXED WHERE ((");
+    q.add(goodsCondition(f));
+    q.add(") OR (");
+    q.add(paymentCondition(f));
+    q.add(")) AND rowid >= ? AND rowid <= ?");
+    return q;
+}
+
+enum Column { kCode, kComp, kCard, kCost, kDealDate, kDeciDate, kPhone, kOil, kQuantity, kSaleUnit, kDc, kCollect,
+    kUnpaid, kPayment };
+
+constexpr qint64 kNullCode = std::numeric_limits<qint64>::min();
+
+// One line read, its texts in the pools of the part that read it.
 struct Line
 {
     qint64 code; // a Null first
-    uint32_t comp, card, date, phone, oil;
-    uint32_t seq; // where it was read: lines that tie keep the engine's order
+    const PassText *comp, *card, *date, *phone, *oil;
+    uint64_t seq; // where it was read: lines that tie keep the engine's order
     bool costIsNull;
     double cost;
     double quantity;
     qint64 saleUnit, dc, collect, unpaid;
 };
 
-struct Pools
+// One part of the pass, read on a thread of its own.
+struct PassPart
 {
-    using Collation = RankedTexts::Collation;
-    RankedTexts comps { Collation::NoCase }, cards { Collation::NoCase }, phones { Collation::NoCase },
-        oils { Collation::NoCase }, dates { Collation::Binary };
-    void rank()
+    PassTexts comps, cards, phones, oils, dates;
+    const PassText* lastDate = nullptr; // a year's lines are mostly stored day by day
+    shell::BigVector<Line> goods, payments;
+    // A counterpart's names on its last line: its next line nearly always carries the same.
+    struct Names
     {
-        for (RankedTexts* pool : { &comps, &cards, &phones, &oils, &dates })
-            pool->rank();
+        const PassText *comp = nullptr, *card = nullptr, *phone = nullptr;
+    };
+    CodeSlots<Names> last;
+
+    void take(const dao::RowView& line)
+    {
+        const qint64 code = line.whole(kCode);
+        Names& names = last[code];
+        names.comp = comps.find(line.textOrNull(kComp), names.comp);
+        names.card = cards.find(line.textOrNull(kCard), names.card);
+        names.phone = phones.find(line.textOrNull(kPhone), names.phone);
+        const bool payment = line.whole(kPayment) != 0;
+        lastDate = dates.find(line.textOrNull(payment ? kDeciDate : kDealDate), lastDate);
+        shell::BigVector<Line>& to = payment ? payments : goods;
+        const qint64 listed = line.isNull(kCode) ? kNullCode : code;
+        if (payment)
+            to.push_back({ listed, names.comp, names.card, lastDate, names.phone, nullptr, to.size(), true, 0, 0, 0, 0,
+                line.whole(kCollect), 0 });
+        else
+            to.push_back({ listed, names.comp, names.card, lastDate, names.phone, oils.find(line.textOrNull(kOil)),
+                to.size(), line.isNull(kCost), line.real(kCost), line.real(kQuantity), line.whole(kSaleUnit),
+                line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
 };
 
-// Reads the lines of one query; false after a failure was shown.
-bool readLines(const DbPtr& db, const Query& query, Pools& pools, std::vector<Line>& lines)
+// Rows of one counterpart and day keep one order from one rebuild to the next.
+int compareGoods(const Line& a, const Line& b)
 {
-    // A counterpart's names on its last line: its next line nearly always carries the same, found by
-    // one comparison where a lookup among a year's names costs several cache misses.
-    struct Names
-    {
-        uint32_t comp = 0, card = 0, phone = 0;
-    };
-    CodeSlots<Names> last;
-    lines.clear();
-    return PassDBOn(query.sql, db, query.params, [&](const dao::RowView& line) {
-        const qint64 code = line.whole(kCode);
-        Names& names = last[code];
-        names.comp = pools.comps.id(line.textOrNull(kComp), names.comp);
-        names.card = pools.cards.id(line.textOrNull(kCard), names.card);
-        names.phone = pools.phones.id(line.textOrNull(kPhone), names.phone);
-        lines.push_back({ line.isNull(kCode) ? std::numeric_limits<qint64>::min() : code, names.comp, names.card,
-            pools.dates.id(line.textOrNull(kDate)), names.phone, pools.oils.id(line.textOrNull(kOil)),
-            uint32_t(lines.size()), line.isNull(kCost), line.real(kCost), line.real(kQuantity), line.whole(kSaleUnit),
-            line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
+    if (a.code != b.code) return a.code < b.code ? -1 : 1;
+    if (const int c = compareBinary(a.date, b.date)) return c;
+    if (const int c = compareNoCase(a.oil, b.oil)) return c;
+    if (a.costIsNull != b.costIsNull) return a.costIsNull ? -1 : 1;
+    if (a.cost != b.cost) return a.cost < b.cost ? -1 : 1;
+    if (const int c = compareNoCase(a.comp, b.comp)) return c;
+    if (const int c = compareNoCase(a.card, b.card)) return c;
+    return compareNoCase(a.phone, b.phone);
+}
+
+int comparePayments(const Line& a, const Line& b)
+{
+    if (a.code != b.code) return a.code < b.code ? -1 : 1;
+    if (const int c = compareBinary(a.date, b.date)) return c;
+    if (const int c = compareNoCase(a.comp, b.comp)) return c;
+    if (const int c = compareNoCase(a.phone, b.phone)) return c;
+    return compareNoCase(a.card, b.card);
+}
+
+// The counterparts whose codes fall in one range, laid out on a thread of their own.
+struct Bucket
+{
+    shell::BigVector<Line> goods, payments;
+    size_t goodsRows = 0, paymentRows = 0;
+    size_t firstGoodsRow = 0, firstPaymentRow = 0;
+    qint64 quantityHundredths = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0;
+};
+
+// The lines in the list's order, ties in the order they were read.
+template <class Compare> void sortLines(shell::BigVector<Line>& lines, const Compare& compare)
+{
+    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+        const int c = compare(a, b);
+        return c != 0 ? c < 0 : a.seq < b.seq;
     });
 }
 
-// The lines in the list's order, each run of lines the engine would group given to row() with its
-// sums in the first line.
-template <class Key, class Row> void groupLines(std::vector<Line>& lines, const Key& key, const Row& row)
+template <class Compare> size_t countGroups(const shell::BigVector<Line>& lines, const Compare& compare)
 {
-    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
-        const auto ka = key(a), kb = key(b);
-        return ka != kb ? ka < kb : a.seq < b.seq;
-    });
+    size_t groups = 0;
+    for (size_t at = 0; at < lines.size(); ++at)
+        if (at == 0 || compare(lines[at - 1], lines[at]) != 0) ++groups;
+    return groups;
+}
+
+// Each run of lines the engine would group given to row() with its sums in the first line.
+template <class Compare, class Row> void groupLines(const shell::BigVector<Line>& lines, const Compare& compare, const Row& row)
+{
     for (size_t at = 0; at < lines.size();) {
         Line sum = lines[at];
-        const auto groupKey = key(sum);
-        for (++at; at < lines.size() && key(lines[at]) == groupKey; ++at) {
+        for (++at; at < lines.size() && compare(lines[at], sum) == 0; ++at) {
             sum.quantity += lines[at].quantity;
             sum.saleUnit += lines[at].saleUnit;
             sum.dc += lines[at].dc;
@@ -121,6 +187,25 @@ template <class Key, class Row> void groupLines(std::vector<Line>& lines, const 
     }
 }
 
+// A text made once for the rows that show it one after another: a counterpart's rows mostly carry
+// the same names.
+class ShownTexts
+{
+public:
+    QString operator()(const PassText* t)
+    {
+        if (!t) return QString();
+        if (t != m_last && (!m_last || m_last->bytes != t->bytes))
+            m_shown = QString::fromUtf8(t->bytes.data(), qsizetype(t->bytes.size()));
+        m_last = t;
+        return m_shown;
+    }
+
+private:
+    const PassText* m_last = nullptr;
+    QString m_shown;
+};
+
 } // namespace
 
 std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter)
@@ -130,59 +215,127 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     // A counterpart box holding text the last search gave no code for chooses nobody.
     if (filter.codeFilter && !filter.code) return sheet;
 
-    Pools pools;
-    std::vector<Line> goods, payments;
-    if (!readLines(yearDb, goodsQuery(filter), pools, goods)) return std::nullopt;
-    if (!readLines(yearDb, paymentQuery(filter), pools, payments)) return std::nullopt;
-    pools.rank();
-    const auto codeOf = [](const Line& l) { return l.code == std::numeric_limits<qint64>::min() ? 0 : l.code; };
-    // CuComp, or Tel_Home when it is empty or Null.
-    const auto nameOf = [&](const Line& l) {
-        return l.comp && !pools.comps.isEmptyText(l.comp) ? pools.comps.text(l.comp) : pools.phones.text(l.phone);
-    };
-    sheet.rows.reserve(goods.size() + payments.size());
+    const bool inParts = ReadStraightThrough(filter);
+    const int partCount = inParts ? dao::Database::readingParts() : 1;
+    std::vector<PassPart> parts(static_cast<size_t>(partCount));
+    if (inParts) {
+        const Query pass = partsQuery(filter);
+        if (!PassDBInParts(QStringLiteral("Trade"), pass.sql, yearDb, pass.params, partCount,
+                [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); }))
+            return std::nullopt;
+    } else {
+        for (const Query& pass : { indexedQuery(goodsCondition(filter)), indexedQuery(paymentCondition(filter)) })
+            if (!PassDBOn(pass.sql, yearDb, pass.params, [&](const dao::RowView& line) { parts[0].take(line); }))
+                return std::nullopt;
+    }
 
-    // Rows of one counterpart and day keep one order from one rebuild to the next.
-    const auto goodsKey = [&](const Line& l) {
-        return std::make_tuple(l.code, pools.dates.rankOf(l.date), pools.oils.rankOf(l.oil), !l.costIsNull, l.cost,
-            pools.comps.rankOf(l.comp), pools.cards.rankOf(l.card), pools.phones.rankOf(l.phone));
+    // Lines are numbered in the order the engine read them, part after part; codes are split into
+    // ranges, one a thread.
+    size_t goodsCount = 0, paymentCount = 0;
+    qint64 lowCode = std::numeric_limits<qint64>::max(), highCode = std::numeric_limits<qint64>::min();
+    const auto number = [&](shell::BigVector<Line>& lines, size_t& count) {
+        for (Line& l : lines) {
+            l.seq += count;
+            if (l.code != kNullCode) {
+                lowCode = std::min(lowCode, l.code);
+                highCode = std::max(highCode, l.code);
+            }
+        }
+        count += lines.size();
     };
-    groupLines(goods, goodsKey, [&](const Line& line) {
-        DealDateRow row;
-        row.code = codeOf(line);
-        row.name = nameOf(line);
-        row.card = pools.cards.text(line.card);
-        row.cost = text::roundHalfEven(line.cost, 2);
-        row.date = pools.dates.text(line.date);
-        row.oil = pools.oils.text(line.oil);
-        row.quantity = double(text::roundHalfEven(line.quantity));
-        sheet.quantityHundredths += text::roundHalfEven(line.quantity * 100.0);
-        row.sale = line.saleUnit;
-        row.dc = line.dc;
-        row.collect = line.collect;
-        row.nonPay = line.unpaid;
-        sheet.saleTotal += row.sale;
-        sheet.dcTotal += row.dc;
-        sheet.collectTotal += row.collect;
-        sheet.rows.push_back(std::move(row));
-    });
-    std::vector<Line>().swap(goods);
+    for (PassPart& part : parts) {
+        number(part.goods, goodsCount);
+        number(part.payments, paymentCount);
+        part.dates.makeShown();
+        part.oils.makeShown();
+    }
+    if (goodsCount + paymentCount == 0) return sheet;
+    // A short list is not worth the threads.
+    constexpr size_t kLinesPerBucket = 500;
+    const int bucketCount
+        = int(std::clamp<size_t>((goodsCount + paymentCount) / kLinesPerBucket, 1, size_t(partCount)));
+    const quint64 codeSpan = highCode >= lowCode ? quint64(highCode) - quint64(lowCode) : 0;
+    const auto bucketOf = [&](qint64 code) {
+        if (code == kNullCode || bucketCount == 1) return 0;
+        return int(std::min<double>(double(quint64(code) - quint64(lowCode)) * bucketCount / (double(codeSpan) + 1.0),
+            bucketCount - 1));
+    };
 
-    const auto paymentKey = [&](const Line& l) {
-        return std::make_tuple(l.code, pools.dates.rankOf(l.date), pools.comps.rankOf(l.comp),
-            pools.phones.rankOf(l.phone), pools.cards.rankOf(l.card));
-    };
-    groupLines(payments, paymentKey, [&](const Line& line) {
-        DealDateRow row;
-        row.payment = true;
-        row.code = codeOf(line);
-        row.date = pools.dates.text(line.date);
-        row.name = nameOf(line);
-        row.card = pools.cards.text(line.card);
-        row.collect = line.collect;
-        sheet.collectTotal += row.collect;
-        sheet.rows.push_back(std::move(row));
+    std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
+    RunSideBySide(bucketCount, [&](int b) {
+        Bucket& bucket = buckets[size_t(b)];
+        for (const PassPart& part : parts) {
+            for (const Line& l : part.goods)
+                if (bucketOf(l.code) == b) bucket.goods.push_back(l);
+            for (const Line& l : part.payments)
+                if (bucketOf(l.code) == b) bucket.payments.push_back(l);
+        }
+        sortLines(bucket.goods, compareGoods);
+        sortLines(bucket.payments, comparePayments);
+        bucket.goodsRows = countGroups(bucket.goods, compareGoods);
+        bucket.paymentRows = countGroups(bucket.payments, comparePayments);
     });
+    for (PassPart& part : parts) {
+        shell::BigVector<Line>().swap(part.goods);
+        shell::BigVector<Line>().swap(part.payments);
+    }
+    // The goods rows, then the payments.
+    size_t rowCount = 0;
+    for (Bucket& bucket : buckets) {
+        bucket.firstGoodsRow = rowCount;
+        rowCount += bucket.goodsRows;
+    }
+    for (Bucket& bucket : buckets) {
+        bucket.firstPaymentRow = rowCount;
+        rowCount += bucket.paymentRows;
+    }
+    sheet.rows.resize(rowCount);
+
+    const auto codeOf = [](const Line& l) { return l.code == kNullCode ? 0 : l.code; };
+    RunSideBySide(bucketCount, [&](int b) {
+        Bucket& bucket = buckets[size_t(b)];
+        ShownTexts names, cards;
+        // CuComp, or Tel_Home when it is empty or Null.
+        const auto nameOf = [&](const Line& l) { return names(l.comp && !l.comp->bytes.empty() ? l.comp : l.phone); };
+        size_t at = bucket.firstGoodsRow;
+        groupLines(bucket.goods, compareGoods, [&](const Line& line) {
+            DealDateRow& row = sheet.rows[at++];
+            row.code = codeOf(line);
+            row.name = nameOf(line);
+            row.card = cards(line.card);
+            row.cost = text::roundHalfEven(line.cost, 2);
+            row.date = shownText(line.date);
+            row.oil = shownText(line.oil);
+            row.quantity = double(text::roundHalfEven(line.quantity));
+            bucket.quantityHundredths += text::roundHalfEven(line.quantity * 100.0);
+            row.sale = line.saleUnit;
+            row.dc = line.dc;
+            row.collect = line.collect;
+            row.nonPay = line.unpaid;
+            bucket.saleTotal += row.sale;
+            bucket.dcTotal += row.dc;
+            bucket.collectTotal += row.collect;
+        });
+        shell::BigVector<Line>().swap(bucket.goods);
+        at = bucket.firstPaymentRow;
+        groupLines(bucket.payments, comparePayments, [&](const Line& line) {
+            DealDateRow& row = sheet.rows[at++];
+            row.payment = true;
+            row.code = codeOf(line);
+            row.date = shownText(line.date);
+            row.name = nameOf(line);
+            row.card = cards(line.card);
+            row.collect = line.collect;
+            bucket.collectTotal += row.collect;
+        });
+        shell::BigVector<Line>().swap(bucket.payments);
+    });
+    for (const Bucket& bucket : buckets) {
+        sheet.quantityHundredths += bucket.quantityHundredths;
+        sheet.saleTotal += bucket.saleTotal;
+        sheet.dcTotal += bucket.dcTotal;
+        sheet.collectTotal += bucket.collectTotal;
+    }
     return sheet;
 }
 
@@ -191,7 +344,7 @@ QString DealDateYearFile(const QString& firstDay)
     return dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(firstDay.left(4))));
 }
 
-void SortDealDateRows(std::vector<DealDateRow>& rows, int col)
+void SortDealDateRows(DealDateRows& rows, int col)
 {
     if (col == 1)
         std::stable_sort(rows.begin(), rows.end(), [](const DealDateRow& a, const DealDateRow& b) { return a.date < b.date; });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "platform/shell/BigBlocks.h"
 #include "reports/ReportFilter.h"
 #include "reports/WorkTable.h"
 
@@ -28,9 +29,11 @@ struct DealDateRow
     qint64 nonPay = 0;
 };
 
+using DealDateRows = shell::BigVector<DealDateRow>;
+
 struct DealDateSheet
 {
-    std::vector<DealDateRow> rows;
+    DealDateRows rows;
     // The exact sum of the groups' quantities (kept to two decimals), not of the whole numbers a row
     // shows: counted in hundredths so that no binary noise enters.
     qint64 quantityHundredths = 0;
@@ -51,7 +54,7 @@ QString DealDateYearFile(const QString& firstDay);
 
 // Sorts the rows by the text of grid column 1 (date) or 2 (name), rows of an equal key keeping their
 // order.
-void SortDealDateRows(std::vector<DealDateRow>& rows, int col);
+void SortDealDateRows(DealDateRows& rows, int col);
 
 // The work table the print fills and the report file of the same name reads.
 inline const QString DealDateWorkTable = QStringLiteral("DealDate");

@@ -4,11 +4,15 @@
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
-#include "reports/RankedTexts.h"
+#include "reports/PassTexts.h"
+#include "platform/shell/BigBlocks.h"
+#include "core/SideBySide.h"
 
 #include "platform/dao/Database.h"
 
 #include <QHash>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -55,40 +59,64 @@ Query subtotalCondition(const ReportFilter& f)
     return q;
 }
 
+// What a partner's carried balance takes back from its register balance, as PrevTransfers counts
+// it: its goods lines and payments from the first day on.
+Query sinceCondition(const ReportFilter& f)
+{
+    Query q;
+    q.add("CuCode IS NOT NULL AND ((Section < 2 AND DealDate >= ?", f.first);
+    q.add(") OR (Section = 5 AND DeciDate >= ?", f.first);
+    q.add("))");
+    return q;
+}
+
 // The period's lines the list and the subtotals need, each marked with what it counts for. A year
-// is a million lines: they are read in the order they are stored and grouped and sorted here, which
-// costs a fraction of having the engine sort them.
-Query periodQuery(const ReportFilter& f)
+// is a million lines: they are read in the order they are stored, in parts side by side, and grouped
+// and sorted here, which costs a fraction of having the engine sort them. Read that way the pass
+// also gathers what the carried balances take back, which would otherwise cost a second pass.
+Query periodQuery(const ReportFilter& f, bool inParts)
 {
     const Query list = listCondition(f);
     const Query subtotal = subtotalCondition(f);
+    const Query since = inParts ? sinceCondition(f) : Query { QStringLiteral("0"), {} };
     Query q;
     q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
           " SaleAll - Collect, Section, (");
     q.add(list);
     q.add("), (");
     q.add(subtotal);
+    q.add("), (");
+    q.add(since);
     q.add(") FROM Trade");
-    if (ReadStraightThrough(f)) q.add(" NOT INDEXED");
+    if (inParts) q.add(" NOT INDEXED");
     q.add(" WHERE ");
     if (f.code) q.add("CuCode = ? AND ", *f.code);
     q.add("((");
     q.add(list);
     q.add(") OR (");
     q.add(subtotal);
-    q.add("))");
+    if (inParts) {
+        q.add(") OR (");
+        q.add(since);
+        q.add(")) AND rowid >= ? AND rowid <= ?");
+    } else {
+        q.add("))");
+    }
     return q;
 }
 
 enum Column { kCode, kComp, kPhone, kDate, kOil, kPrice, kQuantity, kSaleUnit, kDc, kCollect, kUnpaid, kSection,
-    kListed, kInSubtotal };
+    kListed, kInSubtotal, kSince };
 
-// One listed ledger line, its texts as numbers of their columns' pools.
+// A Null code counts as 0 (as the balances have it) but lists apart, first.
+constexpr qint64 kNullCode = std::numeric_limits<qint64>::min();
+
+// One listed ledger line, its texts in the pools of the part that read it.
 struct Line
 {
     qint64 code;
-    uint32_t comp, phone, date, oil; // oil: an empty text for a Null
-    uint32_t seq; // where it was read: lines that tie keep the engine's order
+    const PassText *comp, *phone, *date, *oil; // oil: an empty text for a Null
+    uint64_t seq; // where it was read: lines that tie keep the engine's order
     double price;
     double quantity;
     qint64 saleUnit, dc, collect, unpaid;
@@ -103,38 +131,30 @@ struct Subtotal
     qint64 periodPaid = 0;
 };
 
-QString figure(double value, const char* zero)
+// What the pass gathers per partner, and the names its last listed line carried: one cache line, as a
+// year's lines visit the partners in no order.
+struct alignas(64) PartnerSums
 {
-    const qint64 whole = text::roundHalfEven(value);
-    if (whole == 0) return QString::fromLatin1(zero);
-    return text::formatGrouped(whole);
-}
+    Subtotal subtotal;
+    qint64 since = 0; // what the carried balance takes back from the register's
+    const PassText *comp = nullptr, *phone = nullptr;
+};
 
-} // namespace
-
-std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
+// One part of the pass, read on a thread of its own.
+struct PassPart
 {
-    MutualitySheet sheet;
-    if (!db) return std::nullopt;
-
-    using Collation = RankedTexts::Collation;
-    RankedTexts comps(Collation::NoCase), phones(Collation::NoCase), dates(Collation::Binary),
-        oils(Collation::Binary);
-    std::vector<Line> lines;
-    // What the pass gathers per partner, and the names its last listed line carried: one cache line,
-    // as a year's lines visit the partners in no order.
-    struct alignas(64) PartnerSums
-    {
-        Subtotal subtotal;
-        uint32_t comp = 0, phone = 0;
-    };
+    PassTexts comps, phones, dates, oils;
+    const PassText* lastDate = nullptr; // a year's lines are mostly stored day by day
+    shell::BigVector<Line> lines;
     CodeSlots<PartnerSums> sums;
-    const Query pass = periodQuery(filter);
-    const bool read = PassDBOn(pass.sql, db, pass.params, [&](const dao::RowView& line) {
-        // A Null code counts as 0 (as the balances have it) but lists apart, first.
+
+    void take(const dao::RowView& line)
+    {
         const qint64 code = line.whole(kCode);
         const qint64 section = line.whole(kSection);
         PartnerSums& partner = sums[code];
+        if (line.whole(kSince) && !line.isNull(kCode))
+            partner.since += section == SectionCollect ? line.whole(kCollect) : -line.whole(kUnpaid);
         if (line.whole(kInSubtotal)) {
             Subtotal& s = partner.subtotal;
             if (section == SectionCollect) {
@@ -147,130 +167,247 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
             }
         }
         if (!line.whole(kListed)) return;
-        partner.comp = comps.id(line.textOrNull(kComp), partner.comp);
-        partner.phone = phones.id(line.textOrNull(kPhone), partner.phone);
+        partner.comp = comps.find(line.textOrNull(kComp), partner.comp);
+        partner.phone = phones.find(line.textOrNull(kPhone), partner.phone);
+        lastDate = dates.find(line.textOrNull(kDate), lastDate);
         const std::optional<std::string_view> oil = line.textOrNull(kOil);
-        lines.push_back({ line.isNull(kCode) ? std::numeric_limits<qint64>::min() : code, partner.comp,
-            partner.phone, dates.id(line.textOrNull(kDate)), oils.id(oil ? *oil : std::string_view()),
-            uint32_t(lines.size()), line.real(kPrice), line.real(kQuantity), line.whole(kSaleUnit), line.whole(kDc),
-            line.whole(kCollect), line.whole(kUnpaid) });
-    });
-    if (!read) return std::nullopt;
-    if (lines.empty()) return sheet;
+        lines.push_back({ line.isNull(kCode) ? kNullCode : code, partner.comp, partner.phone, lastDate,
+            oils.find(oil ? *oil : std::string_view()), lines.size(), line.real(kPrice), line.real(kQuantity),
+            line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
+    }
+};
 
-    // The grid's order: partner, day, goods before payments, oil, price, then the names; a partner's
-    // lines of one day, oil and price under one name are one row.
-    comps.rank();
-    phones.rank();
-    dates.rank();
-    oils.rank();
-    const auto key = [&](const Line& l) {
-        return std::make_tuple(l.code, dates.rankOf(l.date), oils.isEmptyText(l.oil), oils.rankOf(l.oil), l.price,
-            comps.rankOf(l.comp), phones.rankOf(l.phone));
-    };
-    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
-        const auto ka = key(a), kb = key(b);
-        return ka != kb ? ka < kb : a.seq < b.seq;
-    });
+// The grid's order: partner, day, goods before payments, oil, price, then the names (NOCASE); a
+// partner's lines of one day, oil and price under one name are one row. Lines that tie keep the
+// order they were read in.
+int compareLines(const Line& a, const Line& b)
+{
+    if (a.code != b.code) return a.code < b.code ? -1 : 1;
+    if (const int c = compareBinary(a.date, b.date)) return c;
+    const bool aPayment = a.oil->bytes.empty(), bPayment = b.oil->bytes.empty();
+    if (aPayment != bPayment) return aPayment ? 1 : -1;
+    if (const int c = compareBinary(a.oil, b.oil)) return c;
+    if (a.price != b.price) return a.price < b.price ? -1 : 1;
+    if (const int c = compareNoCase(a.comp, b.comp)) return c;
+    return compareNoCase(a.phone, b.phone);
+}
 
-    // Partners' balances are counted from 0 and the carried balance added once every partner is
-    // known.
+QString figure(double value, const char* zero)
+{
+    const qint64 whole = text::roundHalfEven(value);
+    if (whole == 0) return QString::fromLatin1(zero);
+    return text::formatGrouped(whole);
+}
+
+// The partners whose codes fall in one range, laid out on a thread of their own.
+struct Bucket
+{
+    shell::BigVector<Line> lines;
+    size_t rowCount = 0;
+    size_t firstRow = 0;
+    std::vector<double> groupQuantities; // the exact sums the total adds up, in row order
+    qint64 saleTotal = 0, dcTotal = 0, collectTotal = 0;
+    // The partners' rows, balances counted from 0 until the carried balances are known.
     struct Partner
     {
         qint64 code = 0;
-        size_t opening = 0; // its opening row
-        size_t subtotal = 0; // its subtotal row
-        qint64 running = 0; // after its last row, from 0
+        size_t opening = 0;
+        size_t subtotal = 0;
+        qint64 running = 0;
+        qint64 balance = 0; // after its last row, carried balance included
     };
     std::vector<Partner> partners;
-    qint64 running = 0;
-    // At most a row per line and two per partner: the rows are laid out once.
-    size_t partnerCount = 0;
-    for (size_t at = 0; at < lines.size(); ++at)
-        if (at == 0 || lines[at].code != lines[at - 1].code) ++partnerCount;
-    sheet.rows.reserve(lines.size() + 2 * partnerCount);
-    const auto closePartner = [&] {
-        Partner& p = partners.back();
-        p.running = running;
-        p.subtotal = sheet.rows.size();
-        MutualityRow total;
-        total.kind = MutualityKind::Subtotal;
-        total.code = p.code;
-        sheet.rows.push_back(std::move(total));
-    };
-    for (size_t at = 0; at < lines.size();) {
-        const Line& first = lines[at];
-        const auto groupKey = key(first);
-        double quantity = 0;
-        qint64 saleUnit = 0, dc = 0, collect = 0, unpaid = 0;
-        for (; at < lines.size() && key(lines[at]) == groupKey; ++at) {
-            quantity += lines[at].quantity;
-            saleUnit += lines[at].saleUnit;
-            dc += lines[at].dc;
-            collect += lines[at].collect;
-            unpaid += lines[at].unpaid;
-        }
-        const qint64 code = first.code == std::numeric_limits<qint64>::min() ? 0 : first.code;
-        if (partners.empty() || partners.back().code != code) {
-            if (!partners.empty()) closePartner();
-            partners.push_back({ code, sheet.rows.size(), 0, 0 });
-            MutualityRow row;
-            row.kind = MutualityKind::Opening;
-            row.code = code;
-            row.name = first.comp && !comps.isEmptyText(first.comp) ? comps.text(first.comp) : phones.text(first.phone);
-            sheet.rows.push_back(std::move(row));
-            running = 0;
-        }
+};
 
-        MutualityRow row;
-        row.code = code;
-        row.date = dates.text(first.date);
-        if (!oils.isEmptyText(first.oil)) {
-            row.oil = oils.text(first.oil);
-            row.kind = MutualityKind::Goods;
-            row.quantity = double(text::roundHalfEven(quantity));
-            row.cost = text::roundHalfEven(first.price, 2);
-            row.sale = saleUnit;
-            row.dc = dc;
-            row.collect = collect;
-            sheet.saleTotal += row.sale;
-            running += unpaid;
-        } else {
-            // A payment's discount is counted in the total but never moves the balance.
-            row.kind = MutualityKind::Payment;
-            row.collect = collect;
-            running -= collect;
+} // namespace
+
+std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
+{
+    MutualitySheet sheet;
+    if (!db) return std::nullopt;
+
+    const bool inParts = ReadStraightThrough(filter);
+    const int partCount = inParts ? dao::Database::readingParts() : 1;
+    std::vector<PassPart> parts(static_cast<size_t>(partCount));
+    const Query pass = periodQuery(filter, inParts);
+    const bool read = inParts
+        ? PassDBInParts(QStringLiteral("Trade"), pass.sql, db, pass.params, partCount,
+            [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); })
+        : PassDBOn(pass.sql, db, pass.params, [&](const dao::RowView& line) { parts[0].take(line); });
+    if (!read) return std::nullopt;
+    // Read side by side, the carried balances need only the register's.
+    std::optional<QHash<qint64, qint64>> registered;
+    if (inParts && !(registered = RegisterBalances(db))) return std::nullopt;
+
+    // Lines are numbered in the order the engine read them, part after part; codes are split into
+    // ranges, one a thread.
+    size_t lineCount = 0;
+    qint64 lowCode = std::numeric_limits<qint64>::max(), highCode = std::numeric_limits<qint64>::min();
+    for (PassPart& part : parts) {
+        for (Line& l : part.lines) {
+            l.seq += lineCount;
+            if (l.code != kNullCode) {
+                lowCode = std::min(lowCode, l.code);
+                highCode = std::max(highCode, l.code);
+            }
         }
-        sheet.collectTotal += collect;
-        sheet.quantityTotal += quantity;
-        sheet.dcTotal += dc;
-        row.balance = running;
-        sheet.rows.push_back(std::move(row));
+        lineCount += part.lines.size();
+        part.dates.makeShown();
+        part.oils.makeShown();
     }
-    closePartner();
-    // The lines are all in rows now.
-    std::vector<Line>().swap(lines);
-
-    // The carried balances: one lookup for a few partners, one pass for many.
-    std::optional<QHash<qint64, qint64>> carried;
-    if (partners.size() > size_t(kLookupsPerPartner)) carried = PrevTransfers(db, filter.first);
-    const auto opening = [&](qint64 code) {
-        if (carried) return carried->value(code);
-        return PrevTransferOn(db, QString::number(code), filter.first);
+    if (lineCount == 0) return sheet;
+    // A short list is not worth the threads.
+    constexpr size_t kLinesPerBucket = 500;
+    const int bucketCount = int(std::clamp<size_t>(lineCount / kLinesPerBucket, 1, size_t(partCount)));
+    const quint64 codeSpan = highCode >= lowCode ? quint64(highCode) - quint64(lowCode) : 0;
+    const auto bucketOf = [&](qint64 code) {
+        if (code == kNullCode || bucketCount == 1) return 0;
+        return int(std::min<double>(double(quint64(code) - quint64(lowCode)) * bucketCount / (double(codeSpan) + 1.0),
+            bucketCount - 1));
     };
 
-    for (const Partner& p : partners) {
-        const qint64 openingBalance = opening(p.code);
+    std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
+    RunSideBySide(bucketCount, [&](int b) {
+        Bucket& bucket = buckets[size_t(b)];
+        for (const PassPart& part : parts)
+            for (const Line& l : part.lines)
+                if (bucketOf(l.code) == b) bucket.lines.push_back(l);
+        std::sort(bucket.lines.begin(), bucket.lines.end(), [](const Line& x, const Line& y) {
+            const int c = compareLines(x, y);
+            return c != 0 ? c < 0 : x.seq < y.seq;
+        });
+        // A row per group and two per partner.
+        for (size_t at = 0; at < bucket.lines.size(); ++at) {
+            if (at == 0 || compareLines(bucket.lines[at - 1], bucket.lines[at]) != 0) ++bucket.rowCount;
+            if (at == 0 || bucket.lines[at - 1].code != bucket.lines[at].code) bucket.rowCount += 2;
+        }
+    });
+    for (PassPart& part : parts)
+        shell::BigVector<Line>().swap(part.lines);
+    size_t rowCount = 0;
+    for (Bucket& bucket : buckets) {
+        bucket.firstRow = rowCount;
+        rowCount += bucket.rowCount;
+    }
+    sheet.rows.resize(rowCount);
+
+    // A partner's sums, from every part that read its lines.
+    const auto sumsOf = [&](qint64 code) {
+        PartnerSums total;
+        for (const PassPart& part : parts)
+            if (const PartnerSums* s = part.sums.find(code)) {
+                total.subtotal.quantity += s->subtotal.quantity;
+                total.subtotal.sale += s->subtotal.sale;
+                total.subtotal.dc += s->subtotal.dc;
+                total.subtotal.lineCollect += s->subtotal.lineCollect;
+                total.subtotal.periodPaid += s->subtotal.periodPaid;
+                total.since += s->since;
+            }
+        return total;
+    };
+    const auto closePartner = [&](Bucket::Partner& p, qint64 openingBalance) {
+        p.balance = openingBalance + p.running;
         for (size_t r = p.opening; r < p.subtotal; ++r)
             sheet.rows[r].balance += openingBalance;
-        sheet.balanceTotal += openingBalance + p.running;
-        const Subtotal& s = sums[p.code].subtotal;
+        const Subtotal s = sumsOf(p.code).subtotal;
         MutualityRow& total = sheet.rows[p.subtotal];
+        total.kind = MutualityKind::Subtotal;
+        total.code = p.code;
         total.quantity = double(text::roundHalfEven(s.quantity));
         total.sale = s.sale;
         total.dc = s.dc;
         total.collect = s.lineCollect + s.periodPaid;
         total.balance = total.sale - total.collect - total.dc + openingBalance;
+    };
+
+    RunSideBySide(bucketCount, [&](int b) {
+        Bucket& bucket = buckets[size_t(b)];
+        const shell::BigVector<Line>& lines = bucket.lines;
+        if (lines.empty()) return;
+        size_t row = bucket.firstRow;
+        qint64 running = 0;
+        bucket.groupQuantities.reserve(bucket.rowCount);
+        for (size_t at = 0; at < lines.size();) {
+            const Line& first = lines[at];
+            double quantity = 0;
+            qint64 saleUnit = 0, dc = 0, collect = 0, unpaid = 0;
+            for (; at < lines.size() && compareLines(lines[at], first) == 0; ++at) {
+                quantity += lines[at].quantity;
+                saleUnit += lines[at].saleUnit;
+                dc += lines[at].dc;
+                collect += lines[at].collect;
+                unpaid += lines[at].unpaid;
+            }
+            const qint64 code = first.code == kNullCode ? 0 : first.code;
+            if (bucket.partners.empty() || bucket.partners.back().code != code) {
+                if (!bucket.partners.empty()) {
+                    bucket.partners.back().running = running;
+                    bucket.partners.back().subtotal = row++;
+                }
+                bucket.partners.push_back({ code, row, 0, 0 });
+                MutualityRow& opening = sheet.rows[row++];
+                opening.kind = MutualityKind::Opening;
+                opening.code = code;
+                const PassText* name = first.comp && !first.comp->bytes.empty() ? first.comp : first.phone;
+                if (name) opening.name = QString::fromUtf8(name->bytes.data(), qsizetype(name->bytes.size()));
+                running = 0;
+            }
+            MutualityRow& r = sheet.rows[row++];
+            r.code = code;
+            r.date = shownText(first.date);
+            if (!first.oil->bytes.empty()) {
+                r.oil = first.oil->shown;
+                r.kind = MutualityKind::Goods;
+                r.quantity = double(text::roundHalfEven(quantity));
+                r.cost = text::roundHalfEven(first.price, 2);
+                r.sale = saleUnit;
+                r.dc = dc;
+                r.collect = collect;
+                bucket.saleTotal += saleUnit;
+                running += unpaid;
+            } else {
+                // A payment's discount is counted in the total but never moves the balance.
+                r.kind = MutualityKind::Payment;
+                r.collect = collect;
+                running -= collect;
+            }
+            r.balance = running;
+            bucket.collectTotal += collect;
+            bucket.dcTotal += dc;
+            bucket.groupQuantities.push_back(quantity);
+        }
+        bucket.partners.back().running = running;
+        bucket.partners.back().subtotal = row;
+        shell::BigVector<Line>().swap(bucket.lines);
+        // Read side by side, every carried balance is known here.
+        if (registered)
+            for (Bucket::Partner& p : bucket.partners)
+                closePartner(p, registered->value(p.code) + sumsOf(p.code).since);
+    });
+
+    if (!registered) {
+        // The carried balances: one lookup for a few partners, one pass for many.
+        size_t partnerCount = 0;
+        for (const Bucket& bucket : buckets)
+            partnerCount += bucket.partners.size();
+        std::optional<QHash<qint64, qint64>> carried;
+        if (partnerCount > size_t(kLookupsPerPartner) && !(carried = PrevTransfers(db, filter.first)))
+            return std::nullopt;
+        for (Bucket& bucket : buckets)
+            for (Bucket::Partner& p : bucket.partners)
+                closePartner(p,
+                    carried ? carried->value(p.code) : PrevTransferOn(db, QString::number(p.code), filter.first));
+    }
+
+    // The totals, in row order.
+    for (const Bucket& bucket : buckets) {
+        for (const double quantity : bucket.groupQuantities)
+            sheet.quantityTotal += quantity;
+        for (const Bucket::Partner& p : bucket.partners)
+            sheet.balanceTotal += p.balance;
+        sheet.saleTotal += bucket.saleTotal;
+        sheet.dcTotal += bucket.dcTotal;
+        sheet.collectTotal += bucket.collectTotal;
     }
     return sheet;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "platform/shell/BigBlocks.h"
 #include "reports/ReportFilter.h"
 #include "reports/WorkTable.h"
 
@@ -30,9 +31,11 @@ struct MutualityRow
     qint64 balance = 0; // the carried, running or closing balance
 };
 
+using MutualityRows = shell::BigVector<MutualityRow>;
+
 struct MutualitySheet
 {
-    std::vector<MutualityRow> rows;
+    MutualityRows rows;
     double quantityTotal = 0;
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;

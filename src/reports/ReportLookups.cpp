@@ -1,6 +1,9 @@
 #include "reports/ReportLookups.h"
 
 #include "platform/dao/Database.h"
+#include "reports/CodeSlots.h"
+
+#include <vector>
 
 namespace {
 
@@ -32,22 +35,39 @@ qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDat
     return wholeOf(rs->value(0)) + wholeOf(rs->value(2)) - wholeOf(rs->value(1));
 }
 
-std::optional<QHash<qint64, qint64>> PrevTransfers(const DbPtr& db, const QString& sDate)
+std::optional<QHash<qint64, qint64>> RegisterBalances(const DbPtr& db)
 {
     if (!db) return std::nullopt;
-    // Read straight through, nothing kept but the balances: a year's ledger is a million lines.
     QHash<qint64, qint64> balance;
     const bool read = PassDBOn(QStringLiteral("SELECT Code, TotNoPay FROM Customer"), db, {},
         [&](const dao::RowView& row) { balance.insert(row.whole(0), row.whole(1)); });
     if (!read) return std::nullopt;
-    const bool passed = PassDBOn(QString::fromLatin1(kLedgerSinceSql), db, { sDate }, [&](const dao::RowView& row) {
-        qint64& b = balance[row.whole(0)];
-        // A goods line takes off what it added; a payment gives back what it took.
-        if (row.whole(1) < 2)
-            b -= row.whole(2);
-        else
-            b += row.whole(3);
-    });
+    return balance;
+}
+
+std::optional<QHash<qint64, qint64>> PrevTransfers(const DbPtr& db, const QString& sDate)
+{
+    std::optional<QHash<qint64, qint64>> registered = RegisterBalances(db);
+    if (!registered) return std::nullopt;
+    QHash<qint64, qint64>& balance = *registered;
+    // Read straight through in parts side by side, nothing kept but each part's sums per code: a
+    // year's ledger is a million lines.
+    const int parts = dao::Database::readingParts();
+    std::vector<CodeSlots<qint64>> since(static_cast<size_t>(parts));
+    const bool passed = PassDBInParts(QStringLiteral("Trade"),
+        QString::fromLatin1(kLedgerSinceSql) + QStringLiteral(" AND rowid >= ? AND rowid <= ?"), db, { sDate }, parts,
+        [&](int part, const dao::RowView& row) {
+            qint64& b = since[size_t(part)][row.whole(0)];
+            // A goods line takes off what it added; a payment gives back what it took.
+            if (row.whole(1) < 2)
+                b -= row.whole(2);
+            else
+                b += row.whole(3);
+        });
     if (!passed) return std::nullopt;
+    for (CodeSlots<qint64>& part : since)
+        part.forEach([&](qint64 code, qint64 sum) {
+            if (sum != 0) balance[code] += sum;
+        });
     return balance;
 }

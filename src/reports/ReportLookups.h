@@ -14,6 +14,9 @@
 // 64-bit: the sum of many 32-bit amounts never wraps.
 qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDate);
 
+// Every Customer's TotNoPay by its code; nullopt when the query failed.
+std::optional<QHash<qint64, qint64>> RegisterBalances(const DbPtr& db);
+
 // PrevTransfer of every counterpart in one pass over the ledger: each Customer code, and each code
 // the ledger still carries without a Customer row. nullopt when a query failed.
 std::optional<QHash<qint64, qint64>> PrevTransfers(const DbPtr& db, const QString& sDate);

@@ -4,6 +4,7 @@
 // through an index), a year (read straight through), open periods and one counterpart.
 #include "reports/DealDateList.h"
 #include "reports/MutualityList.h"
+#include "reports/ReportLookups.h"
 
 #include "customers/CustomerFixture.h"
 #include "platform/dao/Database.h"
@@ -55,6 +56,12 @@ protected:
                 1);
         }
         insert.reset();
+        // Register balances the carried balances start from.
+        for (const int code : { 0, 1, 2, 3, 5000000, -2 })
+            ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, C_Name, TotNoPay) VALUES (?, ?, ?)"),
+                          { code, QStringLiteral("c%1").arg(code), 70000 + code }),
+                1)
+                << ActiveDB->lastError().description.toStdString();
         ASSERT_TRUE(batch.commit());
     }
 
@@ -172,6 +179,13 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
                           .join(u'|');
         }
         EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+
+        // Each partner's carried balance is the one its own lookup gives, whichever way the lines
+        // were read.
+        for (const MutualityRow& r : sheet->rows) {
+            if (r.kind != MutualityKind::Opening) continue;
+            EXPECT_EQ(r.balance, PrevTransferOn(ActiveDB, QString::number(r.code), f.first)) << r.code;
+        }
     }
 }
 

@@ -368,7 +368,7 @@ TEST_F(frmMutualityTest, ManyPartnersListWhatEachListsAlone)
     all.last = QStringLiteral("2026-03-10");
     const std::optional<MutualitySheet> sheet = ReadMutualityList(ActiveDB, all);
     ASSERT_TRUE(sheet);
-    const auto lines = [](const std::vector<MutualityRow>& rows) {
+    const auto lines = [](const MutualityRows& rows) {
         QStringList out;
         for (const MutualityRow& r : rows)
             out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")

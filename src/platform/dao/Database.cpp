@@ -12,10 +12,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cerrno>
+#include <limits>
+#include <thread>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -858,6 +861,127 @@ bool Database::forEachRow(
         setError(rc);
         return false;
     }
+    return true;
+}
+
+int Database::readingParts()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+namespace {
+
+// A part no other connection could read: this connection reads it after the others.
+constexpr int kPartLeft = -1;
+
+// One part on a connection of its own: SQLITE_DONE, an engine failure, or kPartLeft when the file
+// could not be read before the first row (another copy about to write holds it).
+int readPart(const QByteArray& file, const QByteArray& sql, const QVariantList& params, int part,
+    const std::function<void(int, const RowView&)>& visit, const std::function<RowView(sqlite3_stmt*)>& view)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return kPartLeft;
+    }
+    registerJetFunctions(db);
+    // A pass reads each page once: copied through a small cache, a year is not mapped into the
+    // program's memory page by page.
+    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    qint64 rows = 0;
+    if (rc == SQLITE_OK) {
+        QString problem;
+        for (int i = 0; i < params.size() && rc == SQLITE_OK; ++i)
+            if (!bindValue(stmt, i + 1, params[i], &problem, nullptr)) rc = SQLITE_MISMATCH;
+        if (rc == SQLITE_OK) {
+            const RowView row = view(stmt);
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                visit(part, row);
+                ++rows;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (rc == SQLITE_DONE) return rc;
+    const int primary = rc & 0xff;
+    if (rows == 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN))
+        return kPartLeft;
+    return rc;
+}
+
+} // namespace
+
+bool Database::forEachRowInParts(const QString& table, const QString& sql, const QVariantList& params, int parts,
+    const std::function<void(int part, const RowView& row)>& visit)
+{
+    parts = std::max(parts, 1);
+    // The statement that gives the bounds keeps the read lock until every part is read.
+    StmtGuard hold;
+    if (!prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteIdentifier(table)), {}, &hold.stmt))
+        return false;
+    int rc = sqlite3_step(hold.stmt);
+    waitEnded();
+    if (rc != SQLITE_ROW) {
+        setError(rc);
+        return false;
+    }
+    const qint64 low = sqlite3_column_int64(hold.stmt, 0);
+    const qint64 high = sqlite3_column_int64(hold.stmt, 1);
+    std::vector<QVariantList> bounds;
+    bounds.resize(size_t(parts));
+    const quint64 span = quint64(high) - quint64(low);
+    for (int p = 0; p < parts; ++p) {
+        const auto at = [&](int i) -> qint64 {
+            if (i == 0) return std::numeric_limits<qint64>::min();
+            const auto offset = quint64(double(span) * i / parts);
+            return qint64(quint64(low) + std::min(offset, span));
+        };
+        const qint64 first = at(p);
+        const qint64 next = p + 1 == parts ? first : at(p + 1);
+        if (p + 1 < parts && next == first)
+            bounds[size_t(p)] = params + QVariantList { qint64(1), qint64(0) }; // nothing
+        else
+            bounds[size_t(p)] = params + QVariantList { first, p + 1 == parts ? std::numeric_limits<qint64>::max() : next - 1 };
+    }
+
+    // The statement is checked here, on this connection, before any thread starts.
+    StmtGuard mine;
+    if (!prepare(sql, bounds[0], &mine.stmt)) return false;
+
+    const bool apart = parts > 1 && !m_exclusive && sqlite3_get_autocommit(m_db) && !m_path.isEmpty()
+        && scalar(QStringLiteral("PRAGMA main.journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+    std::vector<int> results(size_t(parts), kPartLeft);
+    if (apart) {
+        const QByteArray file = QFile::encodeName(m_path);
+        const QByteArray text = sql.toUtf8();
+        const auto view = [](sqlite3_stmt* stmt) { return RowView(stmt); };
+        std::vector<std::thread> threads;
+        threads.reserve(size_t(parts));
+        for (int p = 0; p < parts; ++p)
+            threads.emplace_back([&, p] { results[size_t(p)] = readPart(file, text, bounds[size_t(p)], p, visit, view); });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (int p = 0; p < parts; ++p) {
+        if (results[size_t(p)] != kPartLeft) continue;
+        if (p > 0) {
+            sqlite3_reset(mine.stmt);
+            if (!bindAll(mine.stmt, bounds[size_t(p)])) return false;
+        }
+        const RowView row(mine.stmt);
+        while ((rc = sqlite3_step(mine.stmt)) == SQLITE_ROW)
+            visit(p, row);
+        waitEnded();
+        results[size_t(p)] = rc;
+    }
+    for (const int result : results)
+        if (result != SQLITE_DONE) {
+            setError(result);
+            return false;
+        }
     return true;
 }
 

@@ -73,6 +73,20 @@ public:
     // table, aggregated as it goes. false on failure (lastError()).
     bool forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& visit);
 
+    // The same over one table read in parts by rowid, each part on a read-only connection of its own
+    // in a thread of its own: a year's ledger read at the speed of several cores. The query's last
+    // two values are a part's first and last rowid, given here ("... WHERE (...) AND rowid >= ? AND
+    // rowid <= ?"); params are the ones before. visit(part, row) runs on the part's thread, beside other parts'
+    // visits, so what it changes must be the part's own. Parts cover the rows in rowid order, part 0
+    // first, and every part sees the file as this connection sees it when the call starts: the call
+    // holds a read lock on it meanwhile, so no other copy's write can land between two parts. A
+    // file opened exclusively, a transaction of this connection's, or a part whose connection
+    // cannot read the file now is read on this connection instead.
+    bool forEachRowInParts(const QString& table, const QString& sql, const QVariantList& params, int parts,
+        const std::function<void(int part, const RowView& row)>& visit);
+    // How many parts a pass is best split into on this machine.
+    static int readingParts();
+
     // A snapshot: every row copied now. nullptr on failure (lastError()).
     std::unique_ptr<Recordset> openSnapshot(const QString& sql, const QVariantList& params = {});
     // An updatable set over a query whose columns all come from one table.

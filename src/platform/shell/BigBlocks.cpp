@@ -1,0 +1,52 @@
+#include "platform/shell/BigBlocks.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+
+namespace shell {
+
+namespace {
+
+// Below this a block comes from the ordinary heap.
+constexpr std::size_t kBigBlock = std::size_t(4) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t mappedSize(std::size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+} // namespace
+
+void* takeBlock(std::size_t bytes)
+{
+    if (bytes < kBigBlock) return ::operator new(bytes, std::align_val_t(64));
+    const std::size_t size = mappedSize(bytes);
+    // Mapped with a huge page's slack and trimmed, so that the block starts on a huge page.
+    const std::size_t slack = size + kHugePage;
+    void* mapped = ::mmap(nullptr, slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const std::uintptr_t end = start + slack;
+    if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, size, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void releaseBlock(void* block, std::size_t bytes)
+{
+    if (!block) return;
+    if (bytes < kBigBlock) {
+        ::operator delete(block, std::align_val_t(64));
+        return;
+    }
+    ::munmap(block, mappedSize(bytes));
+}
+
+} // namespace shell
