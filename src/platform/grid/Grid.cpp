@@ -193,6 +193,12 @@ void Grid::loadRecordset(dao::Recordset& rs, int minRows, int fields)
     m_model->loadRecordset(rs, minRows, fields);
 }
 
+void Grid::showRows(std::shared_ptr<const RowSource> source, int maxRows)
+{
+    endEdit(true);
+    m_model->showRows(std::move(source), maxRows);
+}
+
 bool Grid::setColumnTexts(int col, int firstRow, std::vector<QString> texts)
 {
     const bool set = m_model->setColumnTexts(col, firstRow, std::move(texts));

@@ -85,12 +85,13 @@ struct GridModel::Column
     Qt::Alignment alignment;
     bool alignmentSet = false;
     bool locked = false;
-    std::vector<QString> text; // every type but Number
-    std::vector<double> value; // Number; NaN is an empty cell
-    std::vector<QRgb> back; // empty until a colour is set in the column; 0 is the normal colour
+    std::vector<QString> text; // every type but Number, from row m_base on
+    std::vector<double> value; // Number, from row m_base on; NaN is an empty cell
+    std::vector<QRgb> back; // from row 0 on, empty until a colour is set; 0 is the normal colour
     std::vector<QRgb> fore;
 
     bool isNumber() const { return type == CellType::Number; }
+    size_t stored() const { return isNumber() ? value.size() : text.size(); }
 };
 
 struct GridModel::Cell
@@ -121,19 +122,137 @@ const GridModel::Column* GridModel::column(int col) const
     return col >= 1 && col <= maxCols() ? &m_cols[size_t(col - 1)] : nullptr;
 }
 
-void GridModel::resizeColumn(Column& c) const
+// ---- where a cell's content lives -----------------------------------------------------------------
+
+const QString& GridModel::storedText(const Column& c, int r) const
 {
-    const size_t n = size_t(m_rows);
-    if (c.isNumber())
-        c.value.resize(n, kEmpty);
-    else
-        c.text.resize(n);
-    if (!c.back.empty()) c.back.resize(n, 0);
-    if (!c.fore.empty()) c.fore.resize(n, 0);
+    static const QString empty;
+    if (r < m_base) return empty;
+    const size_t i = size_t(r - m_base);
+    return i < c.text.size() ? c.text[i] : empty;
 }
+
+double GridModel::storedValue(const Column& c, int r) const
+{
+    if (r < m_base) return kEmpty;
+    const size_t i = size_t(r - m_base);
+    return i < c.value.size() ? c.value[i] : kEmpty;
+}
+
+QString GridModel::sourceText(int col, int r) const
+{
+    return m_source->text(col, r + 1);
+}
+
+double GridModel::sourceValue(const Column& c, int col, int r) const
+{
+    // What could not be set as a value does not show as one either.
+    const double v = m_source->value(col, r + 1);
+    return std::isfinite(v) && v >= c.number.minimum && v <= c.number.maximum ? v : kEmpty;
+}
+
+QString GridModel::textAt(const Column& c, int col, int r) const
+{
+    return isSourceRow(r) ? sourceText(col, r) : storedText(c, r);
+}
+
+double GridModel::valueAt(const Column& c, int col, int r) const
+{
+    return isSourceRow(r) ? sourceValue(c, col, r) : storedValue(c, r);
+}
+
+void GridModel::rebase()
+{
+    // Only once the source's rows are written again (after it was let go): what is stored moves
+    // down to start at row 0.
+    const size_t shift = size_t(m_base);
+    for (Column& c : m_cols) {
+        if (c.isNumber() && !c.value.empty())
+            c.value.insert(c.value.begin(), shift, kEmpty);
+        else if (!c.isNumber() && !c.text.empty())
+            c.text.insert(c.text.begin(), shift, QString());
+    }
+    m_base = 0;
+}
+
+void GridModel::reserveStored(Column& c, int first, int last)
+{
+    if (first < m_base) rebase();
+    const size_t needed = size_t(last - m_base) + 1;
+    if (c.isNumber()) {
+        if (c.value.size() < needed) c.value.resize(needed, kEmpty);
+    } else if (c.text.size() < needed) {
+        c.text.resize(needed);
+    }
+}
+
+void GridModel::freeStored()
+{
+    for (Column& c : m_cols) {
+        std::vector<QString>().swap(c.text);
+        std::vector<double>().swap(c.value);
+    }
+    m_base = 0;
+}
+
+QRgb GridModel::colourAt(const Column& c, int r, bool back) const
+{
+    const std::vector<QRgb>& colours = back ? c.back : c.fore;
+    if (size_t(r) < colours.size() && colours[size_t(r)] != 0) return colours[size_t(r)];
+    if (!isSourceRow(r)) return 0;
+    return packed(back ? m_source->backColor(r + 1) : m_source->foreColor(r + 1));
+}
+
+void GridModel::putColour(std::vector<QRgb>& colours, int r, QRgb value) const
+{
+    if (size_t(r) >= colours.size()) {
+        if (value == 0) return;
+        colours.resize(size_t(r) + 1, 0);
+    }
+    colours[size_t(r)] = value;
+}
+
+void GridModel::dropSource()
+{
+    if (!m_source) return;
+    const int rows = std::min(m_sourceRows, m_rows);
+    m_source.reset();
+    m_sourceRows = 0;
+    if (rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), rows);
+}
+
+void GridModel::showRows(std::shared_ptr<const RowSource> source, int maxRows)
+{
+    const int sourceRows = source ? std::max(source->rowCount(), 0) : 0;
+    const int rows = std::max({ maxRows, sourceRows, 0 });
+    if (rows > m_rows)
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+    else if (rows < m_rows)
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+    const int old = m_rows;
+    m_rows = rows;
+    freeStored();
+    for (Column& c : m_cols) {
+        std::vector<QRgb>().swap(c.back);
+        std::vector<QRgb>().swap(c.fore);
+    }
+    if (m_rowHeaders.size() > size_t(rows) + 1) m_rowHeaders.resize(size_t(rows) + 1);
+    m_source = sourceRows > 0 ? std::move(source) : nullptr;
+    m_sourceRows = m_source ? sourceRows : 0;
+    // Written cells go after the source's rows, so none of them needs the rows before.
+    m_base = m_sourceRows;
+    if (rows > old)
+        endInsertRows();
+    else if (rows < old)
+        endRemoveRows();
+    if (m_rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), m_rows);
+}
+
+// ---- size -----------------------------------------------------------------------------------------
 
 void GridModel::setMaxRows(int rows)
 {
+    dropSource();
     rows = std::max(rows, 0);
     if (rows == m_rows) return;
     const int old = m_rows;
@@ -142,9 +261,17 @@ void GridModel::setMaxRows(int rows)
     else
         beginRemoveRows(QModelIndex(), rows, old - 1);
     m_rows = rows;
-    for (Column& c : m_cols)
-        resizeColumn(c);
-    if (!m_rowHeaders.empty()) m_rowHeaders.resize(size_t(rows) + 1);
+    // Growing stores nothing: the new rows are empty until written.
+    if (rows < old) {
+        const size_t kept = size_t(std::max(rows - m_base, 0));
+        for (Column& c : m_cols) {
+            if (c.text.size() > kept) c.text.resize(kept);
+            if (c.value.size() > kept) c.value.resize(kept);
+            if (c.back.size() > size_t(rows)) c.back.resize(size_t(rows));
+            if (c.fore.size() > size_t(rows)) c.fore.resize(size_t(rows));
+        }
+        if (m_rowHeaders.size() > size_t(rows) + 1) m_rowHeaders.resize(size_t(rows) + 1);
+    }
     if (rows > old)
         endInsertRows();
     else
@@ -160,8 +287,6 @@ void GridModel::setMaxCols(int cols)
         beginInsertColumns(QModelIndex(), old, cols - 1);
         m_cols.resize(size_t(cols));
         m_colCount = cols;
-        for (int i = old; i < cols; ++i)
-            resizeColumn(m_cols[size_t(i)]);
         m_colHeaders.resize(size_t(cols) + 1);
         endInsertColumns();
     } else {
@@ -173,10 +298,12 @@ void GridModel::setMaxCols(int cols)
     }
 }
 
-QString GridModel::displayText(const Column& c, int r) const
+// ---- cells ----------------------------------------------------------------------------------------
+
+QString GridModel::displayText(const Column& c, int col, int r) const
 {
-    if (!c.isNumber()) return c.type == CellType::Check ? QString() : c.text[size_t(r)];
-    const double v = c.value[size_t(r)];
+    if (!c.isNumber()) return c.type == CellType::Check ? QString() : textAt(c, col, r);
+    const double v = valueAt(c, col, r);
     if (std::isnan(v)) return QString();
     return text::formatNumber(v, c.pattern);
 }
@@ -186,13 +313,14 @@ QString GridModel::cellText(int col, int row) const
     if (row == 0) return col >= 0 && col <= maxCols() ? m_colHeaders[size_t(col)] : QString();
     if (col == 0) {
         if (row < 1 || row > m_rows) return QString();
-        if (!m_rowHeaders.empty() && !m_rowHeaders[size_t(row)].isNull()) return m_rowHeaders[size_t(row)];
+        if (size_t(row) < m_rowHeaders.size() && !m_rowHeaders[size_t(row)].isNull())
+            return m_rowHeaders[size_t(row)];
         return QString::number(row);
     }
     if (!isDataCell(col, row)) return QString();
     const Column& c = m_cols[size_t(col - 1)];
-    if (!c.isNumber()) return c.text[size_t(row - 1)];
-    const double v = c.value[size_t(row - 1)];
+    if (!c.isNumber()) return textAt(c, col, row - 1);
+    const double v = valueAt(c, col, row - 1);
     return std::isnan(v) ? QString() : plainNumber(v, c.number.decimals);
 }
 
@@ -206,27 +334,33 @@ bool GridModel::setCellText(int col, int row, const QString& text)
     }
     if (col == 0) {
         if (row < 1 || row > m_rows) return false;
-        if (m_rowHeaders.empty()) m_rowHeaders.resize(size_t(m_rows) + 1);
+        if (m_rowHeaders.size() <= size_t(row)) m_rowHeaders.resize(size_t(row) + 1);
         m_rowHeaders[size_t(row)] = text.isNull() ? QStringLiteral("") : text;
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
         return true;
     }
-    if (!isDataCell(col, row)) return false;
+    if (!isDataCell(col, row) || isSourceRow(row - 1)) return false;
     Column& c = m_cols[size_t(col - 1)];
+    const int r = row - 1;
     if (c.isNumber()) {
-        if (text.trimmed().isEmpty()) {
-            c.value[size_t(row - 1)] = kEmpty;
-        } else {
-            const std::optional<double> v = text::parseNumber(text);
-            if (!v || *v < c.number.minimum || *v > c.number.maximum) return false;
-            c.value[size_t(row - 1)] = *v;
+        double v = kEmpty;
+        if (!text.trimmed().isEmpty()) {
+            const std::optional<double> parsed = text::parseNumber(text);
+            if (!parsed || *parsed < c.number.minimum || *parsed > c.number.maximum) return false;
+            v = *parsed;
+        }
+        if (!std::isnan(v) || !std::isnan(storedValue(c, r))) {
+            reserveStored(c, r, r);
+            c.value[size_t(r - m_base)] = v;
         }
         emitChanged(col, row, col, row);
         return true;
     }
-    QString& cell = c.text[size_t(row - 1)];
-    const bool wasTicked = cell == u"1";
-    cell = text;
+    const bool wasTicked = storedText(c, r) == u"1";
+    if (!text.isEmpty() || !storedText(c, r).isEmpty()) {
+        reserveStored(c, r, r);
+        c.text[size_t(r - m_base)] = text;
+    }
     emitChanged(col, row, col, row);
     if (c.type == CellType::Check && wasTicked != (text == u"1")) emit checkToggled(col, row, !wasTicked);
     return true;
@@ -235,7 +369,7 @@ bool GridModel::setCellText(int col, int row, const QString& text)
 std::optional<double> GridModel::cellValue(int col, int row) const
 {
     if (const Column* c = column(col); c && c->isNumber() && row >= 1 && row <= m_rows) {
-        if (std::isnan(c->value[size_t(row - 1)])) return std::nullopt;
+        if (std::isnan(valueAt(*c, col, row - 1))) return std::nullopt;
         return text::parseNumber(cellText(col, row)); // rounded to the column's decimals, as shown
     }
     return text::parseNumber(cellText(col, row));
@@ -245,10 +379,11 @@ bool GridModel::setCellValue(int col, int row, double value)
 {
     if (!std::isfinite(value)) return false;
     Column* c = column(col);
-    if (!c || row < 1 || row > m_rows) return false;
+    if (!c || row < 1 || row > m_rows || isSourceRow(row - 1)) return false;
     if (!c->isNumber()) return setCellText(col, row, variantText(QVariant(value)));
     if (value < c->number.minimum || value > c->number.maximum) return false;
-    c->value[size_t(row - 1)] = value;
+    reserveStored(*c, row - 1, row - 1);
+    c->value[size_t(row - 1 - m_base)] = value;
     emitChanged(col, row, col, row);
     return true;
 }
@@ -257,21 +392,21 @@ bool GridModel::isCellEmpty(int col, int row) const
 {
     const Column* c = column(col);
     if (!c || row < 1 || row > m_rows) return true;
-    return c->isNumber() ? std::isnan(c->value[size_t(row - 1)]) : c->text[size_t(row - 1)].isEmpty();
+    return c->isNumber() ? std::isnan(valueAt(*c, col, row - 1)) : textAt(*c, col, row - 1).isEmpty();
 }
 
 QColor GridModel::cellBackColor(int col, int row) const
 {
     const Column* c = column(col);
-    if (!c || row < 1 || row > m_rows || c->back.empty()) return QColor();
-    return unpacked(c->back[size_t(row - 1)]);
+    if (!c || row < 1 || row > m_rows) return QColor();
+    return unpacked(colourAt(*c, row - 1, true));
 }
 
 QColor GridModel::cellForeColor(int col, int row) const
 {
     const Column* c = column(col);
-    if (!c || row < 1 || row > m_rows || c->fore.empty()) return QColor();
-    return unpacked(c->fore[size_t(row - 1)]);
+    if (!c || row < 1 || row > m_rows) return QColor();
+    return unpacked(colourAt(*c, row - 1, false));
 }
 
 bool GridModel::clip(int& col, int& row, int& col2, int& row2) const
@@ -291,11 +426,11 @@ void GridModel::setBlockColor(int col, int row, int col2, int row2, const QColor
     const QRgb value = packed(color);
     for (int ci = col; ci <= col2; ++ci) {
         std::vector<QRgb>& colours = back ? m_cols[size_t(ci - 1)].back : m_cols[size_t(ci - 1)].fore;
-        if (colours.empty()) {
-            if (value == 0) continue;
-            colours.resize(size_t(m_rows), 0);
-        }
-        std::fill(colours.begin() + (row - 1), colours.begin() + row2, value);
+        // The normal colour needs no room where nothing was set.
+        const int last = value == 0 ? std::min(row2, int(colours.size())) : row2;
+        if (last < row) continue;
+        if (colours.size() < size_t(last)) colours.resize(size_t(last), 0);
+        std::fill(colours.begin() + (row - 1), colours.begin() + last, value);
     }
     emitChanged(col, row, col2, row2);
 }
@@ -317,13 +452,9 @@ void GridModel::setRowsColor(const std::vector<int>& rows, const QColor& color, 
     int first = m_rows, last = 1;
     for (Column& c : m_cols) {
         std::vector<QRgb>& colours = back ? c.back : c.fore;
-        if (colours.empty()) {
-            if (value == 0) continue;
-            colours.resize(size_t(m_rows), 0);
-        }
         for (int r : rows) {
             if (r < 1 || r > m_rows) continue;
-            colours[size_t(r - 1)] = value;
+            putColour(colours, r - 1, value);
             first = std::min(first, r);
             last = std::max(last, r);
         }
@@ -344,19 +475,32 @@ void GridModel::setRowsForeColor(const std::vector<int>& rows, const QColor& col
 void GridModel::clearBlock(int col, int row, int col2, int row2)
 {
     if (!clip(col, row, col2, row2)) return;
+    if (m_source) {
+        if (col == 1 && col2 == maxCols() && row == 1 && row2 >= m_sourceRows) {
+            dropSource();
+        } else {
+            row = std::max(row, m_sourceRows + 1); // the source's rows are not the grid's to empty
+            if (row > row2) return;
+        }
+    }
     for (int ci = col; ci <= col2; ++ci) {
         Column& c = m_cols[size_t(ci - 1)];
+        const int from = std::max(row - 1, m_base) - m_base;
+        const int to = std::min(row2 - m_base, int(c.stored()));
+        if (from >= to) continue;
         if (c.isNumber())
-            std::fill(c.value.begin() + (row - 1), c.value.begin() + row2, kEmpty);
+            std::fill(c.value.begin() + from, c.value.begin() + to, kEmpty);
         else
-            std::fill(c.text.begin() + (row - 1), c.text.begin() + row2, QString());
+            std::fill(c.text.begin() + from, c.text.begin() + to, QString());
     }
     emitChanged(col, row, col2, row2);
 }
 
 void GridModel::clearSheet()
 {
-    clearBlock(1, 1, maxCols(), m_rows);
+    dropSource();
+    freeStored();
+    if (m_rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), m_rows);
 }
 
 GridModel::Cell GridModel::takeCell(Column& c, int r)
@@ -364,37 +508,42 @@ GridModel::Cell GridModel::takeCell(Column& c, int r)
     Cell cell;
     cell.number = c.isNumber();
     cell.decimals = c.number.decimals;
-    if (cell.number)
-        cell.value = std::exchange(c.value[size_t(r)], kEmpty);
-    else
-        cell.text = std::exchange(c.text[size_t(r)], QString());
-    if (!c.back.empty()) cell.back = std::exchange(c.back[size_t(r)], 0u);
-    if (!c.fore.empty()) cell.fore = std::exchange(c.fore[size_t(r)], 0u);
+    const size_t i = size_t(r - m_base);
+    if (r >= m_base && i < c.stored()) {
+        if (cell.number)
+            cell.value = std::exchange(c.value[i], kEmpty);
+        else
+            cell.text = std::exchange(c.text[i], QString());
+    }
+    if (size_t(r) < c.back.size()) cell.back = std::exchange(c.back[size_t(r)], 0u);
+    if (size_t(r) < c.fore.size()) cell.fore = std::exchange(c.fore[size_t(r)], 0u);
     return cell;
 }
 
 void GridModel::putCell(Column& c, int r, Cell&& cell)
 {
     if (c.isNumber()) {
-        c.value[size_t(r)] = cell.number ? cell.value : text::parseNumber(cell.text).value_or(kEmpty);
-    } else {
-        c.text[size_t(r)] = !cell.number ? std::move(cell.text)
-            : std::isnan(cell.value)     ? QString()
-                                         : plainNumber(cell.value, cell.decimals);
-    }
-    auto put = [&](std::vector<QRgb>& colours, QRgb value) {
-        if (colours.empty()) {
-            if (value == 0) return;
-            colours.resize(size_t(m_rows), 0);
+        const double v = cell.number ? cell.value : text::parseNumber(cell.text).value_or(kEmpty);
+        if (!std::isnan(v) || !std::isnan(storedValue(c, r))) {
+            reserveStored(c, r, r);
+            c.value[size_t(r - m_base)] = v;
         }
-        colours[size_t(r)] = value;
-    };
-    put(c.back, cell.back);
-    put(c.fore, cell.fore);
+    } else {
+        QString text = !cell.number ? std::move(cell.text)
+            : std::isnan(cell.value)  ? QString()
+                                      : plainNumber(cell.value, cell.decimals);
+        if (!text.isEmpty() || !storedText(c, r).isEmpty()) {
+            reserveStored(c, r, r);
+            c.text[size_t(r - m_base)] = std::move(text);
+        }
+    }
+    putColour(c.back, r, cell.back);
+    putColour(c.fore, r, cell.fore);
 }
 
 void GridModel::moveBlock(int col, int row, int col2, int row2, int destCol, int destRow)
 {
+    dropSource();
     if (col > col2) std::swap(col, col2);
     if (row > row2) std::swap(row, row2);
     const int dx = destCol - col;
@@ -434,17 +583,18 @@ void GridModel::setColumnType(int col, CellType type)
     if (!c || c->type == type) return;
     const bool wasNumber = c->isNumber();
     c->type = type;
+    // Only stored cells change form; a source's rows are read as the new type asks.
     if (wasNumber && !c->isNumber()) {
-        c->text.resize(size_t(m_rows));
-        for (int r = 0; r < m_rows; ++r) {
-            const double v = c->value[size_t(r)];
-            if (!std::isnan(v)) c->text[size_t(r)] = plainNumber(v, c->number.decimals);
+        c->text.resize(c->value.size());
+        for (size_t i = 0; i < c->value.size(); ++i) {
+            const double v = c->value[i];
+            if (!std::isnan(v)) c->text[i] = plainNumber(v, c->number.decimals);
         }
         std::vector<double>().swap(c->value);
     } else if (!wasNumber && c->isNumber()) {
-        c->value.assign(size_t(m_rows), kEmpty);
-        for (int r = 0; r < m_rows; ++r)
-            c->value[size_t(r)] = text::parseNumber(c->text[size_t(r)]).value_or(kEmpty);
+        c->value.assign(c->text.size(), kEmpty);
+        for (size_t i = 0; i < c->text.size(); ++i)
+            c->value[i] = text::parseNumber(c->text[i]).value_or(kEmpty);
         std::vector<QString>().swap(c->text);
     }
     if (m_rows > 0) emitChanged(col, 1, col, m_rows);
@@ -529,7 +679,7 @@ void GridModel::setEditable(bool editable)
 
 bool GridModel::isCellEditable(int col, int row) const
 {
-    return m_editable && isDataCell(col, row) && !m_cols[size_t(col - 1)].locked;
+    return m_editable && isDataCell(col, row) && !isSourceRow(row - 1) && !m_cols[size_t(col - 1)].locked;
 }
 
 void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
@@ -539,15 +689,10 @@ void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
     if (fields > maxCols()) setMaxCols(fields);
     setMaxRows(std::max(records, minRows));
 
-    // Only what the records do not overwrite needs emptying.
-    for (int i = 0; i < maxCols(); ++i) {
-        Column& c = m_cols[size_t(i)];
-        const size_t from = i < fields ? size_t(records) : 0;
-        if (c.isNumber())
-            std::fill(c.value.begin() + from, c.value.end(), kEmpty);
-        else
-            std::fill(c.text.begin() + from, c.text.end(), QString());
-    }
+    // Only what the records fill needs room; the rest is empty.
+    freeStored();
+    for (int f = 0; f < fields && records > 0; ++f)
+        reserveStored(m_cols[size_t(f)], 0, records - 1);
     const int saved = rs.absolutePosition();
     for (int r = 0; r < records; ++r) {
         rs.move(r);
@@ -578,9 +723,12 @@ bool GridModel::fillColumnTexts(int col, int firstRow, size_t count, const std::
     Column* c = column(col);
     if (!c || c->isNumber() || firstRow < 1) return false;
     const int last = int(std::min<qint64>(m_rows, qint64(firstRow) - 1 + qint64(count)));
+    if (last < firstRow) return true;
+    dropSource();
+    reserveStored(*c, firstRow - 1, last - 1);
     for (int r = firstRow; r <= last; ++r)
-        c->text[size_t(r - 1)] = textOf(size_t(r - firstRow));
-    if (last >= firstRow) emitChanged(col, firstRow, col, last);
+        c->text[size_t(r - 1 - m_base)] = textOf(size_t(r - firstRow));
+    emitChanged(col, firstRow, col, last);
     return true;
 }
 
@@ -589,12 +737,15 @@ bool GridModel::fillColumnValues(int col, int firstRow, size_t count, const std:
     Column* c = column(col);
     if (!c || !c->isNumber() || firstRow < 1) return false;
     const int last = int(std::min<qint64>(m_rows, qint64(firstRow) - 1 + qint64(count)));
+    if (last < firstRow) return true;
+    dropSource();
+    reserveStored(*c, firstRow - 1, last - 1);
     for (int r = firstRow; r <= last; ++r) {
         const double v = valueOf(size_t(r - firstRow));
         const bool fits = std::isfinite(v) && v >= c->number.minimum && v <= c->number.maximum;
-        c->value[size_t(r - 1)] = fits ? v : kEmpty;
+        c->value[size_t(r - 1 - m_base)] = fits ? v : kEmpty;
     }
-    if (last >= firstRow) emitChanged(col, firstRow, col, last);
+    emitChanged(col, firstRow, col, last);
     return true;
 }
 
@@ -616,24 +767,24 @@ int GridModel::columnCount(const QModelIndex& parent) const
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return QVariant();
+    const int col = index.column() + 1;
     const Column& c = m_cols[size_t(index.column())];
     const int r = index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(c, r);
+        return displayText(c, col, r);
     case Qt::EditRole:
-        return cellText(index.column() + 1, r + 1);
+        return cellText(col, r + 1);
     case Qt::CheckStateRole:
         if (c.type != CellType::Check) return QVariant();
-        return c.text[size_t(r)] == u"1" ? Qt::Checked : Qt::Unchecked;
+        return textAt(c, col, r) == u"1" ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
-        if (c.back.empty() || c.back[size_t(r)] == 0) return QVariant();
-        return QBrush(unpacked(c.back[size_t(r)]));
     case Qt::ForegroundRole:
-        if (c.fore.empty() || c.fore[size_t(r)] == 0) return QVariant();
-        return QBrush(unpacked(c.fore[size_t(r)]));
+        if (const QRgb colour = colourAt(c, r, role == Qt::BackgroundRole); colour != 0)
+            return QBrush(unpacked(colour));
+        return QVariant();
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(columnAlignment(index.column() + 1));
+        return QVariant::fromValue(columnAlignment(col));
     default:
         return QVariant();
     }
