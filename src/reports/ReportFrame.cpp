@@ -246,6 +246,8 @@ ReportFilter ReportFrame::listFilter() const
 
 void ReportFrame::clearList()
 {
+    // A list shown from its rows goes with them; the grid keeps its designed rows.
+    if (grdList->hasRowSource()) grdList->setMaxRows(m_minRows);
     ClearBlock(grdList, 1, 1, m_cols, grdList->maxRows());
     grdList->setBlockForeColor(1, 1, m_cols, grdList->maxRows(), QColor());
     grdList->setBlockBackColor(1, 1, m_cols, grdList->maxRows(), QColor());

@@ -6,6 +6,7 @@
 #include "core/modDao.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridRowSource.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
@@ -30,6 +31,63 @@ constexpr int kDateCol = 1, kNameCol = 2, kOilCol = 3, kQuantityCol = 4, kCostCo
 constexpr int kShownRows = 20;
 
 const QColor kPaymentColor(0, 0, 255);
+
+// The list as the grid shows it, read from the sheet as the rows are drawn: a year is most of a
+// million rows.
+class SheetRows final : public grid::RowSource
+{
+public:
+    SheetRows(std::shared_ptr<const DealDateSheet> sheet, QString paymentLabel)
+        : m_sheet(std::move(sheet))
+        , m_paymentLabel(std::move(paymentLabel))
+    {
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QString text(int col, int row) const override
+    {
+        const DealDateRow& r = at(row);
+        switch (col) {
+        case kDateCol:
+            return r.date;
+        case kNameCol:
+            return r.name;
+        case kOilCol:
+            return r.payment ? m_paymentLabel : r.oil;
+        case kCardCol:
+            return r.card;
+        case kCodeCol:
+            return QString::number(r.code);
+        default:
+            return QString();
+        }
+    }
+    double value(int col, int row) const override
+    {
+        const DealDateRow& r = at(row);
+        switch (col) {
+        case kQuantityCol:
+            return r.quantity;
+        case kCostCol:
+            return r.cost;
+        case kSaleCol:
+            return double(r.sale);
+        case kDcCol:
+            return double(r.dc);
+        case kCollectCol:
+            return double(r.collect);
+        case kNonPayCol:
+            return double(r.nonPay);
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    QColor foreColor(int row) const override { return at(row).payment ? kPaymentColor : QColor(); }
+
+private:
+    const DealDateRow& at(int row) const { return m_sheet->rows[size_t(row - 1)]; }
+    std::shared_ptr<const DealDateSheet> m_sheet;
+    QString m_paymentLabel;
+};
 
 } // namespace
 
@@ -174,55 +232,23 @@ void frmDealDate::RefreshList()
     }
 
     clearList();
-    m_sheet = {};
+    m_sheet = std::make_shared<const DealDateSheet>();
     std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, listFilter());
-    if (sheet) m_sheet = std::move(*sheet);
+    if (sheet) m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
     showSheet();
 }
 
 void frmDealDate::showSheet()
 {
-    const int n = int(m_sheet.rows.size());
+    const int n = int(m_sheet->rows.size());
     // One empty row always follows the list; a short list brings the grid back to its designed rows.
-    grdList->setMaxRows(std::max(kMinRows, n + 1));
-    ClearBlock(grdList, 1, 1, kCols, grdList->maxRows());
-    grdList->setBlockForeColor(1, 1, kCols, grdList->maxRows(), QColor());
-
-    const size_t count = size_t(n);
-    const auto rowAt = [this](size_t r) -> const DealDateRow& { return m_sheet.rows[r]; };
-    const QString label = paymentLabel();
-    grdList->fillColumnTexts(kDateCol, 1, count, [&](size_t r) { return rowAt(r).date; });
-    grdList->fillColumnTexts(kNameCol, 1, count, [&](size_t r) { return rowAt(r).name; });
-    grdList->fillColumnTexts(kOilCol, 1, count, [&](size_t r) { return rowAt(r).payment ? label : rowAt(r).oil; });
-    grdList->fillColumnTexts(kCardCol, 1, count, [&](size_t r) { return rowAt(r).card; });
-    // A counterpart's rows mostly follow one another: its code's text is shared by them.
-    qint64 lastCode = 0;
-    QString lastCodeText;
-    grdList->fillColumnTexts(kCodeCol, 1, count, [&](size_t r) {
-        if (lastCodeText.isNull() || rowAt(r).code != lastCode) {
-            lastCode = rowAt(r).code;
-            lastCodeText = QString::number(lastCode);
-        }
-        return lastCodeText;
-    });
-    for (int c = kQuantityCol; c <= kNonPayCol; ++c) {
-        grdList->fillColumnValues(c, 1, count, [&](size_t r) {
-            const DealDateRow& row = rowAt(r);
-            const double values[] = { row.quantity, row.cost, double(row.sale), double(row.dc), double(row.collect),
-                double(row.nonPay) };
-            return values[c - kQuantityCol];
-        });
-    }
-    std::vector<int> payments;
-    for (int r = 1; r <= n; ++r)
-        if (m_sheet.rows[size_t(r - 1)].payment) payments.push_back(r);
-    grdList->setRowsForeColor(payments, kPaymentColor);
+    grdList->showRows(std::make_shared<SheetRows>(m_sheet, paymentLabel()), std::max(kMinRows, n + 1));
     setFilledRows(n);
-    txtSum[0]->setText(QString::number(m_sheet.quantityTotal(), 'g', 15));
-    txtSum[1]->setText(QString::number(m_sheet.saleTotal));
-    txtSum[2]->setText(QString::number(m_sheet.dcTotal));
-    txtSum[3]->setText(QString::number(m_sheet.collectTotal));
-    txtSum[4]->setText(QString::number(m_sheet.unpaidTotal()));
+    txtSum[0]->setText(QString::number(m_sheet->quantityTotal(), 'g', 15));
+    txtSum[1]->setText(QString::number(m_sheet->saleTotal));
+    txtSum[2]->setText(QString::number(m_sheet->dcTotal));
+    txtSum[3]->setText(QString::number(m_sheet->collectTotal));
+    txtSum[4]->setText(QString::number(m_sheet->unpaidTotal()));
     SpreadGoCell(grdList, 1, 1);
 }
 
@@ -230,7 +256,10 @@ void frmDealDate::headerClicked(int col, int row)
 {
     if (row != 0 || (col != kDateCol && col != kNameCol)) return;
     BusyCursor busy;
-    SortDealDateRows(m_sheet.rows, col);
+    // Sorted as a list of its own: a print still laying out the list as it was keeps it.
+    auto sorted = std::make_shared<DealDateSheet>(*m_sheet);
+    SortDealDateRows(sorted->rows, col);
+    m_sheet = std::move(sorted);
     showSheet();
 }
 
@@ -241,7 +270,7 @@ bool frmDealDate::CreateWorkTable(const DbPtr& db)
 
 WorkTableWrite frmDealDate::writeWorkTable(const DbPtr& db)
 {
-    return WriteDealDateWorkTable(db, m_sheet, paymentLabel());
+    return WriteDealDateWorkTable(db, *m_sheet, paymentLabel());
 }
 
 QMap<int, QString> frmDealDate::reportFormulas() const

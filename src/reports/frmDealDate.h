@@ -14,7 +14,7 @@ public:
     frmDealDate();
     ~frmDealDate() override;
 
-    const DealDateSheet& sheet() const { return m_sheet; }
+    const DealDateSheet& sheet() const { return *m_sheet; }
     // The year file the last rebuild opened and still holds; none before, after a missing file and
     // once the window closed.
     const DbPtr& yearConnection() const { return m_yearDb; }
@@ -38,7 +38,8 @@ private:
     void headerClicked(int col, int row);
     QString paymentLabel() const;
 
-    DealDateSheet m_sheet;
+    // The list shown; the grid reads it as it draws and a print as it lays out its pages.
+    std::shared_ptr<const DealDateSheet> m_sheet = std::make_shared<const DealDateSheet>();
     DbPtr m_yearDb;
     int m_gridHeight = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
+#include "platform/grid/GridRowSource.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
@@ -64,6 +65,56 @@ double shownFigure(const MutualityRow& row, int col)
     }
     return blank;
 }
+
+// The list as the grid shows it, read from the sheet as the rows are drawn: a year is a million rows.
+class SheetRows final : public grid::RowSource
+{
+public:
+    SheetRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
+        : m_sheet(std::move(sheet))
+        , m_mode(mode)
+    {
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QString text(int col, int row) const override
+    {
+        const MutualityRow& r = at(row);
+        switch (col) {
+        case kNameCol:
+            return r.kind == MutualityKind::Opening ? r.name : QString();
+        case kDateCol:
+            return r.kind == MutualityKind::Goods || r.kind == MutualityKind::Payment ? r.date : QString();
+        case kOilCol:
+            return MutualityOilText(r, m_mode);
+        case kCodeCol:
+            return r.kind == MutualityKind::Opening || r.kind == MutualityKind::Goods ? QString::number(r.code)
+                                                                                    : QString();
+        default:
+            return QString();
+        }
+    }
+    double value(int col, int row) const override { return shownFigure(at(row), col); }
+    QColor foreColor(int row) const override
+    {
+        switch (at(row).kind) {
+        case MutualityKind::Opening:
+            return kOpeningColor;
+        case MutualityKind::Payment:
+            return kPaymentColor;
+        default:
+            return {};
+        }
+    }
+    QColor backColor(int row) const override
+    {
+        return at(row).kind == MutualityKind::Subtotal ? kSubtotalColor : QColor();
+    }
+
+private:
+    const MutualityRow& at(int row) const { return m_sheet->rows[size_t(row - 1)]; }
+    std::shared_ptr<const MutualitySheet> m_sheet;
+    int m_mode;
+};
 
 QString sumText(double value)
 {
@@ -228,7 +279,7 @@ void frmMutuality::RefreshList()
 {
     BusyCursor busy;
     clearList();
-    m_sheet = {};
+    m_sheet = std::make_shared<const MutualitySheet>();
     const ReportFilter filter = listFilter();
     std::optional<MutualitySheet> sheet;
     // A code box holding anything but a code chooses nobody.
@@ -237,66 +288,21 @@ void frmMutuality::RefreshList()
         grdList->setMaxRows(kMinRows);
         return;
     }
-    m_sheet = std::move(*sheet);
+    m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
     showSheet();
 }
 
 void frmMutuality::showSheet()
 {
-    const int n = int(m_sheet.rows.size());
+    const int n = int(m_sheet->rows.size());
     // One empty row always follows the list; a short list brings the grid back to its designed rows.
-    const int next = n + 1;
-    grdList->setMaxRows(next < kMinRows ? kMinRows : std::max(grdList->maxRows(), next));
-
-    const size_t count = size_t(n);
-    const auto rowAt = [this](size_t r) -> const MutualityRow& { return m_sheet.rows[r]; };
-    grdList->fillColumnTexts(kNameCol, 1, count, [&](size_t r) {
-        return rowAt(r).kind == MutualityKind::Opening ? rowAt(r).name : QString();
-    });
-    grdList->fillColumnTexts(kDateCol, 1, count, [&](size_t r) {
-        const MutualityKind kind = rowAt(r).kind;
-        return kind == MutualityKind::Goods || kind == MutualityKind::Payment ? rowAt(r).date : QString();
-    });
-    grdList->fillColumnTexts(kOilCol, 1, count, [&](size_t r) { return MutualityOilText(rowAt(r), byMode); });
-    // A partner's rows follow one another: its code's text is made once and shared by them.
-    qint64 lastCode = 0;
-    QString lastCodeText;
-    grdList->fillColumnTexts(kCodeCol, 1, count, [&](size_t r) {
-        const MutualityRow& row = rowAt(r);
-        if (row.kind != MutualityKind::Opening && row.kind != MutualityKind::Goods) return QString();
-        if (lastCodeText.isNull() || row.code != lastCode) {
-            lastCode = row.code;
-            lastCodeText = QString::number(row.code);
-        }
-        return lastCodeText;
-    });
-    for (int c = kQuantityCol; c <= kBalanceCol; ++c)
-        grdList->fillColumnValues(c, 1, count, [&](size_t r) { return shownFigure(rowAt(r), c); });
-    std::vector<int> openings, payments, subtotals;
-    for (int r = 1; r <= n; ++r) {
-        switch (m_sheet.rows[size_t(r - 1)].kind) {
-        case MutualityKind::Opening:
-            openings.push_back(r);
-            break;
-        case MutualityKind::Payment:
-            payments.push_back(r);
-            break;
-        case MutualityKind::Subtotal:
-            subtotals.push_back(r);
-            break;
-        case MutualityKind::Goods:
-            break;
-        }
-    }
-    grdList->setRowsForeColor(openings, kOpeningColor);
-    grdList->setRowsForeColor(payments, kPaymentColor);
-    grdList->setRowsBackColor(subtotals, kSubtotalColor);
+    grdList->showRows(std::make_shared<SheetRows>(m_sheet, byMode), std::max(kMinRows, n + 1));
     setFilledRows(n);
-    txtSum[0]->setText(sumText(m_sheet.quantityTotal));
-    txtSum[1]->setText(sumText(double(m_sheet.saleTotal)));
-    txtSum[2]->setText(sumText(double(m_sheet.dcTotal)));
-    txtSum[3]->setText(sumText(double(m_sheet.collectTotal)));
-    txtSum[4]->setText(sumText(double(m_sheet.balanceTotal)));
+    txtSum[0]->setText(sumText(m_sheet->quantityTotal));
+    txtSum[1]->setText(sumText(double(m_sheet->saleTotal)));
+    txtSum[2]->setText(sumText(double(m_sheet->dcTotal)));
+    txtSum[3]->setText(sumText(double(m_sheet->collectTotal)));
+    txtSum[4]->setText(sumText(double(m_sheet->balanceTotal)));
     SpreadGoCell(grdList, 1, 1);
 }
 
@@ -318,7 +324,7 @@ void frmMutuality::openDeciList()
 
 WorkTableWrite frmMutuality::writeWorkTable(const DbPtr& db)
 {
-    return WriteMutualityWorkTable(db, m_sheet, byMode);
+    return WriteMutualityWorkTable(db, *m_sheet, byMode);
 }
 
 QMap<int, QString> frmMutuality::reportFormulas() const

@@ -16,7 +16,7 @@ public:
     frmMutuality();
     ~frmMutuality() override;
 
-    const MutualitySheet& sheet() const { return m_sheet; }
+    const MutualitySheet& sheet() const { return *m_sheet; }
 
     QLabel* Label1 = nullptr;
 
@@ -38,6 +38,7 @@ private:
     void showSheet();
     void openDeciList();
 
-    MutualitySheet m_sheet;
+    // The list shown; the grid reads it as it draws and a print as it lays out its pages.
+    std::shared_ptr<const MutualitySheet> m_sheet = std::make_shared<const MutualitySheet>();
     int m_gridHeight = 0;
 };
