@@ -148,26 +148,35 @@ TEST_F(ReportRowSourceTest, TheSameRowsFromATableAndFromAWindowPrintTheSamePages
                     t.add(i, QStringLiteral("북부"), QStringLiteral("품목%1").arg(i), i * 1000, i / 4.0,
                         QStringLiteral("2026-03-%1").arg(i % 28 + 1, 2, 10, QChar(u'0')));
             },
-            5, { QStringLiteral("품목45"), QStringLiteral("1,035,000"), QStringLiteral("258.75"),
-                   QStringLiteral("5 / 5") } },
-        { "no rows", kList, [](ReportRowSourceTest&) {}, 1, { QStringLiteral("합계"), QStringLiteral("1 / 1") } },
+            5,
+            { QStringLiteral("품목45"), QStringLiteral("1,035,000"), QStringLiteral("258.75"),
+                QStringLiteral("5 / 5") } },
+        { "no rows", kList, [](ReportRowSourceTest&) {}, 1,
+            { QStringLiteral("합계"), QStringLiteral("1 / 1") } },
         { "Null, empty and numbers", kList,
             [](ReportRowSourceTest& t) {
                 t.add(1, {}, {}, {}, {}, {});
                 t.add(2, QString(), QString(), 0, 0.5, QString());
-                t.add(3, QStringLiteral("남부"), QStringLiteral("경유"), -1234, 2.0, QStringLiteral("2026-12-31"));
-                t.add(4, QStringLiteral("남부"), QStringLiteral("등유"), 7, -0.25, QStringLiteral("2026-01-02"));
+                t.add(3, QStringLiteral("남부"), QStringLiteral("경유"), -1234, 2.0,
+                    QStringLiteral("2026-12-31"));
+                t.add(4, QStringLiteral("남부"), QStringLiteral("등유"), 7, -0.25,
+                    QStringLiteral("2026-01-02"));
             },
-            1, { QStringLiteral("경유"), QStringLiteral("-1,234"), QStringLiteral("26.12.31"), QStringLiteral("0.5"),
-                   QStringLiteral("-1,227"), QStringLiteral("2.25") } },
+            1,
+            { QStringLiteral("경유"), QStringLiteral("-1,234"), QStringLiteral("26.12.31"),
+                QStringLiteral("0.5"), QStringLiteral("-1,227"), QStringLiteral("2.25") } },
         { "groups with their sums over page breaks", kGrouped,
             [](ReportRowSourceTest& t) {
                 int seq = 0;
-                for (const auto& [region, rows] : { std::pair { "가평", 7 }, { "나주", 31 }, { "다대", 1 }, { "라온", 19 } })
+                for (const auto& [region, rows] :
+                    { std::pair { "가평", 7 }, { "나주", 31 }, { "다대", 1 }, { "라온", 19 } })
                     for (int i = 0; i < rows; ++i, ++seq)
-                        t.add(seq, QString::fromUtf8(region), QStringLiteral("품목%1").arg(seq), seq * 37 % 500);
+                        t.add(seq, QString::fromUtf8(region), QStringLiteral("품목%1").arg(seq),
+                            seq * 37 % 500);
             },
-            3, { QStringLiteral("나주"), QStringLiteral("소계"), QStringLiteral("31"), QStringLiteral("총계") } },
+            3,
+            { QStringLiteral("나주"), QStringLiteral("소계"), QStringLiteral("31"),
+                QStringLiteral("총계") } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,11 +225,14 @@ TEST_F(ReportRowSourceTest, AColumnTheDefinitionUsesMustBeAmongTheSources)
         QString dropped;
         QString message;
     } cases[] = {
-        { "a field", kList, QStringLiteral("name"), QStringLiteral("테이블 Sales에 열 Name이(가) 없습니다. (보고서 정의)") },
-        { "a sum", kList, QStringLiteral("qty"), QStringLiteral("테이블 Sales에 열 Qty이(가) 없습니다. (보고서 정의)") },
+        { "a field", kList, QStringLiteral("name"),
+            QStringLiteral("테이블 Sales에 열 Name이(가) 없습니다. (보고서 정의)") },
+        { "a sum", kList, QStringLiteral("qty"),
+            QStringLiteral("테이블 Sales에 열 Qty이(가) 없습니다. (보고서 정의)") },
         { "the group field", kGrouped, QStringLiteral("region"),
             QStringLiteral("테이블 Sales에 열 Region이(가) 없습니다. (보고서 정의)") },
-        { "the order", kGrouped, QStringLiteral("SEQ"), QStringLiteral("테이블 Sales에 열 Seq이(가) 없습니다. (보고서 정의)") },
+        { "the order", kGrouped, QStringLiteral("SEQ"),
+            QStringLiteral("테이블 Sales에 열 Seq이(가) 없습니다. (보고서 정의)") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +267,8 @@ TEST_F(ReportRowSourceTest, TheWindowsOrderIsNotChosenFromOrSortedAgain)
         QString message;
     } cases[] = {
         { "selection", QStringLiteral("{Sales.Amount} > 0"), {},
-            QStringLiteral("화면의 목록을 인쇄하는 보고서에는 레코드 선택식을 쓸 수 없습니다: {Sales.Amount} > 0") },
+            QStringLiteral(
+                "화면의 목록을 인쇄하는 보고서에는 레코드 선택식을 쓸 수 없습니다: {Sales.Amount} > 0") },
         { "sort", {}, QStringLiteral("-{Sales.Amount}"),
             QStringLiteral("화면의 목록을 인쇄하는 보고서에는 정렬 필드를 쓸 수 없습니다: -{Sales.Amount}") },
     };
