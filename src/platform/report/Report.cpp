@@ -6,6 +6,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportRows.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageService.h"
 
@@ -76,7 +77,7 @@ std::shared_ptr<const ReportDocument> Report::prepare()
 
 std::shared_ptr<ReportLayoutJob> Report::start()
 {
-    if (!m_database || !m_database->isOpen()) {
+    if (!m_rows && (!m_database || !m_database->isOpen())) {
         failed(QStringLiteral("보고서가 읽을 데이터베이스가 열려 있지 않습니다."));
         return nullptr;
     }
@@ -97,16 +98,21 @@ std::shared_ptr<ReportLayoutJob> Report::start()
     }
     const ReportDefinition& def = *definition;
 
-    const auto fields = m_database->fields(def.table);
-    if (!fields) {
-        failed(QStringLiteral(
-            "보고서가 읽는 테이블 %1이(가) 데이터베이스에 없습니다.\n보고서 파일: %2\n데이터베이스: %3")
-                   .arg(def.table, path, m_database->path()));
-        return nullptr;
+    QHash<QString, QString> columns; // lower case -> the name as the table (or the source) spells it
+    if (m_rows) {
+        for (const QString& name : m_rows->columns())
+            columns.insert(name.toLower(), name);
+    } else {
+        const auto fields = m_database->fields(def.table);
+        if (!fields) {
+            failed(QStringLiteral(
+                "보고서가 읽는 테이블 %1이(가) 데이터베이스에 없습니다.\n보고서 파일: %2\n데이터베이스: %3")
+                       .arg(def.table, path, m_database->path()));
+            return nullptr;
+        }
+        for (const dao::FieldDef& f : *fields)
+            columns.insert(f.name.toLower(), f.name);
     }
-    QHash<QString, QString> columns; // lower case -> the name as the table spells it
-    for (const dao::FieldDef& f : *fields)
-        columns.insert(f.name.toLower(), f.name);
     auto missingColumn = [&](const QString& column, const QString& where) {
         failed(QStringLiteral("테이블 %1에 열 %2이(가) 없습니다. (%3)\n보고서 파일: %4")
                    .arg(def.table, column, where, path));
@@ -133,6 +139,25 @@ std::shared_ptr<ReportLayoutJob> Report::start()
             return nullptr;
         }
         formulas.insert(declared, formula->value);
+    }
+
+    if (m_rows) {
+        // The window's list is already chosen and in its order; a selection or a sort here would
+        // print rows the window does not show, or in another order.
+        if (!m_selection.trimmed().isEmpty()) {
+            failed(QStringLiteral("화면의 목록을 인쇄하는 보고서에는 레코드 선택식을 쓸 수 없습니다: %1\n보고서 파일: %2")
+                       .arg(m_selection, path));
+            return nullptr;
+        }
+        if (!m_sortFields.isEmpty()) {
+            failed(QStringLiteral("화면의 목록을 인쇄하는 보고서에는 정렬 필드를 쓸 수 없습니다: %1\n"
+                                  "(목록의 순서대로 인쇄됩니다.)\n보고서 파일: %2")
+                       .arg(m_sortFields.first(), path));
+            return nullptr;
+        }
+        auto job = std::make_shared<ReportLayoutJob>(def, layoutRows(m_rows), formulas, shell::today());
+        job->document()->name = QFileInfo(path).completeBaseName();
+        return job;
     }
 
     QStringList where;
@@ -202,7 +227,7 @@ std::shared_ptr<ReportLayoutJob> Report::start()
         return nullptr;
     }
 
-    auto job = std::make_shared<ReportLayoutJob>(def, std::move(rows), formulas, shell::today());
+    auto job = std::make_shared<ReportLayoutJob>(def, layoutRows(std::move(rows)), formulas, shell::today());
     job->document()->name = QFileInfo(path).completeBaseName();
     return job;
 }

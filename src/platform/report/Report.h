@@ -18,6 +18,7 @@ namespace report {
 
 class ReportLayoutJob;
 class ReportPreview;
+class RowSource;
 
 // Every text from a window is checked against the definition and the table's columns before use;
 // values reach the database only as bound parameters.
@@ -35,6 +36,13 @@ public:
     void setSelectionFormula(const QString& text) { m_selection = text; }
     // "+{table.column}" or "-{table.column}" by index; an empty text removes it.
     void setSortField(int index, const QString& text);
+    // The rows come from the source, not from the definition's table: nothing is read from the
+    // database. The source's order is the print order: the definition's own order and group field
+    // are the source's promise (a group breaks wherever its field changes from one row to the
+    // next), and a selection formula or a sort field is refused with it. The columns the definition
+    // uses must be among the source's; there is no closing row to leave out. The report (and a
+    // preview it opens) holds the source while it may still lay out pages.
+    void setRows(std::shared_ptr<const RowSource> rows) { m_rows = std::move(rows); }
 
     void setDestination(Destination destination) { m_destination = destination; }
     void setPrinterName(const QString& name) { m_printerName = name; }
@@ -57,6 +65,7 @@ private:
     void failed(const QString& message);
 
     std::shared_ptr<dao::Database> m_database;
+    std::shared_ptr<const RowSource> m_rows;
     QString m_fileName;
     QMap<int, QString> m_formulas;
     QString m_selection;

@@ -4,6 +4,7 @@
 #include "platform/report/ReportLayout.h"
 
 #include "platform/dao/Recordset.h"
+#include "platform/report/ReportRows.h"
 #include "platform/text/Format.h"
 
 #include <algorithm>
@@ -69,7 +70,69 @@ bool sameGroup(const QVariant& a, const QVariant& b)
     return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
 }
 
+// A table's rows: a snapshot moved to the row asked for.
+class RecordsetRows : public LayoutRows
+{
+public:
+    RecordsetRows(std::unique_ptr<dao::Recordset> owned, dao::Recordset& rows)
+        : m_own(std::move(owned))
+        , m_set(rows)
+    {
+    }
+    int rowCount() const override { return m_set.recordCount(); }
+    int columnIndex(const QString& name) const override { return m_set.fieldIndex(name); }
+    QVariant value(int row, int column) const override
+    {
+        if (m_set.absolutePosition() != row) m_set.move(row);
+        return m_set.value(column);
+    }
+
+private:
+    const std::unique_ptr<dao::Recordset> m_own;
+    dao::Recordset& m_set;
+};
+
+class SourceRows : public LayoutRows
+{
+public:
+    explicit SourceRows(std::shared_ptr<const RowSource> rows)
+        : m_rows(std::move(rows))
+        , m_columns(m_rows->columns())
+        , m_count(m_rows->rowCount())
+    {
+    }
+    int rowCount() const override { return m_count; }
+    int columnIndex(const QString& name) const override
+    {
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        return -1;
+    }
+    QVariant value(int row, int column) const override
+    {
+        // A recordset reads Null off its ends and for a column it lacks; so does a source.
+        if (row < 0 || row >= m_count || column < 0 || column >= m_columns.size()) return {};
+        return m_rows->value(row, column);
+    }
+
+private:
+    const std::shared_ptr<const RowSource> m_rows;
+    const QStringList m_columns;
+    const int m_count;
+};
+
 } // namespace
+
+std::unique_ptr<LayoutRows> layoutRows(std::unique_ptr<dao::Recordset> rows)
+{
+    dao::Recordset& ref = *rows;
+    return std::make_unique<RecordsetRows>(std::move(rows), ref);
+}
+
+std::unique_ptr<LayoutRows> layoutRows(std::shared_ptr<const RowSource> rows)
+{
+    return std::make_unique<SourceRows>(std::move(rows));
+}
 
 // One walk through the rows decides where the bands go and, when writing, puts their elements on
 // a page. The first walk only counts the pages and notes where each begins: the row, the band of
@@ -78,7 +141,7 @@ bool sameGroup(const QVariant& a, const QVariant& b)
 class ReportLayoutJob::Layout : public PageSource
 {
 public:
-    Layout(ReportDefinition def, std::unique_ptr<dao::Recordset> owned, dao::Recordset& rows,
+    Layout(ReportDefinition def, std::unique_ptr<LayoutRows> owned, const LayoutRows& rows,
         QMap<QString, QString> formulas, const QDate& printDate, ReportDocument& doc)
         : m_def(std::move(def))
         , m_owned(std::move(owned))
@@ -88,14 +151,14 @@ public:
     {
         const QSizeF paper = m_def.pageSize.size(QPageSize::Millimeter);
         m_pageHeight = m_def.orientation == QPageLayout::Portrait ? paper.height() : paper.width();
-        m_groupColumn = m_def.groupField.isEmpty() ? -1 : rows.fieldIndex(m_def.groupField);
-        m_rowCount = rows.recordCount();
+        m_groupColumn = m_def.groupField.isEmpty() ? -1 : rows.columnIndex(m_def.groupField);
+        m_rowCount = rows.rowCount();
         // Columns are looked up once, not for every row.
         for (const ReportBand* band : { &m_def.detail, &m_def.groupHeader, &m_def.groupFooter,
                  &m_def.reportFooter }) {
             std::vector<int>& columns = m_columns[band];
             for (const ReportItem& it : band->items)
-                columns.push_back(it.field.isEmpty() ? -1 : rows.fieldIndex(it.field));
+                columns.push_back(it.field.isEmpty() ? -1 : rows.columnIndex(it.field));
         }
         const auto counts = [](const ReportBand& band) {
             for (const ReportItem& it : band.items)
@@ -161,10 +224,9 @@ private:
     {
         if (m_groupColumn < 0 || row >= m_rowCount) return false;
         if (row == 0) return true;
-        m_rows.move(row - 1);
-        const QVariant before = m_rows.value(m_groupColumn);
-        m_rows.move(row);
-        return !sameGroup(m_rows.value(m_groupColumn), before);
+        const QVariant before = m_rows.value(row - 1, m_groupColumn);
+        m_row = row;
+        return !sameGroup(m_rows.value(m_row, m_groupColumn), before);
     }
 
     // The bands a row flows, in order: the footer of the group before and its own group's heading
@@ -253,7 +315,7 @@ private:
     {
         if (!band.present) return;
         if (m_sums && &band == &m_def.detail) {
-            m_rows.move(row);
+            m_row = row;
             accumulate();
         }
         emitBand(band, row, m_y);
@@ -280,7 +342,7 @@ private:
     void emitBand(const ReportBand& band, int row, double y)
     {
         if (!m_writing) return;
-        if (row >= 0) m_rows.move(row);
+        if (row >= 0) m_row = row;
         const std::vector<double>* sums = nullptr;
         if (&band == &m_def.groupFooter) sums = &m_groupSums;
         if (&band == &m_def.reportFooter) sums = &m_reportSums;
@@ -296,7 +358,7 @@ private:
                 if (it.type == ReportItem::Type::Count)
                     sums[i] += 1;
                 else if (it.type == ReportItem::Type::Sum)
-                    sums[i] += numericValue(m_rows.value(columns[i]));
+                    sums[i] += numericValue(m_rows.value(m_row, columns[i]));
             }
         };
         add(m_def.groupFooter, m_groupSums);
@@ -320,7 +382,7 @@ private:
                 e.text = resolve(it.text, m_page);
                 break;
             case ReportItem::Type::Field:
-                e.text = formatValue(m_rows.value(columns->second[i]), it);
+                e.text = formatValue(m_rows.value(m_row, columns->second[i]), it);
                 break;
             case ReportItem::Type::Sum:
             case ReportItem::Type::Count: {
@@ -367,8 +429,11 @@ private:
     }
 
     const ReportDefinition m_def;
-    const std::unique_ptr<dao::Recordset> m_owned;
-    dao::Recordset& m_rows;
+    const std::unique_ptr<LayoutRows> m_owned;
+    const LayoutRows& m_rows;
+    // The row the bands read, as a recordset's current row: bands without a row of their own (the
+    // page's) read the one last flowed.
+    int m_row = 0;
     const QMap<QString, QString> m_formulas;
     const QString m_printDate;
     double m_pageHeight = 0;
@@ -431,11 +496,11 @@ bool ReportDocument::holds(int index) const
     return index >= 0 && size_t(index) < m_held.size() && m_held[size_t(index)];
 }
 
-ReportLayoutJob::ReportLayoutJob(ReportDefinition definition, std::unique_ptr<dao::Recordset> rows,
+ReportLayoutJob::ReportLayoutJob(ReportDefinition definition, std::unique_ptr<LayoutRows> rows,
     QMap<QString, QString> formulas, const QDate& printDate)
     : m_document(std::make_shared<ReportDocument>())
 {
-    dao::Recordset& ref = *rows;
+    const LayoutRows& ref = *rows;
     m_layout = std::make_shared<Layout>(
         std::move(definition), std::move(rows), ref, std::move(formulas), printDate, *m_document);
     m_document->source = m_layout;
@@ -479,6 +544,12 @@ void ReportLayoutJob::finish()
 }
 
 ReportDocument layoutReport(const ReportDefinition& definition, dao::Recordset& rows,
+    const QMap<QString, QString>& formulas, const QDate& printDate)
+{
+    return layoutReport(definition, RecordsetRows(nullptr, rows), formulas, printDate);
+}
+
+ReportDocument layoutReport(const ReportDefinition& definition, const LayoutRows& rows,
     const QMap<QString, QString>& formulas, const QDate& printDate)
 {
     ReportDocument doc;

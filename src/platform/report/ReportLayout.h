@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QVariant>
 #include <memory>
 
 namespace dao {
@@ -15,16 +16,35 @@ class Recordset;
 
 namespace report {
 
+class RowSource;
+
+// The rows a layout reads, by row and column: a table's recordset or the rows a window gives.
+// Nothing is copied; each cell is read when a page needs it.
+class LayoutRows
+{
+public:
+    virtual ~LayoutRows() = default;
+    virtual int rowCount() const = 0;
+    // -1 when there is no such column; the name is matched without regard to case.
+    virtual int columnIndex(const QString& name) const = 0;
+    virtual QVariant value(int row, int column) const = 0;
+};
+
+std::unique_ptr<LayoutRows> layoutRows(std::unique_ptr<dao::Recordset> rows);
+std::unique_ptr<LayoutRows> layoutRows(std::shared_ptr<const RowSource> rows);
+
 // A report laid out page by page, so the first page can be shown at once. Constructing it settles
 // where every band goes (the page count, and so "{pages}", is known at once) and where each page
 // begins; a page's elements are written when the document is asked for it, with the same result as
-// one go, and a long report holds only the pages asked for last. The rows are taken in the
-// recordset's order; columns are found by name without regard to case (the caller has checked
+// one go, and a long report holds only the pages asked for last. Settling the pages reads only the
+// group field and the summed columns of each row (nothing when the report has neither); a page's
+// other cells are read when it is written. The rows are taken in their order; columns are found by name without regard to case (the caller has checked
 // that they exist). formulas holds every formula's final text.
 class ReportLayoutJob
 {
 public:
-    ReportLayoutJob(ReportDefinition definition, std::unique_ptr<dao::Recordset> rows,
+    // The rows are held for as long as the job or its document may write a page.
+    ReportLayoutJob(ReportDefinition definition, std::unique_ptr<LayoutRows> rows,
         QMap<QString, QString> formulas, const QDate& printDate);
     ~ReportLayoutJob();
     ReportLayoutJob(const ReportLayoutJob&) = delete;
@@ -54,6 +74,8 @@ private:
 
 // The whole report in one go.
 ReportDocument layoutReport(const ReportDefinition& definition, dao::Recordset& rows,
+    const QMap<QString, QString>& formulas, const QDate& printDate);
+ReportDocument layoutReport(const ReportDefinition& definition, const LayoutRows& rows,
     const QMap<QString, QString>& formulas, const QDate& printDate);
 
 } // namespace report
