@@ -1,4 +1,4 @@
-// The status reports' work tables filled from the biggest list of each report on the big dealer's
+// The status reports' work tables (the two year lists print from their rows) filled from the biggest list of each report on the big dealer's
 // year file (0.5 s each), beside an INSERT ... SELECT that copies the same rows into the same table
 // in the same run (three times that at most). The lists are read once, before timing:
 // a print writes what the last rebuild listed.
@@ -6,9 +6,7 @@
 #include "core/Global.h"
 #include "platform/dao/Database.h"
 #include "reports/AmountList.h"
-#include "reports/DealDateList.h"
 #include "reports/LastDateList.h"
-#include "reports/MutualityList.h"
 #include "reports/OilTradeList.h"
 #include "reports/VChargeList.h"
 #include "reports/VillageList.h"
@@ -64,23 +62,6 @@ Fill amountFill()
     static const AmountSheet& sheet
         = listed(ReadAmountList(bigYear(), ReportFilter { 1, CuGeneral, false, {}, kYearStart, benchDay() }));
     return { QStringLiteral("Amount"), [] { return WriteAmountWorkTable(ActiveDB, sheet); },
-        [] { return sheet.rows.size(); } };
-}
-
-Fill mutualityFill()
-{
-    static const MutualitySheet& sheet
-        = listed(ReadMutualityList(bigYear(), ReportFilter { 1, CuGeneral, false, {}, kMonthStart, kMonthEnd }));
-    return { QStringLiteral("Mutuality"), [] { return WriteMutualityWorkTable(ActiveDB, sheet, 1); },
-        [] { return sheet.rows.size(); } };
-}
-
-Fill dealDateFill()
-{
-    static const DealDateSheet& sheet = listed(
-        ReadDealDateList(bigYear(), ReportFilter { 1, CuGeneral, false, {}, kMonthStart, kMonthEnd }));
-    return { QStringLiteral("DealDate"),
-        [] { return WriteDealDateWorkTable(ActiveDB, sheet, QStringLiteral("<수금>")); },
         [] { return sheet.rows.size(); } };
 }
 
@@ -166,8 +147,6 @@ void BM_InsertSelectCopy(benchmark::State& state, Fill (*make)())
         ->ReportAggregatesOnly(true)
 
 WORK_TABLE(amount);
-WORK_TABLE(mutuality);
-WORK_TABLE(dealDate);
 WORK_TABLE(vCharge);
 WORK_TABLE(lastDate);
 WORK_TABLE(oilTrade);

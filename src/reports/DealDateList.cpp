@@ -1,6 +1,7 @@
 #include "reports/DealDateList.h"
 
 #include "platform/dao/Database.h"
+#include "platform/report/ReportRows.h"
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString& kWorkTable = DealDateWorkTable;
 constexpr int kDateSize = 10;
 constexpr int kCardSize = 10;
 constexpr int kNameSize = 30;
@@ -81,7 +81,10 @@ constexpr qint64 kNullCode = std::numeric_limits<qint64>::min();
 struct Line
 {
     qint64 code; // a Null first
-    const PassText *comp, *card, *date, *phone, *oil;
+    PassNames::Name comp, card;
+    const PassText* date;
+    PassNames::Name phone;
+    const PassText* oil;
     uint64_t seq; // where it was read: lines that tie keep the engine's order
     bool costIsNull;
     double cost;
@@ -92,32 +95,33 @@ struct Line
 // One part of the pass, read on a thread of its own.
 struct PassPart
 {
-    PassTexts comps, cards, phones, oils, dates;
+    PassNames names;
+    PassTexts oils, dates;
     const PassText* lastDate = nullptr; // a year's lines are mostly stored day by day
     shell::BigVector<Line> goods, payments;
     // A counterpart's names on its last line: its next line nearly always carries the same.
     struct Names
     {
-        const PassText *comp = nullptr, *card = nullptr, *phone = nullptr;
+        PassNames::Name comp = nullptr, card = nullptr, phone = nullptr;
     };
     CodeSlots<Names> last;
 
     void take(const dao::RowView& line)
     {
         const qint64 code = line.whole(kCode);
-        Names& names = last[code];
-        names.comp = comps.find(line.textOrNull(kComp), names.comp);
-        names.card = cards.find(line.textOrNull(kCard), names.card);
-        names.phone = phones.find(line.textOrNull(kPhone), names.phone);
+        Names& known = last[code];
+        known.comp = names.find(line.textOrNull(kComp), known.comp);
+        known.card = names.find(line.textOrNull(kCard), known.card);
+        known.phone = names.find(line.textOrNull(kPhone), known.phone);
         const bool payment = line.whole(kPayment) != 0;
         lastDate = dates.find(line.textOrNull(payment ? kDeciDate : kDealDate), lastDate);
         shell::BigVector<Line>& to = payment ? payments : goods;
         const qint64 listed = line.isNull(kCode) ? kNullCode : code;
         if (payment)
-            to.push_back({ listed, names.comp, names.card, lastDate, names.phone, nullptr, to.size(), true, 0, 0, 0, 0,
+            to.push_back({ listed, known.comp, known.card, lastDate, known.phone, nullptr, to.size(), true, 0, 0, 0, 0,
                 line.whole(kCollect), 0 });
         else
-            to.push_back({ listed, names.comp, names.card, lastDate, names.phone, oils.find(line.textOrNull(kOil)),
+            to.push_back({ listed, known.comp, known.card, lastDate, known.phone, oils.find(line.textOrNull(kOil)),
                 to.size(), line.isNull(kCost), line.real(kCost), line.real(kQuantity), line.whole(kSaleUnit),
                 line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
@@ -186,25 +190,6 @@ template <class Compare, class Row> void groupLines(const shell::BigVector<Line>
         row(sum);
     }
 }
-
-// A text made once for the rows that show it one after another: a counterpart's rows mostly carry
-// the same names.
-class ShownTexts
-{
-public:
-    QString operator()(const PassText* t)
-    {
-        if (!t) return QString();
-        if (t != m_last && (!m_last || m_last->bytes != t->bytes))
-            m_shown = QString::fromUtf8(t->bytes.data(), qsizetype(t->bytes.size()));
-        m_last = t;
-        return m_shown;
-    }
-
-private:
-    const PassText* m_last = nullptr;
-    QString m_shown;
-};
 
 } // namespace
 
@@ -294,9 +279,9 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     const auto codeOf = [](const Line& l) { return l.code == kNullCode ? 0 : l.code; };
     RunSideBySide(bucketCount, [&](int b) {
         Bucket& bucket = buckets[size_t(b)];
-        ShownTexts names, cards;
+        ShownNames names, cards;
         // CuComp, or Tel_Home when it is empty or Null.
-        const auto nameOf = [&](const Line& l) { return names(l.comp && !l.comp->bytes.empty() ? l.comp : l.phone); };
+        const auto nameOf = [&](const Line& l) { return names(l.comp && !isEmptyName(l.comp) ? l.comp : l.phone); };
         size_t at = bucket.firstGoodsRow;
         groupLines(bucket.goods, compareGoods, [&](const Line& line) {
             DealDateRow& row = sheet.rows[at++];
@@ -352,25 +337,63 @@ void SortDealDateRows(DealDateRows& rows, int col)
         std::stable_sort(rows.begin(), rows.end(), [](const DealDateRow& a, const DealDateRow& b) { return a.name < b.name; });
 }
 
-bool CreateDealDateWorkTable(const DbPtr& db)
-{
-    return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("DealDate", kDateSize), WorkText("CardNum", kCardSize), WorkText("CName", kNameSize),
-            WorkText("OName", kOilSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"),
-            WorkSum("NonPay") });
-}
+namespace {
 
-WorkTableWrite WriteDealDateWorkTable(const DbPtr& db, const DealDateSheet& sheet, const QString& paymentLabel)
+// The rows the report file prints, one a listed row in list order (Seq from 1), texts cut to the
+// sizes the print's columns were drawn for, read as the pages are laid out.
+class PrintRows final : public report::RowSource
 {
-    WorkTableFill fill(db, kWorkTable,
-        { "Seq", "DealDate", "CardNum", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay" },
-        CreateDealDateWorkTable);
-    qint64 seq = 0;
-    for (const DealDateRow& row : sheet.rows) {
-        const QString oil = row.payment ? paymentLabel : row.oil;
-        if (!fill.add({ ++seq, row.date.left(kDateSize), row.card.left(kCardSize), row.name.left(kNameSize),
-                oil.left(kOilSize), qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay }))
-            break;
+public:
+    PrintRows(std::shared_ptr<const DealDateSheet> sheet, QString paymentLabel)
+        : m_sheet(std::move(sheet))
+        , m_paymentLabel(std::move(paymentLabel))
+    {
     }
-    return fill.finish();
+    QStringList columns() const override
+    {
+        return { QStringLiteral("Seq"), QStringLiteral("DealDate"), QStringLiteral("CardNum"), QStringLiteral("CName"),
+            QStringLiteral("OName"), QStringLiteral("Quantity"), QStringLiteral("SaleAll"), QStringLiteral("DC"),
+            QStringLiteral("Collect"), QStringLiteral("NonPay") };
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QVariant value(int row, int column) const override
+    {
+        const DealDateRow& r = m_sheet->rows[size_t(row)];
+        switch (column) {
+        case 0:
+            return qint64(row) + 1;
+        case 1:
+            return r.date.left(kDateSize);
+        case 2:
+            return r.card.left(kCardSize);
+        case 3:
+            return r.name.left(kNameSize);
+        case 4:
+            return (r.payment ? m_paymentLabel : r.oil).left(kOilSize);
+        case 5:
+            return qint64(r.quantity);
+        case 6:
+            return r.sale;
+        case 7:
+            return r.dc;
+        case 8:
+            return r.collect;
+        case 9:
+            return r.nonPay;
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    std::shared_ptr<const DealDateSheet> m_sheet;
+    QString m_paymentLabel;
+};
+
+} // namespace
+
+std::shared_ptr<const report::RowSource> DealDatePrintRows(
+    std::shared_ptr<const DealDateSheet> sheet, const QString& paymentLabel)
+{
+    return std::make_shared<PrintRows>(std::move(sheet), paymentLabel);
 }

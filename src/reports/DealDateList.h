@@ -1,16 +1,20 @@
 // The purchases or sales by date without their window: the goods lines of a period summed per
 // counterpart, day, oil and unit price, then the payments of the period per counterpart and day,
-// read from one year file; and the work table DealDate that the report file prints.
+// read from one year file; and the rows the report file DealDate prints.
 #pragma once
 
 #include "core/Global.h"
 #include "platform/shell/BigBlocks.h"
 #include "reports/ReportFilter.h"
-#include "reports/WorkTable.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace report {
+class RowSource;
+}
 
 // One grid row. A payment row carries only its date, counterpart and amount.
 struct DealDateRow
@@ -56,13 +60,11 @@ QString DealDateYearFile(const QString& firstDay);
 // order.
 void SortDealDateRows(DealDateRows& rows, int col);
 
-// The work table the print fills and the report file of the same name reads.
+// The report file the print lays out, by the name of the table it reads.
 inline const QString DealDateWorkTable = QStringLiteral("DealDate");
 
-// Drops any DealDate on db and creates it empty; sums go in 64-bit columns.
-bool CreateDealDateWorkTable(const DbPtr& db);
-
-// Replaces DealDate's rows by one per listed row in list order (Seq from 1, texts cut to their
-// columns) and the closing row N + 1, all or nothing; a table the connection lacks is made first.
-// paymentLabel is what the list shows as a payment row's oil.
-WorkTableWrite WriteDealDateWorkTable(const DbPtr& db, const DealDateSheet& sheet, const QString& paymentLabel);
+// The rows the report file prints, one a listed row in list order (Seq from 1; texts cut to the
+// sizes the print's columns were drawn for, whole quantities, 64-bit sums), read from the list as
+// the pages are laid out. paymentLabel is what the list shows as a payment row's oil.
+std::shared_ptr<const report::RowSource> DealDatePrintRows(
+    std::shared_ptr<const DealDateSheet> sheet, const QString& paymentLabel);

@@ -9,6 +9,7 @@
 #include "core/SideBySide.h"
 
 #include "platform/dao/Database.h"
+#include "platform/report/ReportRows.h"
 
 #include <QHash>
 #include <QElapsedTimer>
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString& kWorkTable = MutualityWorkTable;
 constexpr int kNameSize = 30;
 constexpr int kDateSize = 10;
 constexpr int kOilSize = 20;
@@ -115,7 +115,8 @@ constexpr qint64 kNullCode = std::numeric_limits<qint64>::min();
 struct Line
 {
     qint64 code;
-    const PassText *comp, *phone, *date, *oil; // oil: an empty text for a Null
+    PassNames::Name comp, phone;
+    const PassText *date, *oil; // oil: an empty text for a Null
     uint64_t seq; // where it was read: lines that tie keep the engine's order
     double price;
     double quantity;
@@ -137,13 +138,14 @@ struct alignas(64) PartnerSums
 {
     Subtotal subtotal;
     qint64 since = 0; // what the carried balance takes back from the register's
-    const PassText *comp = nullptr, *phone = nullptr;
+    PassNames::Name comp = nullptr, phone = nullptr;
 };
 
 // One part of the pass, read on a thread of its own.
 struct PassPart
 {
-    PassTexts comps, phones, dates, oils;
+    PassNames names;
+    PassTexts dates, oils;
     const PassText* lastDate = nullptr; // a year's lines are mostly stored day by day
     shell::BigVector<Line> lines;
     CodeSlots<PartnerSums> sums;
@@ -167,8 +169,8 @@ struct PassPart
             }
         }
         if (!line.whole(kListed)) return;
-        partner.comp = comps.find(line.textOrNull(kComp), partner.comp);
-        partner.phone = phones.find(line.textOrNull(kPhone), partner.phone);
+        partner.comp = names.find(line.textOrNull(kComp), partner.comp);
+        partner.phone = names.find(line.textOrNull(kPhone), partner.phone);
         lastDate = dates.find(line.textOrNull(kDate), lastDate);
         const std::optional<std::string_view> oil = line.textOrNull(kOil);
         lines.push_back({ line.isNull(kCode) ? kNullCode : code, partner.comp, partner.phone, lastDate,
@@ -348,8 +350,11 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
                 MutualityRow& opening = sheet.rows[row++];
                 opening.kind = MutualityKind::Opening;
                 opening.code = code;
-                const PassText* name = first.comp && !first.comp->bytes.empty() ? first.comp : first.phone;
-                if (name) opening.name = QString::fromUtf8(name->bytes.data(), qsizetype(name->bytes.size()));
+                const PassNames::Name name = first.comp && !isEmptyName(first.comp) ? first.comp : first.phone;
+                if (name) {
+                    const std::string_view bytes = PassNames::view(name);
+                    opening.name = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+                }
                 running = 0;
             }
             MutualityRow& r = sheet.rows[row++];
@@ -472,30 +477,50 @@ std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode)
     return { texts.begin(), texts.end() };
 }
 
-bool CreateMutualityWorkTable(const DbPtr& db)
-{
-    return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("CName", kNameSize), WorkText("DealDate", kDateSize), WorkText("OName", kOilSize),
-            WorkText("Quantity", kFigureSize), WorkText("UnitCost", kFigureSize), WorkText("SaleAll", kFigureSize),
-            WorkText("DC", kFigureSize), WorkText("Collect", kFigureSize), WorkText("NonPay", kFigureSize) });
-}
+namespace {
 
-WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sheet, int mode)
+// The rows the report file prints, one a listed row (Seq from 1), texts cut to the sizes the
+// print's columns were drawn for, made as the pages are laid out.
+class PrintRows final : public report::RowSource
 {
-    WorkTableFill fill(db, kWorkTable,
-        { "Seq", "CName", "DealDate", "OName", "Quantity", "UnitCost", "SaleAll", "DC", "Collect", "NonPay" },
-        CreateMutualityWorkTable, ClosingRow::First);
-    static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize,
-        kFigureSize, kFigureSize, kFigureSize };
-    qint64 seq = 0;
-    std::array<QString, 9> texts;
-    QVariantList values(10);
-    for (const MutualityRow& row : sheet.rows) {
-        printTexts(row, mode, texts);
-        values[0] = ++seq;
-        for (size_t i = 0; i < texts.size(); ++i)
-            values[qsizetype(i) + 1] = texts[i].size() > sizes[i] ? texts[i].left(sizes[i]) : texts[i];
-        if (!fill.add(values)) break;
+public:
+    PrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
+        : m_sheet(std::move(sheet))
+        , m_mode(mode)
+    {
     }
-    return fill.finish();
+    QStringList columns() const override
+    {
+        return { QStringLiteral("Seq"), QStringLiteral("CName"), QStringLiteral("DealDate"), QStringLiteral("OName"),
+            QStringLiteral("Quantity"), QStringLiteral("UnitCost"), QStringLiteral("SaleAll"), QStringLiteral("DC"),
+            QStringLiteral("Collect"), QStringLiteral("NonPay") };
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QVariant value(int row, int column) const override
+    {
+        if (column == 0) return qint64(row) + 1;
+        // A page asks for a row's columns one after another: its texts are made once.
+        if (row != m_row) {
+            static const int sizes[] = { kNameSize, kDateSize, kOilSize, kFigureSize, kFigureSize, kFigureSize,
+                kFigureSize, kFigureSize, kFigureSize };
+            printTexts(m_sheet->rows[size_t(row)], m_mode, m_texts);
+            for (size_t i = 0; i < m_texts.size(); ++i)
+                if (m_texts[i].size() > sizes[i]) m_texts[i].truncate(sizes[i]);
+            m_row = row;
+        }
+        return m_texts[size_t(column - 1)];
+    }
+
+private:
+    std::shared_ptr<const MutualitySheet> m_sheet;
+    int m_mode;
+    mutable int m_row = -1;
+    mutable std::array<QString, 9> m_texts;
+};
+
+} // namespace
+
+std::shared_ptr<const report::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
+{
+    return std::make_shared<PrintRows>(std::move(sheet), mode);
 }

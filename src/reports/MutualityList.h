@@ -1,16 +1,20 @@
 // The per-partner ledger without its window: for each partner with goods lines or payments in the
 // period its carried balance, its lines day by day with the balance after each, and a subtotal
-// recomputed from the ledger; and the work table Mutuality that the report file prints, all text.
+// recomputed from the ledger; and the rows the report file Mutuality prints, all text.
 #pragma once
 
 #include "core/Global.h"
 #include "platform/shell/BigBlocks.h"
 #include "reports/ReportFilter.h"
-#include "reports/WorkTable.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace report {
+class RowSource;
+}
 
 enum class MutualityKind { Opening, Goods, Payment, Subtotal };
 
@@ -53,12 +57,9 @@ QString MutualityOilText(const MutualityRow& row, int mode);
 // numbers with thousands separators, a zero as the printed page has it for that column and row.
 std::vector<QString> MutualityPrintTexts(const MutualityRow& row, int mode);
 
-// The work table the print fills and the report file of the same name reads.
+// The report file the print lays out, by the name of the table it reads.
 inline const QString MutualityWorkTable = QStringLiteral("Mutuality");
 
-// Drops any Mutuality on db and creates it empty.
-bool CreateMutualityWorkTable(const DbPtr& db);
-
-// Replaces Mutuality's rows by one per listed row (Seq from 1, texts cut to their columns) and the
-// closing row Seq 0, all or nothing; a table the connection lacks is made first.
-WorkTableWrite WriteMutualityWorkTable(const DbPtr& db, const MutualitySheet& sheet, int mode);
+// The rows the report file prints, one a listed row (Seq from 1) with the nine printed texts (cut
+// to the sizes the print's columns were drawn for), read from the list as the pages are laid out.
+std::shared_ptr<const report::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode);

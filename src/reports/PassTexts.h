@@ -1,16 +1,22 @@
-// The distinct texts of one column in one part of a pass over a year of lines, each kept once: a
-// line refers to its text by address, and the lists compare texts as the database's collations do.
+// The texts of one column in one part of a pass over a year of lines: a line refers to its text by
+// address, and the lists compare texts as the database's collations do.
 #pragma once
 
 #include "platform/text/FoldAscii.h"
 
 #include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+// A column of few distinct texts (days, oils), each kept once.
 struct PassText
 {
     std::string bytes;
@@ -44,6 +50,82 @@ public:
 private:
     std::deque<PassText> m_texts;
     std::unordered_map<std::string_view, const PassText*> m_entries;
+};
+
+// The names of one part of a pass (counterparts' names, phone numbers, cards): a year holds one or two
+// per counterpart, so they are kept packed one after another, each as its length and its bytes, and a
+// line refers to its counterpart's last name when it carries the same one. Equal names of different
+// counterparts are kept apart; they are compared by their bytes.
+class PassNames
+{
+public:
+    using Name = const char*; // nullptr for a Null
+
+    Name find(std::optional<std::string_view> bytes, Name guess)
+    {
+        if (!bytes) return nullptr;
+        if (guess && view(guess) == *bytes) return guess;
+        const size_t size = sizeof(uint32_t) + bytes->size();
+        if (m_blocks.empty() || m_used + size > m_blockSize) {
+            m_blockSize = std::max(kBlock, size);
+            m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+            m_used = 0;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        const auto length = uint32_t(bytes->size());
+        std::memcpy(at, &length, sizeof length);
+        std::memcpy(at + sizeof length, bytes->data(), bytes->size());
+        m_used += size;
+        return at;
+    }
+
+    static std::string_view view(Name name)
+    {
+        uint32_t length = 0;
+        std::memcpy(&length, name, sizeof length);
+        return std::string_view(name + sizeof length, length);
+    }
+
+private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_used = 0;
+};
+
+inline bool isEmptyName(PassNames::Name name)
+{
+    return name && PassNames::view(name).empty();
+}
+
+inline int compareNoCase(PassNames::Name a, PassNames::Name b)
+{
+    if (a == b) return 0;
+    if (!a || !b) return a ? 1 : -1;
+    const int c = text::compareFoldedAscii(PassNames::view(a), PassNames::view(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// A text made once for the rows that show it one after another: a counterpart's rows mostly carry
+// the same names.
+class ShownNames
+{
+public:
+    QString operator()(PassNames::Name name)
+    {
+        if (!name) return QString();
+        if (name != m_last) {
+            const std::string_view bytes = PassNames::view(name);
+            if (!m_last || PassNames::view(m_last) != bytes)
+                m_shown = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            m_last = name;
+        }
+        return m_shown;
+    }
+
+private:
+    PassNames::Name m_last = nullptr;
+    QString m_shown;
 };
 
 // The database's orders: a Null first, then BINARY bytes or NOCASE folded bytes.

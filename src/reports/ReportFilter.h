@@ -19,6 +19,7 @@ struct ReportFilter
     QString last;
 };
 
-// Whether the lines of the filter are better read by going through the whole year file than through
-// an index: an index pays while they are a small part of the file (one counterpart, a few weeks).
+// Whether the lines of the filter are better read by going through the whole year file, in parts
+// side by side, than through an index. Only one counterpart's lines are: a period's payments are
+// found by the day they were decided, which no index holds, so any period reads them all anyway.
 bool ReadStraightThrough(const ReportFilter& filter);

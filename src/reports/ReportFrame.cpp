@@ -1,5 +1,7 @@
 #include "reports/ReportFrame.h"
 
+#include "platform/report/ReportRows.h"
+
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
@@ -294,7 +296,9 @@ void ReportFrame::btnPrint_Click()
     report::Report report;
     report.setDatabase(db);
     report.setReportFileName(RptFolder + QStringLiteral("\\") + m_workTable + QStringLiteral(".Rpt"));
-    {
+    if (const std::shared_ptr<const report::RowSource> rows = printedRows()) {
+        report.setRows(rows);
+    } else {
         BusyCursor busy;
         switch (writeWorkTable(db)) {
         case WorkTableWrite::Written:

@@ -27,6 +27,10 @@ namespace ui {
 class MaskEdit;
 }
 
+namespace report {
+class RowSource;
+}
+
 class ReportFrame : public QWidget
 {
     Q_OBJECT
@@ -72,9 +76,20 @@ protected:
     // The mode's captions and headers.
     virtual void applyMode() = 0;
     virtual void RefreshList() = 0;
-    virtual bool CreateWorkTable(const DbPtr& db) = 0;
-    // The print fills the work table with the listed rows and the closing row ...
-    virtual WorkTableWrite writeWorkTable(const DbPtr& db) = 0;
+    // A window that holds its whole list hands the print the list itself (a year's ledger is a
+    // million rows) ...
+    virtual std::shared_ptr<const report::RowSource> printedRows() const { return nullptr; }
+    // ... the others fill the work table with the listed rows and the closing row ...
+    virtual bool CreateWorkTable(const DbPtr& db)
+    {
+        Q_UNUSED(db);
+        return false;
+    }
+    virtual WorkTableWrite writeWorkTable(const DbPtr& db)
+    {
+        Q_UNUSED(db);
+        return WorkTableWrite::WriteFailed;
+    }
     // ... and hands the report its formulas by index ("name = 'value'"); an index left out stays
     // as the report file has it. The totals line (sSum1, sSum2, ...) is the frame's: the figures of
     // the window's total boxes.

@@ -168,7 +168,6 @@ frmDealDate::frmDealDate()
     connect(grdList, &grid::Grid::focusEntered, this,
         [this] { pnlComment->setText(QStringLiteral("[일자별 또는 상호/성명 정렬 : 그리드의 헤드부분을 클릭]")); });
     KeepFixedSize(this);
-    CreateWorkTable(ActiveDB);
 }
 
 frmDealDate::~frmDealDate() = default;
@@ -263,14 +262,9 @@ void frmDealDate::headerClicked(int col, int row)
     showSheet();
 }
 
-bool frmDealDate::CreateWorkTable(const DbPtr& db)
+std::shared_ptr<const report::RowSource> frmDealDate::printedRows() const
 {
-    return CreateDealDateWorkTable(db);
-}
-
-WorkTableWrite frmDealDate::writeWorkTable(const DbPtr& db)
-{
-    return WriteDealDateWorkTable(db, *m_sheet, paymentLabel());
+    return DealDatePrintRows(m_sheet, paymentLabel());
 }
 
 QMap<int, QString> frmDealDate::reportFormulas() const

@@ -24,8 +24,7 @@ public:
 protected:
     void applyMode() override;
     void RefreshList() override;
-    bool CreateWorkTable(const DbPtr& db) override;
-    WorkTableWrite writeWorkTable(const DbPtr& db) override;
+    std::shared_ptr<const report::RowSource> printedRows() const override;
     QMap<int, QString> reportFormulas() const override;
     bool checksPeriodOrder() const override { return false; }
     bool counterpartFilterOn() const override;

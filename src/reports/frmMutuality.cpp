@@ -195,7 +195,6 @@ frmMutuality::frmMutuality()
     for (int i = 0; i < int(txtSum.size()); ++i)
         sums->place(txtSum[size_t(i)], boxCols[i], boxCols[i]);
     KeepFixedSize(this);
-    CreateWorkTable(ActiveDB);
 }
 
 frmMutuality::~frmMutuality() = default;
@@ -306,11 +305,6 @@ void frmMutuality::showSheet()
     SpreadGoCell(grdList, 1, 1);
 }
 
-bool frmMutuality::CreateWorkTable(const DbPtr& db)
-{
-    return CreateMutualityWorkTable(db);
-}
-
 void frmMutuality::openDeciList()
 {
     FrmDeciList* list = ui::Forms::get<FrmDeciList>();
@@ -322,9 +316,9 @@ void frmMutuality::openDeciList()
     ui::Forms::unload<FrmDeciList>();
 }
 
-WorkTableWrite frmMutuality::writeWorkTable(const DbPtr& db)
+std::shared_ptr<const report::RowSource> frmMutuality::printedRows() const
 {
-    return WriteMutualityWorkTable(db, *m_sheet, byMode);
+    return MutualityPrintRows(m_sheet, byMode);
 }
 
 QMap<int, QString> frmMutuality::reportFormulas() const

@@ -23,8 +23,7 @@ public:
 protected:
     void applyMode() override;
     void RefreshList() override;
-    bool CreateWorkTable(const DbPtr& db) override;
-    WorkTableWrite writeWorkTable(const DbPtr& db) override;
+    std::shared_ptr<const report::RowSource> printedRows() const override;
     QMap<int, QString> reportFormulas() const override;
     bool counterpartFilterOn() const override;
     QString hint(int index) const override;

@@ -3,10 +3,9 @@
 // and not set so small that it can no longer be read beside a short name.
 #include "platform/print/PdfWords.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportRows.h"
 #include "reports/AmountList.h"
-#include "reports/DealDateList.h"
 #include "reports/LastDateList.h"
-#include "reports/MutualityList.h"
 #include "reports/OilTradeList.h"
 #include "reports/ReportWindowFixture.h"
 #include "reports/VChargeList.h"
@@ -33,6 +32,24 @@ protected:
     }
 };
 
+// Rows a window hands its print, as the two year lists do.
+class HandedRows final : public report::RowSource
+{
+public:
+    explicit HandedRows(std::vector<QVariantMap> rows)
+        : m_rows(std::move(rows))
+        , m_columns(m_rows.front().keys())
+    {
+    }
+    QStringList columns() const override { return m_columns; }
+    int rowCount() const override { return int(m_rows.size()); }
+    QVariant value(int row, int column) const override { return m_rows[size_t(row)].value(m_columns[column]); }
+
+private:
+    std::vector<QVariantMap> m_rows;
+    QStringList m_columns;
+};
+
 // 30 characters: the longest name a work table keeps.
 const QString kLongName = QStringLiteral("대한석유주식회사울산공장영업소").repeated(2);
 // 20 characters: the longest oil name.
@@ -44,20 +61,20 @@ TEST_F(ReportNamesTest, TheLongestNamesPrintWholeWithinThePageAndClearOfTheirNei
     const struct
     {
         const char* table;
-        bool (*create)(const DbPtr&);
+        bool (*create)(const DbPtr&); // none: the window hands the print its rows
         QVariantMap row; // the long names; "가나" takes their place in the short row
     } cases[] = {
         { "Amount", CreateAmountWorkTable,
             { { "CName", kLongName }, { "PrevAmount", 999999999 }, { "SaleAll", 999999999 }, { "DC", 999999999 },
                 { "Collect", 999999999 }, { "NoPay", -999999999 } } },
-        { "DealDate", CreateDealDateWorkTable,
+        { "DealDate", nullptr,
             { { "DealDate", "2026-03-09" }, { "CardNum", "0123456789" }, { "CName", kLongName },
                 { "OName", kLongOil }, { "Quantity", 99999999 }, { "SaleAll", 999999999 }, { "DC", 999999999 },
                 { "Collect", 999999999 }, { "NonPay", -999999999 } } },
         { "LastDate", CreateLastDateWorkTable,
             { { "CName", kLongName }, { "DealDate", "2026-03-09" }, { "OName", kLongOil }, { "Quantity", 99999999 },
                 { "SaleAll", 999999999 }, { "DC", 999999999 }, { "Collect", 999999999 }, { "NonPay", -999999999 } } },
-        { "Mutuality", CreateMutualityWorkTable,
+        { "Mutuality", nullptr,
             { { "CName", kLongName }, { "DealDate", "2026-03-09" }, { "OName", kLongOil }, { "Quantity", widest },
                 { "UnitCost", "9,999.99" }, { "SaleAll", widest }, { "DC", widest }, { "Collect", widest },
                 { "NonPay", widest } } },
@@ -72,7 +89,6 @@ TEST_F(ReportNamesTest, TheLongestNamesPrintWholeWithinThePageAndClearOfTheirNei
     for (const auto& c : cases) {
         const QString table = QString::fromLatin1(c.table);
         SCOPED_TRACE(c.table);
-        ASSERT_TRUE(c.create(ActiveDB));
         QStringList names;
         QVariantMap shortRow = c.row;
         for (auto it = c.row.begin(); it != c.row.end(); ++it) {
@@ -85,13 +101,17 @@ TEST_F(ReportNamesTest, TheLongestNamesPrintWholeWithinThePageAndClearOfTheirNei
         QVariantMap longRow = c.row;
         longRow[QStringLiteral("Seq")] = 1;
         shortRow[QStringLiteral("Seq")] = 2;
-        insert(table, longRow);
-        insert(table, shortRow);
-        insert(table, { { "Seq", 3 } }); // the closing row
-
         QFile::remove(pdfPath);
         report::Report report;
         report.setDatabase(ActiveDB);
+        if (c.create) {
+            ASSERT_TRUE(c.create(ActiveDB));
+            insert(table, longRow);
+            insert(table, shortRow);
+            insert(table, { { "Seq", 3 } }); // the closing row
+        } else {
+            report.setRows(std::make_shared<HandedRows>(std::vector<QVariantMap> { longRow, shortRow }));
+        }
         report.setReportFileName(RptFolder + QStringLiteral("\\%1.Rpt").arg(table));
         ASSERT_TRUE(report.run()) << report.lastError().toStdString();
         const PdfText printed = readPdfWords(pdfPath);

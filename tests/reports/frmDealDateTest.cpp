@@ -10,6 +10,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/print/PdfWords.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRows.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -263,7 +264,25 @@ TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNev
     EXPECT_FALSE(held->isOpen());
 }
 
-TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintWritesTheRowsInTheirShownOrder)
+// What the print lays out, row by row ("<null>" for a Null); a payment row's oil is the label the
+// grid shows in its place.
+QStringList printedRows(const frmDealDate* w)
+{
+    const auto rows = DealDatePrintRows(std::make_shared<const DealDateSheet>(w->sheet()),
+        w->mode() == 0 ? QStringLiteral("< 지불금액 >") : QStringLiteral("< 수금금액 >"));
+    QStringList out;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows->columns().size(); ++c) {
+            const QVariant v = rows->value(r, c);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintLaysOutTheRowsInTheirShownOrder)
 {
     dealer();
     // Longer than the work table's columns: cut there, the row kept.
@@ -302,13 +321,12 @@ TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintWritesTheRowsInTheirSho
         SCOPED_TRACE(print);
         QFile::remove(pdfPath);
         w->btnPrint->click();
-        EXPECT_EQ(text(rows(QStringLiteral("SELECT * FROM DealDate ORDER BY Seq"))),
+        EXPECT_EQ(text(printedRows(w)),
             text({ "1|2026-03-10||031-555-0101||1|1000|0|0|1000",
                 "2|2026-03-09|CARD-01234|" + longName.left(30) + "|등유|12|12500|500|2000|10000",
                 "3|2026-03-09|CARD-01234|" + longName.left(30) + "|등유|2|2400|0|0|2400",
                 "4|2026-03-09|CARD-01234|" + longName.left(30) + "|< 수금금액 >|0|0|0|4000|0",
-                "5|2026-03-10|CARD-01234|" + longName.left(30) + "|< 수금금액 >|0|0|0|500|0",
-                "6|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
+                "5|2026-03-10|CARD-01234|" + longName.left(30) + "|< 수금금액 >|0|0|0|500|0" }));
         const QString pdf = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(pdf.contains(QStringLiteral("판매 일자별 현황"))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-10"))) << pdf.toStdString();
@@ -320,17 +338,8 @@ TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintWritesTheRowsInTheirSho
         EXPECT_EQ(text(totalsLine(pdfPath)), text({ "15.5", "15,900", "500", "6,500", "8,900" }));
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    // A table that refuses to empty: the message, nothing printed, its rows kept.
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON DealDate BEGIN SELECT RAISE(IGNORE); END") });
-    QFile::remove(pdfPath);
-    {
-        ScriptedResponder answers;
-        answers.expect(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
-        w->btnPrint->click();
-    }
-    EXPECT_FALSE(QFile::exists(pdfPath));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM DealDate")), QStringList { "6" });
+    // The print reads the list itself: the year file gains no table and the other desk no wait.
+    EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("DealDate"), true));
 }
 
 TEST_F(frmDealDateTest, KeysSearchTheCounterpartLiftTheFilterShowTheSortHintAndClose)
@@ -365,8 +374,9 @@ TEST_F(frmDealDateTest, KeysSearchTheCounterpartLiftTheFilterShowTheSortHintAndC
     w->grdList_Click(1, 1);
     EXPECT_EQ(w->lblCaption[0]->text(), QStringLiteral("가나상회"));
 
-    // Esc closes the window, drops its work table and lets the year file go.
-    EXPECT_TRUE(ActiveDB->findTable(QStringLiteral("DealDate"), true));
+    // Esc closes the window and lets the year file go.
+    // The list prints from itself: the year file holds no work table for it.
+    EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("DealDate"), true));
     const DbPtr held = w->yearConnection();
     QTest::keyClick(w->grdList, Qt::Key_Escape);
     QApplication::processEvents();

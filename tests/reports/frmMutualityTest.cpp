@@ -8,6 +8,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRows.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -264,15 +265,36 @@ TEST_F(frmMutualityTest, KeysSearchLiftTheFilterOpenThePeriodPaymentsAndClose)
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(ui::Forms::isLoaded<FrmDeciList>());
 
-    // Esc closes the window and drops its work table.
-    EXPECT_TRUE(ActiveDB->findTable(QStringLiteral("Mutuality"), true));
+    // Esc closes the window.
+    // The list prints from itself: the year file holds no work table for it.
+    EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("Mutuality"), true));
     QTest::keyClick(w->grdList, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(ui::Forms::isLoaded<frmMutuality>());
     EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("Mutuality"), true));
 }
 
-TEST_F(frmMutualityTest, PrintWritesTheFormattedRowsAndTheClosingRowAndReadsBack)
+// What the print lays out, row by row ("<null>" for a Null), in the given columns or all of them.
+QStringList printedRows(const frmMutuality* w, const std::vector<int>& columns = {})
+{
+    const auto rows = MutualityPrintRows(std::make_shared<const MutualitySheet>(w->sheet()), w->mode());
+    std::vector<int> shown = columns;
+    if (shown.empty())
+        for (int c = 0; c < rows->columns().size(); ++c)
+            shown.push_back(c);
+    QStringList out;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        QStringList cells;
+        for (const int c : shown) {
+            const QVariant v = rows->value(r, c);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+TEST_F(frmMutualityTest, PrintLaysOutTheFormattedRowsAndWritesNothingToTheYearFile)
 {
     dealer();
     // Longer than the work table's 30 characters: cut there, the row kept.
@@ -286,9 +308,8 @@ TEST_F(frmMutualityTest, PrintWritesTheFormattedRowsAndTheClosingRowAndReadsBack
         SCOPED_TRACE(print);
         QFile::remove(pdfPath);
         w->btnPrint->click();
-        EXPECT_EQ(text(rows(QStringLiteral("SELECT * FROM Mutuality ORDER BY Seq"))),
+        EXPECT_EQ(text(printedRows(w)),
             text(QStringList {
-                "0|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
                 "1|" + longName.left(30) + "||<전기이월>|0|0| | | |73,600",
                 "2||2026-03-09|등유|16|1,000|15,500|500|2,000|86,600",
                 "3||2026-03-09|등유|2|1,200|2,400|0| |89,000",
@@ -306,20 +327,11 @@ TEST_F(frmMutualityTest, PrintWritesTheFormattedRowsAndTheClosingRowAndReadsBack
         EXPECT_TRUE(text.contains(QStringLiteral("86,000"))) << "the balance total " << text.toStdString();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    // A table that refuses to empty: the message, nothing printed, its rows kept.
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Mutuality BEGIN SELECT RAISE(IGNORE); END") });
-    QFile::remove(pdfPath);
-    {
-        ScriptedResponder answers;
-        answers.expect(QStringLiteral("데이터 삭제 중 오류 발생"), AppTitle);
-        w->btnPrint->click();
-    }
-    EXPECT_FALSE(QFile::exists(pdfPath));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Mutuality")), QStringList { "9" });
+    // The print reads the list itself: the year file gains no table and the other desk no wait.
+    EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("Mutuality"), true));
 }
 
-TEST_F(frmMutualityTest, AnEmptyListPrintsOnlyTheClosingRowAndPurchaseModeItsOwnTexts)
+TEST_F(frmMutualityTest, AnEmptyListPrintsNoRowsAndPurchaseModeItsOwnTexts)
 {
     dealer();
     frmMutuality* w = openWindow(0);
@@ -327,9 +339,9 @@ TEST_F(frmMutualityTest, AnEmptyListPrintsOnlyTheClosingRowAndPurchaseModeItsOwn
     EXPECT_EQ(w->windowTitle(), QStringLiteral("구매 상호별 현황"));
     EXPECT_FALSE(w->btnGubun->isVisible());
     w->btnPrint->click();
-    EXPECT_EQ(text(rows(QStringLiteral("SELECT Seq, OName, Collect, NonPay FROM Mutuality ORDER BY Seq"))),
-        text(QStringList { "0|<null>|<null>|<null>", "1|<전기이월>| |650,000", "2|등유| |740,000",
-            "3|<지불>|40,000|700,000", "4|<소계>|40,000|700,000" }));
+    EXPECT_EQ(text(printedRows(w, { 0, 3, 8, 9 })),
+        text(QStringList { "1|<전기이월>| |650,000", "2|등유| |740,000", "3|<지불>|40,000|700,000",
+            "4|<소계>|40,000|700,000" }));
     const QString text = reporttest::pdfText(pdfPath);
     EXPECT_TRUE(text.contains(QStringLiteral("구매 상호별 현황"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("미불잔액"))) << text.toStdString();
@@ -337,8 +349,10 @@ TEST_F(frmMutualityTest, AnEmptyListPrintsOnlyTheClosingRowAndPurchaseModeItsOwn
     w->txtInput_1->setText(QStringLiteral("2026-03-11"));
     w->txtInput_2->setText(QStringLiteral("2026-03-11"));
     w->btnSearch->click();
+    QFile::remove(pdfPath);
     w->btnPrint->click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT Seq FROM Mutuality")), QStringList { "0" });
+    EXPECT_TRUE(printedRows(w).isEmpty());
+    EXPECT_TRUE(reporttest::pdfText(pdfPath).contains(QStringLiteral("구매 상호별 현황")));
 }
 
 // Past a hundred partners the carried balances come from one pass over the ledger instead of a lookup

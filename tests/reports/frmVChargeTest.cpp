@@ -3,6 +3,8 @@
 // VCharge, which outlives the window.
 #include "reports/frmVCharge.h"
 
+#include "platform/report/ReportRows.h"
+
 #include "WholeTexts.h"
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
@@ -356,8 +358,9 @@ TEST_F(frmVChargeTest, EveryCaptionButtonAndHeaderShowsWhole)
     }
 }
 
-// Sums of a busy year pass 32 bits: both work tables take them whole.
-TEST_F(frmVChargeTest, SumsPastThirtyTwoBitsReachBothWorkTablesWhole)
+// Sums of a busy year pass 32 bits: the work table and the rows the sales by date print take them
+// whole.
+TEST_F(frmVChargeTest, SumsPastThirtyTwoBitsReachThePrintsWhole)
 {
     VChargeSheet staff;
     VChargeRow line;
@@ -372,16 +375,18 @@ TEST_F(frmVChargeTest, SumsPastThirtyTwoBitsReachBothWorkTablesWhole)
     EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, SaleAll, NonPay FROM VCharge WHERE Seq = 1")),
         QStringList { "3000000|3000000000|-3000000000" });
 
-    DealDateSheet days;
+    auto days = std::make_shared<DealDateSheet>();
     DealDateRow row;
     row.date = line.date;
     row.sale = 5000000000;
     row.collect = 2200000000;
     row.nonPay = 2800000000;
-    days.rows = { row };
-    ASSERT_EQ(WriteDealDateWorkTable(ActiveDB, days, QStringLiteral("< 수금금액 >")), WorkTableWrite::Written);
-    EXPECT_EQ(rows(QStringLiteral("SELECT SaleAll, Collect, NonPay FROM DealDate WHERE Seq = 1")),
-        QStringList { "5000000000|2200000000|2800000000" });
+    days->rows = { row };
+    const auto printed = DealDatePrintRows(days, QStringLiteral("< 수금금액 >"));
+    const QStringList columns = printed->columns();
+    EXPECT_EQ(printed->value(0, int(columns.indexOf(QStringLiteral("SaleAll")))).toLongLong(), 5000000000);
+    EXPECT_EQ(printed->value(0, int(columns.indexOf(QStringLiteral("Collect")))).toLongLong(), 2200000000);
+    EXPECT_EQ(printed->value(0, int(columns.indexOf(QStringLiteral("NonPay")))).toLongLong(), 2800000000);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/shell/Clock.h"
 #include "reports/AmountList.h"
+#include "platform/report/ReportRows.h"
 #include "reports/DealDateList.h"
 #include "reports/VChargeList.h"
 #include "reports/LastDateList.h"
@@ -65,10 +66,9 @@ protected:
             { longField("Code"),
                 dao::FieldDef { QStringLiteral("OName"), dao::TypeText, 20, true, false, {} },
                 longField("JunPass"), longField("YearCost"), longField("YearSale"), longField("CurJeago") }));
-        // The report windows' work tables, as their windows create them.
+        // The report windows' work tables, as their windows create them (the two year lists print
+        // their rows without one).
         ASSERT_TRUE(CreateAmountWorkTable(db));
-        ASSERT_TRUE(CreateMutualityWorkTable(db));
-        ASSERT_TRUE(CreateDealDateWorkTable(db));
         ASSERT_TRUE(CreateVChargeWorkTable(db));
         ASSERT_TRUE(CreateLastDateWorkTable(db));
         ASSERT_TRUE(CreateOilTradeWorkTable(db));
@@ -118,11 +118,17 @@ TEST_F(ShippedReportsTest, EveryDefinitionNamesOnlyColumnsOfItsTableAndFormulasI
         ASSERT_TRUE(def) << error.toStdString();
         EXPECT_EQ(def->table, s.table);
 
-        const auto fields = db->fields(def->table);
-        ASSERT_TRUE(fields);
         QStringList columns;
-        for (const dao::FieldDef& f : *fields)
-            columns << f.name;
+        if (def->table == MutualityWorkTable) {
+            columns = MutualityPrintRows(std::make_shared<const MutualitySheet>(), 1)->columns();
+        } else if (def->table == DealDateWorkTable) {
+            columns = DealDatePrintRows(std::make_shared<const DealDateSheet>(), QString())->columns();
+        } else {
+            const auto fields = db->fields(def->table);
+            ASSERT_TRUE(fields);
+            for (const dao::FieldDef& f : *fields)
+                columns << f.name;
+        }
         for (const QString& column : def->columnsUsed())
             EXPECT_TRUE(columns.contains(column))
                 << column.toStdString() << " is not a column of " << s.table.toStdString();
