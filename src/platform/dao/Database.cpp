@@ -951,7 +951,13 @@ bool Database::forEachRowInParts(const QString& table, const QString& sql, const
     StmtGuard mine;
     if (!prepare(sql, bounds[0], &mine.stmt)) return false;
 
-    const bool apart = parts > 1 && !m_exclusive && sqlite3_get_autocommit(m_db) && !m_path.isEmpty()
+    // Whether another file has taken this one's name since it was opened (a carry-over done again at
+    // another desk): a part read by name would then read that file.
+    const auto replaced = [this] {
+        int moved = 0;
+        return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+    };
+    const bool apart = parts > 1 && !m_exclusive && sqlite3_get_autocommit(m_db) && !m_path.isEmpty() && !replaced()
         && scalar(QStringLiteral("PRAGMA main.journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
     std::vector<int> results(size_t(parts), kPartLeft);
     if (apart) {
@@ -964,6 +970,11 @@ bool Database::forEachRowInParts(const QString& table, const QString& sql, const
             threads.emplace_back([&, p] { results[size_t(p)] = readPart(file, text, bounds[size_t(p)], p, visit, view); });
         for (std::thread& t : threads)
             t.join();
+        // Replaced while the parts were opened: some may have read the new file.
+        if (replaced()) {
+            setError(SQLITE_READONLY_DBMOVED);
+            return false;
+        }
     }
     for (int p = 0; p < parts; ++p) {
         if (results[size_t(p)] != kPartLeft) continue;

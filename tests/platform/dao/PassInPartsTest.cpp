@@ -2,7 +2,9 @@
 // rowid order, and one view of the file even while another copy of the program writes to it.
 #include "platform/dao/Database.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -107,6 +109,22 @@ TEST_F(PassInPartsTest, AConnectionsOwnTransactionAndAFileHeldAloneAreReadOnTheC
     auto alone = Database::open(file(), true);
     ASSERT_TRUE(alone);
     EXPECT_EQ(readInParts(*alone, 4), (std::vector<qint64> { 1, 2, 3, 400, 500 }));
+}
+
+// Another desk put a new file in this one's place (a carry-over done again): the pass reads the file
+// this connection holds, never parts of the new one.
+TEST_F(PassInPartsTest, AFileReplacedUnderTheConnectionIsReadAsTheConnectionHoldsIt)
+{
+    auto db = makeTable({ 1, 2, 3, 400, 500 });
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    {
+        auto replacement = Database::create(other);
+        ASSERT_TRUE(replacement);
+        ASSERT_GE(replacement->execute(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, V INTEGER, Name TEXT)")), 0);
+        ASSERT_EQ(replacement->execute(QStringLiteral("INSERT INTO T VALUES (9, 1, 'x')")), 1);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file()).constData()), 0);
+    EXPECT_EQ(readInParts(*db, 4), (std::vector<qint64> { 1, 2, 3, 400, 500 }));
 }
 
 // Another copy moves amounts from the first rows to the last ones while passes run: every pass must
