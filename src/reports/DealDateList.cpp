@@ -5,6 +5,7 @@
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
+#include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
 #include "core/SideBySide.h"
 #include "platform/shell/BigBlocks.h"
@@ -75,7 +76,6 @@ Query partsQuery(const ReportFilter& f)
 enum Column { kCode, kComp, kCard, kCost, kDealDate, kDeciDate, kPhone, kOil, kQuantity, kSaleUnit, kDc, kCollect,
     kUnpaid, kPayment };
 
-constexpr qint64 kNullCode = std::numeric_limits<qint64>::min();
 
 // One line read, its texts in the pools of the part that read it.
 struct Line
@@ -217,14 +217,11 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     // Lines are numbered in the order the engine read them, part after part; codes are split into
     // ranges, one a thread.
     size_t goodsCount = 0, paymentCount = 0;
-    qint64 lowCode = std::numeric_limits<qint64>::max(), highCode = std::numeric_limits<qint64>::min();
+    CodeBuckets split;
     const auto number = [&](shell::BigVector<Line>& lines, size_t& count) {
         for (Line& l : lines) {
             l.seq += count;
-            if (l.code != kNullCode) {
-                lowCode = std::min(lowCode, l.code);
-                highCode = std::max(highCode, l.code);
-            }
+            split.see(l.code);
         }
         count += lines.size();
     };
@@ -235,25 +232,17 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
         part.oils.makeShown();
     }
     if (goodsCount + paymentCount == 0) return sheet;
-    // A short list is not worth the threads.
-    constexpr size_t kLinesPerBucket = 500;
-    const int bucketCount
-        = int(std::clamp<size_t>((goodsCount + paymentCount) / kLinesPerBucket, 1, size_t(partCount)));
-    const quint64 codeSpan = highCode >= lowCode ? quint64(highCode) - quint64(lowCode) : 0;
-    const auto bucketOf = [&](qint64 code) {
-        if (code == kNullCode || bucketCount == 1) return 0;
-        return int(std::min<double>(double(quint64(code) - quint64(lowCode)) * bucketCount / (double(codeSpan) + 1.0),
-            bucketCount - 1));
-    };
+    split.split(goodsCount + paymentCount, partCount);
+    const int bucketCount = split.count();
 
     std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
     RunSideBySide(bucketCount, [&](int b) {
         Bucket& bucket = buckets[size_t(b)];
         for (const PassPart& part : parts) {
             for (const Line& l : part.goods)
-                if (bucketOf(l.code) == b) bucket.goods.push_back(l);
+                if (split.of(l.code) == b) bucket.goods.push_back(l);
             for (const Line& l : part.payments)
-                if (bucketOf(l.code) == b) bucket.payments.push_back(l);
+                if (split.of(l.code) == b) bucket.payments.push_back(l);
         }
         sortLines(bucket.goods, compareGoods);
         sortLines(bucket.payments, comparePayments);

@@ -4,6 +4,7 @@
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
+#include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
 #include "platform/shell/BigBlocks.h"
 #include "core/SideBySide.h"
@@ -108,8 +109,6 @@ Query periodQuery(const ReportFilter& f, bool inParts)
 enum Column { kCode, kComp, kPhone, kDate, kOil, kPrice, kQuantity, kSaleUnit, kDc, kCollect, kUnpaid, kSection,
     kListed, kInSubtotal, kSince };
 
-// A Null code counts as 0 (as the balances have it) but lists apart, first.
-constexpr qint64 kNullCode = std::numeric_limits<qint64>::min();
 
 // One listed ledger line, its texts in the pools of the part that read it.
 struct Line
@@ -244,36 +243,26 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     // Lines are numbered in the order the engine read them, part after part; codes are split into
     // ranges, one a thread.
     size_t lineCount = 0;
-    qint64 lowCode = std::numeric_limits<qint64>::max(), highCode = std::numeric_limits<qint64>::min();
+    CodeBuckets split;
     for (PassPart& part : parts) {
         for (Line& l : part.lines) {
             l.seq += lineCount;
-            if (l.code != kNullCode) {
-                lowCode = std::min(lowCode, l.code);
-                highCode = std::max(highCode, l.code);
-            }
+            split.see(l.code);
         }
         lineCount += part.lines.size();
         part.dates.makeShown();
         part.oils.makeShown();
     }
     if (lineCount == 0) return sheet;
-    // A short list is not worth the threads.
-    constexpr size_t kLinesPerBucket = 500;
-    const int bucketCount = int(std::clamp<size_t>(lineCount / kLinesPerBucket, 1, size_t(partCount)));
-    const quint64 codeSpan = highCode >= lowCode ? quint64(highCode) - quint64(lowCode) : 0;
-    const auto bucketOf = [&](qint64 code) {
-        if (code == kNullCode || bucketCount == 1) return 0;
-        return int(std::min<double>(double(quint64(code) - quint64(lowCode)) * bucketCount / (double(codeSpan) + 1.0),
-            bucketCount - 1));
-    };
+    split.split(lineCount, partCount);
+    const int bucketCount = split.count();
 
     std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
     RunSideBySide(bucketCount, [&](int b) {
         Bucket& bucket = buckets[size_t(b)];
         for (const PassPart& part : parts)
             for (const Line& l : part.lines)
-                if (bucketOf(l.code) == b) bucket.lines.push_back(l);
+                if (split.of(l.code) == b) bucket.lines.push_back(l);
         std::sort(bucket.lines.begin(), bucket.lines.end(), [](const Line& x, const Line& y) {
             const int c = compareLines(x, y);
             return c != 0 ? c < 0 : x.seq < y.seq;
