@@ -1,8 +1,9 @@
 // The shape every status report window shares: the filter row (counterpart, period, search and
 // print), the class toggle, the list, the totals row and the customer strip, with the counterpart
 // search, the keys and hints, and the work table made when the window loads and dropped when it
-// closes, and the print through the work table and the report file named like it. Each report
-// window adds its captions, columns, list, the rows it writes and the report's formulas.
+// closes, and the print through the work table (or straight from a list the window holds) and the
+// report file named like it. Each report window adds its captions, columns, list, the rows it
+// prints and the report's formulas.
 #pragma once
 
 #include "core/Global.h"

@@ -1,6 +1,6 @@
 // The per-partner ledger: suppliers (purchase mode) or the customers of one class (sale mode), each
 // with its carried balance, its lines and payments day by day with the balance after each and a
-// subtotal, printed through the work table Mutuality; F8 lists the period's payments.
+// subtotal, printed straight from the list by the report file Mutuality; F8 lists the period's payments.
 #pragma once
 
 #include "reports/MutualityList.h"
