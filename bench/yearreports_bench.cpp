@@ -150,7 +150,7 @@ template <class Window> void wholeJob(benchmark::State& state, const QString& la
     const QString pdf = year.app.path() + QStringLiteral("/year.pdf");
     report::setPrintTargetHook([pdf](const report::PrintTarget&) { return report::PrintTarget { {}, pdf }; });
     int pages = 0;
-    double before = 0, peak = 0;
+    double before = 0, peak = 0, listed = 0;
     for (auto _ : state) {
         before = residentMb();
         resetPeak();
@@ -163,6 +163,8 @@ template <class Window> void wholeJob(benchmark::State& state, const QString& la
             break;
         }
         preview->pageView()->repaint();
+        // What the list and the first page took: the pages printed after them add nothing to it.
+        listed = peakMb();
         pages = preview->document().pageCount();
         if (!preview->printReport()) {
             state.SkipWithError("the pages did not print");
@@ -177,6 +179,7 @@ template <class Window> void wholeJob(benchmark::State& state, const QString& la
     report::setPrintTargetHook({});
     state.counters["pages"] = pages;
     state.counters["peak_MB"] = peak;
+    state.counters["listed_peak_MB"] = listed;
     state.counters["before_MB"] = before;
     state.counters["rows"] = year.window->filledRows();
 }
