@@ -30,6 +30,14 @@ const QString kYearStart = QStringLiteral("2026-01-01");
 const QString kYearEnd = QStringLiteral("2026-12-31");
 const QString kHalfYearEnd = QStringLiteral("2026-06-30");
 
+// A smoke run prints a month for the half year and two for the year: the whole job, in a fraction
+// of the pages.
+QString jobEnd(const QString& last)
+{
+    if (!bench::smokeRun()) return last;
+    return last == kYearEnd ? QStringLiteral("2026-02-28") : QStringLiteral("2026-01-31");
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -145,7 +153,7 @@ template <class Window> void yearFirstPreviewPage(benchmark::State& state)
 template <class Window> void wholeJob(benchmark::State& state, const QString& last)
 {
     YearWindow<Window> year;
-    if (!year.open(state, last)) return;
+    if (!year.open(state, jobEnd(last))) return;
     report::setPreviewFirst(true);
     const QString pdf = year.app.path() + QStringLiteral("/year.pdf");
     report::setPrintTargetHook([pdf](const report::PrintTarget&) { return report::PrintTarget { {}, pdf }; });
