@@ -267,10 +267,11 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
             const int c = compareLines(x, y);
             return c != 0 ? c < 0 : x.seq < y.seq;
         });
-        // A row per group and two per partner.
+        // A row per group and two per partner; lines without a code belong to partner 0.
+        const auto partnerOf = [](const Line& l) { return l.code == kNullCode ? 0 : l.code; };
         for (size_t at = 0; at < bucket.lines.size(); ++at) {
             if (at == 0 || compareLines(bucket.lines[at - 1], bucket.lines[at]) != 0) ++bucket.rowCount;
-            if (at == 0 || bucket.lines[at - 1].code != bucket.lines[at].code) bucket.rowCount += 2;
+            if (at == 0 || partnerOf(bucket.lines[at - 1]) != partnerOf(bucket.lines[at])) bucket.rowCount += 2;
         }
     });
     for (PassPart& part : parts)

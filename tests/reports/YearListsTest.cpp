@@ -134,7 +134,14 @@ QString number(double v)
 
 TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
 {
+    // Then again without the codes below zero: the lines without a code and those of code 0 meet and
+    // are listed as one partner, as the balances count them.
+    for (const bool negatives : { true, false })
     for (const Period& p : kPeriods) {
+        if (!negatives) {
+            ASSERT_GE(ActiveDB->execute(QStringLiteral("DELETE FROM Trade WHERE CuCode < 0")), 0);
+        }
+        SCOPED_TRACE(negatives ? "codes below zero" : "no codes below zero");
         SCOPED_TRACE(p.label);
         const ReportFilter f = filterOf(p);
         QVariantList params;
