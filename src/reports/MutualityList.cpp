@@ -26,9 +26,6 @@ constexpr int kNameSize = 30;
 constexpr int kDateSize = 10;
 constexpr int kOilSize = 20;
 constexpr int kFigureSize = 20;
-// Beyond this many partners one pass over the ledger for every carried balance costs less than a
-// lookup per partner.
-constexpr int kLookupsPerPartner = 100;
 
 using Query = ReportQuery;
 
@@ -60,7 +57,7 @@ Query subtotalCondition(const ReportFilter& f)
     return q;
 }
 
-// What a partner's carried balance takes back from its register balance, as PrevTransfers counts
+// What a partner's carried balance takes back from its register balance, as PrevTransferOn counts
 // it: its goods lines and payments from the first day on.
 Query sinceCondition(const ReportFilter& f)
 {
@@ -381,17 +378,10 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     });
 
     if (!registered) {
-        // The carried balances: one lookup for a few partners, one pass for many.
-        size_t partnerCount = 0;
-        for (const Bucket& bucket : buckets)
-            partnerCount += bucket.partners.size();
-        std::optional<QHash<qint64, qint64>> carried;
-        if (partnerCount > size_t(kLookupsPerPartner) && !(carried = PrevTransfers(db, filter.first)))
-            return std::nullopt;
+        // One counterpart's lines, read through its index: its carried balance is one lookup.
         for (Bucket& bucket : buckets)
             for (Bucket::Partner& p : bucket.partners)
-                closePartner(p,
-                    carried ? carried->value(p.code) : PrevTransferOn(db, QString::number(p.code), filter.first));
+                closePartner(p, PrevTransferOn(db, QString::number(p.code), filter.first));
     }
 
     // The totals, in row order.

@@ -1,9 +1,6 @@
 #include "reports/ReportLookups.h"
 
 #include "platform/dao/Database.h"
-#include "reports/CodeSlots.h"
-
-#include <vector>
 
 namespace {
 
@@ -47,27 +44,18 @@ std::optional<QHash<qint64, qint64>> RegisterBalances(const DbPtr& db)
 
 std::optional<QHash<qint64, qint64>> PrevTransfers(const DbPtr& db, const QString& sDate)
 {
+    // Read straight through, nothing kept but the balances: a year's ledger is a million lines.
     std::optional<QHash<qint64, qint64>> registered = RegisterBalances(db);
     if (!registered) return std::nullopt;
     QHash<qint64, qint64>& balance = *registered;
-    // Read straight through in parts side by side, nothing kept but each part's sums per code: a
-    // year's ledger is a million lines.
-    const int parts = dao::Database::readingParts();
-    std::vector<CodeSlots<qint64>> since(static_cast<size_t>(parts));
-    const bool passed = PassDBInParts(QStringLiteral("Trade"),
-        QString::fromLatin1(kLedgerSinceSql) + QStringLiteral(" AND rowid >= ? AND rowid <= ?"), db, { sDate }, parts,
-        [&](int part, const dao::RowView& row) {
-            qint64& b = since[size_t(part)][row.whole(0)];
-            // A goods line takes off what it added; a payment gives back what it took.
-            if (row.whole(1) < 2)
-                b -= row.whole(2);
-            else
-                b += row.whole(3);
-        });
+    const bool passed = PassDBOn(QString::fromLatin1(kLedgerSinceSql), db, { sDate }, [&](const dao::RowView& row) {
+        qint64& b = balance[row.whole(0)];
+        // A goods line takes off what it added; a payment gives back what it took.
+        if (row.whole(1) < 2)
+            b -= row.whole(2);
+        else
+            b += row.whole(3);
+    });
     if (!passed) return std::nullopt;
-    for (CodeSlots<qint64>& part : since)
-        part.forEach([&](qint64 code, qint64 sum) {
-            if (sum != 0) balance[code] += sum;
-        });
     return balance;
 }
