@@ -51,8 +51,14 @@ void ReleaseDataFolder()
     heldLock().reset();
 }
 
+QString ArchiverRunLockName()
+{
+    return QStringLiteral("Orvane-작업잠금.lock");
+}
+
 bool IsDataFolderLockName(const QString& fileName)
 {
+    if (fileName.compare(ArchiverRunLockName(), Qt::CaseInsensitive) == 0) return true;
     // QLockFile writes through a temporary "<name>.rmlock"-style sibling while it works.
     return fileName.startsWith(kPrefix, Qt::CaseInsensitive)
         && (fileName.endsWith(kSuffix, Qt::CaseInsensitive) || fileName.contains(kSuffix + QLatin1Char('.')));

@@ -14,7 +14,11 @@ bool DataFolderHeld();
 // Lets go of the lock; nothing when none is held.
 void ReleaseDataFolder();
 
-// Whether the name is one of the lock files above (they are never backed up or restored).
+// The archiver's own lock inside the data folder: one archiver run at a time (core/RestoreSwap.h).
+QString ArchiverRunLockName();
+
+// Whether the name is one of the lock files above or the archiver's (they are never backed up or
+// restored).
 bool IsDataFolderLockName(const QString& fileName);
 // Whether a running copy of the program still holds the folder. Stale locks are removed on the way.
 bool IsDataFolderInUse(const QString& folder);

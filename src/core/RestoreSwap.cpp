@@ -33,9 +33,7 @@ std::function<bool(int)>& stopHook()
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 
-// The data folder as one absolute path without a trailing separator, so its siblings are named alike
-// whoever asks (the archiver from its setting, the program from its application folder).
-QString folderPath(const QString& dataFolder) { return QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()); }
+QString folderPath(const QString& dataFolder) { return DataFolderPath(dataFolder); }
 
 // Whether anything, even a dangling link, has that name.
 bool present(const QString& path)
@@ -70,7 +68,10 @@ bool sameFile(const QString& a, const QString& b)
 
 // One rename that never replaces what is already at the target, in one step: a name that appears at
 // the target meanwhile makes it fail rather than be overwritten. Where the file system cannot rename
-// so, a hard link does the same (it never replaces either) and the old name is then dropped.
+// so, a hard link does the same (it never replaces either) and the old name is then dropped. Where it
+// has no hard links either (FAT, exFAT, many network shares), the target is looked for and the file
+// renamed: safe because every caller holds the run lock or the journal's lock, and no copy of the
+// program makes files in the folder while a journal is pending.
 int renameNoReplace(const QString& from, const QString& to)
 {
     const QByteArray source = local(from);
@@ -79,7 +80,12 @@ int renameNoReplace(const QString& from, const QString& to)
     if (sameFile(from, to)) return ::unlink(source.constData()) == 0 ? 0 : errno;
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    if (::link(source.constData(), target.constData()) != 0) return errno;
+    if (::link(source.constData(), target.constData()) != 0) {
+        if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+        if (present(to)) return EEXIST;
+        if (!present(from)) return ENOENT;
+        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    }
     if (::unlink(source.constData()) != 0) {
         const int error = errno;
         ::unlink(target.constData());
@@ -392,7 +398,14 @@ RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder)
     return done();
 }
 
-QString ArchiverRunLockPath(const QString& dataFolder) { return folderPath(dataFolder) + QStringLiteral(".작업잠금"); }
+QString DataFolderPath(const QString& dataFolder)
+{
+    const QFileInfo info(dataFolder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString ArchiverRunLockPath(const QString& dataFolder) { return join(folderPath(dataFolder), ArchiverRunLockName()); }
 
 namespace {
 
@@ -415,10 +428,35 @@ ArchiverRunLock::ArchiverRunLock(const QString& dataFolder)
 {
     RunHold& hold = runHolds()[m_folder];
     if (hold.holders == 0) {
-        // The file stays when the lock is let go: removing it would let two runs lock two files.
-        const int fd = ::open(local(ArchiverRunLockPath(m_folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (fd >= 0) ::close(fd);
+        const QByteArray path = local(ArchiverRunLockPath(m_folder));
+        // The holder removes the file before it lets go; a file locked after it was removed is no
+        // lock any more, and the one now at the name is tried instead.
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            // One there already locks as well when it can only be read (a read-only disk, another
+            // user's file).
+            if (fd < 0 && errno != ENOENT) {
+                const int error = errno;
+                fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) errno = error;
+            }
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                m_error = errno == EWOULDBLOCK ? 0 : errno;
+                if (fd >= 0) ::close(fd);
+                runHolds().remove(m_folder);
+                return;
+            }
+            struct stat locked;
+            struct stat named;
+            if (::fstat(fd, &locked) != 0 || ::stat(path.constData(), &named) != 0 || locked.st_ino != named.st_ino
+                || locked.st_dev != named.st_dev) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        if (fd < 0) {
+            m_error = EBUSY;
             runHolds().remove(m_folder);
             return;
         }
@@ -433,6 +471,9 @@ ArchiverRunLock::~ArchiverRunLock()
     if (!m_held) return;
     RunHold& hold = runHolds()[m_folder];
     if (--hold.holders > 0) return;
+    // Nothing of the archiver stays in the dealer's folder; removed while still locked, so no run
+    // takes the old file for the lock.
+    ::unlink(local(ArchiverRunLockPath(m_folder)).constData());
     ::close(hold.fd);
     runHolds().remove(m_folder);
 }
@@ -440,6 +481,14 @@ ArchiverRunLock::~ArchiverRunLock()
 QString ArchiverBusyMessage()
 {
     return QStringLiteral("다른 백업이나 복구 작업이 진행 중입니다. 그 작업이 끝난 뒤 다시 실행해 주십시오.");
+}
+
+QString ArchiverRunLock::refusal() const
+{
+    if (m_held) return {};
+    if (m_error == 0) return ArchiverBusyMessage();
+    return QStringLiteral("작업 잠금 파일을 만들 수 없습니다: ") + ArchiverRunLockPath(m_folder) + QStringLiteral("\r\n")
+        + FileErrorText(m_error);
 }
 
 void RemoveRestoreLeftovers(const QString& dataFolder)
@@ -497,6 +546,13 @@ bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearF
                 + QStringLiteral("(아니오: 올해 자료 파일을 새로 만듭니다. 보관한 파일은 그대로 둡니다.)"),
             title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
         if (answer != ui::Answer::Yes) return true;
+        // Its rename may have to look before it moves (a file system without no-replace renames).
+        const ArchiverRunLock run(dataFolder);
+        if (!run.held()) {
+            ui::showMessage(QStringLiteral("보관한 파일을 되돌려 놓지 못했습니다.\r\n") + run.refusal(), title,
+                ui::Buttons::Ok, ui::Icon::Critical);
+            return false;
+        }
         QString why;
         if (bringBack(kept, QDir(dataFolder).filePath(name), &why)) return true;
         // Another copy starting at the same time brought it back first.

@@ -10,6 +10,11 @@
 #include <QStringList>
 #include <functional>
 
+// The data folder as one path whoever names it and by whichever way (the archiver from its setting,
+// the program from its application folder, a link to the folder): absolute, links resolved, no
+// trailing separator. Its siblings and the run lock are named from it, so one folder has one of each.
+QString DataFolderPath(const QString& dataFolder);
+
 // The aside folder of a restore made at that stamp ("yyyyMMdd-HHmmss"): "복구전-<stamp>" inside the
 // data folder.
 QString RestoreAsideName(const QString& stamp);
@@ -66,9 +71,10 @@ struct RestoreRecovery
 // it; then removes the staging folder and the journal.
 RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder);
 
-// One archiver run at a time on a data folder: the lock file "<data folder>.작업잠금" beside it is
+// One archiver run at a time on a data folder: the lock file "Orvane-작업잠금.lock" inside it is
 // locked for as long as the object lives (never waited for: held() says whether it was taken).
-// Holders in one process share the one lock, so a run's parts may each take it.
+// Inside, not beside: a backup needs nothing of the folder's parent, which may be read-only. Holders
+// in one process share the one lock, so a run's parts may each take it.
 class ArchiverRunLock
 {
 public:
@@ -77,10 +83,14 @@ public:
     ArchiverRunLock(const ArchiverRunLock&) = delete;
     ArchiverRunLock& operator=(const ArchiverRunLock&) = delete;
     bool held() const { return m_held; }
+    // Why it was not taken, for the operator: another run holds it, or the file cannot be made or
+    // locked (and why). "" when held.
+    QString refusal() const;
 
 private:
     QString m_folder;
     bool m_held = false;
+    int m_error = 0; // errno of the failure to make or lock the file; 0 when another run holds it
 };
 QString ArchiverRunLockPath(const QString& dataFolder);
 // What the operator is told when another run holds the lock.

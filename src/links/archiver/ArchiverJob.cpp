@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -203,6 +205,31 @@ JobResult failed(const QString& message)
     return result;
 }
 
+std::function<void(int)>& backupStepHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void backupStep(int step)
+{
+    if (backupStepHook()) backupStepHook()(step);
+}
+
+// A database the engine could not read, in the words of the archive's other faults: the engine's own
+// words are English. `fallback` stands for the rest.
+QString databaseFault(int number, const QString& fallback)
+{
+    switch (number) {
+    case dao::ErrNotADatabase:
+        return QStringLiteral("자료 파일 형식이 아닙니다.");
+    case dao::ErrDamaged:
+        return QStringLiteral("자료 파일이 깨져 있습니다.");
+    default:
+        return fallback;
+    }
+}
+
 } // namespace
 
 QString BackupFileName(const QDateTime& when, bool afterSales)
@@ -211,10 +238,14 @@ QString BackupFileName(const QDateTime& when, bool afterSales)
         + QStringLiteral(".zip");
 }
 
+void SetBackupStepForTests(std::function<void(int step)> step) { backupStepHook() = std::move(step); }
+
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales, const QDateTime& when)
 {
+    if (!QFileInfo(dataFolder).isDir())
+        return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n백업할 자료가 없습니다: ") + dataFolder);
     const ArchiverRunLock run(dataFolder);
-    if (!run.held()) return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + ArchiverBusyMessage());
+    if (!run.held()) return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + run.refusal());
     QString notice;
     if (!recoverFirst(dataFolder, &notice))
         return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + notice);
@@ -226,7 +257,7 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
         && QFileInfo(targetFolder).canonicalFilePath() == QFileInfo(dataFolder).canonicalFilePath())
         return failed(failure + QStringLiteral("자료 폴더에는 백업 파일을 둘 수 없습니다: ") + targetFolder);
     const QStringList names = dataFiles(dataFolder);
-    if (!QFileInfo(dataFolder).isDir() || names.isEmpty())
+    if (names.isEmpty())
         return failed(failure + QStringLiteral("백업할 자료가 없습니다: ") + dataFolder);
     if (!QDir().mkpath(targetFolder))
         return failed(failure + QStringLiteral("백업 폴더를 만들 수 없습니다: ") + targetFolder);
@@ -256,6 +287,7 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
         }
         sizes << QFileInfo(path).size();
     }
+    backupStep(1);
 
     int code = 0;
     ZipPtr zip(zip_open(local(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &code));
@@ -278,16 +310,34 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     }
     zip.release();
     held.clear();
+    backupStep(2);
 
     QString why;
     if (!verifyZip(tempPath, names, sizes, &why)) {
         QFile::remove(tempPath);
         return failed(failure + QStringLiteral("만든 파일을 다시 읽어 보니 맞지 않습니다.\r\n") + why);
     }
+    backupStep(3);
+    // On the disk before its name says it is whole, and its name on the disk before "done": a power
+    // cut must leave no backup of that name that is empty or missing after it was reported.
+    int error = 0;
+    if (!SyncPathToDisk(tempPath, false, &error)) {
+        QFile::remove(tempPath);
+        return failed(failure + QStringLiteral("백업 파일을 디스크에 쓰지 못했습니다: ") + tempPath + QStringLiteral("\r\n")
+            + FileErrorText(error));
+    }
+    backupStep(4);
     if (!QFile::rename(tempPath, finalPath)) {
         QFile::remove(tempPath);
         return failed(failure + QStringLiteral("이름을 바꾸지 못했습니다: ") + finalPath);
     }
+    backupStep(5);
+    if (!SyncPathToDisk(targetFolder, true, &error)) {
+        QFile::remove(finalPath);
+        return failed(failure + QStringLiteral("백업 폴더를 디스크에 쓰지 못했습니다: ") + targetFolder + QStringLiteral("\r\n")
+            + FileErrorText(error));
+    }
+    backupStep(6);
     JobResult result;
     result.ok = true;
     result.file = finalPath;
@@ -310,9 +360,10 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     const QString refused = QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n");
     const QString stamp = when.toString(kStamp);
 
+    if (!QFileInfo(dataFolder).isDir()) return failed(refused + QStringLiteral("자료 폴더가 없습니다: ") + dataFolder);
     // Held to the end: another run must not take this run's staging folder for a leftover.
     const ArchiverRunLock run(dataFolder);
-    if (!run.held()) return failed(refused + ArchiverBusyMessage());
+    if (!run.held()) return failed(refused + run.refusal());
     QString notice;
     if (!recoverFirst(dataFolder, &notice)) return failed(notice);
     // What an earlier restore left unpacked beside the folder before it was cut short.
@@ -341,12 +392,12 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     if (std::none_of(names.cbegin(), names.cend(), isYearFileName))
         return failed(notice + refused + QStringLiteral("백업 파일에 연도별 자료 파일(OIL연도.MDB)이 없습니다: ") + zipPath);
 
-    const QFileInfo folderInfo(dataFolder);
-    if (!folderInfo.isDir()) return failed(notice + refused + QStringLiteral("자료 폴더가 없습니다: ") + dataFolder);
-    const QString folder = QDir::cleanPath(folderInfo.absoluteFilePath());
+    // The folder by its one path: the journal names the staging and aside folders by it.
+    const QString folder = DataFolderPath(dataFolder);
     const QString staging = RestoreStagingPath(folder, stamp);
-    if (QFileInfo::exists(staging) || !QDir().mkdir(staging))
-        return failed(notice + refused + QStringLiteral("복구할 자료를 풀 폴더를 만들 수 없습니다: ") + staging);
+    if (::mkdir(local(staging).constData(), 0755) != 0)
+        return failed(notice + refused + QStringLiteral("복구할 자료를 풀 폴더를 만들 수 없습니다: ") + staging
+            + QStringLiteral("\r\n") + FileErrorText(errno));
     const auto dropStaging = [&] { QDir(staging).removeRecursively(); };
 
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -383,12 +434,13 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         QString why;
         if (DbPtr db = dao::Database::open(path, false, &openError, true)) {
             why = CheckFileBeforeRewrite(db);
+            if (!why.isEmpty()) why = databaseFault(db->isDamaged() ? dao::ErrDamaged : db->lastError().number, why);
             if (why.isEmpty() && isYearFileName(name))
                 if (const QString table = lackingYearTable(db); !table.isEmpty())
                     why = QStringLiteral("연도별 자료 파일에 ") + table + QStringLiteral(" 테이블이 없습니다.");
             db->close();
         } else {
-            why = openError.description;
+            why = databaseFault(openError.number, openError.description);
         }
         if (!why.isEmpty()) {
             dropStaging();

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace archiver {
 
@@ -21,9 +22,10 @@ QString BackupFileName(const QDateTime& when, bool afterSales);
 
 // Puts the data folder's files (not its subfolders nor the program's in-use marks) into a new zip in
 // the target folder. Each database is read inside a read transaction, so it is one consistent state.
-// The zip is written under a temporary name, read back with its checksums and only then renamed; on
-// failure no file of either name is left, and the temporary files of a backup cut short earlier are
-// removed. A restore cut short is finished or undone first.
+// The zip is written under a temporary name, read back with its checksums, written through to the disk
+// and only then renamed (and the folder written through); on failure no file of either name is left,
+// and the temporary files of a backup cut short earlier are removed. A restore cut short is finished
+// or undone first.
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales,
                  const QDateTime& when = QDateTime::currentDateTime());
 
@@ -36,6 +38,11 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
 // left unpacked beside the folder is removed.
 JobResult Restore(const QString& dataFolder, const QString& zipPath,
                   const QDateTime& when = QDateTime::currentDateTime());
+
+// Tests: called after each step of a backup with its number (1: the databases are held; 2: the zip is
+// written under its temporary name; 3: read back; 4: on the disk; 5: renamed; 6: the folder on the
+// disk). An empty function stops it.
+void SetBackupStepForTests(std::function<void(int step)> step);
 
 // Whether a zip entry's name is a plain file name that can be restored as it stands.
 bool IsPlainEntryName(const QString& name);

@@ -10,7 +10,7 @@
 // instead of showing it and takes each box's default answer (BRUNZEL_ANSWER=YES answers Yes to a
 // question instead; with BRUNZEL_ANSWER_AFTER=<file> a question waits until that file is there),
 // BRUNZEL_PICK names the backup a restore takes in place of the choice, and
-// BRUNZEL_KILL_AFTER=<n> kills the archiver right after the n-th step of a restore's swap.
+// BRUNZEL_KILL_AFTER=<n> kills the archiver right after the n-th step of a restore's swap or of a backup.
 #include "core/DataFolderLock.h"
 #include "core/RestoreSwap.h"
 #include "links/archiver/ArchiverJob.h"
@@ -72,7 +72,7 @@ int run(const QString& mode)
     // One run at a time, for the whole run: a second one's clean-up would take the first one's
     // unpacked files while the first still waits for an answer.
     const ArchiverRunLock running(dataFolder);
-    if (!running.held()) return report(ArchiverBusyMessage(), title, false);
+    if (!running.held()) return report(running.refusal(), title, false);
 
     frmArchiverWait wait(dataFolder);
     if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED") && IsDataFolderInUse(dataFolder)) {
@@ -116,11 +116,15 @@ int main(int argc, char** argv)
             return yes && ui::offers(request.buttons, ui::Answer::Yes) ? ui::Answer::Yes : request.defaultAnswer;
         });
     }
-    if (const int killAfter = qEnvironmentVariableIntValue("BRUNZEL_KILL_AFTER"); killAfter > 0)
+    if (const int killAfter = qEnvironmentVariableIntValue("BRUNZEL_KILL_AFTER"); killAfter > 0) {
         SetRestoreSwapStopForTests([killAfter](int step) {
             if (step == killAfter) ::kill(::getpid(), SIGKILL);
             return false;
         });
+        archiver::SetBackupStepForTests([killAfter](int step) {
+            if (step == killAfter) ::kill(::getpid(), SIGKILL);
+        });
+    }
     const QStringList args = app.arguments().mid(1);
     return run(args.isEmpty() ? QString() : args.first().trimmed().toUpper());
 }

@@ -37,9 +37,26 @@ QString FileErrorText(int error)
         return QStringLiteral("다른 디스크로는 옮길 수 없습니다.");
     case EFBIG:
         return QStringLiteral("파일이 너무 커서 쓸 수 없습니다.");
+    case ENOLCK:
+        return QStringLiteral("이 디스크에서는 파일을 잠글 수 없습니다.");
     default:
         return QStringLiteral("파일을 읽거나 쓰지 못했습니다. (시스템 오류 %1)").arg(error);
     }
+}
+
+namespace {
+
+std::function<void(const QString&, bool)>& syncObserver()
+{
+    static std::function<void(const QString&, bool)> observer;
+    return observer;
+}
+
+} // namespace
+
+void SetDiskSyncObserverForTests(std::function<void(const QString& path, bool folder)> observer)
+{
+    syncObserver() = std::move(observer);
 }
 
 // Writes the file's data and then the folder's entry for it to the disk, so a rename that follows
@@ -55,5 +72,6 @@ bool SyncPathToDisk(const QString& path, bool folder, int* error)
     const bool ok = ::fsync(fd) == 0;
     if (!ok && error) *error = errno;
     ::close(fd);
+    if (ok && syncObserver()) syncObserver()(path, folder);
     return ok;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The operator's words for a file-system error number: a sentence for the common ones, the number for
 // the rare rest (never the system's English text).
@@ -10,3 +11,6 @@ QString FileErrorText(int error);
 
 // Writes a file's data (or a folder's entries) to the disk; false with errno in `error` when it cannot.
 bool SyncPathToDisk(const QString& path, bool folder, int* error = nullptr);
+
+// Tests: told of each path written through to the disk, after it was; an empty function stops it.
+void SetDiskSyncObserverForTests(std::function<void(const QString& path, bool folder)> observer);
