@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libsqlite3-dev
           libsodium-dev libzip-dev qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libpoppler-qt6-dev
-          qt6-translations-l10n fonts-nanum poppler-utils xvfb xauth zip openbox x11-utils)
+          qt6-translations-l10n fonts-nanum poppler-utils xvfb xauth zip openbox x11-utils
+          exfatprogs exfat-fuse)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -9,6 +9,7 @@
 #include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/FileErrors.h"
 #include "support/TestHarness.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QUrl>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -38,6 +41,8 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -89,6 +94,111 @@ void makeZip(const QString& path, const QList<Entry>& entries, bool store = fals
     ASSERT_EQ(zip_close(zip), 0);
 }
 
+// A zip's entries with their bytes, each read to its end so its checksum is compared; empty when the
+// zip cannot be opened or an entry cannot be read.
+Files zipFiles(const QString& path)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!zip) return {};
+    Files files;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_file_t* entry = zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0 ? zip_fopen_index(zip, zip_uint64_t(i), 0) : nullptr;
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        const bool read = entry && zip_fread(entry, bytes.data(), stat.size) == zip_int64_t(stat.size);
+        if (entry) zip_fclose(entry);
+        if (!read) {
+            zip_discard(zip);
+            return {};
+        }
+        files[QString::fromUtf8(stat.name)] = bytes;
+    }
+    zip_discard(zip);
+    return files;
+}
+
+// A folder's files without the archiver's lock, which a killed run leaves behind.
+Files dataFilesIn(const QString& folder)
+{
+    Files files = filesIn(folder);
+    files.remove(ArchiverRunLockName());
+    return files;
+}
+
+// The text with the names it quotes taken out: what is left must hold no run of Latin letters (the
+// system's, the engine's or the zip library's English).
+QString withoutNames(QString text, const QStringList& names)
+{
+    for (const QString& name : names) text.remove(name);
+    return text;
+}
+const QRegularExpression kEnglish(QStringLiteral("[A-Za-z]{3,}"));
+
+// Mounts made for one test, undone at its end (last first). A mount the system does not allow (no
+// root, a container without the right) fails, and the test skips.
+class Mounts
+{
+public:
+    ~Mounts()
+    {
+        for (auto it = m_undo.crbegin(); it != m_undo.crend(); ++it) (*it)();
+    }
+    // The folder shown again at its own place, read-only or writable.
+    bool bind(const QString& folder, bool readOnly)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) return false;
+        m_undo << [path] { ::umount2(path.constData(), MNT_DETACH); };
+        const unsigned long flags = MS_REMOUNT | MS_BIND | (readOnly ? MS_RDONLY : 0);
+        return ::mount(nullptr, path.constData(), nullptr, flags, nullptr) == 0;
+    }
+    // A small memory disk at the folder.
+    bool tmpfs(const QString& folder, const char* options)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (::mount("orvane-test", path.constData(), "tmpfs", 0, options) != 0) return false;
+        m_undo << [path] { ::umount2(path.constData(), MNT_DETACH); };
+        return true;
+    }
+    // An exFAT disk of `megabytes` at the folder: an image file on a loop device, mounted by the FUSE
+    // driver as a USB stick is. False (with the reason) where a tool or the right is missing.
+    bool exfat(const QString& image, const QString& folder, int megabytes, QString* why)
+    {
+        for (const char* tool : { "mkfs.exfat", "mount.exfat-fuse", "losetup" })
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
+                && QStandardPaths::findExecutable(QString::fromLatin1(tool), { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") }).isEmpty())
+                return *why = QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/setup.sh installs it)"), false;
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")) || !QFileInfo::exists(QStringLiteral("/dev/loop-control")))
+            return *why = QStringLiteral("no FUSE or loop device here"), false;
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(megabytes) << 20)) return *why = QStringLiteral("no image"), false;
+        file.close();
+        QString out;
+        if (!tool(QStringLiteral("mkfs.exfat"), { image }, &out)) return *why = QStringLiteral("mkfs.exfat: ") + out, false;
+        if (!tool(QStringLiteral("losetup"), { QStringLiteral("-f"), QStringLiteral("--show"), image }, &out))
+            return *why = QStringLiteral("no loop device: ") + out, false;
+        const QString device = out.trimmed();
+        m_undo << [device] { QString ignored; tool(QStringLiteral("losetup"), { QStringLiteral("-d"), device }, &ignored); };
+        if (!tool(QStringLiteral("mount.exfat-fuse"), { device, folder }, &out)) return *why = QStringLiteral("mount: ") + out, false;
+        m_undo << [folder] { QString ignored; tool(QStringLiteral("umount"), { folder }, &ignored); };
+        return true;
+    }
+
+private:
+    static bool tool(const QString& program, const QStringList& args, QString* out)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, args);
+        const bool ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *out = QString::fromLocal8Bit(process.readAll());
+        return ok;
+    }
+    QList<std::function<void()>> m_undo;
+};
+
 class ArchiverTest : public ::testing::Test
 {
 protected:
@@ -101,7 +211,8 @@ protected:
     }
     void TearDown() override { ReleaseDataFolder(); }
 
-    QString data() const { return app.dbFolder(); }
+    // The data folder: the application folder's own, unless a test puts it elsewhere (another disk).
+    QString data() const { return otherData.isEmpty() ? app.dbFolder() : otherData; }
     QString backups() const { return QDir(app.path()).filePath(QStringLiteral("Backup")); }
     QString yearFile() const { return QDir(data()).filePath(QStringLiteral("OIL2026.MDB")); }
 
@@ -134,12 +245,14 @@ protected:
     QStringList leftovers() const
     {
         QStringList found = QDir(data()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& name : QDir(app.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (name.startsWith(QLatin1String("RDB."))) found << name;
+        const QFileInfo folder(data());
+        for (const QString& name : folder.dir().entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (name.startsWith(folder.fileName() + QLatin1Char('.'))) found << name;
         return found;
     }
 
     TempAppFolder app;
+    QString otherData;
 };
 
 // Backup, then changes, then a restore: the data folder holds the backed-up bytes again, and what was
@@ -268,7 +381,9 @@ TEST_F(ArchiverTest, BadZipsAreRefusedAndChangeNothing)
         { "empty", zipOf({}), QStringLiteral("열 수 없습니다") },
         { "a damaged database", zipOf({ { "OIL2026.MDB", damagedDb } }), QStringLiteral("자료가 손상되었습니다") },
         { "an .mdb that is no database", zipOf({ { "OIL2026.MDB", goodDb }, { "dbTax.mdb", "plain text" } }),
-            QStringLiteral("자료가 손상되었습니다") },
+            QStringLiteral("백업 파일의 자료가 손상되었습니다: dbTax.mdb\r\n자료 파일 형식이 아닙니다.") },
+        { "a year file whose header is damaged", zipOf({ { "OIL2026.MDB", QByteArray(100, 'x') + goodDb.mid(100) } }),
+            QStringLiteral("백업 파일의 자료가 손상되었습니다: OIL2026.MDB\r\n자료 파일 형식이 아닙니다.") },
         { "no year file", zipOf({ { "dbTax.mdb", goodDb }, { "OILBasic.MDB", goodDb }, { "OIL2026.MDB.bak", goodDb } }),
             QStringLiteral("백업 파일에 연도별 자료 파일(OIL연도.MDB)이 없습니다: ") },
         { "not a zip", [](const QString& path) { writeFile(path, "PK but not really"); }, QStringLiteral("열 수 없습니다") },
@@ -294,6 +409,11 @@ TEST_F(ArchiverTest, BadZipsAreRefusedAndChangeNothing)
         EXPECT_TRUE(result.message.startsWith(QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n")))
             << qPrintable(result.message);
         EXPECT_TRUE(result.message.contains(c.says)) << qPrintable(result.message);
+        EXPECT_FALSE(withoutNames(result.message, { zip, QStringLiteral("OIL연도.MDB"), QStringLiteral("Trade"),
+            QStringLiteral("../OIL2026.MDB"), QStringLiteral("RDB/OIL2026.MDB"), QStringLiteral("..\\evil.txt"),
+            QStringLiteral("/tmp/evil.txt"), QStringLiteral("OIL2026.MDB"), QStringLiteral("dbTax.mdb"), QStringLiteral("A.TXT"),
+            QStringLiteral("memo.txt") }).contains(kEnglish))
+            << "said in Korean: " << qPrintable(result.message);
         EXPECT_EQ(filesIn(data()), before);
         EXPECT_EQ(leftovers(), QStringList());
     }
@@ -1049,6 +1169,200 @@ TEST_F(ArchiverTest, WaitWindowCancels)
     frmArchiverWait wait(data());
     EXPECT_FALSE(wait.waitUntilFree());
     EXPECT_EQ(shown, 1);
+}
+
+// ---- The disk under the work
+
+// A backup is written through to the disk before it takes its name, and its name before the archiver
+// says it is done: a power cut after "done" cannot leave an empty or missing backup.
+TEST_F(ArchiverTest, ABackupIsOnTheDiskBeforeItIsNamedAndReported)
+{
+    const QDateTime when(QDate(2026, 3, 14), QTime(9, 0));
+    const QString made = QDir(backups()).filePath(archiver::BackupFileName(when, false));
+    QStringList synced;
+    SetDiskSyncObserverForTests([&](const QString& path, bool folder) {
+        synced << (folder ? QStringLiteral("folder ") : QStringLiteral("file ")) + path
+                + (QFileInfo::exists(made) ? QStringLiteral(" (named)") : QString());
+    });
+    const archiver::JobResult result = archiver::Backup(data(), backups(), false, when);
+    SetDiskSyncObserverForTests({});
+    ASSERT_TRUE(result.ok) << qPrintable(result.message);
+    EXPECT_EQ(synced, (QStringList { QStringLiteral("file ") + made + QStringLiteral(".part"),
+                          QStringLiteral("folder ") + backups() + QStringLiteral(" (named)") }));
+}
+
+// The real archiver killed after each step of a backup: the data stays as it was, a backup under its
+// own name is always whole, and the next backup clears what the killed one left and makes a whole one.
+TEST_F(ArchiverTest, ABackupKilledAtEachStepLeavesNoHalfMadeZip)
+{
+    const Files before = filesIn(data());
+    const QRegularExpression named(QStringLiteral("^Orvane-\\d{8}-\\d{6}\\.zip$"));
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        QProcess killed;
+        start(killed, {}, {}, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
+        ASSERT_TRUE(killed.waitForFinished(30000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
+        EXPECT_EQ(dataFilesIn(data()), before);
+        const QStringList made = zipsIn(backups()).filter(named);
+        if (n < 5) {
+            EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(' '));
+        } else {
+            ASSERT_EQ(made.size(), 1);
+            EXPECT_EQ(zipFiles(QDir(backups()).filePath(made[0])), before) << "named only once whole";
+            QFile::remove(QDir(backups()).filePath(made[0]));
+        }
+        QString said;
+        ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
+        const QStringList after = zipsIn(backups());
+        ASSERT_EQ(after.size(), 1) << qPrintable(after.join(' '));
+        EXPECT_EQ(zipFiles(QDir(backups()).filePath(after[0])), before);
+        EXPECT_EQ(filesIn(data()), before) << "the run's lock goes with it";
+        QDir(backups()).removeRecursively();
+    }
+}
+
+// The run lock where the disk refuses it: a parent folder that cannot be written takes nothing from
+// the backup (the lock lies inside the data folder), and a restore, which unpacks beside the folder,
+// says why it cannot; a disk without a free file entry says so. Never "another job is running". The
+// parent is made read-only by a read-only bind mount (root writes through file permissions), the
+// full disk is a memory disk with few file entries.
+TEST_F(ArchiverTest, ADiskThatRefusesTheWorkIsSaidAsItIs)
+{
+    QTemporaryDir server;
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("서버"), QStringLiteral("경로"), server.path());
+    const QString zip = QDir(server.path()).filePath(QStringLiteral("old.zip"));
+    makeZip(zip, { { QStringLiteral("OIL2026.MDB"), readAll(yearFile()) }, { QStringLiteral("메모.txt"), "old memo" } });
+    const Files before = filesIn(data());
+    const QString busy = ArchiverBusyMessage();
+    {
+        SCOPED_TRACE("a read-only parent folder");
+        Mounts mounts;
+        if (!mounts.bind(app.path(), true) || !mounts.bind(data(), false)) GTEST_SKIP() << "mounting is not allowed here";
+        ASSERT_NE(::mkdir(QFile::encodeName(QDir(app.path()).filePath(QStringLiteral("x"))).constData(), 0755), 0);
+        QString said;
+        EXPECT_EQ(run({ QStringLiteral("SERVERUP") }, &said), 0) << qPrintable(said);
+        EXPECT_EQ(zipsIn(server.path()).size(), 2);
+        EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 1);
+        EXPECT_TRUE(said.contains(QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n복구할 자료를 풀 폴더를 만들 수 없습니다: ")
+                        + QFileInfo(data()).canonicalFilePath() + QStringLiteral(".복구중-")))
+            << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("\r\n읽기 전용 디스크라 쓸 수 없습니다."))) << qPrintable(said);
+        EXPECT_FALSE(said.contains(busy)) << qPrintable(said);
+        EXPECT_EQ(filesIn(data()), before);
+    }
+    {
+        SCOPED_TRACE("a disk without a free file entry");
+        Mounts mounts;
+        if (!mounts.tmpfs(data(), "size=8m,nr_inodes=16")) GTEST_SKIP() << "mounting is not allowed here";
+        for (auto it = before.cbegin(); it != before.cend(); ++it) writeFile(QDir(data()).filePath(it.key()), it.value());
+        for (int i = 0;; ++i) {
+            const int fd = ::open(QFile::encodeName(QDir(data()).filePath(QStringLiteral("빈-%1").arg(i))).constData(),
+                O_CREAT | O_WRONLY, 0644);
+            if (fd < 0) {
+                ASSERT_EQ(errno, ENOSPC);
+                break;
+            }
+            ::close(fd);
+        }
+        for (const QStringList& args : { QStringList { QStringLiteral("SERVERUP") }, QStringList { QStringLiteral("UNZIP") } }) {
+            QString said;
+            EXPECT_EQ(run(args, &said, zip), 1) << qPrintable(said);
+            EXPECT_TRUE(said.contains(QStringLiteral("작업 잠금 파일을 만들 수 없습니다: ") + ArchiverRunLockPath(data())
+                            + QStringLiteral("\r\n디스크 공간이 부족합니다.")))
+                << qPrintable(said);
+            EXPECT_FALSE(said.contains(busy)) << qPrintable(said);
+        }
+    }
+}
+
+// One data folder named by two paths (a link to it) is one folder: one run at a time whichever path
+// the archiver is given, and a restore cut short through one path is settled by the program through
+// the other.
+TEST_F(RestoreSwapTest, OneFolderByTwoPathsIsOneFolder)
+{
+    const QString link = QDir(app.path()).filePath(QStringLiteral("자료"));
+    ASSERT_TRUE(QFile::link(data(), link));
+    const QString partial = QDir(app.path()).filePath(QStringLiteral("partial.zip"));
+    makeZip(partial, { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] },
+                         { QStringLiteral("추가.txt"), archived[QStringLiteral("추가.txt")] } });
+    const QString go = QDir(app.path()).filePath(QStringLiteral("go"));
+    QProcess first;
+    start(first, { QStringLiteral("UNZIP") }, partial,
+        { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") }, { QStringLiteral("BRUNZEL_ANSWER_AFTER"), go } });
+    QByteArray firstSaid;
+    while (!firstSaid.contains("계속하시겠습니까?") && first.waitForReadyRead(20000)) firstSaid += first.readAllStandardOutput();
+    ASSERT_TRUE(firstSaid.contains("계속하시겠습니까?")) << firstSaid.constData();
+
+    // Through the link: a restore of the whole archive, and a backup.
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), link);
+    for (const QStringList& args : { QStringList { QStringLiteral("UNZIP") }, QStringList {} }) {
+        QString said;
+        EXPECT_EQ(run(args, &said, zip, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(ArchiverBusyMessage())) << qPrintable(said);
+    }
+    writeFile(go, "");
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0) << (firstSaid + first.readAllStandardOutput()).constData();
+    EXPECT_EQ(filesIn(data()),
+        (Files { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] },
+            { QStringLiteral("추가.txt"), archived[QStringLiteral("추가.txt")] } }));
+    ASSERT_EQ(asides().size(), 1);
+    EXPECT_EQ(filesIn(QDir(data()).filePath(asides()[0])), old);
+
+    // Killed through the link half-way through its swap; the program starts through the folder's path.
+    putBack();
+    QProcess killed;
+    start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QStringLiteral("4") } });
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(QFileInfo::exists(RestoreJournalPath(data())));
+    ScriptedResponder answers;
+    answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다."));
+    EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    expectOneWholeSet(archived, "settled through the other path");
+}
+
+// A data folder on an exFAT stick (no no-replace rename, no hard links): the real archiver backs it
+// up and restores it, and a restore killed after each step of its swap is settled by the next run.
+TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
+{
+    Mounts mounts;
+    const QString stick = QDir(app.path()).filePath(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(stick));
+    QString why;
+    if (!mounts.exfat(QDir(app.path()).filePath(QStringLiteral("stick.img")), stick, 32, &why)) GTEST_SKIP() << qPrintable(why);
+    otherData = QDir(stick).filePath(QStringLiteral("RDB"));
+    const QString stickBackups = QDir(stick).filePath(QStringLiteral("Backup"));
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), data());
+    settings::setValue(QStringLiteral("Backup"), QStringLiteral("백업"), QStringLiteral("경로"), stickBackups);
+    putBack();
+
+    QString said;
+    ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
+    const QStringList made = zipsIn(stickBackups);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(zipFiles(QDir(stickBackups).filePath(made[0])), old);
+    ASSERT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip), 0) << qPrintable(said);
+    expectOneWholeSet(archived, "restored");
+    // A second restore keeps the current files under the next second's name.
+    for (const qint64 second = QDateTime::currentSecsSinceEpoch(); QDateTime::currentSecsSinceEpoch() == second;) QThread::msleep(20);
+    ASSERT_EQ(run({ QStringLiteral("UNZIP") }, &said, QDir(stickBackups).filePath(made[0]),
+                  { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 0)
+        << qPrintable(said);
+    EXPECT_EQ(filesIn(data()), old);
+
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        putBack();
+        QProcess killed;
+        start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
+        ASSERT_TRUE(killed.waitForFinished(30000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
+        ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
+        expectOneWholeSet(archived, "settled by the next backup");
+        QDir(stickBackups).removeRecursively();
+    }
 }
 
 } // namespace
