@@ -2,16 +2,19 @@
 // restore and the wait for the program to let go; its restore refusals as a table of bad zips, each
 // of which must leave every current byte where it was.
 #include "links/archiver/ArchiverJob.h"
+#include "links/archiver/ArchiverWindows.h"
 #include "links/archiver/frmArchiverWait.h"
 #include "links/archiver/frmBackupPicker.h"
 
 #include "core/DataFolderLock.h"
 #include "core/RestoreSwap.h"
+#include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/FileErrors.h"
 #include "support/TestHarness.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -1363,6 +1367,124 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
         expectOneWholeSet(archived, "settled by the next backup");
         QDir(stickBackups).removeRecursively();
     }
+}
+
+// ---- The archiver's windows
+
+// Every window of the archiver (the result and question boxes, the backup picker, the wait window)
+// carries the program's icon, not the system's generic one.
+TEST_F(ArchiverTest, TheArchiversWindowsCarryTheProgramsIcon)
+{
+    const QImage program = ProgramIcon().pixmap(16, 16).toImage();
+    QApplication::setWindowIcon(QIcon());
+    ASSERT_NE(QMessageBox().windowIcon().pixmap(16, 16).toImage(), program);
+    const ui::Responder scripted = ui::setResponder({}); // the real boxes
+    QStringList seen;
+    {
+        const archiver::ArchiverWindows windows;
+        ModalScript script([&](QDialog* dialog) {
+            seen << dialog->windowTitle();
+            EXPECT_EQ(dialog->windowIcon().pixmap(16, 16).toImage(), program) << qPrintable(dialog->windowTitle());
+            dialog->reject();
+        });
+        ui::showMessage(QStringLiteral("백업 파일을 만들었습니다."), QStringLiteral("데이터 백업"), ui::Buttons::Ok, ui::Icon::Information);
+        ui::showListMessage(QStringLiteral("다음 파일은 백업 파일에 없습니다."), { QStringLiteral("메모.txt") },
+            QStringLiteral("계속하시겠습니까?"), QStringLiteral("데이터 내려받기"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
+        EXPECT_TRUE(archiver::PickBackupFile(backups()).isEmpty());
+        ASSERT_TRUE(HoldDataFolder(data()));
+        frmArchiverWait wait(data());
+        EXPECT_FALSE(wait.waitUntilFree());
+        ReleaseDataFolder();
+    }
+    ui::setResponder(scripted);
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("데이터 백업"), QStringLiteral("데이터 내려받기"),
+                        QStringLiteral("복구할 백업 파일"), QStringLiteral("Brunzel") }));
+    EXPECT_TRUE(QApplication::windowIcon().isNull()) << "the program's own icon is put back";
+}
+
+// One property of a window as xprop prints it ("" when there is none).
+QString windowProperty(const QString& window, const QString& name)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-id"), window, name });
+    if (!xprop.waitForFinished(5000)) return {};
+    const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    return out.contains(QLatin1Char('=')) ? out.section(QLatin1Char('='), 1).trimmed() : QString();
+}
+QString rootProperty(const QString& name)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-root"), name });
+    if (!xprop.waitForFinished(5000)) return {};
+    return QString::fromUtf8(xprop.readAllStandardOutput()).section(QLatin1Char('#'), 1).trimmed();
+}
+
+// Under a window manager (Xvfb and openbox), the exit backup as it runs: the archiver starts while
+// the program still holds the folder and shows its wait window; the operator goes on in another
+// window; the program lets go, and the result box opens in front of that window, active, with the
+// program's icon in its frame.
+TEST_F(ArchiverTest, TheResultBoxComesToTheFrontUnderAWindowManager)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("ORVANE_TEST_WM"))
+        GTEST_SKIP() << "needs a display with a window manager (tests/scripts/under-window-manager.sh)";
+    ASSERT_TRUE(HoldDataFolder(data()));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("다른 창"));
+    other.resize(900, 700);
+
+    QProcess archiver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), app.settingsFolder());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("BRUNZEL_UNATTENDED"));
+    archiver.setProcessEnvironment(env);
+    archiver.start(QStringLiteral(ORVANE_BRUNZEL), {});
+    ASSERT_TRUE(archiver.waitForStarted());
+    const QString pid = QString::number(archiver.processId());
+    QElapsedTimer waited;
+    waited.start();
+    // The wait window, then the operator's own window over it.
+    while (windowProperty(rootProperty(QStringLiteral("_NET_ACTIVE_WINDOW")).section(QLatin1Char(','), 0, 0).trimmed(),
+               QStringLiteral("_NET_WM_PID")) != pid && waited.elapsed() < 20000)
+        QTest::qWait(50);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ReleaseDataFolder();
+
+    QString box;
+    waited.restart();
+    while (box.isEmpty() && waited.elapsed() < 20000 && archiver.state() == QProcess::Running) {
+        QTest::qWait(50);
+        const QStringList stacking = rootProperty(QStringLiteral("_NET_CLIENT_LIST_STACKING")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QString active = rootProperty(QStringLiteral("_NET_ACTIVE_WINDOW")).section(QLatin1Char(','), 0, 0).trimmed();
+        if (stacking.isEmpty() || active.isEmpty()) continue;
+        const QString top = stacking.last().trimmed();
+        if (windowProperty(top, QStringLiteral("_NET_WM_PID")) == pid && QString::number(top.toULong(nullptr, 16)) == QString::number(active.toULong(nullptr, 16)))
+            box = top;
+    }
+    ASSERT_FALSE(box.isEmpty()) << "the archiver's box is not in front and active";
+    EXPECT_EQ(windowProperty(box, QStringLiteral("_NET_WM_NAME")), QStringLiteral("\"데이터 백업\""));
+    // The frame's icon as the window manager reads it: width, height, then ARGB pixels, size after size.
+    const QImage program = ProgramIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-id"), box, QStringLiteral("-notype"), QStringLiteral("-f"),
+                                             QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON") });
+    ASSERT_TRUE(xprop.waitForFinished(5000));
+    QList<quint32> icon;
+    for (const QString& n : QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).split(QLatin1Char(',')))
+        icon << n.trimmed().toUInt();
+    bool found = false;
+    for (qsizetype at = 0; at + 2 <= icon.size() && !found; at += 2 + qsizetype(icon[at]) * icon[at + 1]) {
+        if (icon[at] != 16 || icon[at + 1] != 16 || at + 2 + 256 > icon.size()) continue;
+        found = true;
+        for (int i = 0; i < 256; ++i)
+            if (icon[at + 2 + i] != program.pixel(i % 16, i / 16)) found = false;
+    }
+    EXPECT_TRUE(found) << "the program's icon in the frame (" << icon.size() << " values)";
+    EXPECT_EQ(zipsIn(backups()).size(), 1) << "the box says the backup is made";
+    archiver.kill();
+    archiver.waitForFinished(5000);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 # usage: under-window-manager.sh TEST_PROGRAM [GTEST_FILTER]
 set -u
 tests=$1
-filter=${2:-'WindowOpeningTest.FixedSize*:WindowOpeningTest.Nothing*:WindowOpeningTest.TheText*:FormSizeTest.*:frmSplashTest.TheNotice*'}
+filter=${2:-'WindowOpeningTest.FixedSize*:WindowOpeningTest.Nothing*:WindowOpeningTest.TheText*:FormSizeTest.*:frmSplashTest.TheNotice*:ArchiverTest.TheResultBox*:ArchiverTest.TheArchivers*'}
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
 done

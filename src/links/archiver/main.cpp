@@ -14,6 +14,7 @@
 #include "core/DataFolderLock.h"
 #include "core/RestoreSwap.h"
 #include "links/archiver/ArchiverJob.h"
+#include "links/archiver/ArchiverWindows.h"
 #include "links/archiver/frmBackupPicker.h"
 #include "links/archiver/frmArchiverWait.h"
 #include "platform/settings/Settings.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ui::installFontSubstitutions();
     ui::installKoreanTranslations(app);
+    const archiver::ArchiverWindows windows;
     if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED")) {
         const bool yes = qEnvironmentVariable("BRUNZEL_ANSWER").toUpper() == QLatin1String("YES");
         const QString answerAfter = qEnvironmentVariable("BRUNZEL_ANSWER_AFTER");
