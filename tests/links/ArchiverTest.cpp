@@ -1369,6 +1369,22 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
     }
 }
 
+// A database of the data folder the engine cannot read stops the backup, said in Korean: one whose
+// header is another's, one whose first page is damaged.
+TEST_F(ArchiverTest, ABackupOfADamagedDatabaseSaysSoInKorean)
+{
+    const QByteArray year = readAll(yearFile());
+    const QByteArray header = QByteArray("SQLite format 3\0", 16);
+    for (const QByteArray& damaged : { header + QByteArray(84, 'x') + year.mid(100), header + year.mid(16, 84) + QByteArray(4096 - 100, 'x') + year.mid(4096) }) {
+        writeFile(QDir(data()).filePath(QStringLiteral("OIL2025.MDB")), damaged);
+        QString said;
+        EXPECT_EQ(run({}, &said), 1) << qPrintable(said);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("백업 파일을 만들지 못했습니다.\r\nOIL2025.MDB: 자료 파일"))) << qPrintable(said);
+        EXPECT_FALSE(withoutNames(said, { QStringLiteral("OIL2025.MDB") }).contains(kEnglish)) << qPrintable(said);
+        EXPECT_TRUE(zipsIn(backups()).isEmpty());
+    }
+}
+
 // ---- The archiver's windows
 
 // Every window of the archiver (the result and question boxes, the backup picker, the wait window)

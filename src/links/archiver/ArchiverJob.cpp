@@ -230,6 +230,26 @@ QString databaseFault(int number, const QString& fallback)
     }
 }
 
+// The engine's refusal to read a database, in the operator's words.
+QString engineFault(sqlite3* db)
+{
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_NOTADB:
+        return databaseFault(dao::ErrNotADatabase, {});
+    case SQLITE_CORRUPT:
+        return databaseFault(dao::ErrDamaged, {});
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileErrorText(EBUSY);
+    case SQLITE_NOMEM:
+        return QStringLiteral("메모리가 부족합니다.");
+    case SQLITE_IOERR:
+        return FileErrorText(EIO);
+    default:
+        return QStringLiteral("자료 파일을 읽지 못했습니다. (엔진 오류 %1)").arg(sqlite3_errcode(db));
+    }
+}
+
 } // namespace
 
 QString BackupFileName(const QDateTime& when, bool afterSales)
@@ -279,10 +299,9 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
         if (isDatabaseFile(path)) {
             dao::Error openError;
             DbPtr db = dao::Database::open(path, false, &openError);
-            if (!db || sqlite3_exec(db->handle(), "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr)
-                    != SQLITE_OK)
-                return failed(failure + name + QStringLiteral(": ")
-                              + (db ? QString::fromUtf8(sqlite3_errmsg(db->handle())) : openError.description));
+            if (!db) return failed(failure + name + QStringLiteral(": ") + databaseFault(openError.number, openError.description));
+            if (sqlite3_exec(db->handle(), "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+                return failed(failure + name + QStringLiteral(": ") + engineFault(db->handle()));
             held.push_back(db);
         }
         sizes << QFileInfo(path).size();
