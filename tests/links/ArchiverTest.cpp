@@ -1328,7 +1328,8 @@ TEST_F(RestoreSwapTest, OneFolderByTwoPathsIsOneFolder)
 }
 
 // A data folder on an exFAT stick (no no-replace rename, no hard links): the real archiver backs it
-// up and restores it, and a restore killed after each step of its swap is settled by the next run.
+// up and restores it, and a restore killed after each step of its swap is settled by the next run or
+// the program's start.
 TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
 {
     Mounts mounts;
@@ -1363,8 +1364,15 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
         start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
         ASSERT_TRUE(killed.waitForFinished(30000));
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
-        ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
-        expectOneWholeSet(archived, "settled by the next backup");
+        if (n % 2) {
+            ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
+        } else {
+            ScriptedResponder answers;
+            if (QFileInfo::exists(RestoreJournalPath(data())))
+                answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다."));
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), QDir(data()).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
+        }
+        expectOneWholeSet(archived, "settled by the next backup or start");
         QDir(stickBackups).removeRecursively();
     }
 }
