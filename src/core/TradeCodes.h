@@ -53,7 +53,7 @@ public:
     SharedCodeTransaction(const SharedCodeTransaction&) = delete;
     SharedCodeTransaction& operator=(const SharedCodeTransaction&) = delete;
 
-    // False when a file's lock could not be taken (error() says which and why).
+    // False when a file could not be opened or its lock taken (error() says why).
     bool isActive() const { return m_active; }
     // Takes a code for the row about to be inserted in this file; nothing when a mark cannot be read
     // or written, or the codes are used up.
@@ -74,7 +74,8 @@ private:
     bool m_active = false;
 };
 
-// The code the next customer or staff member would get in that file now, without taking it.
+// The code the next row of that kind would get in that file now (a customer's or staff member's above
+// the year files beside it too), without taking it.
 std::optional<qint32> PeekCode(dao::Database& db, CodeKind kind);
 
 // Makes sure the file keeps its marks (an older file gets the tables and the triggers) and raises
