@@ -2,6 +2,8 @@
 // otherwise the operator's message naming the step that failed.
 #pragma once
 
+#include "platform/dao/DaoError.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,3 +16,12 @@ struct StoreResult
     // window shows what is stored again.
     bool changedElsewhere = false;
 };
+
+// A write that failed at that step: "<step> 중 오류가 발생했습니다." and what the engine said, if anything.
+inline StoreResult StepFailure(const QString& step, const dao::Error& error)
+{
+    StoreResult result;
+    result.error = step + QStringLiteral(" 중 오류가 발생했습니다.");
+    if (error.isSet()) result.error += QStringLiteral("\r\n") + error.description;
+    return result;
+}

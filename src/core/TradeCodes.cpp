@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <limits>
 
@@ -52,7 +53,9 @@ const Kind& kindOf(CodeKind kind)
     return kKinds[0];
 }
 
-std::optional<qint64>& field(CodeMarks& marks, CodeKind kind)
+// The kind's mark of `marks` (a CodeMarks, const or not).
+template <typename Marks>
+auto& field(Marks& marks, CodeKind kind)
 {
     switch (kind) {
     case CodeKind::Customer:
@@ -131,14 +134,22 @@ bool putInPlace(dao::Database& db)
     return SetCodeMarkTriggers(db, true);
 }
 
-// The code after the highest handed out, or the first one; nothing when unreadable or used up.
-std::optional<qint32> nextOf(dao::Database& db, const Kind& k, bool* read)
+// The highest code of that kind the file's mark and rows know, nothing when none; false when the file
+// cannot be read.
+bool readHighest(dao::Database& db, const Kind& k, std::optional<qint64>* last)
 {
-    const auto rs = db.openSnapshot(QStringLiteral("SELECT (SELECT max(LastCode) FROM \"%1\"), (%2)")
-                                        .arg(QLatin1String(k.markTable), QLatin1String(k.present)));
-    *read = rs && rs->recordCount() > 0;
-    if (!*read) return std::nullopt;
-    const std::optional<qint64> last = higher(valueOf(rs->value(0)), valueOf(rs->value(1)));
+    const bool table = hasObject(db, "table", k.markTable);
+    const auto rs = db.openSnapshot(table ? QStringLiteral("SELECT (SELECT max(LastCode) FROM \"%1\"), (%2)")
+                                                .arg(QLatin1String(k.markTable), QLatin1String(k.present))
+                                          : QStringLiteral("SELECT NULL, (%1)").arg(QLatin1String(k.present)));
+    if (!rs || rs->recordCount() == 0) return false;
+    *last = higher(valueOf(rs->value(0)), valueOf(rs->value(1)));
+    return true;
+}
+
+// The code after the highest known, or the first one; nothing when the codes are used up.
+std::optional<qint32> nextAfter(std::optional<qint64> last, const Kind& k)
+{
     if (!last) return k.first;
     if (*last >= std::numeric_limits<qint32>::max()) return std::nullopt;
     return qint32(std::max<qint64>(*last + 1, k.first));
@@ -153,20 +164,106 @@ QString nameInDataFolder(const dao::Database& db)
     return file.fileName();
 }
 
-std::optional<qint32> take(dao::Database& db, const Kind& k, std::optional<qint32> wanted)
+// What the tax invoices named when this connection first looked. A file put back from an older copy
+// may open while another copy writes, and its mark then stays where it was: the first code the
+// connection takes passes them all the same, in the taking transaction.
+struct InvoicedRead
+{
+    std::weak_ptr<dao::Database> db;
+    CodeMarks codes;
+};
+
+std::vector<InvoicedRead>& invoicedReads()
+{
+    static std::vector<InvoicedRead> reads;
+    return reads;
+}
+
+void rememberInvoiced(dao::Database& db, const CodeMarks& codes)
+{
+    std::vector<InvoicedRead>& reads = invoicedReads();
+    std::erase_if(reads, [](const InvoicedRead& r) { return r.db.expired(); });
+    std::weak_ptr<dao::Database> weak = db.weak_from_this();
+    if (!weak.expired()) reads.push_back({ std::move(weak), codes });
+}
+
+std::optional<CodeMarks> invoicedFor(dao::Database& db)
+{
+    for (const InvoicedRead& r : invoicedReads())
+        if (r.db.lock().get() == &db) return r.codes;
+    const std::optional<CodeMarks> codes = InvoicedCodes(nameInDataFolder(db));
+    if (codes) rememberInvoiced(db, *codes);
+    return codes;
+}
+
+// The highest code of that kind the file and its invoices know; false when unreadable.
+bool knownInFile(dao::Database& db, const Kind& k, std::optional<qint64>* last)
+{
+    const std::optional<CodeMarks> invoiced = invoicedFor(db);
+    if (!invoiced || !readHighest(db, k, last)) return false;
+    *last = higher(*last, field(*invoiced, k.kind));
+    return true;
+}
+
+std::optional<qint32> takeIn(dao::Database& db, const Kind& k, std::optional<qint64> beside, std::optional<qint32> wanted)
 {
     if (!allInPlace(db)) {
         // A file without its marks gets them the first time it is written.
         if (!EnsureCodeMarks(db)) return std::nullopt;
     }
-    bool read = false;
-    std::optional<qint32> code = nextOf(db, k, &read);
-    if (!read) return std::nullopt;
+    std::optional<qint64> last;
+    if (!knownInFile(db, k, &last)) return std::nullopt;
+    std::optional<qint32> code = nextAfter(higher(last, beside), k);
     if (wanted && code && *wanted > *code) code = wanted;
     if (!code) return std::nullopt;
     if (db.execute(QStringLiteral("UPDATE \"%1\" SET LastCode = ?").arg(QLatin1String(k.markTable)), { *code }) < 1)
         return std::nullopt;
     return code;
+}
+
+// Last year's and next year's files beside a year file (OIL<yyyy>.MDB), where they exist, oldest first.
+struct YearFile
+{
+    int year;
+    QString path;
+};
+
+QList<YearFile> yearFilesBeside(const QString& path, int* ownYear)
+{
+    static const QRegularExpression kYearFile(QStringLiteral("^OIL(\\d{4})\\.MDB$"), QRegularExpression::CaseInsensitiveOption);
+    const QFileInfo file(path);
+    const QRegularExpressionMatch match = kYearFile.match(file.fileName());
+    if (!match.hasMatch()) return {};
+    const int year = match.captured(1).toInt();
+    if (ownYear) *ownYear = year;
+    QList<YearFile> beside;
+    for (const int other : { year - 1, year + 1 }) {
+        const QString found = dao::resolvePathNoCase(file.absoluteDir().filePath(QStringLiteral("OIL%1.MDB").arg(other)));
+        if (QFileInfo(found).isFile()) beside.append({ other, found });
+    }
+    return beside;
+}
+
+// A file beside that is no year file (not a database, or without customers and staff) numbers
+// nothing: true with db reset. False when it could not be opened or read (error).
+bool openBeside(const QString& path, bool readOnly, DbPtr* db, dao::Error* error)
+{
+    *db = dao::Database::open(path, false, error, readOnly);
+    if (!*db) return error->number == dao::ErrNotADatabase || error->number == dao::ErrFileNotFound;
+    for (const char* table : { "Customer", "Charge" }) {
+        if ((*db)->findTable(QString::fromLatin1(table))) continue;
+        *error = (*db)->lastError();
+        const bool noYearFile = error->number == dao::ErrObjectNotFound;
+        if (noYearFile) error->clear();
+        db->reset();
+        return noYearFile;
+    }
+    return true;
+}
+
+bool sharedByYears(CodeKind kind)
+{
+    return kind == CodeKind::Customer || kind == CodeKind::Charge;
 }
 
 } // namespace
@@ -181,17 +278,19 @@ void CodeMarks::raise(const CodeMarks& other)
 std::optional<qint32> PeekCode(dao::Database& db, CodeKind kind)
 {
     const Kind& k = kindOf(kind);
-    bool read = false;
-    if (allInPlace(db)) return nextOf(db, k, &read);
-    // Not written since it lost or never had its marks: what its rows and the invoices tell.
-    const std::optional<CodeMarks> invoiced = InvoicedCodes(nameInDataFolder(db));
-    std::optional<CodeMarks> known = HandedOutCodes(db);
-    if (!invoiced || !known) return std::nullopt;
-    known->raise(*invoiced);
-    const std::optional<qint64> last = field(*known, kind);
-    if (!last) return k.first;
-    if (*last >= std::numeric_limits<qint32>::max()) return std::nullopt;
-    return qint32(std::max<qint64>(*last + 1, k.first));
+    std::optional<qint64> last;
+    if (!knownInFile(db, k, &last)) return std::nullopt;
+    if (sharedByYears(kind)) {
+        for (const YearFile& other : yearFilesBeside(db.path(), nullptr)) {
+            DbPtr beside;
+            dao::Error error;
+            if (!openBeside(other.path, true, &beside, &error)) return std::nullopt;
+            std::optional<qint64> theirs;
+            if (beside && !readHighest(*beside, k, &theirs)) return std::nullopt;
+            last = higher(last, theirs);
+        }
+    }
+    return nextAfter(last, k);
 }
 
 std::optional<qint32> PeekTradeCode(dao::Database& db)
@@ -201,25 +300,107 @@ std::optional<qint32> PeekTradeCode(dao::Database& db)
 
 std::optional<qint32> TakeTradeCode(dao::Database& db, std::optional<qint32> wanted)
 {
-    return take(db, kindOf(CodeKind::Trade), wanted);
+    return takeIn(db, kindOf(CodeKind::Trade), std::nullopt, wanted);
 }
 
-std::optional<qint32> TakeCode(dao::Database& db, CodeKind kind)
+struct SharedCodeTransaction::Side
 {
-    return take(db, kindOf(kind), std::nullopt);
+    int year;
+    DbPtr db;
+    std::unique_ptr<dao::Transaction> tx; // none: only read
+};
+
+SharedCodeTransaction::SharedCodeTransaction(dao::Database& db)
+    : m_db(db)
+{
+    int year = 0;
+    for (const YearFile& other : yearFilesBeside(db.path(), &year)) {
+        Side side { other.year, nullptr, nullptr };
+        dao::Error error;
+        if (!openBeside(other.path, false, &side.db, &error)) {
+            fail(error);
+            return;
+        }
+        if (side.db) m_sides.push_back(std::move(side));
+    }
+    // The invoices are another file still: read before any lock is taken.
+    if (!invoicedFor(db)) {
+        fail(db.lastError());
+        return;
+    }
+    // Oldest year first, this file among them.
+    const auto lock = [this](dao::Database& on, std::unique_ptr<dao::Transaction>* tx) {
+        *tx = std::make_unique<dao::Transaction>(on);
+        return (*tx)->isActive() || fail(on.lastError());
+    };
+    for (Side& side : m_sides) {
+        if (side.year > year && !m_tx && !lock(m_db, &m_tx)) return;
+        if (!side.db->isReadOnly() && !lock(*side.db, &side.tx)) return;
+    }
+    if (!m_tx && !lock(m_db, &m_tx)) return;
+    m_active = true;
+}
+
+SharedCodeTransaction::~SharedCodeTransaction() = default;
+
+bool SharedCodeTransaction::fail(const dao::Error& error)
+{
+    m_error = error;
+    if (!m_error.isSet()) m_error = { dao::ErrGeneral, QStringLiteral("The database engine could not complete the operation.") };
+    m_active = false;
+    return false;
+}
+
+std::optional<qint32> SharedCodeTransaction::take(CodeKind kind)
+{
+    if (!m_active) return std::nullopt;
+    const Kind& k = kindOf(kind);
+    std::optional<qint64> beside;
+    if (sharedByYears(kind)) {
+        for (Side& side : m_sides) {
+            std::optional<qint64> theirs;
+            if (!readHighest(*side.db, k, &theirs)) {
+                fail(side.db->lastError());
+                return std::nullopt;
+            }
+            beside = higher(beside, theirs);
+        }
+    }
+    const std::optional<qint32> code = takeIn(m_db, k, beside, std::nullopt);
+    if (!code || !sharedByYears(kind)) return code;
+    CodeMarks taken;
+    field(taken, kind) = *code;
+    for (Side& side : m_sides) {
+        if (!side.tx) continue;
+        // A file older than the marks gets them here, as its own first write would.
+        if ((!allInPlace(*side.db) && !EnsureCodeMarks(*side.db)) || !RaiseCodeMarks(*side.db, taken)) {
+            fail(side.db->lastError());
+            return std::nullopt;
+        }
+    }
+    return code;
+}
+
+bool SharedCodeTransaction::commit()
+{
+    if (!m_active) return false;
+    for (Side& side : m_sides)
+        if (side.tx && !side.tx->commit()) return fail(side.db->lastError());
+    if (!m_tx->commit()) return fail(m_db.lastError());
+    m_active = false;
+    return true;
+}
+
+dao::Error SharedCodeTransaction::error() const
+{
+    return m_error.isSet() ? m_error : m_db.lastError();
 }
 
 std::optional<CodeMarks> HandedOutCodes(dao::Database& db)
 {
     CodeMarks marks;
-    for (const Kind& k : kKinds) {
-        const bool table = hasObject(db, "table", k.markTable);
-        const auto rs = db.openSnapshot(table ? QStringLiteral("SELECT (SELECT max(LastCode) FROM \"%1\"), (%2)")
-                                                    .arg(QLatin1String(k.markTable), QLatin1String(k.present))
-                                              : QStringLiteral("SELECT NULL, (%1)").arg(QLatin1String(k.present)));
-        if (!rs || rs->recordCount() == 0) return std::nullopt;
-        field(marks, k.kind) = higher(valueOf(rs->value(0)), valueOf(rs->value(1)));
-    }
+    for (const Kind& k : kKinds)
+        if (!readHighest(db, k, &field(marks, k.kind))) return std::nullopt;
     return marks;
 }
 
@@ -281,6 +462,7 @@ bool EnsureCodeMarks(dao::Database& db)
     // Read before the write lock is taken: the register is another file.
     const std::optional<CodeMarks> invoiced = InvoicedCodes(nameInDataFolder(db));
     if (!invoiced) return false;
+    rememberInvoiced(db, *invoiced);
     const bool inPlace = allInPlace(db);
     std::optional<CodeMarks> known = HandedOutCodes(db);
     if (!known) return false;

@@ -3,13 +3,18 @@
 // these codes, so a code once handed out is never handed out again in its file, even after its row is
 // deleted: every year file keeps, per kind, the highest code it ever gave (tables TradeCodeMark,
 // CustomerCodeMark and ChargeCodeMark, one row each). A deletion raises the mark by itself (a trigger
-// of the file, so rows deleted by any program count), an open raises it to what the rows and the tax
-// invoices name, and the carry-over hands the marks on to the next year's file.
+// of the file, so rows deleted by any program count), an open and the first code a connection takes
+// raise it to what the rows and the tax invoices name, and the carry-over hands the marks on to the
+// next year's file. After the carry-over two year files are one world for customers and staff (the
+// re-carry and last year's panel match records by code): a customer or staff code is new to the year
+// files on either side of the one it is taken in, too.
 #pragma once
 
 #include "core/Global.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 enum class CodeKind { Trade, Customer, Charge };
 
@@ -34,10 +39,43 @@ std::optional<qint32> PeekTradeCode(dao::Database& db);
 // Nothing when the mark cannot be read or written, or the codes are used up.
 std::optional<qint32> TakeTradeCode(dao::Database& db, std::optional<qint32> wanted = std::nullopt);
 
-// The same for a new customer or supplier (CodeKind::Customer) or staff member or vehicle
-// (CodeKind::Charge); their codes start at 1.
-std::optional<qint32> TakeCode(dao::Database& db, CodeKind kind);
-// The code TakeCode would give now, without taking it.
+// The transaction of a write that registers a new customer or supplier (CodeKind::Customer) or staff
+// member or vehicle (CodeKind::Charge); their codes start at 1. Last year's and next year's files
+// beside this one, where they exist, number them as one with it: a code taken here is above the marks
+// and codes of those files too, and raises their marks. Their write locks are taken with this file's,
+// the oldest year first, so two desks registering in two of the files at once wait for each other
+// and never hold one lock each. A file beside it that cannot be written is only read.
+class SharedCodeTransaction
+{
+public:
+    explicit SharedCodeTransaction(dao::Database& db);
+    ~SharedCodeTransaction();
+    SharedCodeTransaction(const SharedCodeTransaction&) = delete;
+    SharedCodeTransaction& operator=(const SharedCodeTransaction&) = delete;
+
+    // False when a file could not be opened or its lock taken (error() says why).
+    bool isActive() const { return m_active; }
+    // Takes a code for the row about to be inserted in this file; nothing when a mark cannot be read
+    // or written, or the codes are used up.
+    std::optional<qint32> take(CodeKind kind);
+    // The other years' marks first: a failure after them leaves a code unused, never one used twice.
+    bool commit();
+    // What went wrong last, in whichever file.
+    dao::Error error() const;
+
+private:
+    struct Side;
+    bool fail(const dao::Error& error);
+
+    dao::Database& m_db;
+    std::vector<Side> m_sides;
+    std::unique_ptr<dao::Transaction> m_tx;
+    dao::Error m_error;
+    bool m_active = false;
+};
+
+// The code the next row of that kind would get in that file now (a customer's or staff member's above
+// the year files beside it too), without taking it.
 std::optional<qint32> PeekCode(dao::Database& db, CodeKind kind);
 
 // Makes sure the file keeps its marks (an older file gets the tables and the triggers) and raises

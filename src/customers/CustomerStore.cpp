@@ -142,21 +142,18 @@ std::optional<qint32> CustomerStore::NextCustomerCode()
 
 StoreResult CustomerStore::failure(const QString& step) const
 {
-    StoreResult result;
-    result.error = step + QStringLiteral(" 중 오류가 발생했습니다.");
-    if (m_db && m_db->lastError().isSet()) result.error += kCrLf + m_db->lastError().description;
-    return result;
+    return StepFailure(step, m_db ? m_db->lastError() : dao::Error {});
 }
 
 StoreResult CustomerStore::insertWithOpeningBalance(
     const QList<QPair<QString, QVariant>>& customer, const QList<QPair<QString, QVariant>>& trade)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
-    dao::Transaction tx(*m_db);
-    if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
+    SharedCodeTransaction tx(*m_db);
+    if (!tx.isActive()) return StepFailure(QStringLiteral("저장 준비"), tx.error());
 
-    const std::optional<qint32> code = TakeCode(*m_db, CodeKind::Customer);
-    if (!code) return failure(QStringLiteral("고객 코드 읽기"));
+    const std::optional<qint32> code = tx.take(CodeKind::Customer);
+    if (!code) return StepFailure(QStringLiteral("고객 코드 읽기"), tx.error());
     QList<QPair<QString, QVariant>> customerRow { { QStringLiteral("Code"), *code } };
     customerRow += customer;
     if (m_db->execute(insertSql(QStringLiteral("Customer"), customerRow), valuesOf(customerRow)) != 1)
@@ -170,7 +167,7 @@ StoreResult CustomerStore::insertWithOpeningBalance(
     if (m_db->execute(insertSql(QStringLiteral("Trade"), tradeRow), valuesOf(tradeRow)) != 1)
         return failure(QStringLiteral("기초잔액 저장"));
 
-    if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+    if (!tx.commit()) return StepFailure(QStringLiteral("저장 완료"), tx.error());
     StoreResult result;
     result.ok = true;
     result.code = *code;

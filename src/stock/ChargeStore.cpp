@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // JoinD as the company code it names, or Null: the same rule as JoinDCode, so the list and the entry
 // panel always agree on a row's company.
 const char* const kJoinDCode
@@ -78,20 +76,17 @@ std::optional<qint32> ChargeStore::NextChargeCode() const
 
 StoreResult ChargeStore::failure(const QString& step) const
 {
-    StoreResult result;
-    result.error = step + QStringLiteral(" 중 오류가 발생했습니다.");
-    if (m_db && m_db->lastError().isSet()) result.error += kCrLf + m_db->lastError().description;
-    return result;
+    return StepFailure(step, m_db ? m_db->lastError() : dao::Error {});
 }
 
 StoreResult ChargeStore::Insert(const ChargeRow& row)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
     // The code and the row belong together: nothing else may take the code in between.
-    dao::Transaction tx(*m_db);
-    if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
-    const std::optional<qint32> code = TakeCode(*m_db, CodeKind::Charge);
-    if (!code) return failure(QStringLiteral("담당 코드 읽기"));
+    SharedCodeTransaction tx(*m_db);
+    if (!tx.isActive()) return StepFailure(QStringLiteral("저장 준비"), tx.error());
+    const std::optional<qint32> code = tx.take(CodeKind::Charge);
+    if (!code) return StepFailure(QStringLiteral("담당 코드 읽기"), tx.error());
     const int added = m_db->execute(
         QStringLiteral(
             "INSERT INTO Charge (Code, Name, Certificate, Post, Addr1, DDD, Tel_Home, HPhone, JoinD, "
@@ -99,7 +94,7 @@ StoreResult ChargeStore::Insert(const ChargeRow& row)
         { *code, row.name, row.certificate, row.post, row.addr1, row.telHome, row.hPhone, row.joinD,
             row.bNote });
     if (added != 1) return failure(QStringLiteral("담당/차량 자료 저장"));
-    if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+    if (!tx.commit()) return StepFailure(QStringLiteral("저장 완료"), tx.error());
     return { true, *code, {} };
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // Prices beyond this are typing mistakes, not prices; the bound keeps every figure exact in a double.
 constexpr double kMaxPrice = 1e12;
 
@@ -153,10 +151,7 @@ std::optional<qint32> OilStore::FindByName(const QString& name)
 
 StoreResult OilStore::failure(const QString& step) const
 {
-    StoreResult result;
-    result.error = step + QStringLiteral(" 중 오류가 발생했습니다.");
-    if (m_db && m_db->lastError().isSet()) result.error += kCrLf + m_db->lastError().description;
-    return result;
+    return StepFailure(step, m_db ? m_db->lastError() : dao::Error {});
 }
 
 bool OilStore::writeOpeningRow(qint32 code, const Figures& f)

@@ -1,16 +1,23 @@
 // Another copy of the program on the same data file, for the tests of several copies at once.
 //   read <file>            holds a read (a shared lock) until a line arrives on stdin
 //   write <file> <ms>      holds the write lock that keeps readers out for ms, or until a line (-1)
+//   reserve <file>         holds the write lock that keeps other writers out (readers still read)
+//                          until a line arrives
 //   exclusive <file>       opens the file exclusively until a line arrives
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
-// Prints "ready" once it holds what it was asked to; "save" prints "refused <k>" at the end.
+//   register <file> <n> <tag>  registers n customers and n staff members by the registers' stores,
+//                          printing each code it got ("c<code>", "s<code>")
+// Prints "ready" once it holds what it was asked to; "save" and "register" print "refused <k>" at
+// the end.
 #include "customers/CustomerStore.h"
+#include "stock/ChargeStore.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -68,6 +75,36 @@ int main(int argc, char** argv)
         else
             QThread::msleep(ulong(ms));
         db->execute(QStringLiteral("ROLLBACK"));
+        return 0;
+    }
+    if (mode == QLatin1String("reserve")) {
+        if (db->execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return fail("begin", db);
+        ready();
+        waitForLine();
+        db->execute(QStringLiteral("ROLLBACK"));
+        return 0;
+    }
+    if (mode == QLatin1String("register") && args.size() >= 5) {
+        const int n = args.at(3).toInt();
+        int refused = 0;
+        ready();
+        for (int i = 0; i < n; ++i) {
+            CustomerInput in;
+            in.cName = args.at(4) + QString::number(i);
+            ChargeRow staff;
+            staff.name = in.cName;
+            const StoreResult customer = CustomerStore(db).Save(in);
+            const StoreResult charge = ChargeStore(db).Insert(staff);
+            for (const auto& [kind, r] : { std::pair { 'c', customer }, std::pair { 's', charge } }) {
+                if (r.ok) {
+                    std::printf("%c%d\n", kind, r.code);
+                } else {
+                    ++refused;
+                    std::fprintf(stderr, "%s\n", qPrintable(r.error));
+                }
+            }
+        }
+        std::printf("refused %d\n", refused);
         return 0;
     }
     if (mode == QLatin1String("save") && args.size() >= 5) {

@@ -13,6 +13,7 @@
 #include "stock/OilStore.h"
 
 #include "ledger/EntryWindowFixture.h"
+#include "support/DbPeer.h"
 #include "ledger/LedgerInvariant.h"
 #include "platform/ui/MessageService.h"
 
@@ -265,6 +266,40 @@ TEST_F(LineCodesTest, AMarkBehindTheRowsOrTheInvoicesIsRaisedAtOpenAndAtADeletio
         EXPECT_EQ(NextTradeCode(db()), c.next);
         EXPECT_EQ(newLine(db(), 1, "1"), QString::number(c.next));
     }
+}
+
+// An older copy put back (mark 22,883) while an invoice names line 22,884 and buyer 120, opened while
+// another copy writes: the open cannot raise the mark and lets it be; the first line and the first
+// customer are numbered above the invoices all the same.
+TEST_F(LineCodesTest, AMarkTheOpenCouldNotRaiseIsRaisedBeforeTheFirstCode)
+{
+    ActiveDB.reset();
+    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, DealDate) VALUES (22883, 1, 1, '2026-12-01')"),
+        QStringLiteral("UPDATE TradeCodeMark SET LastCode = 22883") });
+    const DbPtr tax = dao::Database::create(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")));
+    ASSERT_TRUE(tax && EnsureTaxLinkTable(tax));
+    ASSERT_EQ(tax->execute(QStringLiteral("INSERT INTO TaxLink (SeqNum, LedgerFile, Code) VALUES ('2612-001', ?, 22884)"),
+                  { QFileInfo(yearPath).fileName() }),
+        1);
+    ASSERT_GE(tax->execute(QStringLiteral("CREATE TABLE 세금계산서 (SeqNum TEXT, CuCode INTEGER)")), 0);
+    ASSERT_EQ(tax->execute(QStringLiteral("INSERT INTO 세금계산서 VALUES ('2612-001', 120)")), 1);
+    tax->close();
+
+    {
+        DbPeer writer({ QStringLiteral("reserve"), yearPath }, app.settingsFolder());
+        ASSERT_TRUE(writer.waitReady()) << writer.errors().toStdString();
+        ASSERT_TRUE(OpenYearDB(yearPath));
+        writer.release();
+        EXPECT_FALSE(writer.finish().isEmpty());
+    }
+    ASSERT_EQ(firstValue(QStringLiteral("SELECT LastCode FROM TradeCodeMark")), "22883") << "the open raised nothing";
+    EXPECT_EQ(NextTradeCode(db()), 22885);
+    EXPECT_EQ(newLine(db(), 1, "1"), QStringLiteral("22885"));
+    CustomerInput input;
+    input.cName = QStringLiteral("새고객");
+    const StoreResult saved = CustomerStore(ActiveDB).Save(input);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(saved.code, 121);
 }
 
 // The opening-balance and opening-stock rows take their codes as every other writer does: in an

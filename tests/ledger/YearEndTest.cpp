@@ -168,8 +168,14 @@ TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
         ASSERT_TRUE(OpenYearDB(nextPath));
         ASSERT_EQ(addLine(), QStringLiteral("13"));
         ASSERT_EQ(addLine(), QStringLiteral("14"));
-        ASSERT_EQ(addCustomer("새해고객"), 100); // with its opening-balance line 15
-        ASSERT_EQ(addStaff("새기사"), 3);
+        // With its opening-balance line 15. The old year's file keeps these codes used too, so each
+        // case starts above the ones before it.
+        const qint32 customer = addCustomer("새해고객");
+        const qint32 staff = addStaff("새기사");
+        if (&c == cases) {
+            ASSERT_EQ(customer, 100);
+            ASSERT_EQ(staff, 3);
+        }
         const DbPtr tax = dao::Database::create(taxPath);
         ASSERT_TRUE(tax && EnsureTaxLinkTable(tax));
         if (c.invoiced) {
@@ -188,8 +194,8 @@ TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
         ASSERT_TRUE(redo.ok) << CarryOverFailureText(redo).toStdString();
         ASSERT_TRUE(OpenYearDB(nextPath));
         EXPECT_EQ(addLine(), QString::number(c.next));
-        EXPECT_EQ(addCustomer("다른고객"), 101);
-        EXPECT_EQ(addStaff("다른기사"), 4);
+        EXPECT_EQ(addCustomer("다른고객"), customer + 1);
+        EXPECT_EQ(addStaff("다른기사"), staff + 1);
     }
 }
 
