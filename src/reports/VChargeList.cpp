@@ -4,6 +4,7 @@
 #include "platform/text/Format.h"
 
 #include <QDate>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
         row.customer = rs->value(2).toString();
         row.oil = rs->value(4).toString();
         row.date = rs->value(5).toString();
-        row.quantity = double(text::roundHalfEven(rs->value(6).isNull() ? 0.0 : rs->value(6).toDouble()));
+        row.quantity = rs->value(6).isNull() ? 0.0 : rs->value(6).toDouble();
         row.sale = wholeOf(rs->value(7));
         row.dc = wholeOf(rs->value(8));
         row.collect = wholeOf(rs->value(9));
@@ -104,14 +105,22 @@ bool CreateVChargeWorkTable(const DbPtr& db)
     return CreateWorkTable(db, kWorkTable,
         { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize), WorkText("OName", kOilSize),
             WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay"),
-            WorkDate("DealDate") });
+            WorkDate("DealDate"), WorkSum("StaffQuantity") });
 }
 
 WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
 {
     WorkTableFill fill(db, kWorkTable,
-        { "Seq", "Charge", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay", "DealDate" },
+        { "Seq", "Charge", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay", "DealDate",
+            "StaffQuantity" },
         CreateVChargeWorkTable);
+    // A staff member's subtotal stands after its rows: each row learns it from the end backwards.
+    std::vector<qint64> staffQuantity(sheet.rows.size());
+    qint64 subtotal = 0;
+    for (size_t r = sheet.rows.size(); r-- > 0;) {
+        if (sheet.rows[r].subtotal) subtotal = text::roundHalfEven(sheet.rows[r].quantity);
+        staffQuantity[r] = subtotal;
+    }
     qint64 seq = 0;
     for (const VChargeRow& row : sheet.rows) {
         ++seq;
@@ -122,8 +131,8 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
         if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize), row.oil.left(kOilSize),
-                qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
-                dated ? QVariant(row.date) : QVariant() }))
+                text::roundHalfEven(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
+                dated ? QVariant(row.date) : QVariant(), staffQuantity[size_t(seq - 1)] }))
             break;
     }
     return fill.finish();
