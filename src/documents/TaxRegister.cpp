@@ -166,7 +166,8 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
         // The rows must still be the ones the candidate summed: an invoice never states an amount
         // other than that of the rows it marks.
         RsPtr now = m_db->openSnapshot(
-            QStringLiteral("SELECT count(*), total(ifnull(SaleUnit, 0)) FROM ledger.Trade WHERE ") + rows.where,
+            QStringLiteral("SELECT count(*), total(%1) FROM ledger.Trade WHERE ").arg(CandidateAmountSql(QStringLiteral("ledger.")))
+                + rows.where,
             rows.params);
         if (!now) return fail(m_db->lastError());
         const int count = now->value(0).toInt();
