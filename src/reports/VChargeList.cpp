@@ -114,12 +114,26 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
         { "Seq", "Charge", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay", "DealDate",
             "StaffQuantity" },
         CreateVChargeWorkTable);
-    // A staff member's subtotal stands after its rows: each row learns it from the end backwards.
+    // The print's subtotal is its group's, a run of rows with one Charge as the column holds it: the
+    // litres of the run as the lines hold them, rounded once, as the window's subtotal row shows them.
     std::vector<qint64> staffQuantity(sheet.rows.size());
-    qint64 subtotal = 0;
-    for (size_t r = sheet.rows.size(); r-- > 0;) {
-        if (sheet.rows[r].subtotal) subtotal = text::roundHalfEven(sheet.rows[r].quantity);
-        staffQuantity[r] = subtotal;
+    for (size_t first = 0; first < sheet.rows.size();) {
+        if (sheet.rows[first].subtotal) {
+            ++first;
+            continue;
+        }
+        const QString charge = sheet.rows[first].charge.left(kChargeSize);
+        double litres = 0;
+        size_t end = first;
+        for (; end < sheet.rows.size(); ++end) {
+            const VChargeRow& row = sheet.rows[end];
+            if (row.subtotal) continue;
+            if (row.charge.left(kChargeSize) != charge) break;
+            litres += row.quantity;
+        }
+        for (size_t r = first; r < end; ++r)
+            staffQuantity[r] = text::roundHalfEven(litres);
+        first = end;
     }
     qint64 seq = 0;
     for (const VChargeRow& row : sheet.rows) {

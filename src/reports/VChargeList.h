@@ -62,5 +62,6 @@ bool CreateVChargeWorkTable(const DbPtr& db);
 // Replaces VCharge's rows by one per listed row that is not a subtotal, Seq its grid row (so the
 // subtotals leave gaps), texts cut to their columns, then the closing row N + 1; all or nothing.
 // Quantity is the whole litres the row shows; StaffQuantity, on every row of a staff member, the
-// whole litres its subtotal row shows, which the print's subtotal takes as it is.
+// whole litres of all its rows as its subtotal row shows them, which the print's subtotal takes as
+// it is.
 WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet);

@@ -343,6 +343,22 @@ TEST_F(frmVChargeTest, SubtotalsAndTheTotalAddTheLitresTheLinesHold)
     ASSERT_EQ(total.size(), 1);
     EXPECT_EQ(total[0].value(0), QStringLiteral("992"));
 
+    // Names that differ only past the ten characters the print keeps are one printed group: its
+    // subtotal adds all their litres.
+    VChargeSheet cut;
+    for (const auto& [name, litres] : { std::pair { "가나다라마바사아자차1", 0.5 }, std::pair { "가나다라마바사아자차2", 0.75 } }) {
+        VChargeRow line;
+        line.charge = QString::fromUtf8(name);
+        line.quantity = litres;
+        VChargeRow subtotal = line;
+        subtotal.subtotal = true;
+        cut.rows.push_back(line);
+        cut.rows.push_back(subtotal);
+    }
+    ASSERT_EQ(WriteVChargeWorkTable(ActiveDB, cut), WorkTableWrite::Written);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Seq, Charge, Quantity, StaffQuantity FROM VCharge WHERE Charge <> ''")),
+        (QStringList { "1|가나다라마바사아자차|0|1", "3|가나다라마바사아자차|1|1" }));
+
     // The totals per oil of the same lines say the same.
     ui::Forms::get<frmMain>()->MenuClick(QStringLiteral("mnu판매석유별"));
     auto* oils = qobject_cast<ReportFrame*>(ui::Forms::find(QStringLiteral("frmOilTrade")));
