@@ -315,6 +315,22 @@ TEST_F(frmDealDateTest, APeriodOverTheYearEndReadsEachYearsFile)
     EXPECT_TRUE(printed.contains(QStringLiteral("2026-12-20 ~ 2027-01-10"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("2027-01-05"))) << printed.toStdString();
     EXPECT_EQ(totalsLine(pdfPath), (QStringList { "15", "15,600", "0", "7,000", "8,600" }));
+
+    // A later year's file that cannot be read: the engine's message, and no list that would leave its
+    // days out without a word.
+    {
+        QFile junk(QDir(app.dbFolder()).filePath(QStringLiteral("OIL2028.MDB")));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a database");
+    }
+    w->txtInput_2->setText(QStringLiteral("2028-01-10"));
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("Unrecognized database format"));
+        w->btnSearch->click();
+    }
+    EXPECT_EQ(w->filledRows(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // What the print lays out, row by row ("<null>" for a Null); a payment row's oil is the label the
