@@ -152,7 +152,8 @@ struct PassPart
         const qint64 section = line.whole(kSection);
         PartnerSums& partner = sums[code];
         if (line.whole(kSince) && !line.isNull(kCode))
-            partner.since += section == SectionCollect ? line.whole(kCollect) + line.whole(kDc) : -line.whole(kUnpaid);
+            partner.since
+                += section == SectionCollect ? line.whole(kCollect) + line.whole(kDc) : -line.whole(kUnpaid);
         if (line.whole(kInSubtotal)) {
             Subtotal& s = partner.subtotal;
             if (section == SectionCollect) {

@@ -10,7 +10,8 @@ namespace {
 const char* const kPrevTransferSql
     = "SELECT (SELECT TotNoPay FROM Customer WHERE Code = ?1),"
       " (SELECT Sum(SaleAll - Collect) FROM Trade WHERE CuCode = ?1 AND Section < 2 AND DealDate >= ?2),"
-      " (SELECT Sum(Collect + ifnull(DC, 0)) FROM Trade WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
+      " (SELECT Sum(Collect + ifnull(DC, 0)) FROM Trade"
+      " WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
 
 // Goods lines and payments from the day on, read straight through: most of a year's ledger passes,
 // and summing here costs less than having the engine sort it by counterpart.

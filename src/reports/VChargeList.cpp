@@ -103,9 +103,9 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
 bool CreateVChargeWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize), WorkText("OName", kOilSize),
-            WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay"),
-            WorkDate("DealDate"), WorkSum("StaffQuantity") });
+        { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize),
+            WorkText("OName", kOilSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
+            WorkSum("Collect"), WorkSum("NonPay"), WorkDate("DealDate"), WorkSum("StaffQuantity") });
 }
 
 WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
@@ -144,9 +144,9 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
         }
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
-        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize), row.oil.left(kOilSize),
-                text::roundHalfEven(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
-                dated ? QVariant(row.date) : QVariant(), staffQuantity[size_t(seq - 1)] }))
+        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize),
+                row.oil.left(kOilSize), text::roundHalfEven(row.quantity), row.sale, row.dc, row.collect,
+                row.nonPay, dated ? QVariant(row.date) : QVariant(), staffQuantity[size_t(seq - 1)] }))
             break;
     }
     return fill.finish();

@@ -376,8 +376,8 @@ void frmVCharge::RefreshList()
     std::vector<std::vector<double>> figures(kNonPayCol - kQuantityCol + 1, std::vector<double>(count, empty));
     for (size_t r = 0; r < count; ++r) {
         const VChargeRow& row = m_sheet.rows[r];
-        const double values[] = { double(text::roundHalfEven(row.quantity)), double(row.sale), double(row.dc), double(row.collect),
-            double(row.nonPay) };
+        const double values[] = { double(text::roundHalfEven(row.quantity)), double(row.sale), double(row.dc),
+            double(row.collect), double(row.nonPay) };
         for (int c = kQuantityCol; c <= kNonPayCol; ++c)
             figures[size_t(c - kQuantityCol)][r] = values[c - kQuantityCol];
         if (row.subtotal) {
