@@ -77,16 +77,17 @@ CandidateConditions month(TaxGrouping grouping)
 
 // The grouping statement the candidates rest on, stepped bare over every column.
 const char* const kBare[] = {
-    "SELECT '', CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2), total(ifnull(SaleUnit, 0)), min(Code), "
-    "OilName, total(Quantity), count(*) FROM Trade WHERE Section = 1 AND Tax = 0 AND Reserve = 0 AND DealDate "
-    "BETWEEN ?1 AND ?2 GROUP BY CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2) ORDER BY CuCode, CuComp, "
-    "ifnull(OCode, 0), round(Cost, 2)",
-    "SELECT substr(DealDate, 1, 7), CuCode, CuComp, 0, NULL, total(ifnull(SaleUnit, 0)), min(Code), OilName, 0, "
-    "count(*) FROM Trade WHERE Section = 1 AND Tax = 0 AND Reserve = 0 AND DealDate BETWEEN ?1 AND ?2 GROUP BY "
-    "substr(DealDate, 1, 7), CuCode, CuComp ORDER BY substr(DealDate, 1, 7), CuCode, CuComp",
-    "SELECT '', CuCode, CuComp, 0, NULL, total(ifnull(SaleUnit, 0)), min(Code), OilName, 0, count(*) FROM Trade "
-    "WHERE Section = 1 AND Tax = 0 AND Reserve = 0 AND DealDate BETWEEN ?1 AND ?2 GROUP BY CuCode, CuComp ORDER BY "
+    "SELECT '', CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2), total(ifnull(SaleUnit, 0) - ifnull(DC, 0)), "
+    "min(Code), OilName, total(Quantity), count(*) FROM Trade WHERE Section = 1 AND Tax = 0 AND Reserve = 0 "
+    "AND DealDate BETWEEN ?1 AND ?2 GROUP BY CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2) ORDER BY CuCode, "
+    "CuComp, ifnull(OCode, 0), round(Cost, 2)",
+    "SELECT substr(DealDate, 1, 7), CuCode, CuComp, 0, NULL, total(ifnull(SaleUnit, 0) - ifnull(DC, 0)), "
+    "min(Code), OilName, 0, count(*) FROM Trade WHERE Section = 1 AND Tax = 0 AND Reserve = 0 AND DealDate "
+    "BETWEEN ?1 AND ?2 GROUP BY substr(DealDate, 1, 7), CuCode, CuComp ORDER BY substr(DealDate, 1, 7), "
     "CuCode, CuComp",
+    "SELECT '', CuCode, CuComp, 0, NULL, total(ifnull(SaleUnit, 0) - ifnull(DC, 0)), min(Code), OilName, 0, "
+    "count(*) FROM Trade WHERE Section = 1 AND Tax = 0 AND Reserve = 0 AND DealDate BETWEEN ?1 AND ?2 GROUP BY "
+    "CuCode, CuComp ORDER BY CuCode, CuComp",
 };
 
 double bareMs(const char* sql, const CandidateConditions& c)

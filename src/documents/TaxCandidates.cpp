@@ -130,8 +130,9 @@ PassResult sumInOnePass(const DbPtr& ledger, TaxGrouping grouping, const QString
     CustomerIndex firstOfCustomer;
     bool unusual = false;
     const QString sql
-        = QStringLiteral("SELECT Code, CuCode, CuComp, SaleUnit, OilName, %1 FROM Trade WHERE %2")
-              .arg(byMonth ? QStringLiteral("substr(DealDate, 1, 7)") : QStringLiteral("''"), where);
+        = QStringLiteral("SELECT Code, CuCode, CuComp, %3, OilName, %1 FROM Trade WHERE %2")
+              .arg(byMonth ? QStringLiteral("substr(DealDate, 1, 7)") : QStringLiteral("''"), where,
+                  CandidateAmountSql());
     const bool read = ledger->forEachRow(sql, params, [&](const dao::RowView& row) {
         if (unusual) return;
         const bool compNull = row.isNull(2);
@@ -260,6 +261,11 @@ std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
     return std::nullopt;
 }
 
+QString CandidateAmountSql(const QString& prefix)
+{
+    return QStringLiteral("(ifnull(%1Trade.SaleUnit, 0) - ifnull(%1Trade.DC, 0))").arg(prefix);
+}
+
 QString CandidateItemText(const TaxCandidate& candidate, TaxGrouping grouping)
 {
     if (grouping == TaxGrouping::ByUnitPrice || candidate.rows <= 1) return candidate.oilName;
@@ -306,25 +312,25 @@ bool LoadTaxCandidates(
     case TaxGrouping::ByUnitPrice:
         sql = QStringLiteral(
             "SELECT '' AS Month, CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2) AS Cost, "
-            "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, total(Quantity) AS Quant, "
+            "total(%2) AS Amount, min(Code), OilName, total(Quantity) AS Quant, "
             "count(*) AS N FROM Trade WHERE %1 GROUP BY CuCode, CuComp, ifnull(OCode, 0), "
             "round(Cost, 2) ORDER BY CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2)");
         break;
     case TaxGrouping::ByMonth:
         sql = QStringLiteral(
             "SELECT substr(DealDate, 1, 7) AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
-            "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
+            "total(%2) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
             "FROM Trade WHERE %1 GROUP BY substr(DealDate, 1, 7), CuCode, CuComp "
             "ORDER BY substr(DealDate, 1, 7), CuCode, CuComp");
         break;
     case TaxGrouping::ByPeriod:
         sql = QStringLiteral(
             "SELECT '' AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
-            "total(ifnull(SaleUnit, 0)) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
+            "total(%2) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
             "FROM Trade WHERE %1 GROUP BY CuCode, CuComp ORDER BY CuCode, CuComp");
         break;
     }
-    RsPtr rs = ledger->openSnapshot(sql.arg(where), params);
+    RsPtr rs = ledger->openSnapshot(sql.arg(where, CandidateAmountSql()), params);
     if (!rs) {
         *error = ledger->lastError();
         return false;

@@ -165,9 +165,9 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
         const CandidateRowsCondition rows = CandidateRows(source.conditions, source.candidate, QStringLiteral("ledger."));
         // The rows must still be the ones the candidate summed: an invoice never states an amount
         // other than that of the rows it marks.
-        RsPtr now = m_db->openSnapshot(
-            QStringLiteral("SELECT count(*), total(ifnull(SaleUnit, 0)) FROM ledger.Trade WHERE ") + rows.where,
-            rows.params);
+        const QString summed = QStringLiteral("SELECT count(*), total(%1) FROM ledger.Trade WHERE ")
+                                   .arg(CandidateAmountSql(QStringLiteral("ledger.")));
+        RsPtr now = m_db->openSnapshot(summed + rows.where, rows.params);
         if (!now) return fail(m_db->lastError());
         const int count = now->value(0).toInt();
         if (count == 0 || qint64(now->value(1).toDouble()) != source.candidate.amount)

@@ -61,7 +61,7 @@ qint64 wholeOf(const QVariant& v)
 struct Figures
 {
     qint64 goodsSince = 0; // G: SaleAll - Collect of goods lines from the first day
-    qint64 paidSince = 0; // P: payments decided from the first day
+    qint64 paidSince = 0; // P: payments decided from the first day, Collect + DC
     qint64 sale = 0;
     qint64 lineCollect = 0;
     qint64 dc = 0;
@@ -151,9 +151,12 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
         const std::optional<std::string_view> dealDate = DateBounds::textOf(line, 8);
         const std::optional<std::string_view> deciDate = DateBounds::textOf(line, 9);
         if (kind == SectionCollect) {
-            // A payment's discount stays out of the carried balance, as the lookup has it.
-            if (DateBounds::since(deciDate, bounds.first)) f.paidSince += line.whole(6);
-            if (bounds.fromFirst(deciDate) && bounds.untilLast(deciDate)) f.periodPaid += line.whole(6);
+            // An older file's payment may carry a discount: the ledger took it off the balance too.
+            if (DateBounds::since(deciDate, bounds.first)) f.paidSince += line.whole(6) + line.whole(7);
+            if (bounds.fromFirst(deciDate) && bounds.untilLast(deciDate)) {
+                f.periodPaid += line.whole(6);
+                f.dc += line.whole(7);
+            }
             return;
         }
         if (DateBounds::since(dealDate, bounds.first)) f.goodsSince += line.whole(4);

@@ -4,6 +4,9 @@
 #include "reports/LineGroups.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,34 +45,49 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
         sql += QStringLiteral(" AND CuCode = ?");
         params << *filter.code;
     }
-    // Newest entry first: a group's first row is its last entered line, and only that one is kept.
+    // Newest entry first: of a group's lines of one day, the first met is the last entered.
     sql += QStringLiteral(" ORDER BY Code DESC");
 
-    // A group is its code, name, person and address parts as the ledger copied them.
+    // A group is its code, name, person and address parts as the ledger copied them. Its row is its
+    // line of the latest day, which need not be the line entered last: a delivery is often entered
+    // days after a later one. Dates compare as the database compares them, a Null before any day.
     LineGroups groups(1, { 2, 3, 4, 5 });
     std::vector<qint64> lineCodes;
+    std::vector<double> quantities;
+    std::vector<std::optional<std::string>> days;
     const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
-        if (!groups.find(line).second) return;
-        LastDateRow row;
+        const auto [group, isNew] = groups.find(line);
+        const std::optional<std::string_view> day = line.textOrNull(6);
+        if (!isNew && (!day || (days[group] && *day <= std::string_view(*days[group])))) return;
+        if (isNew) {
+            sheet.rows.emplace_back();
+            lineCodes.push_back(0);
+            quantities.push_back(0);
+            days.emplace_back();
+        }
+        LastDateRow& row = sheet.rows[group];
         row.code = line.integer(1);
         row.name = line.text(2);
         row.date = line.text(6).left(10);
         row.oil = line.text(7);
-        const double quantity = line.real(8);
-        row.quantity = text::roundHalfEven(quantity);
+        quantities[group] = line.real(8);
+        row.quantity = text::roundHalfEven(quantities[group]);
         row.sale = line.integer(9);
         row.dc = line.integer(10);
         row.collect = line.integer(11);
         row.unpaid = line.integer(12) - row.collect;
-        sheet.quantityTotal += quantity;
+        lineCodes[group] = line.integer(0);
+        if (day) days[group] = std::string(*day);
+    });
+    if (!passed) return std::nullopt;
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        const LastDateRow& row = sheet.rows[i];
+        sheet.quantityTotal += quantities[i];
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
         sheet.unpaidTotal += row.unpaid;
-        sheet.rows.push_back(std::move(row));
-        lineCodes.push_back(line.integer(0));
-    });
-    if (!passed) return std::nullopt;
+    }
 
     // Oldest last trade first; a line without a date first of all, as the database sorts a Null.
     std::vector<size_t> order(sheet.rows.size());

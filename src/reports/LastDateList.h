@@ -1,6 +1,6 @@
 // The last trade dates without their window: for every counterpart group (code, name, person and
-// address as the ledger copied them) its last entered goods line, oldest date first, and the work
-// table LastDate that the report file prints.
+// address as the ledger copied them) its goods line of the latest day (of that day's lines the last
+// entered), oldest date first, and the work table LastDate that the report file prints.
 #pragma once
 
 #include "core/Global.h"
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-// One group's last entered line. quantity is whole (halves to even): the grid shows it so and the
+// One group's last line. quantity is whole (halves to even): the grid shows it so and the
 // print writes what the grid shows.
 struct LastDateRow
 {

@@ -152,11 +152,13 @@ struct PassPart
         const qint64 section = line.whole(kSection);
         PartnerSums& partner = sums[code];
         if (line.whole(kSince) && !line.isNull(kCode))
-            partner.since += section == SectionCollect ? line.whole(kCollect) : -line.whole(kUnpaid);
+            partner.since
+                += section == SectionCollect ? line.whole(kCollect) + line.whole(kDc) : -line.whole(kUnpaid);
         if (line.whole(kInSubtotal)) {
             Subtotal& s = partner.subtotal;
             if (section == SectionCollect) {
                 s.periodPaid += line.whole(kCollect);
+                s.dc += line.whole(kDc);
             } else {
                 s.quantity += line.real(kQuantity);
                 s.sale += line.whole(kSaleUnit);
@@ -358,10 +360,11 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
                 bucket.saleTotal += saleUnit;
                 running += unpaid;
             } else {
-                // A payment's discount is counted in the total but never moves the balance.
+                // An older file's payment may carry a discount: the ledger took it off the balance too.
                 r.kind = MutualityKind::Payment;
                 r.collect = collect;
-                running -= collect;
+                r.dc = dc;
+                running -= collect + dc;
             }
             r.balance = running;
             bucket.collectTotal += collect;
@@ -432,6 +435,7 @@ void printTexts(const MutualityRow& row, int mode, std::array<QString, 9>& texts
         collect = double(row.collect);
         break;
     case MutualityKind::Payment:
+        dc = double(row.dc);
         collect = double(row.collect);
         break;
     case MutualityKind::Opening:

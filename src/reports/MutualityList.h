@@ -30,7 +30,7 @@ struct MutualityRow
     double quantity = 0; // Goods; Subtotal: the period's quantity
     double cost = 0; // Goods
     qint64 sale = 0; // Goods; Subtotal
-    qint64 dc = 0; // Goods; Subtotal
+    qint64 dc = 0; // Goods, Payment (an older file's discount); Subtotal: the lines' and the payments'
     qint64 collect = 0; // Goods, Payment; Subtotal: the lines' own and the period's payments
     qint64 balance = 0; // the carried, running or closing balance
 };

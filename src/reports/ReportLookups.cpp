@@ -4,16 +4,19 @@
 
 namespace {
 
-// One statement for the three figures keeps a lookup to a single round through the engine.
+// One statement for the three figures keeps a lookup to a single round through the engine. A
+// payment gives back what it took off TotNoPay when it was written: its Collect and the discount an
+// older file's payment may carry (a missing one counts as none).
 const char* const kPrevTransferSql
     = "SELECT (SELECT TotNoPay FROM Customer WHERE Code = ?1),"
       " (SELECT Sum(SaleAll - Collect) FROM Trade WHERE CuCode = ?1 AND Section < 2 AND DealDate >= ?2),"
-      " (SELECT Sum(Collect) FROM Trade WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
+      " (SELECT Sum(Collect + ifnull(DC, 0)) FROM Trade"
+      " WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
 
 // Goods lines and payments from the day on, read straight through: most of a year's ledger passes,
 // and summing here costs less than having the engine sort it by counterpart.
 const char* const kLedgerSinceSql
-    = "SELECT CuCode, Section, SaleAll - Collect, Collect FROM Trade NOT INDEXED"
+    = "SELECT CuCode, Section, SaleAll - Collect, Collect + ifnull(DC, 0) FROM Trade NOT INDEXED"
       " WHERE CuCode IS NOT NULL AND ((Section < 2 AND DealDate >= ?1) OR (Section = 5 AND DeciDate >= ?1))";
 
 qint64 wholeOf(const QVariant& v)

@@ -10,7 +10,8 @@
 #include <optional>
 
 // The balance carried into sDate ("YYYY-MM-DD"): TotNoPay, with every goods line (SaleAll - Collect)
-// dated on or after sDate taken off and every payment (Collect) decided on or after it added back.
+// dated on or after sDate taken off and every payment decided on or after it added back as the ledger
+// took it off, Collect + DC.
 // 64-bit: the sum of many 32-bit amounts never wraps.
 qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDate);
 

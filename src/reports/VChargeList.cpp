@@ -4,6 +4,7 @@
 #include "platform/text/Format.h"
 
 #include <QDate>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
         row.customer = rs->value(2).toString();
         row.oil = rs->value(4).toString();
         row.date = rs->value(5).toString();
-        row.quantity = double(text::roundHalfEven(rs->value(6).isNull() ? 0.0 : rs->value(6).toDouble()));
+        row.quantity = rs->value(6).isNull() ? 0.0 : rs->value(6).toDouble();
         row.sale = wholeOf(rs->value(7));
         row.dc = wholeOf(rs->value(8));
         row.collect = wholeOf(rs->value(9));
@@ -102,16 +103,38 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
 bool CreateVChargeWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize), WorkText("OName", kOilSize),
-            WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay"),
-            WorkDate("DealDate") });
+        { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize),
+            WorkText("OName", kOilSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
+            WorkSum("Collect"), WorkSum("NonPay"), WorkDate("DealDate"), WorkSum("StaffQuantity") });
 }
 
 WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
 {
     WorkTableFill fill(db, kWorkTable,
-        { "Seq", "Charge", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay", "DealDate" },
+        { "Seq", "Charge", "CName", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay", "DealDate",
+            "StaffQuantity" },
         CreateVChargeWorkTable);
+    // The print's subtotal is its group's, a run of rows with one Charge as the column holds it: the
+    // litres of the run as the lines hold them, rounded once, as the window's subtotal row shows them.
+    std::vector<qint64> staffQuantity(sheet.rows.size());
+    for (size_t first = 0; first < sheet.rows.size();) {
+        if (sheet.rows[first].subtotal) {
+            ++first;
+            continue;
+        }
+        const QString charge = sheet.rows[first].charge.left(kChargeSize);
+        double litres = 0;
+        size_t end = first;
+        for (; end < sheet.rows.size(); ++end) {
+            const VChargeRow& row = sheet.rows[end];
+            if (row.subtotal) continue;
+            if (row.charge.left(kChargeSize) != charge) break;
+            litres += row.quantity;
+        }
+        for (size_t r = first; r < end; ++r)
+            staffQuantity[r] = text::roundHalfEven(litres);
+        first = end;
+    }
     qint64 seq = 0;
     for (const VChargeRow& row : sheet.rows) {
         ++seq;
@@ -121,9 +144,9 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
         }
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
-        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize), row.oil.left(kOilSize),
-                qint64(row.quantity), row.sale, row.dc, row.collect, row.nonPay,
-                dated ? QVariant(row.date) : QVariant() }))
+        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize),
+                row.oil.left(kOilSize), text::roundHalfEven(row.quantity), row.sale, row.dc, row.collect,
+                row.nonPay, dated ? QVariant(row.date) : QVariant(), staffQuantity[size_t(seq - 1)] }))
             break;
     }
     return fill.finish();

@@ -31,7 +31,9 @@ struct VChargeRow
     QString customer;
     QString oil;
     QString date;
-    double quantity = 0; // whole, halves to even, as shown and printed
+    // The litres as the lines hold them, fractions and all: a subtotal or total adds these and is
+    // rounded only where it is shown (halves to even), never summed from rounded figures.
+    double quantity = 0;
     qint64 sale = 0;
     qint64 dc = 0;
     qint64 collect = 0;
@@ -59,4 +61,7 @@ bool CreateVChargeWorkTable(const DbPtr& db);
 
 // Replaces VCharge's rows by one per listed row that is not a subtotal, Seq its grid row (so the
 // subtotals leave gaps), texts cut to their columns, then the closing row N + 1; all or nothing.
+// Quantity is the whole litres the row shows; StaffQuantity, on every row of a staff member, the
+// whole litres of all its rows as its subtotal row shows them, which the print's subtotal takes as
+// it is.
 WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet);

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -88,6 +90,58 @@ private:
     std::shared_ptr<const DealDateSheet> m_sheet;
     QString m_paymentLabel;
 };
+
+// A counterpart's rows stand together, day after day: the later year's goods rows go after the
+// earlier year's of the same counterpart, and so do its payments, which follow all goods rows.
+DealDateSheet joinYears(DealDateSheet earlier, DealDateSheet later)
+{
+    DealDateSheet joined;
+    joined.rows.reserve(earlier.rows.size() + later.rows.size());
+    const auto byCode = [](const DealDateRow& a, const DealDateRow& b) { return a.code < b.code; };
+    const auto paymentsOf = [](DealDateRows& rows) {
+        return std::find_if(rows.begin(), rows.end(), [](const DealDateRow& r) { return r.payment; });
+    };
+    const auto earlierPayments = paymentsOf(earlier.rows), laterPayments = paymentsOf(later.rows);
+    std::merge(std::make_move_iterator(earlier.rows.begin()), std::make_move_iterator(earlierPayments),
+        std::make_move_iterator(later.rows.begin()), std::make_move_iterator(laterPayments),
+        std::back_inserter(joined.rows), byCode);
+    std::merge(std::make_move_iterator(earlierPayments), std::make_move_iterator(earlier.rows.end()),
+        std::make_move_iterator(laterPayments), std::make_move_iterator(later.rows.end()),
+        std::back_inserter(joined.rows), byCode);
+    joined.quantityHundredths = earlier.quantityHundredths + later.quantityHundredths;
+    joined.saleTotal = earlier.saleTotal + later.saleTotal;
+    joined.dcTotal = earlier.dcTotal + later.dcTotal;
+    joined.collectTotal = earlier.collectTotal + later.collectTotal;
+    return joined;
+}
+
+// Each year file holds its own year's lines: a period running into the next year reads that file
+// too, or its days would go unlisted while the boxes still name them. The files are read in year
+// order; a year without a file has no lines to give. A later file is read from its first day on: the
+// lines without a counterpart that the carry-over took along from the year before are listed once,
+// from their own year's file.
+std::optional<DealDateSheet> readLaterYears(DealDateSheet sheet, const ReportFilter& filter)
+{
+    if (filter.first.isEmpty() || filter.last.isEmpty()) return sheet;
+    const int first = filter.first.left(4).toInt();
+    const int last = filter.last.left(4).toInt();
+    for (int year = first + 1; year <= last; ++year) {
+        const QString path = DealDateYearFile(QString::number(year));
+        if (!QFileInfo(path).isFile()) continue;
+        dao::Error error;
+        const DbPtr db = dao::Database::open(path, false, &error, true);
+        if (!db) {
+            ShowError(error.description, AppTitle);
+            return std::nullopt;
+        }
+        ReportFilter ownYear = filter;
+        ownYear.first = QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'));
+        std::optional<DealDateSheet> later = ReadDealDateList(db, ownYear);
+        if (!later) return std::nullopt;
+        sheet = joinYears(std::move(sheet), std::move(*later));
+    }
+    return sheet;
+}
 
 } // namespace
 
@@ -232,7 +286,9 @@ void frmDealDate::RefreshList()
 
     clearList();
     m_sheet = std::make_shared<const DealDateSheet>();
-    std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, listFilter());
+    const ReportFilter filter = listFilter();
+    std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, filter);
+    if (sheet) sheet = readLaterYears(std::move(*sheet), filter);
     if (sheet) m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
     showSheet();
 }

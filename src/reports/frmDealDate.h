@@ -1,6 +1,7 @@
 // Purchases (purchase mode) or delivered sales (sale mode) by date: a period's goods lines per
 // counterpart, day, oil and unit price, then its payments in blue, read from the year file of the
-// period's first day, sortable by date or name and printed straight from the list (report file DealDate).
+// period's first day and those of the later years it runs into, sortable by date or name and printed
+// straight from the list (report file DealDate).
 #pragma once
 
 #include "reports/DealDateList.h"

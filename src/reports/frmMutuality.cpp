@@ -59,6 +59,7 @@ double shownFigure(const MutualityRow& row, int col)
             return blank;
         }
     case MutualityKind::Payment:
+        if (col == kDcCol && row.dc != 0) return double(row.dc);
         return col == kCollectCol ? double(row.collect) : blank;
     case MutualityKind::Opening:
         break;

@@ -63,10 +63,10 @@ TEST_F(FrmTaxTest, OpensOnTheCandidatesByUnitPriceOfThisMonth)
     EXPECT_EQ("거래 건수 : 4건", w->pnlCount->text());
     const QStringList first { cell(w, 1, 1), cell(w, 2, 1), cell(w, 3, 1), cell(w, 5, 1), cell(w, 6, 1), cell(w, 7, 1),
         cell(w, 8, 1), cell(w, 9, 1), cell(w, 12, 1) };
-    EXPECT_EQ(QStringList({ "2026-03-20", "2026-03", "가나상회", "1000", "100455", "10045", "110500", "등유", "1" }), first);
+    EXPECT_EQ(QStringList({ "2026-03-20", "2026-03", "가나상회", "1000", "100000", "10000", "110000", "등유", "1" }), first);
     // Buyers 1, 2, 4 and 99; the reservation of buyer 4 is no candidate.
     EXPECT_EQ("3000", cell(w, FrmTax::ColTotal, 3));
-    EXPECT_EQ("133450 ", w->pnlSum[2]->text().remove(u','));
+    EXPECT_EQ("132950 ", w->pnlSum[2]->text().remove(u','));
     EXPECT_FALSE(w->OptSection[0]->isEnabled());
 }
 
@@ -74,11 +74,11 @@ TEST_F(FrmTaxTest, TheTaxAndGroupingOptionsReformTheCandidates)
 {
     FrmTax* w = open();
     w->OptGubun[3]->click(); // tax on top
-    EXPECT_EQ(QStringList({ "110500", "11050", "121550" }),
+    EXPECT_EQ(QStringList({ "110000", "11000", "121000" }),
         QStringList({ cell(w, 6, 1), cell(w, 7, 1), cell(w, 8, 1) }));
     w->ChkVat->click();
     EXPECT_FALSE(w->OptGubun[2]->isChecked() || w->OptGubun[3]->isChecked());
-    EXPECT_EQ(QStringList({ "110500", "0", "110500" }), QStringList({ cell(w, 6, 1), cell(w, 7, 1), cell(w, 8, 1) }));
+    EXPECT_EQ(QStringList({ "110000", "0", "110000" }), QStringList({ cell(w, 6, 1), cell(w, 7, 1), cell(w, 8, 1) }));
     w->ChkVat->click();
     EXPECT_TRUE(w->OptGubun[2]->isChecked());
 

@@ -12,7 +12,7 @@ std::string statementLines(const CandidateConditions& c)
 {
     const QString group = c.grouping == TaxGrouping::ByMonth ? QStringLiteral("substr(DealDate, 1, 7), ") : QString();
     RsPtr rs = ActiveDB->openSnapshot(
-        QStringLiteral("SELECT %1CuCode, CuComp, total(ifnull(SaleUnit, 0)), min(Code), OilName, count(*) FROM Trade "
+        QStringLiteral("SELECT %1CuCode, CuComp, total(ifnull(SaleUnit, 0) - ifnull(DC, 0)), min(Code), OilName, count(*) FROM Trade "
                        "WHERE Section = 1 AND Tax = 0 AND Reserve = 0 AND DealDate BETWEEN ? AND ? "
                        "GROUP BY %1CuCode, CuComp ORDER BY %1CuCode, CuComp")
             .arg(group.isEmpty() ? QStringLiteral("'', ") : group),

@@ -6,6 +6,7 @@
 
 #include "core/FrmMsg.h"
 #include "core/PrintOptions.h"
+#include "documents/FrmDealList.h"
 #include "documents/FrmTax.h"
 #include "platform/grid/Grid.h"
 #include "platform/print/LinePrinter.h"
@@ -213,7 +214,8 @@ TEST_F(TaxPrintTest, NewInvoicesAreRecordedAndPrintedAtTheFormsPlaces)
     const PdfText t = printed();
     ASSERT_EQ(2, t.pages);
 
-    // Buyer 1: 110,500 tax included is 100,455 and 10,045; B = 5.
+    // Buyer 1: 110,000 charged (10,500 less its 500 discount and 100,000), tax included 100,000 and
+    // 10,000; B = 5.
     for (int copy = 0; copy < 2; ++copy) {
         const auto at = [&](int n, int c, double points, const char* word) {
             expectColumn(t, 1, copy, L, top, n, c, points, QString::fromUtf8(word));
@@ -244,15 +246,15 @@ TEST_F(TaxPrintTest, NewInvoicesAreRecordedAndPrintedAtTheFormsPlaces)
         at(18, 20, 10, "등유");
         at(20, 22, 10, "===");
         at(29, 100, 10, "영수");
-        at(29, 14, 10, "*****110,500"); // the total right behind the stars, at column 14 + B
-        expectBoxes(t, 1, copy, L, top, 5, QStringLiteral("100455"));
-        expectBoxes(t, 1, copy, L, top, 16, QStringLiteral("10045"));
+        at(29, 14, 10, "*****110,000"); // the total right behind the stars, at column 14 + B
+        expectBoxes(t, 1, copy, L, top, 5, QStringLiteral("100000"));
+        expectBoxes(t, 1, copy, L, top, 16, QStringLiteral("10000"));
     }
     // The item line's amounts stand right-aligned in their widths.
     expectRightEdge(t, 1, L, top, 18, 51, 10, QStringLiteral("111"));
     expectRightEdge(t, 1, L, top, 18, 61, 14, QStringLiteral("1,000.00"));
-    expectRightEdge(t, 1, L, top, 18, 77, 14, QStringLiteral("100,455"));
-    expectRightEdge(t, 1, L, top, 18, 96, 11, QStringLiteral("10,045"));
+    expectRightEdge(t, 1, L, top, 18, 77, 14, QStringLiteral("100,000"));
+    expectRightEdge(t, 1, L, top, 18, 96, 11, QStringLiteral("10,000"));
 
     // Buyer 2 on the second page carries the next serial.
     expectColumn(t, 2, 0, L, top, 3, 94, 11, QStringLiteral("2"));
@@ -362,7 +364,7 @@ TEST_F(TaxPrintTest, ByPeriodTheItemLineShowsTheRecordedDealDay)
     ASSERT_EQ("2026-03", w->grdList->cellText(FrmTax::ColDeal, 1));
     doubleClick(w, 1);
     print(w);
-    EXPECT_EQ(QStringList({ "1|2603-001|2026-03-01|110500|0|110500" }),
+    EXPECT_EQ(QStringList({ "1|2603-001|2026-03-01|110000|0|110000" }),
         rowsOf(taxPath,
             QStringLiteral("SELECT CuCode, SeqNum, DealDate, SaleKum, VatKum, SumKum FROM 세금계산서")));
     const PdfText t = printed();
@@ -371,10 +373,53 @@ TEST_F(TaxPrintTest, ByPeriodTheItemLineShowsTheRecordedDealDay)
         expectColumn(t, 1, copy, 1, 1, 18, 14, 10, QStringLiteral("03-01"));
         expectColumn(t, 1, copy, 1, 1, 18, 20, 10, QStringLiteral("등유외"));
         expectColumn(t, 1, copy, 1, 1, 18, 96, 10, QStringLiteral("0"));
-        expectBoxes(t, 1, copy, 1, 1, 5, QStringLiteral("110500"));
+        expectBoxes(t, 1, copy, 1, 1, 5, QStringLiteral("110000"));
         EXPECT_EQ(0, boxWords(t, 1, copy, 1, 11, 20, 1)) << "no tax boxes";
     }
-    expectRightEdge(t, 1, 1, 1, 18, 77, 14, QStringLiteral("110,500"));
+    expectRightEdge(t, 1, 1, 1, 18, 77, 14, QStringLiteral("110,000"));
+}
+
+// A sale of 217,500 with a 7,500 discount was charged 210,000, as its statement lists it: its tax
+// invoice states 210,000 (tax included 190,909 and 19,091), and the register records that.
+TEST_F(TaxPrintTest, TheInvoiceStatesWhatTheSaleWasCharged)
+{
+    const int code = addSale(1, QStringLiteral("가나상회"), 1, QStringLiteral("등유"), 174, 1250, QStringLiteral("2026-03-18"));
+    exec({ QStringLiteral("UPDATE Trade SET DC = 7500, SaleAll = 210000 WHERE Code = %1").arg(code) });
+    ASSERT_EQ(rows(QStringLiteral("SELECT SaleUnit FROM Trade WHERE Code = %1").arg(code)), QStringList { "217500" });
+
+    // The statement's list of the month shows the line at 210,000.
+    FrmDealList* statement = ui::Forms::get<FrmDealList>();
+    statement->InitForm();
+    QStringList listed;
+    for (int row = 1; row <= statement->LineCount(); ++row)
+        if (statement->grdList->cellText(FrmDealList::ColCode, row) == QString::number(code))
+            listed << statement->grdList->cellText(FrmDealList::ColAmount, row).remove(u',');
+    EXPECT_EQ(listed, QStringList { "210000" });
+    ui::Forms::unload<FrmDealList>();
+
+    FrmTax* w = open();
+    int row = 1;
+    while (row <= w->CandidateCount() && w->grdList->cellText(FrmTax::ColCost, row).remove(u',') != "1250")
+        ++row;
+    ASSERT_LE(row, w->CandidateCount());
+    EXPECT_EQ(QStringList({ "190909", "19091", "210000" }),
+        QStringList({ w->grdList->cellText(FrmTax::ColSupply, row), w->grdList->cellText(FrmTax::ColVat, row),
+            w->grdList->cellText(FrmTax::ColTotal, row) }));
+    doubleClick(w, row);
+    print(w);
+    EXPECT_EQ(QStringList({ "190909|19091|210000" }),
+        rowsOf(taxPath, QStringLiteral("SELECT SaleKum, VatKum, SumKum FROM 세금계산서")));
+    EXPECT_EQ(QString::number(code), marked());
+
+    const PdfText t = printed();
+    ASSERT_EQ(1, t.pages);
+    for (int copy = 0; copy < 2; ++copy) {
+        expectBoxes(t, 1, copy, 1, 1, 5, QStringLiteral("190909"));
+        expectBoxes(t, 1, copy, 1, 1, 16, QStringLiteral("19091"));
+        expectColumn(t, 1, copy, 1, 1, 29, 14, 10, QStringLiteral("*****210,000"));
+    }
+    expectRightEdge(t, 1, 1, 1, 18, 77, 14, QStringLiteral("190,909"));
+    expectRightEdge(t, 1, 1, 1, 18, 96, 11, QStringLiteral("19,091"));
 }
 
 // The register refuses the third invoice: its message names the buyer and the reason, it is neither

@@ -160,7 +160,7 @@ TEST_F(TaxRegisterTest, CandidatesSumTheOpenSalesOfThePeriodOnly)
     const auto list = candidates(march(TaxGrouping::ByPeriod));
     ASSERT_EQ(4, list.size()); // buyers 1, 2, 4 and 99, by code
     EXPECT_EQ(1, list[0].cuCode);
-    EXPECT_EQ(110500, list[0].amount);
+    EXPECT_EQ(110000, list[0].amount); // 10,500 less its 500 discount, and 100,000
     EXPECT_EQ(2, list[0].rows);
     EXPECT_EQ("등유외 1건", CandidateItemText(list[0], TaxGrouping::ByPeriod));
     const TaxCandidate* four = find(list, 4);
@@ -338,7 +338,7 @@ TEST_F(TaxRegisterTest, RegisterAndLedgerStayInBalanceOverRandomWork)
                                       .value(0)
                                       .toDouble();
             const qint64 sales
-                = rows(QStringLiteral("SELECT total(SaleUnit) FROM Trade WHERE Section = 1 AND Reserve = 0")).value(0).toDouble();
+                = rows(QStringLiteral("SELECT total(SaleUnit - DC) FROM Trade WHERE Section = 1 AND Reserve = 0")).value(0).toDouble();
             ASSERT_EQ(sales, open + issued) << "step " << step;
             // Every marked row is remembered once, by an invoice the register holds.
             const QStringList links = rowsOf(taxPath,

@@ -48,7 +48,7 @@ protected:
                                  "AND DealDate >= ?"),
                 { code, date });
         const qint64 p
-            = sum(QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE Section = 5 AND CuCode = ? AND "
+            = sum(QStringLiteral("SELECT Sum(Collect + DC) FROM Trade WHERE Section = 5 AND CuCode = ? AND "
                                  "DeciDate >= ?"),
                 { code, date });
         return (t + p) - g;
@@ -73,11 +73,12 @@ protected:
                 + goods;
             const qint64 s = sum(QStringLiteral("SELECT Sum(SaleUnit)") + where, { code, first, last });
             const qint64 c1 = sum(QStringLiteral("SELECT Sum(Collect)") + where, { code, first, last });
-            const qint64 d = sum(QStringLiteral("SELECT Sum(DC)") + where, { code, first, last });
-            const qint64 c2
-                = sum(QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE Section = 5 AND CuCode = ? AND "
-                                     "DeciDate >= ? AND DeciDate <= ?"),
-                    { code, first, last });
+            const QString paid = QStringLiteral(" FROM Trade WHERE Section = 5 AND CuCode = ? AND "
+                                                "DeciDate >= ? AND DeciDate <= ?");
+            const qint64 c2 = sum(QStringLiteral("SELECT Sum(Collect)") + paid, { code, first, last });
+            // A payment's discount is let off the balance as the goods lines' are.
+            const qint64 d = sum(QStringLiteral("SELECT Sum(DC)") + where, { code, first, last })
+                + sum(QStringLiteral("SELECT Sum(DC)") + paid, { code, first, last });
             const qint64 c = c1 + c2;
             if ((s + o) - (c + d) == 0) continue;
             const QString name
@@ -141,7 +142,8 @@ TEST_F(ReportLookupsTest, PrevTransferCarriesTheBalanceIntoTheStartDay)
     addCustomer(1, 0, "가", QVariant(), QVariant(), 50000);
     addTrade(1, 0, 1, "2026-03-01", QVariant(), 30000, 0, 30000, 10000);
     addTrade(1, 0, 1, "2026-03-05", QVariant(), 40000, 1000, 39000, 0);
-    // A payment decided later than its entry date counts by its decision date; its discount never.
+    // A payment decided later than its entry date counts by its decision date, with the discount an
+    // older file's payment carries: the ledger took both off the balance.
     addTrade(5, 0, 1, "2026-03-02", "2026-03-05", 0, 700, 0, 9000);
     const struct
     {
@@ -149,9 +151,9 @@ TEST_F(ReportLookupsTest, PrevTransferCarriesTheBalanceIntoTheStartDay)
         qint64 expected;
     } cases[] = {
         { "2026-03-06", 50000 }, // after the last row: the running balance
-        { "2026-03-05", 50000 - 39000 + 9000 }, // the start day belongs to the period
-        { "2026-03-02", 50000 - 39000 + 9000 },
-        { "2026-03-01", 50000 - 39000 + 9000 - 20000 },
+        { "2026-03-05", 50000 - 39000 + 9700 }, // the start day belongs to the period
+        { "2026-03-02", 50000 - 39000 + 9700 },
+        { "2026-03-01", 50000 - 39000 + 9700 - 20000 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frmAmount::PrevTransfer(QStringLiteral("1"), QString::fromLatin1(c.date)), c.expected)

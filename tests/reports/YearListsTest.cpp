@@ -170,7 +170,7 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
             expected << QStringList { c[0].isEmpty() ? QStringLiteral("0") : c[0], c[3],
                 payment ? QString() : c[4], payment ? number(0) : number(c[5].toDouble()),
                 payment ? number(0) : number(double(text::roundHalfEven(c[6].toDouble()))),
-                payment ? QStringLiteral("0") : c[7], payment ? QStringLiteral("0") : c[8], c[9] }
+                payment ? QStringLiteral("0") : c[7], c[8], c[9] }
                             .join(u'|');
         }
         ASSERT_GT(expected.size(), 3);

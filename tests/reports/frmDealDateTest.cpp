@@ -6,6 +6,7 @@
 #include "WholeTexts.h"
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
+#include "ledger/YearEnd.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/print/PdfWords.h"
@@ -202,7 +203,7 @@ TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPay
 TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNeverCreated)
 {
     dealer();
-    // December's rows live in last year's file; its January rows stay unlisted.
+    // December's rows live in last year's file, March's in this year's: a period over both reads both.
     const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
     ASSERT_FALSE(lastYear.isEmpty());
     execOn(lastYear,
@@ -218,7 +219,12 @@ TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNev
     w->txtInput_1->setText(QStringLiteral("2025-12-20"));
     w->txtInput_2->setText(QStringLiteral("2026-03-10"));
     w->btnSearch->click();
-    EXPECT_EQ(text(gridRows(w)), text({ "2025-12-20|가나상회|등유|5|1000|5000|0|0|5000|C-01" }));
+    EXPECT_EQ(text(gridRows(w)),
+        text({ "2025-12-20|가나상회|등유|5|1000|5000|0|0|5000|C-01",
+            "2026-03-09|가나상회|등유|12|1000|12500|500|2000|10000|C-01",
+            "2026-03-09|가나상회|등유|2|1200|2400|0|0|2400|C-01", "2026-03-10|031-555-0101||1|1000|1000|0|0|1000|",
+            "2026-03-09|가나상회|< 수금금액 >|0|0|0|0|4000|0|C-01",
+            "2026-03-10|가나상회|< 수금금액 >|0|0|0|0|500|0|C-01" }));
     EXPECT_EQ(QFileInfo(w->yearConnection()->path()).fileName(), QStringLiteral("OIL2025.MDB"));
     // The shared connection stays where it was.
     EXPECT_EQ(QFileInfo(ActiveDB->path()).fileName(), QStringLiteral("OIL2026.MDB"));
@@ -230,8 +236,8 @@ TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNev
         answers.expect(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
         w->btnSearch->click();
     }
-    EXPECT_EQ(w->filledRows(), 1);
-    EXPECT_EQ(w->txtSum[1]->text(), QStringLiteral("5000"));
+    EXPECT_EQ(w->filledRows(), 6);
+    EXPECT_EQ(w->txtSum[1]->text(), QStringLiteral("20900"));
     EXPECT_FALSE(w->yearConnection());
     EXPECT_FALSE(QFile::exists(QDir(app.dbFolder()).filePath(QStringLiteral("OIL2024.MDB"))));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -249,7 +255,7 @@ TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNev
         answers.expectContains(QStringLiteral("Unrecognized database format"));
         w->btnSearch->click();
     }
-    EXPECT_EQ(w->filledRows(), 1);
+    EXPECT_EQ(w->filledRows(), 6);
     EXPECT_FALSE(w->yearConnection());
     QFile file(junk);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -262,6 +268,69 @@ TEST_F(frmDealDateTest, TheStartDatesYearFileIsReadHeldUntilTheNextRebuildAndNev
     const DbPtr held = w->yearConnection();
     w->close();
     EXPECT_FALSE(held->isOpen());
+}
+
+// A period over the year end, the files as the carry-over leaves them: December's lines come from
+// this year's file, January's from the next year's, and the line without a counterpart that the
+// carry-over took along is listed once; the print names the whole period and totals both years.
+TEST_F(frmDealDateTest, APeriodOverTheYearEndReadsEachYearsFile)
+{
+    exec({ tradeInsert()
+        + QStringLiteral(
+            "(1, 0, 1, '가나상회', 'C-01', '02-123-4567', '2026-12-20', NULL, '등유', 10, 1000, 10000, 0, 10000, 0, 0),"
+            "(1, 0, NULL, '현금손님', NULL, NULL, '2026-12-28', NULL, '등유', 2, 1000, 2000, 0, 2000, 2000, 0)") });
+    ActiveDB.reset();
+    const QString next = YearFilePath(2027);
+    const FileBuildResult carried = CarryOverYear(yearPath, next);
+    ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
+    ASSERT_TRUE(OpenYearDB(yearPath));
+    execOn(next,
+        { tradeInsert()
+            + QStringLiteral(
+                "(1, 0, 1, '가나상회', 'C-01', '02-123-4567', '2027-01-05', NULL, '경유', 3, 1200, 3600, 0, 3600, 0, 0),"
+                "(5, 0, 1, '가나상회', 'C-01', '02-123-4567', '2027-01-06', '2027-01-06', '', 0, 0, 0, 0, 0, 5000, 0),"
+                "(1, 0, 1, '가나상회', 'C-01', '02-123-4567', '2027-01-11', NULL, '경유', 1, 1200, 1200, 0, 1200, 0, 0)") });
+    ASSERT_EQ(rowsOf(next, QStringLiteral("SELECT count(*) FROM Trade WHERE DealDate = '2026-12-28'")),
+        QStringList { "1" });
+
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_1->setText(QStringLiteral("2026-12-20"));
+    w->txtInput_2->setText(QStringLiteral("2027-01-10"));
+    w->btnSearch->click();
+    EXPECT_EQ(text(gridRows(w)),
+        text({ "2026-12-28|현금손님|등유|2|1000|2000|0|2000|0|", "2026-12-20|가나상회|등유|10|1000|10000|0|0|10000|C-01",
+            "2027-01-05|가나상회|경유|3|1200|3600|0|0|3600|C-01",
+            "2027-01-06|가나상회|< 수금금액 >|0|0|0|0|5000|0|C-01" }));
+    EXPECT_EQ(text(sums(w)), text({ "15", "15600", "0", "7000", "8600" }));
+    EXPECT_EQ(QFileInfo(w->yearConnection()->path()).fileName(), QStringLiteral("OIL2026.MDB"));
+
+    // The date sort runs over both years' rows.
+    clickHeader(w, 1);
+    EXPECT_EQ(GetCellText(w->grdList, 1, 4), QStringLiteral("2027-01-06"));
+
+    QFile::remove(pdfPath);
+    w->btnPrint->click();
+    const QString printed = reporttest::pdfText(pdfPath);
+    EXPECT_TRUE(printed.contains(QStringLiteral("2026-12-20 ~ 2027-01-10"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("2027-01-05"))) << printed.toStdString();
+    EXPECT_EQ(totalsLine(pdfPath), (QStringList { "15", "15,600", "0", "7,000", "8,600" }));
+
+    // A later year's file that cannot be read: the engine's message, and no list that would leave its
+    // days out without a word.
+    {
+        QFile junk(QDir(app.dbFolder()).filePath(QStringLiteral("OIL2028.MDB")));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a database");
+    }
+    w->txtInput_2->setText(QStringLiteral("2028-01-10"));
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("Unrecognized database format"));
+        w->btnSearch->click();
+    }
+    EXPECT_EQ(w->filledRows(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // What the print lays out, row by row ("<null>" for a Null); a payment row's oil is the label the

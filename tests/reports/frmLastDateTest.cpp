@@ -1,4 +1,4 @@
-// The last trade dates: which line stands for each counterpart group, the list's order and filters,
+// The last trade dates: which line stands for each counterpart group (its latest day's), the list's order and filters,
 // the print through LastDate with the group's own date, and the window's keys.
 #include "reports/frmLastDate.h"
 
@@ -30,7 +30,7 @@ protected:
     }
 
     // Lines entered in Code order; 가나상회's last entered line (11) carries an earlier date than
-    // the one before it, and its renamed lines form a group of their own.
+    // the one before it, a delivery written down late, and its renamed lines form a group of their own.
     void dealer()
     {
         exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home, Addr1, Addr2) VALUES "
@@ -80,7 +80,7 @@ protected:
 
 };
 
-TEST_F(frmLastDateTest, EachGroupShowsItsLastEnteredLineOldestFirst)
+TEST_F(frmLastDateTest, EachGroupShowsItsLatestDaysLineOldestFirst)
 {
     dealer();
     frmLastDate* w = openWindow(1);
@@ -94,14 +94,15 @@ TEST_F(frmLastDateTest, EachGroupShowsItsLastEnteredLineOldestFirst)
         const char* code; // what the last search chose
         QStringList rows;
     } cases[] = {
-        // Line 11 stands for 가나상회 though line 10 is later by date; the reservation never counts.
+        // Line 10 stands for 가나상회, its latest delivery, though line 11 was entered after it; the
+        // reservation never counts.
         { "general", 1, false, "", "",
-            { "나라|01-15|등유|14|20000|0|5000|15000|2", "가나상회|02-01|등유|12|30000|1000|29000|0|1",
-                "가나상회(신)|03-05|등유|2|2000|0|0|2000|1" } },
+            { "나라|01-15|등유|14|20000|0|5000|15000|2", "가나상회(신)|03-05|등유|2|2000|0|0|2000|1",
+                "가나상회|05-01|경유|100|90000|0|0|90000|1" } },
         { "wholesale", 1, true, "", "", { "도매상|03-01|경유|200|150000|0|0|150000|3" } },
         { "purchase", 0, false, "", "", { "정유공급|04-01|등유|1000|700000|0|100000|600000|4" } },
         { "one customer", 1, false, "가나", "1",
-            { "가나상회|02-01|등유|12|30000|1000|29000|0|1", "가나상회(신)|03-05|등유|2|2000|0|0|2000|1" } },
+            { "가나상회(신)|03-05|등유|2|2000|0|0|2000|1", "가나상회|05-01|경유|100|90000|0|0|90000|1" } },
         // A name typed but never searched for chooses nobody: an empty list, no failure.
         { "typed, not chosen", 1, false, "가나", "", {} },
     };
@@ -119,7 +120,17 @@ TEST_F(frmLastDateTest, EachGroupShowsItsLastEnteredLineOldestFirst)
     }
     w->txtInput_0->clear();
     openWindow(1);
-    EXPECT_EQ(sums(w), (QStringList { "28", "52,000", "1,000", "34,000", "17,000" }));
+    EXPECT_EQ(sums(w), (QStringList { "116", "112,000", "0", "5,000", "107,000" }));
+
+    // Of two lines of the latest day the one entered last stands; a line without a date never
+    // hides a dated one.
+    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity, "
+                          "SaleUnit, DC, SaleAll, Collect, Reserve) VALUES "
+                          "(18, 1, 0, 2, '나라', '2026-01-20', '경유', 1, 1000, 0, 1000, 0, 0),"
+                          "(19, 1, 0, 2, '나라', '2026-01-20', '등유', 2, 2000, 0, 2000, 0, 0),"
+                          "(20, 1, 0, 2, '나라', NULL, '등유', 3, 3000, 0, 3000, 0, 0)") });
+    w->btnSearch_Click();
+    EXPECT_EQ(gridRows(w).value(0), QStringLiteral("나라|01-20|등유|2|2000|0|0|2000|2"));
 }
 
 TEST_F(frmLastDateTest, ModesSetCaptionsHeadersAndTheClassRow)
@@ -225,13 +236,13 @@ TEST_F(frmLastDateTest, ThePrintWritesTheGroupsOwnDatesAndTheClosingRow)
         w->btnPrint->click();
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM LastDate ORDER BY Seq")),
             (QStringList { "1|" + longName.left(30) + "|2024-02-29|등유|1|500|0|0|500", "2|나라|2026-01-15|등유|14|20000|0|5000|15000",
-                "3|가나상회|2026-02-01|등유|12|30000|1000|29000|0", "4|가나상회(신)|2026-03-05|등유|2|2000|0|0|2000",
+                "3|가나상회(신)|2026-03-05|등유|2|2000|0|0|2000", "4|가나상회|2026-05-01|경유|100|90000|0|0|90000",
                 "5|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
         const QString text = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(text.contains(QStringLiteral("최종 판매일자 현황"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("02-29"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("수금금액"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("52,500"))) << "the total " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("112,500"))) << "the total " << text.toStdString();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 

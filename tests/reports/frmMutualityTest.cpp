@@ -5,6 +5,8 @@
 
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
+#include "customers/BalanceCheck.h"
+#include "platform/print/PdfWords.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/FrmDeciList.h"
+#include "reports/ReportFrame.h"
 #include "reports/ReportWindowFixture.h"
 #include "support/WindowDriver.h"
 
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -51,7 +55,7 @@ protected:
                 "(1, 0, 1, '가나상회', '02-123-4567', '2026-03-09', NULL, '등유', 5.5, 1000, 5500, 0, 5500, 0, 0),"
                 // another price: a line of its own
                 "(1, 0, 1, '가나상회', '02-123-4567', '2026-03-09', NULL, '등유', 2, 1200, 2400, 0, 2400, 0, 0),"
-                // two payments of a day: one row; the discount stays out of the balance
+                // two payments of a day: one row; an older file's discount on one comes off the balance too
                 "(5, 0, 1, '가나상회', '02-123-4567', '2026-03-09', '2026-03-09', '', 0, 0, 0, 100, 0, 3000, 0),"
                 "(5, 0, 1, '가나상회', '02-123-4567', '2026-03-09', '2026-03-09', NULL, 0, 0, 0, 0, 0, 1000, 0),"
                 // a reservation: never listed, in the subtotal of its day
@@ -99,12 +103,12 @@ protected:
 };
 
 const QStringList kGeneralTwoDays = {
-    "가나상회||<전기이월>||||||73600|1",
-    "|2026-03-09|등유|16|1000|15500|500|2000|86600|1",
-    "|2026-03-09|등유|2|1200|2400|0|0|89000|1",
-    "|2026-03-09|<수금>|||||4000|85000|",
+    "가나상회||<전기이월>||||||73700|1",
+    "|2026-03-09|등유|16|1000|15500|500|2000|86700|1",
+    "|2026-03-09|등유|2|1200|2400|0|0|89100|1",
+    "|2026-03-09|<수금>||||100|4000|85000|",
     // the reservation and the payment decided on the 10th count here only; 24.5 litres show as 24
-    "||<소계>|24||24900|500|7000|91000|",
+    "||<소계>|24||24900|600|7000|91000|",
     "031-555-0101||<전기이월>||||||0|4",
     "|2026-03-10|등유|1|1000|1000|0|0|1000|4",
     "||<소계>|1||1000|0|0|1000|",
@@ -129,17 +133,17 @@ TEST_F(frmMutualityTest, EachModeClassPartnerAndPeriodListsItsOwnLines)
         const char* code; // what the last search chose
         QStringList rows;
     } cases[] = {
-        // 가나상회 carries 100000 + (3000 + 1000 + 1000) - (7500 + 5500 + 2400 + 7000 + 9000) into the 9th.
+        // 가나상회 carries 100000 + (3000 + 100 + 1000 + 1000) - (7500 + 5500 + 2400 + 7000 + 9000) into the 9th.
         { "general, one day", 1, false, "2026-03-09", "2026-03-09", "",
-            { "가나상회||<전기이월>||||||73600|1", "|2026-03-09|등유|16|1000|15500|500|2000|86600|1",
-                "|2026-03-09|등유|2|1200|2400|0|0|89000|1", "|2026-03-09|<수금>|||||4000|85000|",
-                "||<소계>|18||17900|500|6000|85000|" } },
+            { "가나상회||<전기이월>||||||73700|1", "|2026-03-09|등유|16|1000|15500|500|2000|86700|1",
+                "|2026-03-09|등유|2|1200|2400|0|0|89100|1", "|2026-03-09|<수금>||||100|4000|85000|",
+                "||<소계>|18||17900|600|6000|85000|" } },
         { "general, two days", 1, false, "2026-03-09", "2026-03-10", "", kGeneralTwoDays },
         { "one partner chosen", 1, false, "2026-03-09", "2026-03-10", "4", kGeneralTwoDays.mid(5) },
         // The subtotal's payments know no class; its goods lines do.
         { "wholesale", 1, true, "2026-03-09", "2026-03-09", "",
-            { "가나상회||<전기이월>||||||73600|1", "|2026-03-09|등유|9|1000|9000|0|0|82600|1",
-                "||<소계>|9||9000|0|4000|78600|", "도매상||<전기이월>||||||30000|2",
+            { "가나상회||<전기이월>||||||73700|1", "|2026-03-09|등유|9|1000|9000|0|0|82700|1",
+                "||<소계>|9||9000|100|4000|78600|", "도매상||<전기이월>||||||30000|2",
                 "|2026-03-09|경유|20|1000|20000|0|0|50000|2", "||<소계>|20||20000|0|0|50000|" } },
         // Suppliers only: the customers' sales and collections stay out.
         { "purchase", 0, false, "2026-03-09", "2026-03-09", "",
@@ -165,7 +169,7 @@ TEST_F(frmMutualityTest, EachModeClassPartnerAndPeriodListsItsOwnLines)
         }
     }
 
-    // Totals of the one-day list: payments' discounts count, subtotal rows do not.
+    // Totals of the one-day list: the payment's discount counts as its subtotal counts it; subtotal rows do not.
     openWindow(1);
     EXPECT_EQ(text(sums(w)), text({ "18", "17,900", "600", "6,000", "85,000" }));
     // Opening rows blue, payment rows red, subtotal rows green, across all ten columns.
@@ -310,11 +314,11 @@ TEST_F(frmMutualityTest, PrintLaysOutTheFormattedRowsAndWritesNothingToTheYearFi
         w->btnPrint->click();
         EXPECT_EQ(text(printedRows(w)),
             text(QStringList {
-                "1|" + longName.left(30) + "||<전기이월>|0|0| | | |73,600",
-                "2||2026-03-09|등유|16|1,000|15,500|500|2,000|86,600",
-                "3||2026-03-09|등유|2|1,200|2,400|0| |89,000",
-                "4||2026-03-09|<수금>|0|0| |0|4,000|85,000",
-                "5|||<소계>|24|0|24,900|500|7,000|91,000",
+                "1|" + longName.left(30) + "||<전기이월>|0|0| | | |73,700",
+                "2||2026-03-09|등유|16|1,000|15,500|500|2,000|86,700",
+                "3||2026-03-09|등유|2|1,200|2,400|0| |89,100",
+                "4||2026-03-09|<수금>|0|0| |100|4,000|85,000",
+                "5|||<소계>|24|0|24,900|600|7,000|91,000",
                 "6|031-555-0101||<전기이월>|0|0| | | | ",
                 "7||2026-03-10|등유|1|1,000|1,000|0| |1,000",
                 "8|||<소계>|1|0|1,000|0| |1,000",
@@ -322,13 +326,79 @@ TEST_F(frmMutualityTest, PrintLaysOutTheFormattedRowsAndWritesNothingToTheYearFi
         const QString text = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(text.contains(QStringLiteral("판매 고객별 현황"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2026-03-10"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("73,600"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("73,700"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("미수잔액"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("86,000"))) << "the balance total " << text.toStdString();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The print reads the list itself: the year file gains no table and the other desk no wait.
     EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("Mutuality"), true));
+}
+
+// An older file's payment carries a discount, which the ledger took off the balance with the payment
+// (the register's balance check agrees). The receivables and the per-partner ledger carry the balance
+// by the same rule: a customer with nothing before the period carries 0 into it, the payment row
+// takes both off, and its subtotal counts the discount the total counts.
+TEST_F(frmMutualityTest, AnOlderFilesPaymentDiscountComesOffAsTheLedgerTookIt)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
+                          "(7, 0, '다온상회', 0, 3000)"),
+        QStringLiteral(
+            "INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate, DeciDate, OilName, Quantity, Cost, "
+            "SaleUnit, DC, SaleAll, Collect, Reserve) VALUES "
+            "(1, 0, 7, '다온상회', '2026-03-05', NULL, '등유', 10, 1000, 10000, 0, 10000, 0, 0),"
+            "(5, 0, 7, '다온상회', '2026-03-06', '2026-03-06', '', 0, 0, 10000, 500, 10000, 9500, 0),"
+            "(1, 0, 7, '다온상회', '2026-03-20', NULL, '등유', 3, 1000, 3000, 0, 3000, 0, 0)") });
+    const BalanceCheckResult check = CheckBalances(ActiveDB);
+    ASSERT_TRUE(check.ok);
+    ASSERT_TRUE(check.corrections.isEmpty()) << BalanceCheckMessage(check.corrections).toStdString();
+
+    frmMutuality* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_1->setText(QStringLiteral("2026-03-01"));
+    w->txtInput_2->setText(QStringLiteral("2026-03-31"));
+    w->btnSearch->click();
+    EXPECT_EQ(text(gridRows(w)),
+        text({ "다온상회||<전기이월>||||||0|7", "|2026-03-05|등유|10|1000|10000|0|0|10000|7",
+            "|2026-03-06|<수금>||||500|9500|0|", "|2026-03-20|등유|3|1000|3000|0|0|3000|7",
+            "||<소계>|13||13000|500|9500|3000|" }));
+    EXPECT_EQ(text(sums(w)), text({ "13", "13,000", "500", "9,500", "3,000" }));
+    // Carried into the payment's day: the whole sale it is about to settle.
+    w->txtInput_1->setText(QStringLiteral("2026-03-06"));
+    w->btnSearch->click();
+    EXPECT_EQ(GetCellText(w->grdList, 9, 1), QStringLiteral("10000"));
+
+    w->txtInput_1->setText(QStringLiteral("2026-03-01"));
+    w->btnSearch->click();
+    QFile::remove(pdfPath);
+    w->btnPrint->click();
+    EXPECT_EQ(printedRows(w).value(2), QStringLiteral("3||2026-03-06|<수금>|0|0| |500|9,500|0"));
+    const PdfText printed = readPdfWords(pdfPath);
+    ASSERT_TRUE(printed.ok);
+    const QList<PdfWord> label = printed.find(QStringLiteral("합계"));
+    ASSERT_EQ(label.size(), 1);
+    QList<PdfWord> onLine;
+    for (const PdfWord& word : printed.words)
+        if (word.page == label[0].page && std::abs(word.top - label[0].top) < 0.03 && word.left > label[0].right)
+            onLine << word;
+    std::sort(onLine.begin(), onLine.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+    QStringList totals;
+    for (const PdfWord& word : onLine)
+        totals << word.text;
+    EXPECT_EQ(totals, (QStringList { "13", "13,000", "500", "9,500", "3,000" }));
+
+    // The receivables of the same month: nothing carried, the discount beside the sales.
+    ui::Forms::get<frmMain>()->MenuClick(QStringLiteral("mnu판매미수금"));
+    auto* amount = qobject_cast<ReportFrame*>(ui::Forms::find(QStringLiteral("frmAmount")));
+    ASSERT_NE(amount, nullptr);
+    amount->txtInput_1->setText(QStringLiteral("2026-03-01"));
+    amount->txtInput_2->setText(QStringLiteral("2026-03-31"));
+    amount->btnSearch->click();
+    ASSERT_EQ(amount->filledRows(), 1);
+    QStringList cells;
+    for (int c = 1; c <= 6; ++c)
+        cells << GetCellText(amount->grdList, c, 1);
+    EXPECT_EQ(cells.join(u'|'), QStringLiteral("다온상회|0|13000|500|9500|3000"));
 }
 
 TEST_F(frmMutualityTest, AnEmptyListPrintsNoRowsAndPurchaseModeItsOwnTexts)

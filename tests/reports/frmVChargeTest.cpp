@@ -10,11 +10,13 @@
 #include "core/GridHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/print/PdfWords.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/DealDateList.h"
+#include "reports/ReportFrame.h"
 #include "reports/ReportWindowFixture.h"
 #include "stock/frmOilList.h"
 #include "support/WindowDriver.h"
@@ -102,14 +104,15 @@ protected:
 
 };
 
-// A missing and an empty staff name are two groups of rows but one staff member.
+// A missing and an empty staff name are two groups of rows but one staff member. A subtotal adds the
+// litres the lines hold (1 + 12.5) and shows the whole number nearest, halves to even.
 const QStringList kSaleDay = {
     "|가나상회|경유|1|1000|0|0|1000|2026-03-09|1",
     "|가나상회|경유|1|1000|0|0|1000|2026-03-09|1",
     "▶소계|||2|2000|0|0|2000||",
     "12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09|1",
     "12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09|1",
-    "▶소계|||13|13700|500|2000|11200||",
+    "▶소계|||14|13700|500|2000|11200||",
     "김기사|가나상회|실내등유|3|3000|0|3000|0|2026-03-09|1",
     "▶소계|||3|3000|0|3000|0||",
 };
@@ -137,7 +140,7 @@ TEST_F(frmVChargeTest, EachModeClassStaffOilAndPeriodListsItsLinesWithASubtotalP
         { "sales of a day", 1, false, "2026-03-09", "2026-03-09", "", "", kSaleDay },
         { "two days", 1, false, "2026-03-09", "2026-03-10", "3456", "",
             { kSaleDay[3], "12가3456|가나상회|경유|2|2400|0|0|2400|2026-03-10|1", kSaleDay[4],
-                "▶소계|||15|16100|500|2000|13600||" } },
+                "▶소계|||16|16100|500|2000|13600||" } },
         { "staff box holds part of a name", 1, false, "2026-03-09", "2026-03-09", "가3", "", kSaleDay.mid(3, 3) },
         { "oil box: the end of a name", 1, false, "2026-03-09", "2026-03-09", "", "등유",
             { kSaleDay[4], "▶소계|||12|12500|500|2000|10000||", kSaleDay[6], kSaleDay[7] } },
@@ -239,9 +242,10 @@ TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutl
     ASSERT_EQ(w->filledRows(), 5);
     w->btnPrint->click();
     EXPECT_EQ(text(rows(QStringLiteral("SELECT * FROM VCharge ORDER BY Seq"))),
-        text({ "1|12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09",
-            "2|12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09",
-            "4|서울12가34567|가나상회|실내등유|3|3000|0|3000|0|2026-03-09", "6|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
+        text({ "1|12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09|14",
+            "2|12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09|14",
+            "4|서울12가34567|가나상회|실내등유|3|3000|0|3000|0|2026-03-09|3",
+            "6|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
     const QString pdf = reporttest::pdfText(pdfPath);
     EXPECT_TRUE(pdf.contains(QStringLiteral("판매 차량번호 현황"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-09"))) << pdf.toStdString();
@@ -279,6 +283,90 @@ TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutl
         w->btnPrint->click();
     }
     EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+// The words on the line of each printed label, right of it, left to right: one list per label.
+QList<QStringList> printedLines(const PdfText& printed, const QString& label)
+{
+    QList<QStringList> lines;
+    for (const PdfWord& at : printed.find(label)) {
+        QList<PdfWord> onLine;
+        for (const PdfWord& word : printed.words)
+            if (word.page == at.page && std::abs(word.top - at.top) < 0.03 && word.left > at.right) onLine << word;
+        std::sort(onLine.begin(), onLine.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+        QStringList words;
+        for (const PdfWord& word : onLine)
+            words << word.text;
+        lines << words;
+    }
+    return lines;
+}
+
+// Litres with fractions: a staff member's subtotal and the total add the litres the lines hold and
+// are rounded only where they are shown, in the window and on the page alike, as every other report
+// totals the same lines.
+TEST_F(frmVChargeTest, SubtotalsAndTheTotalAddTheLitresTheLinesHold)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회'), (2, 0, '나라')"),
+        QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (1, '12가3456'), (2, '김기사')"),
+        QStringLiteral(
+            "INSERT INTO Trade (Section, CuSection, CuCode, CuComp, Charge, DealDate, OCode, OilName, Quantity, "
+            "SaleUnit, DC, SaleAll, Collect, Reserve) VALUES "
+            "(1, 0, 1, '가나상회', '12가3456', '2026-03-09', 2, '경유', 100.25, 100250, 0, 100250, 0, 0),"
+            "(1, 0, 1, '가나상회', '12가3456', '2026-03-09', 1, '실내등유', 100.25, 100250, 0, 100250, 0, 0),"
+            "(1, 0, 2, '나라', '12가3456', '2026-03-10', 2, '경유', 110.25, 110250, 0, 110250, 0, 0),"
+            "(1, 0, 1, '가나상회', '김기사', '2026-03-09', 1, '실내등유', 340.5, 340500, 0, 340500, 0, 0),"
+            "(1, 0, 2, '나라', '김기사', '2026-03-10', 1, '실내등유', 340.75, 340750, 0, 340750, 0, 0)") });
+    frmVCharge* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_1->setText(QStringLiteral("2026-03-09"));
+    w->txtInput_2->setText(QStringLiteral("2026-03-10"));
+    w->btnSearch->click();
+    // Each line shows its nearest whole litres; 310.75 and 681.25 litres are 311 and 681, 992 in all.
+    EXPECT_EQ(text(gridRows(w)),
+        text({ "12가3456|가나상회|경유|100|100250|0|0|100250|2026-03-09|1",
+            "12가3456|가나상회|실내등유|100|100250|0|0|100250|2026-03-09|1",
+            "12가3456|나라|경유|110|110250|0|0|110250|2026-03-10|2", "▶소계|||311|310750|0|0|310750||",
+            "김기사|가나상회|실내등유|340|340500|0|0|340500|2026-03-09|1",
+            "김기사|나라|실내등유|341|340750|0|0|340750|2026-03-10|2", "▶소계|||681|681250|0|0|681250||" }));
+    EXPECT_EQ(w->txtSum[0]->text(), QStringLiteral("992"));
+
+    QFile::remove(pdfPath);
+    w->btnPrint->click();
+    const PdfText printed = readPdfWords(pdfPath);
+    ASSERT_TRUE(printed.ok);
+    const QList<QStringList> subtotals = printedLines(printed, QStringLiteral("소계"));
+    ASSERT_EQ(subtotals.size(), 2);
+    EXPECT_EQ(subtotals[0].value(0), QStringLiteral("311"));
+    EXPECT_EQ(subtotals[1].value(0), QStringLiteral("681"));
+    const QList<QStringList> total = printedLines(printed, QStringLiteral("합계"));
+    ASSERT_EQ(total.size(), 1);
+    EXPECT_EQ(total[0].value(0), QStringLiteral("992"));
+
+    // Names that differ only past the ten characters the print keeps are one printed group: its
+    // subtotal adds all their litres.
+    VChargeSheet cut;
+    for (const auto& [name, litres] : { std::pair { "가나다라마바사아자차1", 0.5 }, std::pair { "가나다라마바사아자차2", 0.75 } }) {
+        VChargeRow line;
+        line.charge = QString::fromUtf8(name);
+        line.quantity = litres;
+        VChargeRow subtotal = line;
+        subtotal.subtotal = true;
+        cut.rows.push_back(line);
+        cut.rows.push_back(subtotal);
+    }
+    ASSERT_EQ(WriteVChargeWorkTable(ActiveDB, cut), WorkTableWrite::Written);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Seq, Charge, Quantity, StaffQuantity FROM VCharge WHERE Charge <> ''")),
+        (QStringList { "1|가나다라마바사아자차|0|1", "3|가나다라마바사아자차|1|1" }));
+
+    // The totals per oil of the same lines say the same.
+    ui::Forms::get<frmMain>()->MenuClick(QStringLiteral("mnu판매석유별"));
+    auto* oils = qobject_cast<ReportFrame*>(ui::Forms::find(QStringLiteral("frmOilTrade")));
+    ASSERT_NE(oils, nullptr);
+    oils->txtInput_1->setText(QStringLiteral("2026-03-09"));
+    oils->txtInput_2->setText(QStringLiteral("2026-03-10"));
+    oils->btnSearch->click();
+    EXPECT_EQ(oils->txtSum[0]->text(), QStringLiteral("992"));
 }
 
 TEST_F(frmVChargeTest, KeysSearchStaffAndOilsAndMoveBetweenTheBoxes)
