@@ -1,6 +1,7 @@
 // Another copy of the program on the same data file, for the tests of several copies at once.
 //   read <file>            holds a read (a shared lock) until a line arrives on stdin
 //   write <file> <ms>      holds the write lock that keeps readers out for ms, or until a line (-1)
+//   reserve <file>         holds the write lock that still lets others read, until a line arrives
 //   exclusive <file>       opens the file exclusively until a line arrives
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
 // Prints "ready" once it holds what it was asked to; "save" prints "refused <k>" at the end.
@@ -67,6 +68,13 @@ int main(int argc, char** argv)
             waitForLine();
         else
             QThread::msleep(ulong(ms));
+        db->execute(QStringLiteral("ROLLBACK"));
+        return 0;
+    }
+    if (mode == QLatin1String("reserve")) {
+        if (db->execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return fail("begin", db);
+        ready();
+        waitForLine();
         db->execute(QStringLiteral("ROLLBACK"));
         return 0;
     }
