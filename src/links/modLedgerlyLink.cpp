@@ -358,5 +358,5 @@ void ShowLedgerly(QString dataFolder, const QString& oldFileName)
     if (dataFolder.endsWith(QLatin1Char('/')) || dataFolder.endsWith(QLatin1Char('\\'))) dataFolder.chop(1);
     if (!oldFileName.isEmpty() && !ConvLedgerly(dataFolder, oldFileName)) return;
     if (!shell::startProgram(program, { dataFolder }, kProgram))
-        ShowError(program + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), AppTitle);
+        ShowCannotRun(program);
 }
