@@ -151,7 +151,7 @@ bool start(const Request& request, Finished done)
     return true;
 }
 
-bool waiting(const void* owner)
+bool waiting(const QObject* owner)
 {
     if (!owner) return !stack().isEmpty();
     for (const auto& handshake : std::as_const(stack()))
@@ -159,7 +159,7 @@ bool waiting(const void* owner)
     return false;
 }
 
-void stop(const void* owner)
+void stop(const QObject* owner)
 {
     if (!owner) return;
     const QList<std::shared_ptr<Handshake>> all = stack();

@@ -6,6 +6,8 @@
 
 #include "core/Global.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -27,7 +29,8 @@ struct Request
     // The register keeps waiting past an error report; the sales entry ends its wait there.
     bool endOnErrorReport = false;
     // The window that waits, for stop() and waiting(owner); none: only cancelAll ends the wait early.
-    const void* owner = nullptr;
+    // A window closed meanwhile owns nothing any more (another may come to have its address).
+    QPointer<const QObject> owner = nullptr;
 };
 
 using Finished = std::function<void(Outcome outcome, const QString& storedName)>;
@@ -46,11 +49,11 @@ bool start(const Request& request, Finished done);
 Outcome store(const DbPtr& db, QString* storedName);
 
 // Whether a handshake is waiting; with an owner, one of that window's.
-bool waiting(const void* owner = nullptr);
+bool waiting(const QObject* owner = nullptr);
 
 // The operator stops waiting: that window's handshakes end without a change; a report the editor
 // gives later is cleared by the next handshake before it starts.
-void stop(const void* owner);
+void stop(const QObject* owner);
 
 // Ends every waiting handshake without a change (the program closes).
 void cancelAll();
