@@ -58,6 +58,7 @@ bool OpenDynaset(const DbPtr& db, RsPtr& rs, const QString& query)
     rs = db->openDynaset(query);
     if (rs) return true;
     const dao::Error e = db->lastError();
+    if (ShowPlainRefusal(e)) return false;
     switch (e.number) {
     case dao::ErrObjectNotFound:
         ShowError(QStringLiteral("Jet Data Base Engine의 식을 확인하세요.\r") + query, QStringLiteral("Query"));

@@ -223,7 +223,11 @@ TEST(Settings, EscapedNamesOfEarlierFilesAreReadUnderThePlainOnes)
     earlier.setValue(u8("환경설정/OpenSeeIDPort1"), QStringLiteral("3"));
     earlier.setValue(u8("경로설정/DB경로"), QStringLiteral("/srv/oil/OIL2026.MDB"));
     earlier.setValue(u8("General/AppPath"), QStringLiteral("/old/repair"));
+    earlier.setValue(u8("Drive/거래명세표"), u8("사무실 프린터, LPT1"));
+    earlier.setValue(u8("YearDB/판매일자"), u8("  2026-01-05 "));
     earlier.sync();
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("Drive"), u8("거래명세표")), u8("사무실 프린터, LPT1"));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("YearDB"), u8("판매일자")), u8("  2026-01-05 "));
     EXPECT_EQ(settings::value(QStringLiteral("Orvane"), u8("환경설정"), QStringLiteral("OpenSeeIDPort1")), QStringLiteral("3"));
     EXPECT_EQ(settings::value(QStringLiteral("Orvane"), u8("경로설정"), u8("DB경로")), QStringLiteral("/srv/oil/OIL2026.MDB"));
     EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("General"), QStringLiteral("AppPath")),
