@@ -58,11 +58,15 @@ bool ShowPlainRefusal(const dao::Error& e)
 {
     // Another copy busy with the file is waited for by the layer; still busy after that, the operator
     // tries again later and the window keeps what is typed.
-    if (e.number != dao::ErrCurrentlyLocked && e.number != dao::ErrDamaged && e.number != dao::ErrUnstorableText)
-        return false;
+    if (!IsPlainRefusal(e)) return false;
     ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
                     e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
     return true;
+}
+
+bool IsPlainRefusal(const dao::Error& e)
+{
+    return e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged || e.number == dao::ErrUnstorableText;
 }
 
 QString JoinPath(const QString& folder, const QString& name)

@@ -50,6 +50,8 @@ bool PassDBInParts(const QString& table, const QString& query, const DbPtr& db, 
 // A refusal the operator acts on (the file busy at another desk, damaged, or a broken pasted
 // character) is shown in its own plain words, once: true when e is one and has been shown.
 bool ShowPlainRefusal(const dao::Error& e);
+// Whether e is such a refusal: its description alone says all, no statement belongs beside it.
+bool IsPlainRefusal(const dao::Error& e);
 void DropTable(const QString& tableName);
 bool OpenDatabaseChecked(DbPtr& db, const QString& fileName, bool exclusive);
 

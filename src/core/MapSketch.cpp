@@ -6,7 +6,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <memory>
@@ -34,8 +33,6 @@ struct Handshake
 {
     Request request;
     Finished done;
-    QElapsedTimer goneSince;
-    bool goneSeen = false;
 };
 
 // Handshakes started while another waits stack up: the newest takes the next report, the one under
@@ -91,18 +88,7 @@ void poll()
             return;
         }
     }
-    if (get(kSetup, QStringLiteral("Sketcher")) != QLatin1String("1")) {
-        // An editor that is gone reports nothing more: the wait would never end.
-        if (shell::isRunning(kTitle)) {
-            handshake->goneSeen = false;
-        } else if (!handshake->goneSeen) {
-            handshake->goneSeen = true;
-            handshake->goneSince.start();
-        } else if (handshake->goneSince.elapsed() >= kGoneGraceMs) {
-            finish(handshake, Outcome::NoChange, QString());
-        }
-        return;
-    }
+    if (get(kSetup, QStringLiteral("Sketcher")) != QLatin1String("1")) return;
     put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0"));
     if (get(kSetup, QStringLiteral("MapChange")) != QLatin1String("1")) {
         finish(handshake, Outcome::NoChange, QString());
@@ -146,10 +132,15 @@ bool start(const Request& request, Finished done)
         put(kPrint, QStringLiteral("Phone"), text("Tel_Home"));
     }
     rs.reset();
+    // A report left from an earlier sketch (its wait stopped, or the editor answered after it) must
+    // not be taken for this one's.
+    put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0"));
+    put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0"));
+    put(kSetup, QStringLiteral("OccurErr"), QStringLiteral("0"));
 
     const QString program = JoinPath(AppPath, QStringLiteral("Sketcher.exe"));
     if (!shell::startProgram(program, {}, kTitle)) {
-        ShowError(program + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), AppTitle);
+        ShowCannotRun(program);
         return false;
     }
     auto handshake = std::make_shared<Handshake>();
@@ -160,9 +151,20 @@ bool start(const Request& request, Finished done)
     return true;
 }
 
-bool waiting()
+bool waiting(const QObject* owner)
 {
-    return !stack().isEmpty();
+    if (!owner) return !stack().isEmpty();
+    for (const auto& handshake : std::as_const(stack()))
+        if (handshake->request.owner == owner) return true;
+    return false;
+}
+
+void stop(const QObject* owner)
+{
+    if (!owner) return;
+    const QList<std::shared_ptr<Handshake>> all = stack();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if ((*it)->request.owner == owner) finish(*it, Outcome::NoChange, QString());
 }
 
 void cancelAll()

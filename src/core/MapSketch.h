@@ -6,6 +6,8 @@
 
 #include "core/Global.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -26,13 +28,19 @@ struct Request
     std::optional<QString> mapVal;
     // The register keeps waiting past an error report; the sales entry ends its wait there.
     bool endOnErrorReport = false;
+    // The window that waits, for stop() and waiting(owner); none: only cancelAll ends the wait early.
+    // A window closed meanwhile owns nothing any more (another may come to have its address).
+    QPointer<const QObject> owner = nullptr;
 };
 
 using Finished = std::function<void(Outcome outcome, const QString& storedName)>;
 
-// Writes the customer's keys (when the code names a customer), starts the editor and waits for its
-// report with a poll that lets every window go on working; done runs when the wait ends. False
-// when the editor cannot be started: the operator has been told and nothing waits.
+// Writes the customer's keys (when the code names a customer), clears an earlier editor's report
+// that nobody took, starts the editor and waits for its report with a poll that lets every window
+// go on working; done runs when the wait ends. The wait lasts until the editor reports, whichever
+// process that comes from (an editor started through a launcher, or one already running that takes
+// the job, reports from a process of its own), or until the operator stops it. False when the
+// editor cannot be started: the operator has been told and nothing waits.
 bool start(const Request& request, Finished done);
 
 // Stores the sketch name the editor reported (the settings' customer code and MapVal) with the
@@ -40,15 +48,17 @@ bool start(const Request& request, Finished done);
 // storedName receives the reported name either way.
 Outcome store(const DbPtr& db, QString* storedName);
 
-// Whether a handshake is waiting.
-bool waiting();
+// Whether a handshake is waiting; with an owner, one of that window's.
+bool waiting(const QObject* owner = nullptr);
+
+// The operator stops waiting: that window's handshakes end without a change; a report the editor
+// gives later is cleared by the next handshake before it starts.
+void stop(const QObject* owner);
 
 // Ends every waiting handshake without a change (the program closes).
 void cancelAll();
 
-// The time the poll leaves between two looks at the settings, and how long it goes on after no
-// editor of ours runs any more.
+// The time the poll leaves between two looks at the settings.
 constexpr int kPollMs = 100;
-constexpr int kGoneGraceMs = 2000;
 
 } // namespace mapsketch

@@ -6,4 +6,6 @@
 
 bool OpenRecordsetChecked(const DbPtr& db, RsPtr& rs, const QString& query, const QVariantList& params = {});
 void ShowError(const QString& prompt, const QString& title = {});
+// An outside program that is there but would not start: its path, and that it cannot be run.
+void ShowCannotRun(const QString& program);
 QString TrimNull(const QString& text);

@@ -201,7 +201,8 @@ bool RecomputeOpeningBalance(const DbPtr& db)
     DAO_CloseObj(rs);
     // One statement: every other customer gets its balance, or none does.
     if (db->execute(update) < 0 || db->lastError().isSet()) {
-        ShowError(db->lastError().description + QStringLiteral("\r") + update, QStringLiteral("ERROR"));
+        if (!ShowPlainRefusal(db->lastError()))
+            ShowError(db->lastError().description + QStringLiteral("\r") + update, QStringLiteral("ERROR"));
         return false;
     }
     if (!named.isEmpty())

@@ -22,8 +22,11 @@ const char* const kDriftSql
 
 const char* const kUpdateSql = "UPDATE Customer SET TotNoPay = ? WHERE Code = ?";
 
+// A busy or damaged file is told in its own sentence: the statement belongs only beside the
+// engine's own words.
 void showDbError(const DbPtr& db, const QString& statement)
 {
+    if (ShowPlainRefusal(db->lastError())) return;
     ShowError(db->lastError().description + QStringLiteral("\r") + statement, QStringLiteral("ERROR"));
 }
 

@@ -1,6 +1,7 @@
 #include "customers/FrmReAddr.h"
 
 #include "core/FileCheck.h"
+#include "core/Global.h"
 #include "core/ModCommon.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
@@ -29,9 +30,13 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+// The statement is shown only beside the engine's own words: a busy or damaged file is told in a
+// sentence of its own, which the statement would only muddle.
 QString failure(const DbPtr& db, const QString& statement)
 {
-    return db->lastError().description + QStringLiteral("\r") + statement;
+    const dao::Error& e = db->lastError();
+    if (IsPlainRefusal(e)) return e.description;
+    return e.description + QStringLiteral("\r") + statement;
 }
 
 } // namespace

@@ -875,6 +875,7 @@ QWidget* frmTrade::currentCellAnchor()
 
 void frmTrade::grdList_LeaveCell(int col, int row, int newCol, int newRow, bool* /*cancel*/)
 {
+    if (newRow != -1 && (newCol != col || newRow != row)) m_holdCallers = false;
     if (newRow == -1 || PopupOpen) return;
     // Every cell opens for typing as it becomes current, but the kind is chosen from its list.
     grdList->setEditModePermanent(newCol != ColKind);
@@ -1325,7 +1326,7 @@ bool frmTrade::InputFromSeeID(const QString& Telno)
 {
     // The number has its place before the waiting list is asked for one, so a number taken from the
     // list is never dropped.
-    if (grdList->activeCol() != ColCustomer) return false;
+    if (grdList->activeCol() != ColCustomer || m_holdCallers) return false;
     const int row = grdList->activeRow();
     // What the operator is typing there counts as the cell's text: the number waits for it.
     if (row < 1 || !grdList->shownText(ColCustomer, row).isEmpty()) return false;
@@ -1505,7 +1506,6 @@ bool frmTrade::enterKey(int col, int row)
             m_holdCallers = true;
             grdList->setFocus();
             SpreadGoCell(grdList, ColCustomer, row);
-            m_holdCallers = false;
         }
         return true;
     case ColOil:
@@ -1733,6 +1733,15 @@ void frmTrade::closeEvent(QCloseEvent* event)
 
 void frmTrade::btnMap_Click()
 {
+    // One sketch at a time: pressed again while the editor's answer is awaited, the button offers to
+    // stop waiting (an editor closed without answering would otherwise keep the entry waiting).
+    if (mapsketch::waiting(this)) {
+        if (ui::showMessage(QStringLiteral("약도 프로그램의 응답을 기다리고 있습니다.\r\n기다리기를 그만두시겠습니까?"), AppTitle,
+                ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
+            == ui::Answer::Yes)
+            mapsketch::stop(this);
+        return;
+    }
     // The grid's cell-leave handling stays out of the way until the handshake gives the grid back.
     PopupOpen = true;
     const int row = grdList->activeRow();
@@ -1746,7 +1755,6 @@ void frmTrade::btnMap_Click()
     QPointer<frmTrade> self(this);
     const auto finished = [self, row](mapsketch::Outcome outcome, const QString& name) {
         if (!self) return;
-        self->btnMap->setEnabled(true);
         if (outcome == mapsketch::Outcome::Failed) return;
         if (outcome == mapsketch::Outcome::Stored) {
             self->txtMapFile->setText(name);
@@ -1756,5 +1764,5 @@ void frmTrade::btnMap_Click()
         SpreadGoCell(self->grdList, ColCustomer, row);
         self->PopupOpen = false;
     };
-    if (mapsketch::start({ ActiveDB, code, txtMapFile->text(), true }, finished)) btnMap->setEnabled(false);
+    mapsketch::start({ ActiveDB, code, txtMapFile->text(), true, this }, finished);
 }

@@ -239,7 +239,10 @@ private:
     QString m_lastYearCode;
     QString m_listedYear; // the year the list was last read for
     bool m_openingYear = false;
-    bool m_holdCallers = false; // the window itself puts the cursor back into an empty customer cell
+    // A search in the customer cell found nobody: the waiting callers stay in the list until the
+    // operator moves the cursor, however often the cell's editor opens again meanwhile (the focus
+    // coming back from a box or another window opens it too).
+    bool m_holdCallers = false;
     bool m_placed = false;
     QMetaObject::Connection m_activation;
     QMetaObject::Connection m_yearFocus;

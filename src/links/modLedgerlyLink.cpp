@@ -58,6 +58,7 @@ bool OpenDynaset(const DbPtr& db, RsPtr& rs, const QString& query)
     rs = db->openDynaset(query);
     if (rs) return true;
     const dao::Error e = db->lastError();
+    if (ShowPlainRefusal(e)) return false;
     switch (e.number) {
     case dao::ErrObjectNotFound:
         ShowError(QStringLiteral("Jet Data Base Engine의 식을 확인하세요.\r") + query, QStringLiteral("Query"));
@@ -358,5 +359,5 @@ void ShowLedgerly(QString dataFolder, const QString& oldFileName)
     if (dataFolder.endsWith(QLatin1Char('/')) || dataFolder.endsWith(QLatin1Char('\\'))) dataFolder.chop(1);
     if (!oldFileName.isEmpty() && !ConvLedgerly(dataFolder, oldFileName)) return;
     if (!shell::startProgram(program, { dataFolder }, kProgram))
-        ShowError(program + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), AppTitle);
+        ShowCannotRun(program);
 }

@@ -141,9 +141,10 @@ bool TransFromSpread(grid::Grid* grid, int tickCol, int nameCol, int telCol, int
     const QString program = JoinPath(folder, QString::fromUtf8(m.program));
     if (!shell::startProgram(program, { argument }, QString::fromUtf8(m.program), folder)) {
         // Said as it is: the operator must not believe the messages went out.
-        reportError(QFileInfo(program).isFile() ? kErrPathFileAccess : kErrFileNotFound,
-            QFileInfo(program).isFile() ? QStringLiteral("Path/File access error") : QStringLiteral("File not found"),
-            "TransFromSpread");
+        if (QFileInfo(program).isFile())
+            ShowCannotRun(program);
+        else
+            reportError(kErrFileNotFound, QStringLiteral("File not found"), "TransFromSpread");
         return false;
     }
     return true;

@@ -38,5 +38,5 @@ void ShowSchedule(QString dataFolder)
     }
     if (dataFolder.endsWith(QLatin1Char('/')) || dataFolder.endsWith(QLatin1Char('\\'))) dataFolder.chop(1);
     if (!shell::startProgram(program, { dataFolder }, kProgram))
-        ShowError(program + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), AppTitle);
+        ShowCannotRun(program);
 }

@@ -70,6 +70,14 @@ protected:
         drive::showActive(main);
         return main;
     }
+    // The main window active, the switch on and device 0 on this modem (COM7), device 1 unused.
+    frmMain* listeningOn(const PseudoTerminal& modem)
+    {
+        ports("7", "0");
+        device("COM7", modem.devicePath());
+        SeeIDSwitch::instance().setOn(true);
+        return activeMain();
+    }
     // Another window of the program comes to the front, then the main window again.
     static void backFromAnotherWindow(frmMain* main)
     {
@@ -214,6 +222,18 @@ TEST_F(frmMainCallerIdTest, AVanishedModemIsOpenedAgainAtTheNextActivation)
     EXPECT_EQ(waiting(), QStringList { "0317778888" });
 }
 
+// A modem that prints its lines bare: its dates are no callers, a service number is one.
+TEST_F(frmMainCallerIdTest, BareLinesOfTheModemAreCallsOnlyWhenTheyAreTelephoneNumbers)
+{
+    PseudoTerminal modem;
+    frmMain* main = listeningOn(modem);
+    ASSERT_TRUE(main->seeid(0)->isOpen());
+    ASSERT_TRUE(modem.write("RING\r\n01.02.2026\r\n05/12/2026\r\n1588-1234\r\n15.08.2026\r\n010-1234-5678\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return CallerQueue::instance().items().size() >= 2; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(waiting(), (QStringList { "15881234", "01012345678" }));
+}
+
 // Where a call goes: into the sales entry's empty customer cell when the entry is the active window
 // and not minimised, else onto the waiting list.
 TEST_F(frmMainCallerIdTest, ACallGoesIntoTheEntrysEmptyCustomerCellOrWaits)
@@ -345,10 +365,7 @@ TEST_F(frmMainCallerIdTest, TheWaitingListFromTheEntryButtonAndTheHiddenMenu)
 TEST_F(frmMainCallerIdTest, TheEndClosesTheDevicesAndTheWaitingListWhichKeepsItsPlace)
 {
     PseudoTerminal modem;
-    ports("7", "0");
-    device("COM7", modem.devicePath());
-    SeeIDSwitch::instance().setOn(true);
-    frmMain* main = activeMain();
+    frmMain* main = listeningOn(modem);
     ASSERT_TRUE(main->seeid(0)->isOpen());
     FrmSeeIDStanbyList* waitingList = ui::Forms::get<FrmSeeIDStanbyList>();
     waitingList->show();

@@ -5,6 +5,7 @@
 
 #include "customers/CustomerFixture.h"
 #include "platform/ui/Forms.h"
+#include "support/DbPeer.h"
 
 #include <QPushButton>
 
@@ -185,6 +186,24 @@ TEST_F(BalanceCheckTest, AFailingQueryIsReportedAndEndsTheCheck)
         w->btnCalcBaln->click(); // and no closing message
     }
     EXPECT_EQ(balances(), before);
+}
+
+// Another copy holds the write lock past the layer's wait: the busy sentence alone, no statement.
+TEST_F(BalanceCheckTest, AFileBusyAtAnotherCopyIsToldInItsOwnSentence)
+{
+    makeDriftedLedger();
+    const QStringList before = balances();
+    Peer other({ QStringLiteral("reserve"), yearPath }, app.settingsFolder());
+    ASSERT_TRUE(other.waitReady()) << other.errors().toStdString();
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("다른 사용자가 자료를 사용 중입니다. 잠시 후 다시 하십시오."), AppTitle);
+        EXPECT_FALSE(CheckBalances(ActiveDB).ok);
+        EXPECT_FALSE(responder.pending());
+    }
+    EXPECT_EQ(balances(), before);
+    other.release();
+    EXPECT_FALSE(other.finish().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/frmMain.h"
 #include "customers/CustomerFixture.h"
 #include "platform/ui/Forms.h"
+#include "support/DbPeer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -155,6 +156,28 @@ TEST_F(FrmReAddrTest, AFailureRollsBackEveryAddressAndIsShown)
     EXPECT_EQ(ledger(1), QStringList { QStringLiteral("p|a1|a2") });
     EXPECT_EQ(w->pnlProgress->value(), 0);
     EXPECT_TRUE(w->btnStart->isEnabled());
+}
+
+// Another copy holds the write lock past the layer's wait (reading still works, so the clean-up
+// gets as far as taking the lock): the refusal is the busy sentence alone, without the statement
+// that could not begin; nothing is rewritten, and the next run does it.
+TEST_F(FrmReAddrTest, AFileBusyAtAnotherCopyIsToldInItsOwnSentence)
+{
+    addCounterpart(1, QStringLiteral("135080"), QStringLiteral("서울 강남구 역삼동 1"));
+    FrmReAddr* w = ui::Forms::get<FrmReAddr>();
+    {
+        Peer other({ QStringLiteral("reserve"), yearPath }, app.settingsFolder());
+        ASSERT_TRUE(other.waitReady()) << other.errors().toStdString();
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("다른 사용자가 자료를 사용 중입니다. 잠시 후 다시 하십시오."), AppTitle);
+        w->btnStart_Click();
+        EXPECT_FALSE(responder.pending());
+        other.release();
+        EXPECT_FALSE(other.finish().isEmpty());
+    }
+    EXPECT_EQ(customer(1), QStringList { QStringLiteral("old") });
+    w->btnStart_Click();
+    EXPECT_EQ(customer(1), QStringList { QStringLiteral("1") });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/GridHelpers.h"
 #include "core/WindowHelpers.h"
 #include "links/CallerQueue.h"
+#include "links/FrmSeeIDStanbyList.h"
 #include "ledger/LedgerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
@@ -62,6 +64,16 @@ protected:
         for (const QString& item : CallerQueue::instance().items())
             numbers << item.section(u' ', 0, 0);
         return numbers;
+    }
+
+    // The entry active again with its grid focused, as the window manager gives it back after a box
+    // or another window, and what that queued settled.
+    static void backAfterTheBox(frmTrade* w)
+    {
+        QTest::qWait(100);
+        drive::showActive(w);
+        w->grdList->setFocus();
+        QTest::qWait(200);
     }
 
     // The listed lines, one a line: date, customer, kind, oil, quantity, amount, unpaid and row code.
@@ -787,6 +799,77 @@ TEST_F(frmTradeTest, EnteringAnEmptyCustomerCellTakesTheOldestWaitingCaller)
     ASSERT_EQ(w->grdList->activeCol(), ColCustomer);
     EXPECT_EQ(searched, QStringList { "0501" });
     EXPECT_EQ(waiting(), QStringList { "0502" });
+}
+
+// The real question box, answered No by Esc or by the mouse: the focus it gives back reopens the
+// customer cell, which must not take the next waiting caller (and write that caller's line) by
+// itself. The next caller waits until the operator moves into the cell again, also when the
+// waiting list's window was brought up and left meanwhile.
+TEST_F(frmTradeTest, AfterASearchThatFoundNobodyTheNextCallerWaitsForTheOperator)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home) VALUES (5, 0, '다솜교회', '031-555-7777')") });
+    const QString dasom = QStringLiteral("0315557777");
+    for (const bool byMouse : { false, true }) {
+        SCOPED_TRACE(byMouse ? "mouse" : "Esc");
+        exec({ QStringLiteral("DELETE FROM Trade WHERE CuCode = 5") });
+        frmTrade* w = opened(1);
+        drive::showActive(w);
+        const int empty = w->ListedRows + 1;
+        drive::press(Qt::Key_Up);
+        QApplication::processEvents();
+        for (const char* number : { "0509990000", "0509990001" })
+            EnqueueCallerNumber(QString::fromLatin1(number));
+        EnqueueCallerNumber(dasom);
+
+        const ui::Responder scripted = ui::setResponder({});
+        QStringList asked;
+        ModalScript script([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            asked << GetCellText(w->grdList, ColCustomer, empty);
+            EXPECT_EQ(box->text(), QStringLiteral("검색된 고객이 없습니다.\n고객을 등록하시겠습니까?"));
+            if (byMouse)
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        drive::press(Qt::Key_Down);
+        // The box gone, the entry is active again (as the window manager gives it back) and its
+        // cell editor open once more.
+        backAfterTheBox(w);
+        EXPECT_EQ(asked, QStringList { "0509990000" });
+        EXPECT_EQ(waiting(), (QStringList { "0509990001", dasom }));
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = 5")), QStringList { "0" });
+        EXPECT_EQ(w->grdList->activeRow(), empty);
+        EXPECT_EQ(w->grdList->activeCol(), int(ColCustomer));
+
+        // The waiting list's window brought up and left: still nobody taken.
+        ShowFormFront(ui::Forms::get<FrmSeeIDStanbyList>());
+        QApplication::processEvents();
+        backAfterTheBox(w);
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(waiting(), (QStringList { "0509990001", dasom }));
+        // A call coming in meanwhile waits too.
+        EXPECT_FALSE(w->InputFromSeeID(QStringLiteral("0509990002")));
+
+        // The operator moves out and back in: the next caller, then (after another No) nobody until
+        // the next move, which takes 다솜교회 and writes the line.
+        drive::press(Qt::Key_Up);
+        drive::press(Qt::Key_Down);
+        backAfterTheBox(w);
+        EXPECT_EQ(asked, (QStringList { "0509990000", "0509990001" }));
+        EXPECT_EQ(waiting(), QStringList { dasom });
+        drive::press(Qt::Key_Up);
+        drive::press(Qt::Key_Down);
+        QTest::qWait(200);
+        ui::setResponder(scripted);
+        EXPECT_EQ(asked.size(), 2) << "다솜교회 is found without a question";
+        EXPECT_EQ(waiting(), QStringList {});
+        EXPECT_EQ(GetCellText(w->grdList, ColCustomer, w->EntryRow), QStringLiteral("다솜교회"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = 5")), QStringList { "1" });
+        ui::Forms::destroyAll();
+        CallerQueue::instance().clear();
+    }
 }
 
 // Another copy did the carry-over again and put a new year file in this one's place: the new line

@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
 #include "support/StandInProgram.h"
+#include "support/AppFolderTest.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -25,17 +26,9 @@ const QString kDone = QStringLiteral("현금출납장 DB 업그레이드가 완�
                                      " 현금출납장 프로그램 메뉴상의 [도구] - [잔액 재정리]를 실행하여 주세요.");
 const QString kNotFound = QStringLiteral("현금출납장 실행파일을 찾을 수 없습니다.");
 
-class LedgerlyLinkTest : public ::testing::Test
+class LedgerlyLinkTest : public AppFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_savedAppPath = AppPath;
-        AppPath = m_app.path();
-        AppTitle = QStringLiteral("Orvane");
-    }
-    void TearDown() override { AppPath = m_savedAppPath; }
-
     QString data(const QString& name) const { return m_app.dbFolder() + u'/' + name; }
 
     static void run(const QString& path, const QStringList& statements)
@@ -80,9 +73,6 @@ protected:
     {
         return rows(QStringLiteral("SELECT code, sDate, AcntName, detail, income, outlay FROM ledgerly ORDER BY id"));
     }
-
-    TempAppFolder m_app;
-    QString m_savedAppPath;
 };
 
 const QStringList kOldRows = {

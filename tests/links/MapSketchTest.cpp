@@ -108,6 +108,10 @@ TEST_F(MapSketchTest, TheCustomerIsHandedOverInTheSettingsAndTheEditorStarted)
     for (const Window window : { Window::Register, Window::Entry }) {
         SCOPED_TRACE(window == Window::Register ? "register" : "entry");
         setKey("인쇄", "Cust", QStringLiteral("stale"));
+        // An earlier editor's answer that nobody took.
+        setKey("환경설정", "Sketcher", QStringLiteral("1"));
+        setKey("환경설정", "MapChange", QStringLiteral("1"));
+        setKey("환경설정", "OccurErr", QStringLiteral("1"));
         ScriptedResponder responder;
         QPushButton* button = press(window);
         EXPECT_TRUE(mapsketch::waiting());
@@ -117,7 +121,12 @@ TEST_F(MapSketchTest, TheCustomerIsHandedOverInTheSettingsAndTheEditorStarted)
         EXPECT_EQ(key("인쇄", "Cust"), QStringLiteral("가나상회"));
         EXPECT_EQ(key("인쇄", "Addr"), QStringLiteral("서울 중구 1"));
         EXPECT_EQ(key("인쇄", "Phone"), QStringLiteral("02-123-4567"));
-        EXPECT_EQ(button->isEnabled(), window == Window::Register) << "only the entry's button waits";
+        for (const char* answer : { "Sketcher", "MapChange", "OccurErr" })
+            EXPECT_EQ(key("환경설정", answer), QStringLiteral("0")) << answer;
+        QTest::qWait(3 * mapsketch::kPollMs);
+        EXPECT_TRUE(mapsketch::waiting()) << "the earlier answer is not this one's";
+        EXPECT_EQ(customerMap(), QStringLiteral("map1.jpg"));
+        EXPECT_TRUE(button->isEnabled()) << "the operator can stop the wait";
         mapsketch::cancelAll();
         ui::Forms::destroyAll();
     }
@@ -222,15 +231,68 @@ TEST_F(MapSketchTest, TheRegisterClosedMeanwhileStillGetsItsChangeStored)
     EXPECT_EQ(mapFiles(), QStringList(4, QStringLiteral("kept.jpg")));
 }
 
-TEST_F(MapSketchTest, AnEditorThatIsGoneEndsTheWaitWithoutAChange)
+// An editor started through a launcher (or one already running that takes the job) answers from a
+// process of its own, after the one started here has ended: the answer is still awaited and taken.
+TEST_F(MapSketchTest, AnEditorThatHandsTheJobOnIsWaitedForUntilItAnswers)
 {
-    writeEditor(QStringLiteral("exit 0\n"));
-    setKey("환경설정", "Sketcher", QStringLiteral("0"));
+    const QString go = app.path() + QStringLiteral("/answer-now");
+    const QString ini = settings::filePath(kApp);
+    // The answer as the editor writes its settings: plain sections, the whole file at once.
+    writeEditor(QStringLiteral("(i=0; while [ ! -e '%1' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                               " printf '[사용자]\\nCode=1\\nMapVal=launched.jpg\\n[환경설정]\\nSketcher=1\\nMapChange=1\\n"
+                               "OccurErr=0\\n' > '%2.tmp' && mv '%2.tmp' '%2') >/dev/null 2>&1 &\n"
+                               "exit 0\n")
+                    .arg(go, ini));
     ScriptedResponder responder;
     QPushButton* button = press(Window::Entry);
-    EXPECT_FALSE(button->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([] { return !mapsketch::waiting(); }, mapsketch::kGoneGraceMs + 3000));
-    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !shell::isRunning(QStringLiteral("Sketcher")); }, 5000));
+    // Well past the end of the process started here.
+    QTest::qWait(2500);
+    ASSERT_TRUE(mapsketch::waiting());
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(customerMap(), QStringLiteral("launched.jpg"));
+    EXPECT_EQ(mapFiles(), QStringList(4, QStringLiteral("launched.jpg")));
+    EXPECT_EQ(button->text(), QStringLiteral("약도있슴"));
+    EXPECT_EQ(key("환경설정", "Sketcher"), QStringLiteral("0"));
+}
+
+// The editor closed without answering: the operator stops the wait from the map button (No keeps
+// waiting), the grid comes back, and the answer that editor gives after all is not taken for the
+// next sketch.
+TEST_F(MapSketchTest, TheOperatorStopsWaitingForAnEditorThatDoesNotAnswer)
+{
+    writeEditor(QStringLiteral("exit 0\n"));
+    const QString stop = QStringLiteral("약도 프로그램의 응답을 기다리고 있습니다.\r\n기다리기를 그만두시겠습니까?");
+    ScriptedResponder responder;
+    QPushButton* button = press(Window::Entry);
+    auto* w = qobject_cast<frmTrade*>(ui::Forms::find(QStringLiteral("frmTrade")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !shell::isRunning(QStringLiteral("Sketcher")); }, 5000));
+    QTest::qWait(3 * mapsketch::kPollMs);
+    ASSERT_TRUE(mapsketch::waiting(w));
+
+    responder.expect(stop, AppTitle, ui::Answer::No);
+    button->click();
+    EXPECT_TRUE(mapsketch::waiting(w));
+    EXPECT_FALSE(shell::isRunning(QStringLiteral("Sketcher"))) << "no second editor";
+
+    responder.expect(stop, AppTitle, ui::Answer::Yes);
+    button->click();
+    EXPECT_FALSE(responder.pending());
+    EXPECT_FALSE(mapsketch::waiting());
+    EXPECT_EQ(w->grdList->activeRow(), m_entryRow);
+    EXPECT_EQ(w->grdList->activeCol(), int(ColCustomer));
+    EXPECT_FALSE(w->PopupOpen);
+    EXPECT_EQ(customerMap(), QStringLiteral("map1.jpg"));
+
+    // The editor answers late; the next sketch waits for its own answer.
+    setKey("사용자", "MapVal", QStringLiteral("late.jpg"));
+    setKey("환경설정", "MapChange", QStringLiteral("1"));
+    setKey("환경설정", "Sketcher", QStringLiteral("1"));
+    button->click();
+    QTest::qWait(3 * mapsketch::kPollMs);
+    EXPECT_TRUE(mapsketch::waiting(w));
     EXPECT_EQ(customerMap(), QStringLiteral("map1.jpg"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "platform/settings/Settings.h"
 #include "support/StandInProgram.h"
+#include "support/AppFolderTest.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -15,17 +16,9 @@ namespace {
 
 const QString kNotFound = QStringLiteral("Quillon 실행파일을 찾을 수 없습니다.");
 
-class ScheduleLinkTest : public ::testing::Test
+class ScheduleLinkTest : public AppFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_savedAppPath = AppPath;
-        AppPath = m_app.path();
-        AppTitle = QStringLiteral("Orvane");
-    }
-    void TearDown() override { AppPath = m_savedAppPath; }
-
     static QString setting()
     {
         return settings::value(QStringLiteral("Quillon"), QStringLiteral("General"), QStringLiteral("AppPath"),
@@ -41,9 +34,6 @@ protected:
         QDir().mkpath(path);
         return path;
     }
-
-    TempAppFolder m_app;
-    QString m_savedAppPath;
 };
 
 TEST_F(ScheduleLinkTest, TheDataFolderIsTheOneArgumentWithoutATrailingSeparator)

@@ -6,6 +6,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "support/StandInProgram.h"
+#include "support/AppFolderTest.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -21,17 +22,9 @@ struct Row
     QString tel;
 };
 
-class SmsLinkTest : public ::testing::Test
+class SmsLinkTest : public AppFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_savedAppPath = AppPath;
-        AppPath = m_app.path();
-        AppTitle = QStringLiteral("Orvane");
-    }
-    void TearDown() override { AppPath = m_savedAppPath; }
-
     void fill(const QList<Row>& rows)
     {
         m_grid.setMaxCols(4);
@@ -49,9 +42,7 @@ protected:
     }
     QString appFile(const QString& name) const { return m_app.path() + u'/' + name; }
 
-    TempAppFolder m_app;
     grid::Grid m_grid;
-    QString m_savedAppPath;
 };
 
 TEST(IsMobileNumber, OnlyATextBeginningWith01)
@@ -221,19 +212,25 @@ TEST_F(SmsLinkTest, AListThatCannotBeWrittenIsToldAndTheProgramStartsWithZero)
     EXPECT_EQ(program.arguments(), QStringList { QStringLiteral("0") });
 }
 
+// Said in the words the other hand-offs use for a program that is there but does not run.
 TEST_F(SmsLinkTest, AProgramThatCannotBeStartedIsToldAndIsNoSuccess)
 {
-    QFile notRunnable(appFile(QStringLiteral("HVSMS.exe")));
-    ASSERT_TRUE(notRunnable.open(QIODevice::WriteOnly));
-    notRunnable.write("not a program");
-    notRunnable.close();
-    ASSERT_TRUE(notRunnable.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     fill({ { "1", "kim", "010-1" } });
+    for (const auto& [kind, name] : { std::pair { SmsText, "HVSMS.exe" }, std::pair { SmsFax, "HVBeacon.exe" } }) {
+        SCOPED_TRACE(name);
+        const QString path = appFile(QString::fromLatin1(name));
+        QFile notRunnable(path);
+        ASSERT_TRUE(notRunnable.open(QIODevice::WriteOnly));
+        notRunnable.write("not a program");
+        notRunnable.close();
+        ASSERT_TRUE(notRunnable.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
-    ScriptedResponder responder;
-    responder.expect(QStringLiteral("Error 75 (Path/File access error) in procedure TransFromSpread of Module modSMSLink"),
-        QStringLiteral("Orvane"));
-    EXPECT_FALSE(TransFromSpread(&m_grid, 1, 2, 3, SmsText));
+        ScriptedResponder responder;
+        responder.expect(path + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), QStringLiteral("Orvane"));
+        EXPECT_FALSE(TransFromSpread(&m_grid, 1, 2, 3, kind));
+        EXPECT_FALSE(responder.pending());
+        QFile::remove(path);
+    }
 }
 
 } // namespace

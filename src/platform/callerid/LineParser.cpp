@@ -57,18 +57,68 @@ bool numberOf(const QByteArray& text, QString* number)
     return true;
 }
 
-// Written as a number is dialled: a leading + or 0 (an area code may stand in brackets), and at
-// least MinBareDigits digits.
-bool looksLikeTelephoneNumber(const QByteArray& text)
+// Day, month and year split by one kind of separator, in any of the orders dates are written in
+// ("01.02.2026", "05/12/2026", "2026-12-05"): what the modem prints of a call's date is no number.
+bool looksLikeDate(const QByteArray& text)
 {
-    qsizetype first = 0;
-    while (first < text.size() && (text.at(first) == '(' || isBlank(text.at(first))))
-        ++first;
-    if (first >= text.size() || (text.at(first) != '0' && text.at(first) != '+')) return false;
-    int digits = 0;
-    for (const char c : text)
-        if (isDigit(c)) ++digits;
-    return digits >= LineParser::MinBareDigits;
+    QList<QByteArray> groups;  // the runs of digits
+    QList<QByteArray> between; // what stands between two of them, blanks trimmed
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype from = i;
+        const bool digits = isDigit(text.at(i));
+        while (i < text.size() && isDigit(text.at(i)) == digits)
+            ++i;
+        if (digits)
+            groups << text.mid(from, i - from);
+        else if (!groups.isEmpty() && i < text.size())
+            between << trimmedBlanks(text.mid(from, i - from));
+    }
+    if (groups.size() != 3 || between.size() != 2 || between.at(0) != between.at(1)) return false;
+    if (between.at(0) != "." && between.at(0) != "/" && between.at(0) != "-") return false;
+    const auto small = [](const QByteArray& g) { return g.size() <= 2 && g.toInt() >= 1 && g.toInt() <= 31; };
+    const auto month = [&small](const QByteArray& g) { return small(g) && g.toInt() <= 12; };
+    if (groups.at(0).size() == 4) return month(groups.at(1)) && small(groups.at(2));
+    if (groups.at(2).size() != 4 && groups.at(2).size() != 2) return false;
+    return small(groups.at(0)) && small(groups.at(1)) && (month(groups.at(0)) || month(groups.at(1)));
+}
+
+// The digits of a number dialled in Korea: a mobile number, Seoul or another area code, an internet
+// telephone, a personal or toll-free number, or a nationwide service number (15xx, 16xx, 18xx), each
+// with the number of digits it has.
+bool isKoreanNumber(const QString& digits)
+{
+    static const char* const areaCodes[] = { "031", "032", "033", "041", "042", "043", "044", "051", "052", "053",
+        "054", "055", "061", "062", "063", "064" };
+    const qsizetype n = digits.size();
+    const auto starts = [&digits](const char* prefix) { return digits.startsWith(QLatin1String(prefix)); };
+    if (starts("02")) return n == 9 || n == 10;
+    for (const char* mobile : { "010", "011", "016", "017", "018", "019" })
+        if (starts(mobile)) return n == 10 || n == 11;
+    for (const char* area : areaCodes)
+        if (starts(area)) return n == 10 || n == 11;
+    for (const char* other : { "070", "060", "080" })
+        if (starts(other)) return n == 10 || n == 11;
+    for (const char* personal : { "0502", "0503", "0504", "0505", "0506", "0507", "0508" })
+        if (starts(personal)) return n == 11 || n == 12;
+    for (const char* service : { "15", "16", "18" })
+        if (starts(service)) return n == 8;
+    return false;
+}
+
+// A line without a tag is a call only when it is written as a telephone number: a Korean one (a
+// leading + stands for the country code), or another country's after its +, at least MinBareDigits
+// digits; never a date.
+bool isBareCall(const QByteArray& text, QString* number)
+{
+    if (looksLikeDate(text)) return false;
+    QString digits;
+    if (!numberOf(text, &digits)) return false;
+    // After +82 the number is one dialled at home and begins with its 0.
+    const bool foreign = text.startsWith('+') && !digits.startsWith(QLatin1Char('0'));
+    if (foreign ? digits.size() < LineParser::MinBareDigits : !isKoreanNumber(digits)) return false;
+    *number = digits;
+    return true;
 }
 
 } // namespace
@@ -80,7 +130,7 @@ bool LineParser::parseLine(const QByteArray& line, Call* call)
     if (equals < 0) {
         // A line with no tag is a call only in a telephone number's shape: dates, times and counters
         // the modem prints ("12/15", "2026.12.15") are digits with separators too.
-        if (!looksLikeTelephoneNumber(text) || !numberOf(text, &call->number)) return false;
+        if (!isBareCall(text, &call->number)) return false;
         call->kind = 2;
         return true;
     }

@@ -1,10 +1,13 @@
 // The caller-ID modem's text, turned into calls: bytes in any chunks, lines ended by CR or LF. A line
 // "NMBR=<number>" (tag in any case, blanks around "=") is a call of kind 1; a line that is a number
-// alone, written as a telephone number is (a leading 0 or +, at least 7 digits), is a call of kind 2. A number may be written in any common way: digits grouped by blanks,
-// dashes, dots, slashes or an area code in brackets ("(02)123-4567", "02.123.4567"), or in the
-// international form, where a leading +82 stands for the 0 of a number dialled at home
-// ("+821012345678" is 01012345678). Everything else the modem says (RING, DATE, TIME, NAME, the "P"
-// and "O" of a withheld or unknown number, noise) is no call.
+// alone is a call of kind 2 when it is a telephone number of a Korean shape (a mobile, area-code,
+// internet, personal, toll-free or 15xx/16xx/18xx service number, each with its own count of
+// digits) or another country's written after its +; a date ("01.02.2026", "05/12/2026") never is.
+// A number may be written in any common way: digits grouped by blanks, dashes, dots, slashes or an
+// area code in brackets ("(02)123-4567", "02.123.4567"), or in the international form, where a
+// leading +82 stands for the 0 of a number dialled at home ("+821012345678" is 01012345678).
+// Everything else the modem says (RING, DATE, TIME, NAME, the "P" and "O" of a withheld or unknown
+// number, noise) is no call.
 #pragma once
 
 #include <QByteArray>
@@ -28,7 +31,7 @@ public:
     static constexpr int MaxLineBytes = 256;
     // A number is delivered with this many digits only.
     static constexpr int MinDigits = 3;
-    // A line without a tag needs as many as the shortest local number.
+    // A line without a tag, another country's number after its +, needs at least this many.
     static constexpr int MinBareDigits = 7;
     static constexpr int MaxDigits = 20;
 

@@ -50,13 +50,27 @@ TEST(LineParserTest, CallsFromTheModemTextInAnyChunking)
             { { 1, "0501234567" } } },
         { "withheld and unknown numbers", "P\r\nO\r\nNMBR=P\r\nNMBR=O\r\n", {} },
         { "two and three digits", "12\r\nNMBR=99\r\n0123\r\nNMBR=1-2-3\r\n", { { 1, "123" } } },
-        { "twenty digits and twenty-one", "NMBR=" + digits20 + "\r0" + digits20.mid(1) + "\r0" + digits20 + "\r",
-            { { 1, QString::fromLatin1(digits20) }, { 2, QString::fromLatin1("0" + digits20.mid(1)) } } },
+        { "twenty digits and twenty-one", "NMBR=" + digits20 + "\r+" + digits20 + "\r+1" + digits20 + "\r",
+            { { 1, QString::fromLatin1(digits20) }, { 2, QString::fromLatin1(digits20) } } },
         // Dates, times and counters the modem may print on a line of their own are no calls.
         { "a bare line needs a telephone number's shape",
             "12/15\r\n2026/12/15\r\n1.2.3\r\n2026.12.15\r\n1234567\r\n012345\r\n(2)1234567\r\n+123456\r\n"
             "0123456\r\n+1234567\r\n( 02 )123-4567\r\n",
-            { { 2, "0123456" }, { 2, "1234567" }, { 2, "021234567" } } },
+            { { 2, "1234567" }, { 2, "021234567" } } },
+        // A date is never a call, whatever its digits; a number of any Korean shape is.
+        { "dates in every order and separator",
+            "01.02.2026\r\n05/12/2026\r\n15.08.2026\r\n16-12-2026\r\n2026-01-05\r\n1812/12/12\r\n05.12.26\r\n", {} },
+        { "Korean numbers of every shape",
+            "1588-1234\r\n1644 5678\r\n18001234\r\n010-1234-5678\r\n011-123-4567\r\n02-123-4567\r\n"
+            "02-1234-5678\r\n031-123-4567\r\n(064)712-3456\r\n070-1234-5678\r\n0505-123-4567\r\n0505-1234-5678\r\n"
+            "080-123-4567\r\n",
+            { { 2, "15881234" }, { 2, "16445678" }, { 2, "18001234" }, { 2, "01012345678" }, { 2, "0111234567" },
+                { 2, "021234567" }, { 2, "0212345678" }, { 2, "0311234567" }, { 2, "0647123456" },
+                { 2, "07012345678" }, { 2, "05051234567" }, { 2, "050512345678" }, { 2, "0801234567" } } },
+        { "digits no Korean number has",
+            "1588-12345\r\n1234-5678\r\n02-123-456\r\n010-12-3456\r\n010-1234-56789\r\n034-123-4567\r\n"
+            "0501-123-4567\r\n0212345678901\r\n",
+            {} },
         { "a tagged number keeps any shape", "NMBR=12/15\r\nNMBR=1234\r\n", { { 1, "1215" }, { 1, "1234" } } },
         { "no digits", "NMBR=\r\n---\r\n-\r\n", {} },
         { "letters among the digits", "NMBR=02A1234567\r\n021234567X\r\n", {} },

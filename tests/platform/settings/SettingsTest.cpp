@@ -1,5 +1,6 @@
 #include "platform/settings/Settings.h"
 
+#include "platform/text/Cp949.h"
 #include "support/TestHarness.h"
 
 #include <QDateTime>
@@ -44,10 +45,14 @@ TEST(Settings, ValuesRoundTripUnderKoreanAndSpecialNames)
         SCOPED_TRACE(c.key);
         EXPECT_EQ(
             settings::value(u8(c.app), u8(c.section), u8(c.key), QStringLiteral("default")), u8(c.value));
-        // What an outside program reading the same file with its own settings store sees.
-        QSettings outside(settings::filePath(u8(c.app)), QSettings::IniFormat);
-        EXPECT_EQ(outside.value(u8(c.section) + u8("/") + u8(c.key)).toString(), u8(c.value));
     }
+    // What an outside program reading the same file as plain sections and lines sees.
+    QFile ledgerly(settings::filePath(QStringLiteral("Ledgerly")));
+    ASSERT_TRUE(ledgerly.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ledgerly.readAll(), QByteArray("[General]\nAppPath=C:\\Ledgerly\\bin\n"));
+    QFile sketch(settings::filePath(u8("약도")));
+    ASSERT_TRUE(sketch.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(sketch.readAll()), u8("[환경설정]\nSketcher=1\n"));
     EXPECT_TRUE(QFileInfo::exists(QDir(app.settingsFolder()).filePath(u8("약도.ini"))));
 }
 
@@ -155,6 +160,87 @@ TEST(Settings, FolderComesFromTheOverrideThenTheEnvironment)
     qunsetenv("ORVANE_SETTINGS_DIR");
     EXPECT_TRUE(settings::folder().endsWith(QStringLiteral("/Orvane-settings")));
     if (hadVariable) qputenv("ORVANE_SETTINGS_DIR", saved);
+}
+
+// The outside programs keep their settings as plain sections and lines (CR LF, comments, keys of
+// their own, Korean names as they are, in UTF-8 or the Korean code page): this store reads them there
+// and changes the one line it writes, the rest of the file staying byte for byte.
+TEST(Settings, AnOutsideProgramsOwnFileIsReadAndWrittenInItsPlainSections)
+{
+    TempAppFolder app;
+    struct Case
+    {
+        const char* label;
+        QString app;
+        QByteArray before;
+        QString section;
+        QString key;
+        QString read;
+        QString write;
+        QByteArray after;
+    };
+    const QByteArray quillon = "; Quillon\r\n[Window]\r\nLeft=10\r\n\r\n[General]\r\nTheme = dark\r\nAppPath = /opt/Quillon\r\n"
+                               "Last=2026-03-01\r\n\r\n[Other]\r\nAppPath=/elsewhere\r\n";
+    const Case cases[] = {
+        { "a key among others, CR LF", QStringLiteral("Quillon"), quillon, QStringLiteral("General"),
+            QStringLiteral("appPATH"), QStringLiteral("/opt/Quillon"), QStringLiteral("/srv/app"),
+            QByteArray(quillon).replace("AppPath = /opt/Quillon", "AppPath = /srv/app") },
+        { "a key the section lacks goes after its last line", QStringLiteral("Ledgerly"),
+            "[General]\nTheme=dark\n\n[Other]\nX=1\n", QStringLiteral("General"), QStringLiteral("AppPath"), QString(),
+            QStringLiteral("/srv/app"), "[General]\nTheme=dark\nAppPath=/srv/app\n\n[Other]\nX=1\n" },
+        { "a section the file lacks is added", QStringLiteral("Ledgerly"), "[Other]\nX=1", QStringLiteral("General"),
+            QStringLiteral("AppPath"), QString(), QStringLiteral("/srv/app"), "[Other]\nX=1\n\n[General]\nAppPath=/srv/app\n" },
+        { "Korean names in the Korean code page", QStringLiteral("HalvorSMS"),
+            text::toCp949(u8("[환경설정]\r\nAppPath=/opt/문자\r\n")), u8("환경설정"), QStringLiteral("AppPath"),
+            u8("/opt/문자"), u8("/opt/새 문자"), text::toCp949(u8("[환경설정]\r\nAppPath=/opt/새 문자\r\n")) },
+        { "UTF-8 with its mark", u8("약도"), "\xEF\xBB\xBF" + u8("[환경설정]\nSketcher=1\n").toUtf8(), u8("환경설정"),
+            QStringLiteral("Sketcher"), QStringLiteral("1"), QStringLiteral("0"),
+            "\xEF\xBB\xBF" + u8("[환경설정]\nSketcher=0\n").toUtf8() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile file(settings::filePath(c.app));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.before);
+        file.close();
+        EXPECT_EQ(settings::value(c.app, c.section, c.key, QString()), c.read);
+        settings::setValue(c.app, c.section, c.key, c.write);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.after);
+        file.close();
+        EXPECT_EQ(settings::value(c.app, c.section, c.key, QString()), c.write);
+        QFile::remove(file.fileName());
+    }
+}
+
+// A file an earlier version of this program wrote escaped its names ("[%General]", Korean as
+// %U-escapes): its values are still read, and a plain entry of the same name, as the outside program
+// writes it, wins over them.
+TEST(Settings, EscapedNamesOfEarlierFilesAreReadUnderThePlainOnes)
+{
+    TempAppFolder app;
+    QSettings earlier(settings::filePath(QStringLiteral("Orvane")), QSettings::IniFormat);
+    earlier.setValue(u8("환경설정/OpenSeeIDPort1"), QStringLiteral("3"));
+    earlier.setValue(u8("경로설정/DB경로"), QStringLiteral("/srv/oil/OIL2026.MDB"));
+    earlier.setValue(u8("General/AppPath"), QStringLiteral("/old/repair"));
+    earlier.setValue(u8("Drive/거래명세표"), u8("사무실 프린터, LPT1"));
+    earlier.setValue(u8("YearDB/판매일자"), u8("  2026-01-05 "));
+    earlier.sync();
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("Drive"), u8("거래명세표")), u8("사무실 프린터, LPT1"));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("YearDB"), u8("판매일자")), u8("  2026-01-05 "));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), u8("환경설정"), QStringLiteral("OpenSeeIDPort1")), QStringLiteral("3"));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), u8("경로설정"), u8("DB경로")), QStringLiteral("/srv/oil/OIL2026.MDB"));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("General"), QStringLiteral("AppPath")),
+        QStringLiteral("/old/repair"));
+
+    settings::setValue(QStringLiteral("Orvane"), u8("환경설정"), QStringLiteral("OpenSeeIDPort1"), QStringLiteral("5"));
+    settings::setValue(QStringLiteral("Orvane"), QStringLiteral("General"), QStringLiteral("AppPath"), QStringLiteral("/new"));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), u8("환경설정"), QStringLiteral("OpenSeeIDPort1")), QStringLiteral("5"));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("General"), QStringLiteral("AppPath")),
+        QStringLiteral("/new"));
+    settings::remove(QStringLiteral("Orvane"), u8("환경설정"), QStringLiteral("OpenSeeIDPort1"));
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), u8("환경설정"), QStringLiteral("OpenSeeIDPort1"), QStringLiteral("none")),
+        QStringLiteral("none"));
 }
 
 } // namespace
