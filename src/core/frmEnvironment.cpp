@@ -8,6 +8,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/print/LinePrinter.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,7 +57,7 @@ const QString kPdfFolderCaption = QStringLiteral("PDF 저장 폴더");
 
 QString chooseWithDialog(QWidget* parent, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(parent, kPdfFolderCaption, start);
+    return ui::chooseFolder(parent, kPdfFolderCaption, start, QStringLiteral("dlgPdfFolder"));
 }
 
 frmEnvironment::FolderChooser& folderChooser()

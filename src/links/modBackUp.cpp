@@ -4,13 +4,13 @@
 #include "core/WindowHelpers.h"
 #include "links/frmMsgBackUp.h"
 #include "platform/shell/Processes.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -81,12 +81,8 @@ const QString kServerKey = QStringLiteral("경로");
 
 QString chooseWithDialog(const QString& start)
 {
-    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("서버 백업 폴더 선택"), start);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setObjectName(QStringLiteral("dlgServerFolder"));
-    if (ui::runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return ui::chooseFolder(
+        QApplication::activeWindow(), QStringLiteral("서버 백업 폴더 선택"), start, QStringLiteral("dlgServerFolder"));
 }
 
 ServerFolderChooser& serverFolderChooser()

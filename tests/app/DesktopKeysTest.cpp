@@ -4,6 +4,12 @@
 // boxes speak Korean.
 #include "app/frmMain.h"
 
+#include "core/GridHelpers.h"
+#include "core/frmEnvironment.h"
+#include "ledger/frmTrade.h"
+#include "links/frmMsgBackUp.h"
+#include "platform/shell/Clock.h"
+
 #include "core/Global.h"
 #include "customers/CustomerFixture.h"
 #include "platform/ui/Forms.h"
@@ -293,6 +299,111 @@ TEST_F(DesktopKeysTest, AfterADirectMailPrintTheKeyboardIsBackInTheDirectMailWin
     altKey(Qt::Key_X);
     EXPECT_EQ(ui::Forms::find(QStringLiteral("frmAddressList")), nullptr);
     EXPECT_NE(ui::Forms::find(sales->objectName()), nullptr) << "the sales entry closed";
+}
+
+// In the sales entry "정렬(&S)" and "재고현황(&S)" share a letter: Alt+S marks them in turn and runs
+// neither; Enter runs the one marked.
+TEST_F(DesktopKeysTest, TwoCommandsSharingALetterTakeTurnsAndEnterRunsTheMarkedOne)
+{
+    frmMain* main = openFromMenu(QStringLiteral("mnuOrvix"));
+    QWidget* sales = activeChild(main);
+    ASSERT_NE(sales, nullptr);
+    auto* sort = sales->findChild<QPushButton*>(QStringLiteral("btnSort"));
+    auto* stock = sales->findChild<QPushButton*>(QStringLiteral("btnStock"));
+    ASSERT_TRUE(sort && stock);
+    int sorts = 0;
+    int stocks = 0;
+    QObject::connect(sort, &QPushButton::clicked, [&sorts] { ++sorts; });
+    QObject::connect(stock, &QPushButton::clicked, [&stocks] { ++stocks; });
+
+    QStringList marked;
+    for (int i = 0; i < 3; ++i) {
+        altKey(Qt::Key_S);
+        marked << drive::focusName();
+    }
+    EXPECT_EQ(marked, (QStringList { QStringLiteral("btnSort"), QStringLiteral("btnStock"), QStringLiteral("btnSort") }));
+    EXPECT_EQ(sorts + stocks, 0) << "an Alt key shared by two commands ran one";
+    EXPECT_EQ(activeChild(main), sales);
+
+    altKey(Qt::Key_S);
+    ASSERT_EQ(drive::focusName(), QStringLiteral("btnStock"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(stocks, 1);
+    EXPECT_EQ(sorts, 0);
+    EXPECT_NE(ui::Forms::find(QStringLiteral("frmStock")), nullptr) << "Enter did not open the stock";
+}
+
+// An Alt key that means nothing in the window in front types nothing: the customer's name stays in
+// its cell and no question follows.
+TEST_F(DesktopKeysTest, AnAltKeyWithoutMeaningChangesNoCell)
+{
+    shell::setToday(QDate(2026, 3, 15));
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회')"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                       "DealDate) VALUES (1, 1, 0, 1, '가나상회', 0, '', 0, '2026-03-15')") });
+    frmMain* main = openFromMenu(QStringLiteral("mnuOrvix"));
+    auto* sales = qobject_cast<frmTrade*>(activeChild(main));
+    ASSERT_NE(sales, nullptr);
+    SpreadGoCell(sales->grdList, ColCustomer, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(GetCellText(sales->grdList, ColCustomer, 1), QStringLiteral("가나상회"));
+    ScriptedResponder none;
+    for (Qt::Key key : { Qt::Key_F, Qt::Key_J, Qt::Key_Q }) {
+        altKey(key);
+        auto* open = qobject_cast<QLineEdit*>(drive::focused());
+        EXPECT_TRUE(!open || open->text() == QStringLiteral("가나상회")) << "typed: " << open->text().toStdString();
+        QApplication::processEvents();
+    }
+    if (auto* open = qobject_cast<QLineEdit*>(drive::focused())) QTest::keyClick(open, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(GetCellText(sales->grdList, ColCustomer, 1), QStringLiteral("가나상회"));
+    EXPECT_TRUE(none.shown().isEmpty()) << none.shown().join(u'|').toStdString();
+}
+
+// Whether the focused control is drawn with the keyboard's mark: it looks different from itself
+// when the focus is elsewhere in its window.
+bool drawnMarked(QWidget* focused)
+{
+    const QImage withFocus = focused->grab().toImage();
+    QWidget* other = focused->nextInFocusChain();
+    while (other != focused && (!other->isVisible() || !other->isEnabled() || other->focusPolicy() == Qt::NoFocus))
+        other = other->nextInFocusChain();
+    other->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const QImage without = focused->grab().toImage();
+    focused->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    return withFocus != without;
+}
+
+// The focused control shows its mark from the moment its window opens, not only after a Tab: the exit
+// dialog's buttons as Tab reaches them, and 환경 설정's first field as it opens.
+TEST_F(DesktopKeysTest, TheFocusedControlCarriesItsMarkFromTheStart)
+{
+    {
+        frmMsgBackUp exitDialog;
+        drive::showActive(&exitDialog);
+        QStringList unmarked;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(drive::focused(), Qt::Key_Tab);
+            QApplication::processEvents();
+            auto* button = qobject_cast<QPushButton*>(drive::focused());
+            ASSERT_NE(button, nullptr) << "Tab reached " << drive::focusName().toStdString();
+            if (!drawnMarked(button)) unmarked << button->text();
+        }
+        EXPECT_TRUE(unmarked.isEmpty()) << "no mark on " << unmarked.join(u',').toStdString();
+    }
+    bool checked = false;
+    ModalScript script([&](QDialog* dialog) {
+        if (dialog->objectName() != QStringLiteral("frmEnvironment")) return;
+        QWidget* first = drive::focused();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(drawnMarked(first)) << drive::focusName().toStdString() << " shows no mark";
+        checked = true;
+        dialog->reject();
+    });
+    ShowEnvironment(nullptr);
+    EXPECT_TRUE(checked);
 }
 
 TEST(MessageBoxTexts, TheButtonsSpeakKorean)

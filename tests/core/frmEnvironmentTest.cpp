@@ -11,6 +11,7 @@
 #include "platform/print/LinePrinter.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "support/FileDialogChecks.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
@@ -523,4 +524,29 @@ TEST_F(frmEnvironmentTest, ProtectedMenusOpenTheirWindowsOnlyAfterTheRightPasswo
     }
 }
 
+// The real folder dialog behind 폴더(&F): the program's words, its dates whole, and it starts where the
+// prints go now.
+TEST_F(frmEnvironmentTest, ThePdfFolderDialogSpeaksKoreanAndCutsNothing)
+{
+    const QString folder = makeFolder(QStringLiteral("prints"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("2026년 12월")));
+    print::setPdfFolder(folder);
+    frmEnvironment::setFolderChooser({});
+    bool checked = false;
+    open([&](frmEnvironment* form) {
+        ModalScript dialogScript([&](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr) << dialog->objectName().toStdString();
+            EXPECT_EQ(QDir(files->directory()).canonicalPath(), QDir(folder).canonicalPath());
+            dialogs::expectSpeaksKorean(files);
+            checked = true;
+            dialog->reject();
+        });
+        child<QPushButton>(form, "btnPdfFolder")->click();
+        form->reject();
+    });
+    EXPECT_TRUE(checked);
+}
+
 } // namespace
+

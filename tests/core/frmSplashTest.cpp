@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -103,15 +104,17 @@ TEST_F(frmSplashTest, TheNoticeWithoutAPasswordOpensOverTheLogIn)
     QRect logIn;
     QRect box;
     QString text;
+    QPointer<frmSplash> logInWindow;
     ModalScript script([&](QDialog* dialog) {
         if (auto* form = qobject_cast<frmSplash*>(dialog)) {
-            logIn = form->frameGeometry();
+            logInWindow = form;
             QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("txtPass")), Qt::Key_Return);
             return;
         }
         // What the window manager does with the box reaches the program as events.
         QTest::qWait(300);
         box = dialog->frameGeometry();
+        if (logInWindow) logIn = logInWindow->frameGeometry();
         text = dialog->property("text").toString();
         dialog->accept();
     });
@@ -119,8 +122,10 @@ TEST_F(frmSplashTest, TheNoticeWithoutAPasswordOpensOverTheLogIn)
     ui::setResponder(scripted);
     EXPECT_EQ(text, kNoPasswordSet);
     ASSERT_FALSE(logIn.isEmpty());
-    EXPECT_TRUE(logIn.contains(box.center())) << "log-in at " << logIn.x() << "," << logIn.y() << ", box at "
-                                              << box.x() << "," << box.y();
+    const QPoint off = box.center() - logIn.center();
+    EXPECT_LE(off.manhattanLength(), 4) << "log-in at " << logIn.x() << "," << logIn.y() << " " << logIn.width() << "x"
+                                        << logIn.height() << ", box at " << box.x() << "," << box.y() << " "
+                                        << box.width() << "x" << box.height();
 }
 
 TEST_F(frmSplashTest, NoPasswordEmptiedBoxGoesOnWithoutMessage)

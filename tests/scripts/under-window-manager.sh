@@ -30,4 +30,4 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not start"; exit 1; }
-QT_QPA_PLATFORM=xcb ORVANE_TEST_WM=1 "$tests" --gtest_filter="$filter"
+QT_QPA_PLATFORM=xcb ORVANE_TEST_WM=1 "$tests" --gtest_filter="$filter" "${@:3}"

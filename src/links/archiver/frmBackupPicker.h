@@ -1,5 +1,4 @@
-// The restore's choice of a backup file: the file dialog in the program's words, its sizes and dates
-// written as the program writes them, every column wide enough for what it shows.
+// The restore's choice of a backup file, in the program's words.
 #pragma once
 
 #include <QFileDialog>
@@ -12,9 +11,6 @@ class frmBackupPicker : public QFileDialog
     Q_OBJECT
 public:
     explicit frmBackupPicker(const QString& folder, QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // The backup the operator picks, starting in that folder; "" when none is picked.

@@ -4,7 +4,9 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/print/LinePrinter.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Widgets.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,13 +189,16 @@ bool ReportPreview::printReport()
 bool ReportPreview::savePdf()
 {
     finishLayout();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The folder the prints go to, where the operator set one; else the documents folder.
+    QString folder = print::pdfFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QFileDialog dialog(this, QStringLiteral("PDF 저장"),
-        QDir(folder).filePath(m_document->name + QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));
+        QDir(folder).filePath(m_document->name + QStringLiteral(".pdf")), QStringLiteral("PDF 파일 (*.pdf)"));
     dialog.setObjectName(QStringLiteral("dlgSavePdf"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ui::speakKorean(&dialog);
     if (ui::runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     QString error;
     bool written = false;

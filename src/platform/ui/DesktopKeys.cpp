@@ -44,21 +44,48 @@ QWidget* childWindowOf(QWidget* widget)
     return nullptr;
 }
 
-// The control inside the child window whose caption carries this Alt+letter: a button, or a label
-// that hands the focus to its field. A hidden control does not answer; a disabled one does, and then
-// does nothing, so that its letter never falls through to a main menu the operator did not mean.
-QWidget* mnemonicTarget(QWidget* child, const QKeySequence& pressed)
+// The controls inside the child window whose captions carry this Alt+letter, in the order Tab visits
+// them: buttons, and labels that hand the focus to their field. A hidden control does not answer; a
+// disabled button does, and then does nothing, so that its letter never falls through to a main menu
+// the operator did not mean.
+QList<QWidget*> mnemonicTargets(QWidget* child, const QKeySequence& pressed)
 {
     const auto shown = [child](QWidget* w) { return w->isVisibleTo(child); };
-    for (QAbstractButton* button : child->findChildren<QAbstractButton*>()) {
-        if (shown(button) && QKeySequence::mnemonic(button->text()) == pressed) return button;
+    const auto answers = [&](QWidget* w) {
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return shown(button) && QKeySequence::mnemonic(button->text()) == pressed;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            return label->buddy() && shown(label) && shown(label->buddy()) && label->buddy()->isEnabled()
+                && QKeySequence::mnemonic(label->text()) == pressed;
+        return false;
+    };
+    QList<QWidget*> found;
+    // The focus chain gives Tab's order; a label, which takes no focus, stands where it was made.
+    for (QWidget* w = child->nextInFocusChain(); w && w != child; w = w->nextInFocusChain()) {
+        if (child->isAncestorOf(w) && answers(w) && !found.contains(w)) found.append(w);
     }
-    for (QLabel* label : child->findChildren<QLabel*>()) {
-        if (label->buddy() && shown(label) && shown(label->buddy()) && label->buddy()->isEnabled()
-            && QKeySequence::mnemonic(label->text()) == pressed)
-            return label;
+    for (QWidget* w : child->findChildren<QWidget*>()) {
+        if (answers(w) && !found.contains(w)) found.append(w);
     }
-    return nullptr;
+    return found;
+}
+
+// Where two controls of the window share a letter, the letter moves the focus between them and
+// presses neither; Enter then presses the one marked. A control Tab passes by is marked all the same,
+// as the desktop's own mnemonics do.
+QWidget* nextSharingTheLetter(const QList<QWidget*>& targets, QWidget* focus)
+{
+    QList<QWidget*> reachable;
+    for (QWidget* w : targets) {
+        QWidget* takes = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->buddy() : w;
+        if (takes->isEnabled()) reachable.append(w);
+    }
+    if (reachable.isEmpty()) return nullptr;
+    for (int i = 0; i < reachable.size(); ++i) {
+        QWidget* takes = qobject_cast<QLabel*>(reachable[i]) ? static_cast<QLabel*>(reachable[i])->buddy() : reachable[i];
+        if (takes == focus) return reachable[(i + 1) % reachable.size()];
+    }
+    return reachable.constFirst();
 }
 
 class DesktopKeys : public QObject
@@ -74,6 +101,12 @@ protected:
             return overrideShortcut(watched, static_cast<QKeyEvent*>(event));
         case QEvent::KeyPress:
             return keyPress(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::Show:
+            // The focused control carries its mark from the moment its window opens, not only after
+            // the first Tab: an operator working by keys must see where Enter and typing go.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
         default:
             return false;
         }
@@ -86,13 +119,15 @@ private:
     bool overrideShortcut(QObject* watched, QKeyEvent* key)
     {
         m_pending.clear();
+        m_pendingKey = 0;
         auto* focus = qobject_cast<QWidget*>(watched);
         if (!focus || !isAltLetter(key)) return false;
         QWidget* child = childWindowOf(focus);
         if (!child) return false;
-        QWidget* target = mnemonicTarget(child, QKeySequence(key->key() | Qt::AltModifier));
-        if (!target) return false;
-        m_pending = target;
+        const QList<QWidget*> targets = mnemonicTargets(child, QKeySequence(key->key() | Qt::AltModifier));
+        if (targets.isEmpty()) return false;
+        m_pending = targets.size() == 1 ? targets.constFirst() : nextSharingTheLetter(targets, focus);
+        m_pendingShared = targets.size() > 1;
         m_pendingKey = key->key();
         key->accept();
         return true;
@@ -100,12 +135,16 @@ private:
 
     bool keyPress(QObject* watched, QKeyEvent* key)
     {
-        if (m_pending && isAltLetter(key) && key->key() == m_pendingKey) {
+        if (isAltLetter(key) && key->key() == m_pendingKey) {
             QPointer<QWidget> target = m_pending;
             m_pending.clear();
-            activate(target);
+            m_pendingKey = 0;
+            if (m_pendingShared) mark(target);
+            else activate(target);
             return true;
         }
+        // No control and no menu took the letter: an Alt key types nothing into a box or a cell.
+        if (isAltLetter(key) && childWindowOf(qobject_cast<QWidget*>(watched))) return true;
         if (isEnterKey(key) && isPressButton(watched)) {
             auto* button = static_cast<QAbstractButton*>(watched);
             if (button->isEnabled() && button->hasFocus()) {
@@ -114,6 +153,13 @@ private:
             }
         }
         return false;
+    }
+
+    static void mark(QWidget* target)
+    {
+        if (!target) return;
+        QWidget* takes = qobject_cast<QLabel*>(target) ? static_cast<QLabel*>(target)->buddy() : target;
+        takes->setFocus(Qt::ShortcutFocusReason);
     }
 
     static void activate(QWidget* target)
@@ -129,6 +175,7 @@ private:
     }
 
     QPointer<QWidget> m_pending;
+    bool m_pendingShared = false;
     int m_pendingKey = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -37,8 +38,10 @@ InputResponder& inputResponder()
 const char* const kServiceBox = "ui.serviceBox";
 
 // A window manager may place a box by a rule of its own as it maps it (openbox puts a box whose owner
-// is a frameless window at the screen's top left); once it has mapped and activated the box, the
-// box is put back over its owner, once, so a box the operator moves stays where it was put.
+// is a frameless window at the screen's top left), and it may do so after the box has been shown or
+// even activated, as a busy desktop gets to it. While the box settles, a moment after it shows, it is
+// put back over its owner each time it is moved; after that a box the operator moves stays where it
+// was put.
 class CentreWhenShown : public QObject
 {
 public:
@@ -51,16 +54,43 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!watched->isWidgetType()) return false;
-        if (event->type() == QEvent::Show || (event->type() == QEvent::WindowActivate && !m_activated)) {
-            if (event->type() == QEvent::WindowActivate) m_activated = true;
-            centreOver(static_cast<QWidget*>(watched), m_owner);
+        if (watched == m_owner) {
+            // The owner itself still being placed takes its box along.
+            if (event->type() == QEvent::Move && m_box) settle(m_box);
+            return false;
+        }
+        auto* box = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            m_box = box;
+            m_shown.start();
+            centreOver(box, m_owner);
+            if (m_owner) m_owner->installEventFilter(this);
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::Move:
+            settle(box);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void settle(QWidget* box)
+    {
+        if (!m_shown.isValid() || m_shown.hasExpired(kSettleMs) || m_centring) return;
+        m_centring = true;
+        centreOver(box, m_owner);
+        m_centring = false;
+    }
+
+    static constexpr qint64 kSettleMs = 600;
     QPointer<QWidget> m_owner;
-    bool m_activated = false;
+    QPointer<QWidget> m_box;
+    QElapsedTimer m_shown;
+    bool m_centring = false;
 };
 
 QWidget* boxOwner()

@@ -5,9 +5,12 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/print/LinePrinter.h"
+#include "support/FileDialogChecks.h"
 #include "support/TestHarness.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -19,6 +22,13 @@
 using namespace reporttest;
 
 namespace {
+
+void writeFileIn(const QString& folder, const QString& name)
+{
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+}
 
 // Twelve 90 mm rows, two to a page: six pages on A4 with 10 mm margins.
 const QByteArray kList = R"({
@@ -164,6 +174,29 @@ TEST_F(ReportPreviewTest, ThePreviewsButtonsPrintAndSaveTheSamePages)
         EXPECT_TRUE(text.contains(QStringLiteral("품목12"))) << pdf.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("12,000"))) << pdf.toStdString();
     }
+}
+
+// "PDF 저장" proposes the folder the prints go to, set in the program's options, and speaks Korean.
+TEST_F(ReportPreviewTest, SavingAPdfStartsInThePdfFolderInTheProgramsWords)
+{
+    const QString folder = dir.filePath(QStringLiteral("prints"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFileIn(folder, QStringLiteral("지난달.pdf"));
+    print::setPdfFolder(folder);
+    list.setDestination(report::Destination::Preview);
+    ASSERT_TRUE(list.run());
+    bool checked = false;
+    ModalScript script([&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_TRUE(files);
+        EXPECT_EQ(QDir(files->directory()).canonicalPath(), QDir(folder).canonicalPath());
+        dialogs::expectSpeaksKorean(files);
+        checked = true;
+        dialog->reject();
+    });
+    QTest::mouseClick(child<QPushButton>("btnSavePdf"), Qt::LeftButton);
+    print::setPdfFolder(QString());
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ReportPreviewTest, TheSettingSendsReportsToThePreviewUnlessPrintingStraightAway)

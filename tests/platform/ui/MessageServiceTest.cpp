@@ -108,6 +108,43 @@ TEST(MessageService, RealBoxAnswersEscAndEnterAsAsked)
     ui::setResponder(scripted);
 }
 
+// A box moved away while it settles (a window manager placing it late by a rule of its own, or its
+// owner still being placed) goes back over its owner; once settled, a box the operator moves stays.
+TEST(MessageService, ABoxPlacedLateGoesBackOverItsOwnerAndStaysWhereTheOperatorPutsIt)
+{
+    QWidget owner;
+    owner.setGeometry(300, 200, 400, 300);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    const auto offCentre = [&owner](const QWidget* box) {
+        return (box->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength();
+    };
+    const ui::Responder scripted = ui::setResponder({});
+    int misplaced = -1;
+    int afterOwnerMoved = -1;
+    QPoint operatorPut;
+    QPoint stayed;
+    ModalScript script([&](QDialog* box) {
+        box->move(0, 0); // the window manager's own rule, after the box showed
+        QApplication::processEvents();
+        misplaced = offCentre(box);
+        owner.move(120, 90);
+        QApplication::processEvents();
+        afterOwnerMoved = offCentre(box);
+        QTest::qWait(700);
+        operatorPut = QPoint(15, 25);
+        box->move(operatorPut);
+        QApplication::processEvents();
+        stayed = box->pos();
+        box->reject();
+    });
+    ui::showMessage(u8("확인하십시오."), u8("이월 작업"));
+    ui::setResponder(scripted);
+    EXPECT_LE(misplaced, 2);
+    EXPECT_LE(afterOwnerMoved, 2);
+    EXPECT_EQ(stayed, operatorPut);
+}
+
 // The input box: the text typed on OK (Enter), nothing on Cancel (Esc) or its close box; Korean
 // buttons; a box of the service, told apart from the program's windows.
 TEST(MessageService, InputBoxGivesTheTextOrNothing)
