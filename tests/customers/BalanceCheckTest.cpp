@@ -193,7 +193,7 @@ TEST_F(BalanceCheckTest, AFileBusyAtAnotherCopyIsToldInItsOwnSentence)
 {
     makeDriftedLedger();
     const QStringList before = balances();
-    Peer other({ QStringLiteral("reserve"), yearPath }, app.settingsFolder());
+    DbPeer other({ QStringLiteral("reserve"), yearPath }, app.settingsFolder());
     ASSERT_TRUE(other.waitReady()) << other.errors().toStdString();
     {
         ScriptedResponder responder;

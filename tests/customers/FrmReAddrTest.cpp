@@ -166,7 +166,7 @@ TEST_F(FrmReAddrTest, AFileBusyAtAnotherCopyIsToldInItsOwnSentence)
     addCounterpart(1, QStringLiteral("135080"), QStringLiteral("서울 강남구 역삼동 1"));
     FrmReAddr* w = ui::Forms::get<FrmReAddr>();
     {
-        Peer other({ QStringLiteral("reserve"), yearPath }, app.settingsFolder());
+        DbPeer other({ QStringLiteral("reserve"), yearPath }, app.settingsFolder());
         ASSERT_TRUE(other.waitReady()) << other.errors().toStdString();
         ScriptedResponder responder;
         responder.expect(QStringLiteral("다른 사용자가 자료를 사용 중입니다. 잠시 후 다시 하십시오."), AppTitle);
