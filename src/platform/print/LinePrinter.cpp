@@ -1,10 +1,12 @@
 #include "platform/print/LinePrinter.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/shell/FileErrors.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -104,9 +106,11 @@ QString claimPdfPath(const QString& folder)
     for (int n = 1; n < 1000; ++n) {
         const QString path
             = dir.filePath(QStringLiteral("Orvane-%1-%2.pdf").arg(stamp).arg(n, 3, 10, QChar(u'0')));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
-        if (!file.exists()) return {}; // not a clash: the folder refuses new files
+        if (QFileInfo::exists(path)) continue;
+        // The name is held by the file it is written under until it is whole.
+        QFile aside(AsidePath(path));
+        if (aside.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (!aside.exists()) return {}; // not a clash: the folder refuses new files
     }
     return {};
 }
@@ -358,7 +362,16 @@ bool LinePrinter::endDoc()
         dropJob(true);
     } else if (m_painter) {
         if (m_painter->end()) {
-            m_lastFile = m_jobFile;
+            m_painter.reset();
+            m_device.reset();
+            int e = 0;
+            if (m_jobFile.isEmpty() || PutAsideInPlace(AsidePath(m_jobFile), m_jobFile, &e)) {
+                m_lastFile = m_jobFile;
+            } else {
+                m_error = { ErrPrinter,
+                    QStringLiteral("PDF 파일을 쓰지 못했습니다: ") + m_jobFile + QLatin1Char('\n') + FileErrorText(e) };
+                ok = false;
+            }
         } else {
             m_error = { ErrPrinter, QStringLiteral("인쇄를 끝내지 못했습니다.") };
             ok = false;
@@ -403,7 +416,9 @@ bool LinePrinter::ensureJob()
     m_jobFile = file;
     if (!file.isEmpty()) {
         m_device->setOutputFormat(QPrinter::PdfFormat);
-        m_device->setOutputFileName(file);
+        // Written aside and put in place whole by endDoc(): a job cut short leaves the earlier file,
+        // or none.
+        m_device->setOutputFileName(AsidePath(file));
         m_device->setPageSize(QPageSize(QPageSize::A4));
         m_device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
         m_device->setFullPage(true);
@@ -440,7 +455,7 @@ void LinePrinter::dropJob(bool removeFile)
     m_device.reset();
     m_metrics.reset();
     m_drawn = false;
-    if (removeFile && !m_jobFile.isEmpty()) QFile::remove(m_jobFile);
+    if (removeFile && !m_jobFile.isEmpty()) QFile::remove(AsidePath(m_jobFile));
     m_jobFile.clear();
 }
 

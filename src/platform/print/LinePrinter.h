@@ -44,7 +44,8 @@ void setCurrentPrinter(const QString& name);
 // folder instead of going to a printer (setting Orvane, 환경설정, PdfFolder; "" = off).
 QString pdfFolder();
 void setPdfFolder(const QString& folder);
-// A file name in the folder that no other job has taken; the empty file is created to claim it.
+// A file name in the folder that no other job has taken; the name's aside file (AsidePath), which the
+// job is written into, is created empty to claim it.
 QString claimPdfPath(const QString& folder);
 
 // One printer object: position, unit and font as settings that outlast a job; a job starts with the
@@ -59,7 +60,7 @@ public:
     LinePrinter& operator=(const LinePrinter&) = delete;
 
     // Sends the jobs of this object to that PDF file instead ("" = the PDF folder or the current
-    // printer). The file is replaced by each job.
+    // printer). The file is replaced by each job once the job is whole.
     void setOutputFile(const QString& path);
     QString outputFile() const { return m_outputFile; }
     // The PDF file the latest job wrote; "" when it went to a printer.
