@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/TradeCodes.h"
 #include "platform/shell/DateFormat.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Terminator.h"
 
@@ -63,6 +64,11 @@ bool ShowPlainRefusal(const dao::Error& e)
     ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
                     e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
     return true;
+}
+
+qint64 WholeLitres(double quantity)
+{
+    return text::roundHalfEven(text::roundHalfEven(quantity, 2));
 }
 
 QString JoinPath(const QString& folder, const QString& name)
