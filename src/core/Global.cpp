@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/TradeCodes.h"
 #include "platform/shell/DateFormat.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Terminator.h"
 
@@ -67,6 +68,11 @@ bool ShowPlainRefusal(const dao::Error& e)
 bool IsPlainRefusal(const dao::Error& e)
 {
     return e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged || e.number == dao::ErrUnstorableText;
+}
+
+qint64 WholeLitres(double quantity)
+{
+    return text::roundHalfEven(text::roundHalfEven(quantity, 2));
 }
 
 QString JoinPath(const QString& folder, const QString& name)

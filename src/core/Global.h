@@ -15,6 +15,10 @@ enum TradeSection { SectionPurchase = 0, SectionSale = 1, SectionInitStock = 2, 
 enum CuKind { CuGeneral = 0, CuSupplier = 1, CuWhole = 2, CuNone = 9 };
 constexpr int NoCode = -1;
 
+// The litres a purchase or sale line moves its oil's stock by: whole litres, halves to even, taken
+// from the quantity as stored at two decimals (11.4999 is stored 11.50 and moves 12).
+qint64 WholeLitres(double quantity);
+
 inline QString AppTitle;
 inline QString CurYear;
 inline QString AppPath;

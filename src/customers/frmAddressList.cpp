@@ -60,9 +60,33 @@ constexpr int kLabelRows = 8;
 constexpr int kLabelsPerSheet = 2 * kLabelRows;
 constexpr int kLabelLeft[2] = { 600, 6100 };
 constexpr int kNameLeft[2] = { 3800, 9200 };
+// The guide's cut line between the two labels of a row stands after 52 columns of its font. A text
+// keeps this far from a label's edge; the right label's edge lies as far from the paper's as the left
+// label's text does.
+constexpr int kCutColumns = 52;
+constexpr int kLabelGap = 100;
+// A text too long for its label is set smaller down to this size, then broken onto a second line:
+// the address has two label lines to itself, the name the space down to the cut line.
+constexpr double kSmallestPoints = 6;
+constexpr int kTextLines = 2;
+const QString kDear = QStringLiteral("귀하");
 // Continuous forms: the lines of the addressee, and the column the text starts at before the margin.
 constexpr int kEnvelopeName = 14, kEnvelopeAddr = 16, kEnvelopePost = 18;
 constexpr double kEnvelopeColumn = 51;
+constexpr double kEnvelopeRightMargin = 0.25; // inches
+
+// The name with its "귀하", fitted into the room the printer gives it: a name too long even at the
+// smallest size loses its end, never the "귀하".
+QString addressee(const QString& name, const QString& gap, double width)
+{
+    const print::LinePrinter& printer = print::printer();
+    QString shown = name + gap + kDear;
+    for (qsizetype keep = name.size(); keep > 0
+         && !printer.fitsWithin(shown, width, kSmallestPoints, kTextLines);
+         --keep)
+        shown = name.left(keep - 1) + QStringLiteral("…") + gap + kDear;
+    return shown;
+}
 
 // The window reads the start-up year's file, whatever year the sales entry shows.
 DbPtr yearConnection()
@@ -100,6 +124,23 @@ public:
 private:
     print::Unit m_unit;
 };
+
+// Where the guide's cut line between the labels stands, in the printer's unit.
+double cutLineX()
+{
+    print::LinePrinter& printer = print::printer();
+    const QString family = printer.fontName();
+    const double points = printer.fontSize();
+    const bool bold = printer.fontBold();
+    printer.setFontName(QStringLiteral("굴림체"));
+    printer.setFontSize(10);
+    printer.setFontBold(false);
+    const double x = kCutColumns * printer.columnWidth();
+    printer.setFontName(family);
+    printer.setFontSize(points);
+    printer.setFontBold(bold);
+    return x;
+}
 
 } // namespace
 
@@ -394,6 +435,7 @@ bool frmAddressList::PrintLabels()
     print::LinePrinter& printer = print::printer();
     int slot = 0;
     bool started = false;
+    double cutLine = 0;
     for (int row = 1; row <= m_found; ++row) {
         if (!isSelected(row)) continue;
         if (slot == 0) {
@@ -406,19 +448,22 @@ bool frmAddressList::PrintLabels()
                 return false;
             }
             started = true;
+            cutLine = cutLineX();
         }
         const int side = slot % 2;
         const int labelRow = slot / 2;
         QString name = grdList->cellText(ColCName, row);
         if (name.trimmed().isEmpty()) name = grdList->cellText(ColUName, row);
+        const double right = side == 0 ? cutLine - kLabelGap : printer.pageWidth() - kLabelLeft[0];
         const auto place = [&](int line, int left, const QString& text) {
             printer.setCurrentY(line * kLabelLine);
             printer.setCurrentX(left);
-            printer.print(text);
+            printer.printWithin(text, right - left, kSmallestPoints, kTextLines);
         };
         place(kLabelRows * labelRow + 3, kLabelLeft[side], grdList->cellText(ColPost, row));
         place(kLabelRows * labelRow + 5, kLabelLeft[side], grdList->cellText(ColAddr, row));
-        place(kLabelRows * labelRow + 7, kNameLeft[side], name + QStringLiteral("  귀하"));
+        place(kLabelRows * labelRow + 7, kNameLeft[side],
+            addressee(name, QStringLiteral("  "), right - kNameLeft[side]));
         if (printer.lastError().isSet()) break;
         slot = (slot + 1) % kLabelsPerSheet;
     }
@@ -490,6 +535,9 @@ bool frmAddressList::PrintEnvelopes()
 {
     print::LinePrinter& printer = print::printer();
     const int column = int(std::nearbyint(m_leftMargin + kEnvelopeColumn));
+    // The form's texts end short of the paper's edge.
+    const auto right = [&] { return printer.pageWidth() - printer.fromInches(kEnvelopeRightMargin); };
+    const double from = (column - 1) * printer.columnWidth();
     for (int row = 1; row <= m_found; ++row) {
         if (!isSelected(row)) continue;
         QString name = grdList->cellText(ColUName, row);
@@ -497,9 +545,10 @@ bool frmAddressList::PrintEnvelopes()
         const auto line = [&](int n, const QString& text) {
             SetDmLine(n);
             printer.tab(column);
-            printer.printLine(text);
+            printer.printWithin(text, right() - printer.currentX(), kSmallestPoints, kTextLines);
+            printer.endLine();
         };
-        line(kEnvelopeName, name + QStringLiteral(" 귀하"));
+        line(kEnvelopeName, addressee(name, QStringLiteral(" "), right() - from));
         line(kEnvelopeAddr, grdList->cellText(ColAddr, row));
         line(kEnvelopePost, grdList->cellText(ColPost, row));
         printer.newPage();

@@ -74,6 +74,15 @@ public:
         print::printer().print(text);
         return *this;
     }
+    // Column c set as a box: the text stays left of column `until` (0: the paper's edge).
+    Line& within(int column, const QString& text, int until = 0)
+    {
+        print::LinePrinter& p = print::printer();
+        const double right = until ? (m_left + until - 1) * p.columnWidth() : 0;
+        p.tab(m_left + column);
+        PrintFormText(text, right);
+        return *this;
+    }
     void end() { print::printer().endLine(); }
 
 private:
@@ -179,21 +188,24 @@ public:
         const QString date = text::formatDate(shell::today(), QStringLiteral("YYYY년 MM월 DD일"));
         Line(L, o + m_p.dateLine, m_half ? std::optional<double>(10.0) : std::nullopt).at(m_p.dateCol, date).end();
         Line(L, o + m_p.regLine, 11, true)
-            .at(m_p.regCols[0], registration(shop.Regist))
-            .at(m_p.regCols[1], s.buyer.sa_number)
+            .within(m_p.regCols[0], registration(shop.Regist), m_p.regCols[1])
+            .within(m_p.regCols[1], s.buyer.sa_number)
             .end();
         Line(L, o + m_p.nameLine)
-            .at(m_p.nameCols[0], shop.Company)
-            .at(m_p.nameCols[1], shop.Name)
-            .at(m_p.nameCols[2], s.buyer.C_Name)
-            .at(m_p.nameCols[3], s.buyer.U_Name)
+            .within(m_p.nameCols[0], shop.Company, m_p.nameCols[1])
+            .within(m_p.nameCols[1], shop.Name, m_p.nameCols[2])
+            .within(m_p.nameCols[2], s.buyer.C_Name, m_p.nameCols[3])
+            .within(m_p.nameCols[3], s.buyer.U_Name)
             .end();
-        Line(L, o + m_p.addrLine).at(m_p.addrCols[0], shop.Address).at(m_p.addrCols[1], s.buyer.Addr1).end();
+        Line(L, o + m_p.addrLine)
+            .within(m_p.addrCols[0], shop.Address, m_p.addrCols[1])
+            .within(m_p.addrCols[1], s.buyer.Addr1)
+            .end();
         Line(L, o + m_p.kindLine)
-            .at(m_p.kindCols[0], shop.Conditions)
-            .at(m_p.kindCols[1], shop.Item)
-            .at(m_p.kindCols[2], s.buyer.BirthDay)
-            .at(m_p.kindCols[3], s.buyer.Regist)
+            .within(m_p.kindCols[0], shop.Conditions, m_p.kindCols[1])
+            .within(m_p.kindCols[1], shop.Item, m_p.kindCols[2])
+            .within(m_p.kindCols[2], s.buyer.BirthDay, m_p.kindCols[3])
+            .within(m_p.kindCols[3], s.buyer.Regist)
             .end();
     }
 

@@ -22,6 +22,14 @@ constexpr int kAddressBytes = 44;
 
 const QString kAmount = QStringLiteral("#,###,###");
 
+// A form's text goes down to this size, then takes a second line: the form's rows are two lines
+// high.
+constexpr double kSmallestPoints = 6;
+constexpr int kFormTextLines = 2;
+constexpr double kRightMargin = 0.25; // inches
+// The blank a box keeps before the next one, so that two texts never read as one.
+constexpr double kBoxGap = 0.05; // inches
+
 // The items of one printed line, each at column left + c of the font in effect.
 class Line
 {
@@ -45,6 +53,15 @@ public:
         p.print(text);
         return *this;
     }
+    // Column c set as a box: the text stays left of `right` (a position; 0: the paper's edge).
+    Line& within(int column, const QString& text, double right = 0)
+    {
+        print::printer().tab(m_left + column);
+        PrintFormText(text, right);
+        return *this;
+    }
+    // Where column c of the font in effect begins.
+    double x(int column) const { return (m_left + column - 1) * print::printer().columnWidth(); }
     void end() { print::printer().endLine(); }
 
 private:
@@ -94,6 +111,13 @@ std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error)
     return TaxBuyer { text(0), text(1), text(2), text(3), text(4), text(5) };
 }
 
+void PrintFormText(const QString& text, double right)
+{
+    print::LinePrinter& p = print::printer();
+    if (right <= 0) right = p.pageWidth() - p.fromInches(kRightMargin);
+    p.printWithin(text, right - p.fromInches(kBoxGap) - p.currentX(), kSmallestPoints, kFormTextLines);
+}
+
 void DrawTaxText(double x, double y, const QString& text, const QColor& color, int points, bool bold)
 {
     print::LinePrinter& p = print::printer();
@@ -125,37 +149,45 @@ void PrintTaxInvoiceCopy(const TaxInvoiceSheet& sheet, int copy, int left)
             line.at(90 + 2 * i, sheet.serial.mid(5 + i, 1));
         line.end();
     }
-    Line(left, o + 5, 11, true).at(30, registration(shop.Regist)).at(72, buyer.sa_number).end();
+    {
+        Line line(left, o + 5, 11, true);
+        line.within(30, registration(shop.Regist), line.x(72)).within(72, buyer.sa_number).end();
+    }
     {
         Line line(left, o + 7, 10, false);
-        line.at(25, shop.Company).at(48, shop.Name);
+        const double representative = line.x(97);
+        line.within(25, shop.Company, line.x(48)).within(48, shop.Name, line.x(72));
+        // A long name keeps its smaller size and further place, and is set smaller still when even
+        // that runs into the representative's box.
         if (LenAnsi(buyer.C_Name) > kNameBytes) {
             line.font(8, false);
-            line.at(89, buyer.C_Name);
+            line.within(89, buyer.C_Name, representative);
             line.font(10, false);
         } else {
-            line.at(72, buyer.C_Name);
+            line.within(72, buyer.C_Name, representative);
         }
-        line.at(97, buyer.U_Name).end();
+        line.within(97, buyer.U_Name).end();
     }
     {
         Line line(left, o + 9, 10, false);
-        line.at(25, shop.Address);
+        line.within(25, shop.Address, line.x(72));
         if (LenAnsi(buyer.Addr1) > kAddressBytes) {
             line.font(8, false);
-            line.at(89, buyer.Addr1);
+            line.within(89, buyer.Addr1);
             line.font(10, false);
         } else {
-            line.at(72, buyer.Addr1);
+            line.within(72, buyer.Addr1);
         }
         line.end();
     }
-    Line(left, o + 11, 10, false)
-        .at(25, shop.Conditions)
-        .at(42, shop.Item)
-        .at(73, buyer.BirthDay)
-        .at(90, buyer.Regist)
-        .end();
+    {
+        Line line(left, o + 11, 10, false);
+        line.within(25, shop.Conditions, line.x(42))
+            .within(42, shop.Item, line.x(73))
+            .within(73, buyer.BirthDay, line.x(90))
+            .within(90, buyer.Regist)
+            .end();
+    }
     // The date line ends without a line end: the digit boxes are placed by position.
     Line(left, o + 15, 11, true)
         .at(11, sheet.issueDate.left(4))

@@ -53,6 +53,12 @@ struct TaxInvoiceSheet
     TaxSupplier supplier;
 };
 
+// A text of the stationery printed from the printer's position within the room up to `right` (a
+// position in the printer's unit; 0: the paper's printable edge less a margin): one too long for its
+// box is set smaller, and then broken onto the line below, before it could run into the next box or
+// off the paper.
+void PrintFormText(const QString& text, double right = 0);
+
 // Places the text at (x, y) of the program's printer in its current unit, in that colour, size and
 // weight (which stay set), and ends the line.
 void DrawTaxText(double x, double y, const QString& text, const QColor& color, int points, bool bold);

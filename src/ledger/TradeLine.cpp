@@ -63,11 +63,6 @@ bool IsNoOil(const QString& oilCode)
     return code.isEmpty() || code == QStringLiteral("0") || code == QStringLiteral("-1");
 }
 
-qint64 WholeLitres(double quantity)
-{
-    return text::roundHalfEven(text::roundHalfEven(quantity, 2));
-}
-
 std::optional<QString> TradeDate(const QString& year, const QString& monthDay)
 {
     static const QRegularExpression yearPattern(QStringLiteral("^\\d{4}$"));

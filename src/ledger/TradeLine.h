@@ -120,8 +120,5 @@ struct LedgerOutcome {
 std::optional<qint32> CodeOf(const QString& text);
 // A line's oil cell names no oil: empty, 0 or -1.
 bool IsNoOil(const QString& oilCode);
-// The stock delta's litres of a stored quantity: whole litres, halves to even, taken from the
-// quantity as stored at two decimals (11.4999 is stored 11.50 and moves 12).
-qint64 WholeLitres(double quantity);
 // "yyyy-MM-dd" from the year shown and an "MM-DD" cell; nothing when that is no date of that year.
 std::optional<QString> TradeDate(const QString& year, const QString& monthDay);

@@ -74,6 +74,9 @@ frmLastDate::frmLastDate()
         grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
     }
     grdList->setMinimumWidth(grdList->widthForColumns());
+    for (int c = kNameCol; c <= kUnpaidCol; ++c)
+        m_designedWidths.push_back(grdList->colWidth(c));
+    m_columnsRoom = columnsWidth();
     m_gridHeight = grdList->horizontalHeader()->sizeHint().height()
         + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth();
     grdList->setMinimumHeight(m_gridHeight);
@@ -122,7 +125,7 @@ void frmLastDate::RefreshList()
     const size_t count = m_sheet.rows.size();
     std::vector<QString> names(count), dates(count), oils(count), codes(count);
     std::vector<std::vector<double>> figures(kUnpaidCol - kQuantityCol + 1, std::vector<double>(count));
-    // A long name widens its column rather than losing its end; the list scrolls sideways.
+    // A long name widens its column rather than losing its end, within the room of the list.
     const QFontMetrics metrics(grdList->font());
     QString widestName;
     int widestAdvance = 0;
@@ -142,7 +145,6 @@ void frmLastDate::RefreshList()
         figures[3][r] = double(row.collect);
         figures[4][r] = double(row.unpaid);
     }
-    if (!widestName.isEmpty()) grdList->fitColWidth(kNameCol, widestName);
     if (n > 0) {
         grdList->setColumnTexts(kNameCol, 1, std::move(names));
         grdList->setColumnTexts(kDateCol, 1, std::move(dates));
@@ -153,7 +155,45 @@ void frmLastDate::RefreshList()
     }
     setFilledRows(n);
     showTotals();
+    fitColumns(widestName);
     SpreadGoCell(grdList, 1, 1);
+}
+
+int frmLastDate::columnsWidth() const
+{
+    int width = 0;
+    for (int c = kNameCol; c <= kUnpaidCol; ++c)
+        width += grdList->columnWidth(c - 1);
+    return width;
+}
+
+// The columns as laid out, the name as wide as the widest needs. When that is more than the list's
+// room, the figure columns narrow to what this list's figures, captions and totals need and the name
+// takes the rest, so the list never scrolls sideways and every total keeps its column's width.
+void frmLastDate::fitColumns(const QString& widestName)
+{
+    for (int c = kNameCol; c <= kUnpaidCol; ++c)
+        grdList->setColWidth(c, m_designedWidths[size_t(c - kNameCol)]);
+    if (!widestName.isEmpty()) grdList->fitColWidth(kNameCol, widestName);
+    if (columnsWidth() <= m_columnsRoom) return;
+    for (int c = kQuantityCol; c <= kUnpaidCol; ++c) {
+        QString widest;
+        int widestAdvance = 0;
+        const QFontMetrics metrics(grdList->font());
+        for (int r = 1; r <= filledRows(); ++r) {
+            const QString shown = GetCellText(grdList, c, r);
+            if (const int advance = metrics.horizontalAdvance(shown); advance > widestAdvance) {
+                widestAdvance = advance;
+                widest = shown;
+            }
+        }
+        QLineEdit* total = txtSum[size_t(c - kQuantityCol)];
+        grdList->setColWidth(c, 0);
+        grdList->fitColWidth(c, widest);
+        grdList->fitColPixels(c, ui::lineEditWidthFor(total, total->text()));
+    }
+    const int name = grdList->columnWidth(kNameCol - 1);
+    grdList->setColPixels(kNameCol, m_columnsRoom - (columnsWidth() - name));
 }
 
 void frmLastDate::showTotals()

@@ -28,7 +28,12 @@ protected:
 
 private:
     void showTotals();
+    void fitColumns(const QString& widestName);
+    int columnsWidth() const;
 
     LastDateSheet m_sheet;
     int m_gridHeight = 0;
+    // The columns' widths as the window was laid out, in characters, and the room they fill.
+    std::vector<double> m_designedWidths;
+    int m_columnsRoom = 0;
 };

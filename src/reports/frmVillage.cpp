@@ -1,5 +1,7 @@
 #include "reports/frmVillage.h"
 
+#include "platform/text/Format.h"
+
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
@@ -23,11 +25,6 @@ constexpr int kCols = 5;
 constexpr int kMinRows = 29;
 constexpr int kPhoneCol = 1, kAddrCol = 2, kQuantityCol = 3, kSaleCol = 4, kCountCol = 5;
 constexpr int kShownRows = 22;
-
-QString decimalText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
 
 } // namespace
 
@@ -181,7 +178,8 @@ void frmVillage::RefreshList()
         grdList->setCellValue(kCountCol, r, double(row.count));
     }
     setFilledRows(n);
-    txtSum[0]->setText(decimalText(m_sheet.quantityTotal));
+    // The quantity total in the rows' style: whole litres, halves to even.
+    txtSum[0]->setText(QString::number(text::roundHalfEven(m_sheet.quantityTotal)));
     txtSum[1]->setText(QString::number(m_sheet.saleTotal));
     txtSum[2]->setText(QString::number(m_sheet.countTotal));
 }

@@ -48,8 +48,8 @@ const char* const kMovementSql
 // Pending delivery reservations are sale lines with Reserve set: they count as sales.
 struct Movement
 {
-    double bought = 0;
-    double sold = 0;
+    qint64 bought = 0;
+    qint64 sold = 0;
 };
 
 double numberOf(const QVariant& v)
@@ -81,7 +81,9 @@ std::optional<OilStockSheet> ReadOilStock(const DbPtr& db)
     QHash<qint64, Movement> movement;
     for (movements->moveFirst(); !movements->eof(); movements->moveNext()) {
         Movement& m = movement[movements->value(0).toLongLong()];
-        (movements->value(1).toInt() == SectionPurchase ? m.bought : m.sold) += numberOf(movements->value(2));
+        // Each line by the whole litres it moved the stock by, so the sums meet the stock and its chart.
+        (movements->value(1).toInt() == SectionPurchase ? m.bought : m.sold)
+            += WholeLitres(numberOf(movements->value(2)));
     }
 
     OilStockSheet sheet;
@@ -94,7 +96,7 @@ std::optional<OilStockSheet> ReadOilStock(const DbPtr& db)
         const Movement m = movement.value(line.code);
         line.bought = m.bought;
         line.sold = m.sold;
-        line.remaining = text::roundHalfEven(line.bought) + line.opening - text::roundHalfEven(line.sold);
+        line.remaining = line.bought + line.opening - line.sold;
         sheet.openingTotal += line.opening;
         sheet.boughtTotal += line.bought;
         sheet.soldTotal += line.sold;
@@ -135,7 +137,7 @@ StockTableWrite WriteStockWorkTable(const DbPtr& db, const OilStockSheet& sheet)
     for (const OilStockLine& line : sheet.lines) {
         ++position;
         const QVariantList row { position, line.name.left(kNameSize), line.opening,
-            text::roundHalfEven(line.bought), text::roundHalfEven(line.sold), line.remaining };
+            line.bought, line.sold, line.remaining };
         if (db->execute(insert, row) != 1) return StockTableWrite::WriteFailed;
     }
     if (db->execute(insert, { position + 1, QString(), 0, 0, 0, 0 }) != 1)
@@ -176,16 +178,8 @@ void frmOilStock::buildControls()
     for (int c = kCodeCol; c <= kRemainCol; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     grdList->setColHidden(kCodeCol, true);
-    // The sums keep their fractions, shown only when they have one, as the totals show them; the
-    // opening and the remainder are whole numbers.
-    for (int c = kOpeningCol; c <= kRemainCol; ++c) {
-        grid::NumberFormat format;
-        if (c == kBoughtCol || c == kSoldCol) {
-            format.decimals = 2;
-            format.decimalsWhenPresent = true;
-        }
-        grdList->setNumberFormat(c, format);
-    }
+    for (int c = kOpeningCol; c <= kRemainCol; ++c)
+        grdList->setNumberFormat(c, grid::NumberFormat());
     grdList->setColWidth(kNameCol, 23.75);
     const double widths[] = { 15.12, 15.5, 15.62, 16.12 };
     for (int c = kOpeningCol; c <= kRemainCol; ++c)
@@ -251,13 +245,13 @@ void frmOilStock::FillStockSheet()
         grdList->setCellText(kCodeCol, i, QString::number(line.code));
         grdList->setCellText(kNameCol, i, line.name);
         grdList->setCellValue(kOpeningCol, i, double(line.opening));
-        grdList->setCellValue(kBoughtCol, i, line.bought);
-        grdList->setCellValue(kSoldCol, i, line.sold);
+        grdList->setCellValue(kBoughtCol, i, double(line.bought));
+        grdList->setCellValue(kSoldCol, i, double(line.sold));
         grdList->setCellValue(kRemainCol, i, double(line.remaining));
     }
     txtSum[0]->setText(totalText(double(m_sheet.openingTotal)));
-    txtSum[1]->setText(totalText(m_sheet.boughtTotal));
-    txtSum[2]->setText(totalText(m_sheet.soldTotal));
+    txtSum[1]->setText(totalText(double(m_sheet.boughtTotal)));
+    txtSum[2]->setText(totalText(double(m_sheet.soldTotal)));
     txtSum[3]->setText(totalText(double(m_sheet.remainingTotal)));
 }
 
@@ -281,7 +275,7 @@ void frmOilStock::btnPrint_Click()
     report.setDatabase(m_db);
     report.setReportFileName(RptFolder + QStringLiteral("\\") + kWorkTable + QStringLiteral(".Rpt"));
     report.setFormula(0, QStringLiteral("title = '석유 구매/판매량 현황'"));
-    // The totals line is the window's: the year's sums keep the fractions their printed rows lose.
+    // The totals line is the window's.
     for (int i = 0; i < int(txtSum.size()); ++i)
         report.setFormula(1 + i, QStringLiteral("sSum%1 = '%2'").arg(i + 1).arg(txtSum[size_t(i)]->text()));
     report.run();

@@ -18,25 +18,25 @@ namespace grid {
 class Grid;
 }
 
-// One oil's row. The bought and sold sums keep their fractions; the opening and the remainder are
-// whole numbers (halves to even), the remainder counting the two sums rounded the same way.
+// One oil's row, in whole litres: the opening (halves to even), the bought and sold sums of the
+// litres each line moved the stock by, and the remainder they leave, which is the stock's.
 struct OilStockLine
 {
     qint32 code = 0;
     QString name;
     qint64 opening = 0;
-    double bought = 0;
-    double sold = 0;
+    qint64 bought = 0;
+    qint64 sold = 0;
     qint64 remaining = 0;
 };
 
-// The whole report: the bought and sold totals add up the unrounded sums.
+// The whole report: the totals add up the rows as they show.
 struct OilStockSheet
 {
     QList<OilStockLine> lines;
     qint64 openingTotal = 0;
-    double boughtTotal = 0;
-    double soldTotal = 0;
+    qint64 boughtTotal = 0;
+    qint64 soldTotal = 0;
     qint64 remainingTotal = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
+#include "platform/print/PdfWords.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/Forms.h"
@@ -129,6 +130,47 @@ TEST_F(ClientListPrintTest, TheListOnPaperShowsEachAddressOnce)
         ASSERT_TRUE(text.contains(c.name)) << text.toStdString();
         EXPECT_TRUE(text.contains(in.addr)) << text.toStdString();
         EXPECT_EQ(text.count(c.street), 1) << text.toStdString();
+    }
+}
+
+// A name of 30 characters and an address of 40, on the customer and on the supplier list: both print
+// whole inside their columns, set smaller instead of cut.
+TEST_F(ClientListPrintTest, LongNamesAndAddressesPrintWholeInTheirColumns)
+{
+    const QString name = QStringLiteral("대한민국석유에너지유통주식회사대한민국석유에너지유통주식회사");
+    const QString address = QStringLiteral("서울특별시 중구 세종대로 110 서울특별시청 본관 3층 에너지과 옆사무실");
+    exec({ QStringLiteral("DELETE FROM Customer") });
+    for (int section : { CuGeneral, CuSupplier })
+        ASSERT_EQ(1,
+            ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Addr1, TotNoPay) "
+                                             "VALUES (?, ?, ?, '김수한무거북이와두루미', ?, 1234567)"),
+                { section + 1, section, name, address }));
+    // Landscape A4 with a left margin of 12 mm; the detail row under headers of 14 and 13 mm.
+    const auto column = [](double from, double to) {
+        constexpr double kInch = 25.4;
+        constexpr double kSlack = 0.01;
+        return QRectF(QPointF((12 + from) / kInch - kSlack, (12 + 14 + 13) / kInch),
+            QPointF((12 + to) / kInch + kSlack, (12 + 14 + 13 + 6) / kInch));
+    };
+    for (quint8 mode : { 0, 1 }) {
+        SCOPED_TRACE(int(mode));
+        ui::Forms::destroyAll();
+        FrmClient* w = ui::Forms::get<FrmClient>();
+        w->InitForm(mode);
+        const QString pdf = QDir(app.path()).filePath(QStringLiteral("list%1.pdf").arg(mode));
+        w->rptList.setDestination(report::Destination::Pdf);
+        w->rptList.setPdfPath(pdf);
+        {
+            ScriptedResponder responder;
+            if (mode == 0) responder.expect(kSortQuestion, AppTitle, ui::Answer::Yes);
+            w->btnPrint->click();
+        }
+        const PdfText printed = readPdfWords(pdf);
+        ASSERT_TRUE(printed.ok);
+        EXPECT_EQ(name, textInside(printed, 1, column(16, 78)));
+        EXPECT_EQ(QStringLiteral("김수한무거북이와두루미"), textInside(printed, 1, column(80, 106)));
+        EXPECT_EQ(QString(address).remove(QLatin1Char(' ')), textInside(printed, 1, column(138, 239)));
+        EXPECT_EQ(QStringLiteral("1,234,567"), textInside(printed, 1, column(241, 273)));
     }
 }
 

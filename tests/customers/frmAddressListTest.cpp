@@ -391,6 +391,63 @@ TEST_F(frmAddressListTest, LabelsFillTheSheetTwoByEightUnderTheCuttingGuide)
     }
 }
 
+// Names of 11 and 12 characters, one of 30, addresses of 40, on left and right labels: each label's
+// texts stand whole inside its label, between the cut lines and left of the cut (or the paper's edge),
+// set smaller or broken onto a second line; a name too long even so loses its end, never its "귀하".
+TEST_F(frmAddressListTest, EveryTextStaysOnItsLabel)
+{
+    const QString address = QStringLiteral("서울특별시 중구 세종대로 110 서울특별시청 본관 3층 에너지과 옆사무실");
+    ASSERT_EQ(40, address.size());
+    const QString names[] = { QStringLiteral("가나다라마바사아자차카"), QStringLiteral("가나다라마바사아자차카타"),
+        QStringLiteral("대한민국석유에너지유통주식회사대한민국석유에너지유통주식회사"), QStringLiteral("짧은이름") };
+    exec({ QStringLiteral("DELETE FROM Customer") });
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(1,
+            ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Post, Addr1) "
+                                             "VALUES (?, 0, ?, '', ?, ?)"),
+                { i + 1, names[i], QStringLiteral("12010%1").arg(i), i == 3 ? QStringLiteral("부산") : address }));
+    frmAddressList* w = open();
+    ASSERT_EQ(w->foundCount(), 4);
+    QTest::keyClick(w->grdList, Qt::Key_F5);
+    printWith(w, "btnLabel");
+    const PdfText text = printed();
+    ASSERT_EQ(text.pages, 1);
+
+    // The guide's dashed lines bound the label rows; its side marks, the two labels of a row.
+    QList<double> cuts;
+    double bar = 0;
+    for (const PdfWord& word : text.words) {
+        if (word.text == QStringLiteral("-") && (cuts.isEmpty() || word.top - cuts.last() > 0.05)) cuts << word.top;
+        if (word.text == QStringLiteral("|")) bar = word.left;
+    }
+    ASSERT_EQ(cuts.size(), 9);
+    ASSERT_GT(bar, 3.0);
+    constexpr double kPaper = 8.27, kDash = 0.12;
+    const QString whole = QString(address).remove(QLatin1Char(' '));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int side = i % 2;
+        const QRectF label(QPointF(side == 0 ? 0 : bar + 0.1, cuts[i / 2] + kDash),
+            QPointF(side == 0 ? bar : kPaper, cuts[i / 2 + 1]));
+        const QString shown = textInside(text, 1, label);
+        const QString post = QStringLiteral("120-10%1").arg(i);
+        const QString addr = i == 3 ? QStringLiteral("부산") : whole;
+        if (i == 2) {
+            EXPECT_TRUE(shown.startsWith(post + addr + names[i].left(8))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("…귀하"))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(post + addr + names[i] + QStringLiteral("귀하"), shown);
+        }
+    }
+    // Nothing but the guide's marks crosses a label's edge.
+    QStringList crossing;
+    for (const PdfWord& word : text.words)
+        if (word.text != QStringLiteral("|") && word.text != QStringLiteral("-")
+            && ((word.left < bar && word.right > bar) || word.right > kPaper))
+            crossing << word.text;
+    EXPECT_EQ(QStringList(), crossing);
+}
+
 TEST_F(frmAddressListTest, AFullLastSheetEndsTheJobWithoutAnEmptySheet)
 {
     addCustomers(6, 17); // 16 customers listed
@@ -496,6 +553,29 @@ TEST_F(frmAddressListTest, EnvelopesPutOneAddresseePerFormAtTheMarginsOfDirectMa
         EXPECT_TRUE(text.find(QStringLiteral("가나상회")).isEmpty()) << "the person's name comes first";
         EXPECT_EQ(text.find(QStringLiteral("귀하")).size(), 2);
     }
+}
+
+// On the continuous form a name of 30 characters and an address of 40 stay on the paper, whole,
+// from their column to the form's edge, the "귀하" kept.
+TEST_F(frmAddressListTest, LongAddresseesStayOnTheForm)
+{
+    const QString name = QStringLiteral("대한민국석유에너지유통주식회사대한민국석유에너지유통주식회사");
+    const QString address = QStringLiteral("서울특별시 중구 세종대로 110 서울특별시청 본관 3층 에너지과 옆사무실");
+    exec({ QStringLiteral("DELETE FROM Customer") });
+    ASSERT_EQ(1,
+        ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Post, Addr1) "
+                                         "VALUES (1, 0, '상호', ?, '120100', ?)"),
+            { name, address }));
+    frmAddressList* w = open();
+    QTest::keyClick(w->grdList, Qt::Key_F5);
+    printWith(w, "btnEnvel");
+    const PdfText text = printed();
+    ASSERT_EQ(text.pages, 1);
+    // Default margins: column 52, top 7 lines; the addressee's lines 14 to 18.
+    const QRectF form(QPointF(51 * kEnvelopeColumn - 0.03, (14 + 7) / 6.0 - 0.03), QPointF(8.27, (20 + 7) / 6.0));
+    EXPECT_EQ(name + QStringLiteral("귀하") + QString(address).remove(QLatin1Char(' ')) + QStringLiteral("120-100"),
+        textInside(text, 1, form));
+    EXPECT_EQ(QStringList(), wordsOutside(text, 1, form));
 }
 
 TEST_F(frmAddressListTest, MarginButtonEditsTheDirectMailMarginsWhicheverKindWasLastEdited)

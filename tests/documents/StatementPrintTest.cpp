@@ -344,6 +344,50 @@ TEST_F(StatementPrintTest, RunsOfACustomerOnHalfAndFullSheets)
     expectAt(full, 2, 6, 14, 10, QStringLiteral("2026년"));
 }
 
+// A buyer whose texts are longer than their boxes (a name of 30 characters, an address of 40): on
+// either sheet, in every copy, each is set smaller at its column, and broken onto the line below past
+// the smallest size, whole inside its box; nothing runs into the next box or off the paper.
+TEST_F(StatementPrintTest, LongBuyerTextsStayWholeInTheirBoxes)
+{
+    const QString name = QStringLiteral("대한민국석유에너지유통주식회사대한민국석유에너지유통주식회사");
+    const QString boss = QStringLiteral("김수한무거북이와두루미삼천갑자");
+    const QString address = QStringLiteral("서울특별시 중구 세종대로 110 서울특별시청 본관 3층 에너지과 옆사무실");
+    const QString kind = QStringLiteral("도매및소매업석유류판매");
+    const QString item = QStringLiteral("보일러등유실내등유경유");
+    exec({ QStringLiteral("UPDATE Customer SET C_Name = '%1', U_Name = '%2', Addr1 = '%3', BirthDay = '%4', "
+                          "Regist = '%5' WHERE Code = 1")
+            .arg(name, boss, address, kind, item) });
+    addLines(1, name, 1);
+    FrmDealList* w = open();
+
+    struct Case
+    {
+        Paper paper;
+        QList<int> offsets; // the copies' line offsets
+        int nameLine, nameCol, bossCol, kindCol, itemCol;
+    };
+    const Case cases[] = { { Half, { 0, 35 }, 7, 65, 93, 65, 85 }, { Full, { 0 }, 10, 60, 89, 60, 82 } };
+    constexpr double kPaper = 8.27, kSlack = 0.03;
+    QString spaced = address;
+    const QString addressWhole = spaced.remove(QLatin1Char(' '));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.paper));
+        const PdfText t = printOn(w, c.paper);
+        ASSERT_EQ(1, t.pages);
+        for (int o : c.offsets) {
+            const auto box = [&](int n, int col, double right) {
+                return QRectF(QPointF(columnX(col, 10) - kSlack, lineY(o + n) - kSlack), QPointF(right, lineY(o + n + 2)));
+            };
+            EXPECT_EQ(name, textInside(t, 1, box(c.nameLine, c.nameCol, columnX(c.bossCol, 10))));
+            EXPECT_EQ(boss, textInside(t, 1, box(c.nameLine, c.bossCol, kPaper)));
+            EXPECT_EQ(addressWhole, textInside(t, 1, box(c.nameLine + 2, c.nameCol, kPaper)));
+            EXPECT_EQ(kind, textInside(t, 1, box(c.nameLine + 4, c.kindCol, columnX(c.itemCol, 10))));
+            EXPECT_EQ(item, textInside(t, 1, box(c.nameLine + 4, c.itemCol, kPaper)));
+        }
+        EXPECT_EQ(QStringList(), wordsOutside(t, 1, QRectF(0, 0, kPaper, 11.69)));
+    }
+}
+
 // A customer who has left the register gets no statement (none goes out with an empty buyer and a
 // balance of 0): it is named by code and name, and the other customers' statements print, as the
 // invoice run goes on past a refused invoice. A staff name follows the oil at column 34.

@@ -353,6 +353,56 @@ TEST_F(TaxPrintTest, ReprintsKeepTheirSerialsAndFitLongNamesAndAddresses)
     EXPECT_FALSE(w->ChkAll->isChecked());
 }
 
+// A buyer whose every text is longer than its box on the form (the name of 30 characters the register
+// allows, an address of 40): each is set smaller where the form puts it, and broken onto the line
+// below past the smallest size, so that both copies show it whole inside its box and nothing runs
+// into the next box or off the paper.
+TEST_F(TaxPrintTest, LongBuyerTextsStayWholeInTheirBoxes)
+{
+    const QString name = QStringLiteral("대한민국석유에너지유통주식회사대한민국석유에너지유통주식회사");
+    const QString boss = QStringLiteral("김수한무거북이와두루미삼천갑자");
+    const QString address = QStringLiteral("서울특별시 중구 세종대로 110 서울특별시청 본관 3층 에너지과 옆사무실");
+    const QString kind = QStringLiteral("도매및소매업석유류");
+    const QString item = QStringLiteral("보일러등유실내등유경유");
+    ASSERT_EQ(30, name.size());
+    ASSERT_EQ(40, address.size());
+    ASSERT_EQ(1,
+        ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Addr1, sa_number, "
+                                         "BirthDay, Regist) VALUES (11, 0, ?, ?, ?, '2208812345', ?, ?)"),
+            { name, boss, address, kind, item }));
+    execTax({ QStringLiteral(
+        "INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, VatKum, SumKum, "
+        "DealList, Cost, Quant) VALUES (1, '2512-007', '2026-01-05', '2025-12-01', 11, 'x', 10000, 1000, 11000, "
+        "'품목', 0, 0)") });
+    FrmTax* w = open();
+    w->chkgun->click();
+    w->tabSection->setCurrentIndex(1);
+    ASSERT_EQ(1, w->RegisterCount());
+    w->ChkAll->click();
+    print(w);
+
+    const PdfText t = printed();
+    ASSERT_EQ(1, t.pages);
+    const int L = 1, top = 1;
+    constexpr double kPaper = 8.27, kSlack = 0.03;
+    const auto whole = [](QString s) { return s.remove(QLatin1Char(' ')); };
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy);
+        // A box runs from its column to the next box's column (or the paper's edge), from its line
+        // to the next line of the form.
+        const auto box = [&](int n, double x, double right) {
+            return QRectF(QPointF(x - kSlack, lineY(top, n + 35 * copy) - kSlack),
+                QPointF(right, lineY(top, n + 2 + 35 * copy)));
+        };
+        EXPECT_EQ(name, textInside(t, 1, box(7, columnX(L, 89, 8), columnX(L, 97, 10))));
+        EXPECT_EQ(boss, textInside(t, 1, box(7, columnX(L, 97, 10), kPaper)));
+        EXPECT_EQ(whole(address), textInside(t, 1, box(9, columnX(L, 89, 8), kPaper)));
+        EXPECT_EQ(kind, textInside(t, 1, box(11, columnX(L, 73, 10), columnX(L, 90, 10))));
+        EXPECT_EQ(item, textInside(t, 1, box(11, columnX(L, 90, 10), kPaper)));
+    }
+    EXPECT_EQ(QStringList(), wordsOutside(t, 1, QRectF(0, 0, kPaper, 11.69)));
+}
+
 // By period, tax-exempt: the item line dates the invoice by its recorded deal date, and with no tax
 // the tax boxes stay empty and the line shows "0".
 TEST_F(TaxPrintTest, ByPeriodTheItemLineShowsTheRecordedDealDay)

@@ -7,11 +7,18 @@
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
 //   register <file> <n> <tag>  registers n customers and n staff members by the registers' stores,
 //                          printing each code it got ("c<code>", "s<code>")
-// Prints "ready" once it holds what it was asked to; "save" and "register" print "refused <k>" at
-// the end.
+//   lineprint <pdf>        prints pages into the PDF through the line printer, stopping mid-job
+//   reportpdf <pdf>        writes a report's pages into the PDF, stopping mid-job
+// Prints "ready" once it holds what it was asked to (the printing modes: once pages are written and
+// the job is not yet whole, then they wait for a line to end); "save" and "register" print
+// "refused <k>" at the end.
 #include "customers/CustomerStore.h"
+#include "platform/print/LinePrinter.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/ui/Fonts.h"
 #include "stock/ChargeStore.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -39,10 +46,64 @@ int fail(const char* what, const DbPtr& db)
     return 2;
 }
 
+// Enough pages that the writer has put some of them into the file when the job stops half-written.
+constexpr int kStopAt = 40;
+
+// Pages of text; the last one stops the job.
+class StoppingPages : public report::PageSource
+{
+public:
+    void writePage(int page, report::ReportPage& out) override
+    {
+        if (page == kStopAt - 1) {
+            ready();
+            waitForLine();
+        }
+        for (int line = 0; line < 40; ++line) {
+            report::PageElement e;
+            e.rect = QRectF(40, 40 + 18 * line, 500, 16);
+            e.text = QStringLiteral("page %1 line %2").arg(page + 1).arg(line + 1);
+            e.font = QFont(QStringLiteral("굴림"), 10);
+            out.elements.push_back(e);
+        }
+    }
+};
+
+int printing(const QString& mode, const QString& file)
+{
+    if (mode == QLatin1String("lineprint")) {
+        print::LinePrinter printer;
+        printer.setOutputFile(file);
+        for (int page = 1; page < kStopAt; ++page) {
+            if (page > 1) printer.newPage();
+            for (int line = 1; line <= 40; ++line)
+                printer.printLine(QStringLiteral("page %1 line %2").arg(page).arg(line));
+        }
+        printer.newPage();
+        printer.printLine(QStringLiteral("last"));
+        ready();
+        waitForLine();
+        return printer.endDoc() ? 0 : 2;
+    }
+    report::ReportDocument document;
+    document.pages.resize(kStopAt);
+    document.source = std::make_shared<StoppingPages>();
+    QString error;
+    return report::writePdf(document, file, &error) ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool prints = argc >= 2
+        && (qstrcmp(argv[1], "lineprint") == 0 || qstrcmp(argv[1], "reportpdf") == 0);
+    if (prints) {
+        QApplication app(argc, argv);
+        ui::installFontSubstitutions();
+        const QStringList args = app.arguments();
+        return args.size() < 3 ? 64 : printing(args.at(1), args.at(2));
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) return 64;

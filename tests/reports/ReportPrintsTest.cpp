@@ -137,7 +137,7 @@ TEST_F(ReportPrintsTest, EveryReportPrintsTheTotalsItsWindowShows)
         { "mnu판매고객별", true, nullptr },
         { "mnu판매석유별", true, nullptr },
         { "mnu판매담당별", true, nullptr },
-        { "mnu지역별", true, "0.75" },
+        { "mnu지역별", true, nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -161,7 +161,8 @@ TEST_F(ReportPrintsTest, EveryReportPrintsTheTotalsItsWindowShows)
         ui::Forms::destroyAll();
     }
 
-    // The stock report: the year's purchase keeps its half litre in the total, as its window shows.
+    // The stock report: each line counts the whole litres it moved the stock by, in the rows and in
+    // the totals the window shows.
     ui::Forms::get<frmMain>()->MenuClick(QStringLiteral("mnu석유현재고"));
     auto* stock = qobject_cast<frmOilStock*>(ui::Forms::find(QStringLiteral("frmOilStock")));
     ASSERT_NE(stock, nullptr);
@@ -171,8 +172,7 @@ TEST_F(ReportPrintsTest, EveryReportPrintsTheTotalsItsWindowShows)
     ASSERT_TRUE(printed.ok);
     const QStringList line = totalsLine(printed);
     expectSameFigures(line, shownTotals({ stock->txtSum.begin(), stock->txtSum.end() }));
-    EXPECT_TRUE(line.contains(QStringLiteral("1,000.5"))) << line.join(u' ').toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("0.75"))) << line.join(u' ').toStdString();
+    EXPECT_EQ(line, (QStringList { "0", "1,000", "0", "1,000" }));
 }
 
 // A long address without blanks is made smaller until it fits, as a long spaced one is.
@@ -239,7 +239,7 @@ TEST_F(ReportPrintsTest, APrintHeadsItsRowsWithThePeriodTheyWereListedFor)
 }
 
 // What the windows show: a long name stands whole in the last-dates list, and the stock report
-// shows its year's sums as it shows its other figures, decimals only where there are some.
+// shows its year's sums in whole litres as the stock moved by them.
 TEST_F(ReportPrintsTest, LongNamesAndTheYearsSumsShowAsTheirWindowsOtherFigures)
 {
     dealer();
@@ -264,8 +264,8 @@ TEST_F(ReportPrintsTest, LongNamesAndTheYearsSumsShowAsTheirWindowsOtherFigures)
     for (int r = 1; r <= 2; ++r)
         for (int c = 2; c <= 6; ++c)
             cells << stock->grdList->model()->index(r - 1, c - 1).data().toString();
-    EXPECT_EQ(cells.join(u'|').toStdString(), "실내등유|0|1,000.5|0.3|1,000|경유|0|0|0.45|0");
-    EXPECT_EQ(shownTotals({ stock->txtSum.begin(), stock->txtSum.end() }).join(u'|').toStdString(), "0|1,000.5|0.75|1,000");
+    EXPECT_EQ(cells.join(u'|').toStdString(), "실내등유|0|1,000|0|1,000|경유|0|0|0|0");
+    EXPECT_EQ(shownTotals({ stock->txtSum.begin(), stock->txtSum.end() }).join(u'|').toStdString(), "0|1,000|0|1,000");
 }
 
 } // namespace

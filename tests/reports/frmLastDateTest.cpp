@@ -10,6 +10,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/Widgets.h"
 #include "reports/ReportWindowFixture.h"
 #include "support/WindowDriver.h"
 
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -197,6 +200,41 @@ TEST_F(frmLastDateTest, KeysSearchAndHints)
     QApplication::processEvents();
     EXPECT_FALSE(ui::Forms::isLoaded<frmLastDate>());
     EXPECT_FALSE(ActiveDB->findTable(QStringLiteral("LastDate"), true));
+}
+
+// A supplier with a long name on the purchase list: the name shows whole, and so does every other
+// column inside the list, with no sideways scroll bar; each total box, under its column, is wide
+// enough for its figure (380,000 still to pay).
+TEST_F(frmLastDateTest, EveryColumnAndTotalShowsAtTheWindowsSize)
+{
+    const QString name = QStringLiteral("대한석유주식회사울산공장영업소");
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (4, 1, '%1')").arg(name),
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity, "
+                       "SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (15, 0, 1, 4, '%1', '2026-04-01', '등유', "
+                       "1000, 480000, 0, 480000, 100000, 0)")
+            .arg(name) });
+    frmLastDate* w = openWindow(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    grid::Grid* g = w->grdList;
+    ASSERT_EQ(GetCellText(g, 1, 1), name);
+    EXPECT_EQ(w->txtSum[4]->text(), QStringLiteral("380,000"));
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+    const int room = g->viewport()->width();
+    for (int c = 1; c <= 8; ++c) {
+        SCOPED_TRACE(c);
+        const int left = g->columnViewportPosition(c - 1);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + g->columnWidth(c - 1), room);
+    }
+    EXPECT_GE(g->columnWidth(0) - 6, g->fontMetrics().horizontalAdvance(name)) << "the name whole";
+    for (QLineEdit* box : w->txtSum) {
+        SCOPED_TRACE(box->text().toStdString());
+        const QRect shown = box->geometry() & box->parentWidget()->rect();
+        EXPECT_GE(shown.width(), ui::lineEditWidthFor(box, box->text()));
+        EXPECT_TRUE(w->rect().contains(QRect(box->mapTo(w, QPoint(0, 0)), box->size())));
+    }
 }
 
 TEST_F(frmLastDateTest, TwentySevenOrMoreRowsSizeTheGrid)

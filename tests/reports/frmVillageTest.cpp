@@ -115,8 +115,8 @@ TEST_F(frmVillageTest, EachSaleLineCountsOnceUnderItsPostalCodeWhenItsDistrictMa
     } cases[] = {
         // By postal code, then address; the reservation counts; a line whose code has no postal row,
         // none at all, or a district without a name is left out.
-        { "every district", "", false, "2026-03-09", { gaDong, hasu, nobo, busan }, { "200.5", "200000", "5" } },
-        { "part of a name", "하수", false, "2026-03-09", { gaDong, hasu }, { "130.5", "130000", "3" } },
+        { "every district", "", false, "2026-03-09", { gaDong, hasu, nobo, busan }, { "200", "200000", "5" } },
+        { "part of a name", "하수", false, "2026-03-09", { gaDong, hasu }, { "130", "130000", "3" } },
         { "no such district", "없는동", false, "2026-03-09", {}, { "0", "0", "0" } },
         // The box holds a pattern: an unclosed "[" is a plain character, a quote is no SQL.
         { "bracket", "[특", false, "2026-03-09", { busan }, { "40", "40000", "1" } },
@@ -252,6 +252,8 @@ TEST_F(frmVillageTest, ThePrintWritesTheListAndItsOwnTitle)
         EXPECT_TRUE(text.contains(QStringLiteral("2026-03-09"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("부산 서구 특동 4"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("200,000"))) << "the total " << text.toStdString();
+        // The quantities' total whole, as its rows are.
+        EXPECT_FALSE(text.contains(QStringLiteral("200.5"))) << text.toStdString();
     }
     exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Village BEGIN SELECT RAISE(IGNORE); END") });
     QFile::remove(pdfPath);

@@ -4,7 +4,9 @@
 
 #include "app/frmMain.h"
 #include "customers/CustomerFixture.h"
+#include "ledger/LedgerBook.h"
 #include "platform/grid/Grid.h"
+#include "platform/print/PdfWords.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
@@ -108,13 +110,14 @@ TEST_F(frmOilStockTest, CountsEachActiveOilsOwnLinesAndRoundsHalvesToEven)
         int code;
         const char* name;
         qint64 opening;
-        double bought;
-        double sold;
+        qint64 bought;
+        qint64 sold;
         qint64 remaining;
     };
+    // Each line counts the whole litres it moves the stock by, halves to even.
     const Expected expected[] = {
-        { 1, "보일러등유", 10, 12.5, 6.5, 12 + 10 - 6 }, // 10.5 -> 10; 12.5 -> 12; 6.5 -> 6
-        { 3, "경유", 12, 0, 1.5, 0 + 12 - 2 }, // 11.5 -> 12; 1.5 -> 2
+        { 1, "보일러등유", 10, 12, 6, 12 + 10 - 6 }, // 10.5 -> 10; 10 + (2.5 -> 2); (4.5 -> 4) + 2
+        { 3, "경유", 12, 0, 2, 0 + 12 - 2 }, // 11.5 -> 12; 1.5 -> 2
         { 6, "휘발유", 0, 0, 0, 0 }, // a Null opening counts 0
     };
     ASSERT_EQ(sheet->lines.size(), qsizetype(std::size(expected)));
@@ -124,13 +127,13 @@ TEST_F(frmOilStockTest, CountsEachActiveOilsOwnLinesAndRoundsHalvesToEven)
         EXPECT_EQ(line.code, expected[i].code);
         EXPECT_EQ(line.name, QString::fromUtf8(expected[i].name));
         EXPECT_EQ(line.opening, expected[i].opening);
-        EXPECT_DOUBLE_EQ(line.bought, expected[i].bought);
-        EXPECT_DOUBLE_EQ(line.sold, expected[i].sold);
+        EXPECT_EQ(line.bought, expected[i].bought);
+        EXPECT_EQ(line.sold, expected[i].sold);
         EXPECT_EQ(line.remaining, expected[i].remaining);
     }
     EXPECT_EQ(sheet->openingTotal, 22);
-    EXPECT_DOUBLE_EQ(sheet->boughtTotal, 12.5); // unrounded
-    EXPECT_DOUBLE_EQ(sheet->soldTotal, 8.0);
+    EXPECT_EQ(sheet->boughtTotal, 12);
+    EXPECT_EQ(sheet->soldTotal, 8);
     EXPECT_EQ(sheet->remainingTotal, 26);
 }
 
@@ -150,14 +153,52 @@ TEST_F(frmOilStockTest, TheSheetAndTotalsShowTheReport)
         rows << cells.join(QLatin1Char('|'));
     }
     EXPECT_EQ(rows,
-        (QStringList { headers.join(QLatin1Char('|')), "1|보일러등유|10|12.5|6.5|16", "3|경유|12|0|1.5|10",
+        (QStringList { headers.join(QLatin1Char('|')), "1|보일러등유|10|12|6|16", "3|경유|12|0|2|10",
             "6|휘발유|0|0|0|0", "|||||" }));
     QStringList sums;
     for (QLineEdit* box : window->txtSum) {
         EXPECT_TRUE(box->isReadOnly());
         sums << box->text();
     }
-    EXPECT_EQ(sums, (QStringList { "22", "12.5", "8", "26" }));
+    EXPECT_EQ(sums, (QStringList { "22", "12", "8", "26" }));
+}
+
+// Lines entered as the ledger enters them, each moving the stock by its whole litres: the report's
+// remainder is the stock, and its printed rows and totals, whole, add up.
+TEST_F(frmOilStockTest, TheRemainderIsTheStockTheLinesMoved)
+{
+    addOil(1, QStringLiteral("보일러등유"));
+    addOil(3, QStringLiteral("경유"));
+    exec({ QStringLiteral("UPDATE Oil SET Stock = 0") });
+    const struct
+    {
+        int section;
+        int oil;
+        const char* quantity;
+    } lines[] = { { SectionPurchase, 1, "0.6" }, { SectionPurchase, 1, "0.6" }, { SectionPurchase, 1, "0.6" },
+        { SectionPurchase, 1, "2688" }, { SectionPurchase, 3, "1000" }, { SectionPurchase, 3, "500.5" },
+        { SectionSale, 3, "0.4" }, { SectionSale, 3, "0.4" } };
+    for (const auto& l : lines) {
+        addLine(l.section, l.oil, QStringLiteral("유"), QString::fromLatin1(l.quantity));
+        ASSERT_TRUE(ApplyStockDelta(*ActiveDB, l.section, true, QString::number(l.oil),
+            WholeLitres(QString::fromLatin1(l.quantity).toDouble()), 0)
+                        .done());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Stock FROM Oil ORDER BY Code")), (QStringList { "2691", "1500" }));
+
+    frmOilStock* window = openWindow();
+    EXPECT_EQ(window->grdList->cellText(6, 1), QStringLiteral("2691"));
+    EXPECT_EQ(window->grdList->cellText(6, 2), QStringLiteral("1500"));
+    EXPECT_EQ(window->grdList->cellText(4, 2), QStringLiteral("1500"));
+    EXPECT_EQ(window->txtSum[1]->text(), QStringLiteral("4,191"));
+    window->btnPrint->click();
+    const PdfText printed = readPdfWords(pdfPath);
+    ASSERT_TRUE(printed.ok);
+    // The bought column, right-aligned 130 mm from the paper's edge: both rows and their total, whole.
+    QStringList bought;
+    for (const PdfWord& w : printed.words)
+        if (std::abs(w.right - 130 / 25.4) < 0.05 && w.text != QStringLiteral("금년구매량")) bought << w.text;
+    EXPECT_EQ(bought, (QStringList { "2,691", "1,500", "4,191" }));
 }
 
 TEST_F(frmOilStockTest, WithNoActiveOilTheSheetIsEmptyAndThePrintHoldsOnlyTheClosingRow)

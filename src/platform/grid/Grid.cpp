@@ -281,6 +281,12 @@ void Grid::fitColPixels(int col, int pixels)
     if (chars > colWidth(col)) setColWidth(col, chars);
 }
 
+void Grid::setColPixels(int col, int pixels)
+{
+    const double zero = fontMetrics().horizontalAdvance(u'0');
+    setColWidth(col, std::floor(double(std::max(pixels - kCellPadding, 0)) / zero * 100.0) / 100.0);
+}
+
 int Grid::widthForColumns() const
 {
     int width = 2 * frameWidth();

@@ -85,6 +85,8 @@ public:
     void fitColWidth(int col, const QString& widest);
     // Widens the column, never narrows it, to at least that many pixels (a box kept under it).
     void fitColPixels(int col, int pixels);
+    // Sets the column to the widest width in characters that takes no more than that many pixels.
+    void setColPixels(int col, int pixels);
     // The outer width that shows every visible column whole: the frame, the row headers (room for
     // four digits) and the vertical scroll bar, which may appear as rows are added.
     int widthForColumns() const;

@@ -1,10 +1,12 @@
 #include "platform/print/LinePrinter.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/shell/FileErrors.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace print {
 namespace {
@@ -103,9 +106,11 @@ QString claimPdfPath(const QString& folder)
     for (int n = 1; n < 1000; ++n) {
         const QString path
             = dir.filePath(QStringLiteral("Orvane-%1-%2.pdf").arg(stamp).arg(n, 3, 10, QChar(u'0')));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
-        if (!file.exists()) return {}; // not a clash: the folder refuses new files
+        if (QFileInfo::exists(path)) continue;
+        // The name is held by the file it is written under until it is whole.
+        QFile aside(AsidePath(path));
+        if (aside.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (!aside.exists()) return {}; // not a clash: the folder refuses new files
     }
     return {};
 }
@@ -240,6 +245,90 @@ void LinePrinter::print(const QString& text)
     m_x = x / dpi;
 }
 
+LinePrinter::Fitted LinePrinter::fit(const QString& text, double width, double smallest, int lines) const
+{
+    const double room = toInches(width) * deviceDpi();
+    Fitted out;
+    out.points = m_fontSize;
+    const double advance = metrics().horizontalAdvance(text);
+    if (advance <= room) {
+        out.lines << text;
+        return out;
+    }
+    smallest = std::min(smallest, m_fontSize);
+    // Advances grow with the size, so the first guess lies close; a tenth of a point at a time from
+    // there.
+    double points = std::max(smallest, std::floor(m_fontSize * room / advance * 10) / 10);
+    std::unique_ptr<QFontMetricsF> fm = metricsAt(points);
+    while (fm->horizontalAdvance(text) > room && points > smallest) {
+        points = std::max(smallest, points - 0.1);
+        fm = metricsAt(points);
+    }
+    out.points = points;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        const bool fits = fm->horizontalAdvance(rest) <= room;
+        if (fits || out.lines.size() >= lines - 1) {
+            if (!fits) {
+                rest = fm->elidedText(rest, Qt::ElideRight, room);
+                out.whole = false;
+            }
+            out.lines << rest;
+            break;
+        }
+        qsizetype n = 0;
+        while (n < rest.size() && fm->horizontalAdvance(rest.left(n + 1)) <= room)
+            ++n;
+        qsizetype cut = std::max<qsizetype>(n, 1);
+        if (n > 0 && !isBlank(rest[n])) {
+            qsizetype blank = n - 1;
+            while (blank > 0 && !isBlank(rest[blank]))
+                --blank;
+            if (blank > 0) cut = blank;
+        }
+        out.lines << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return out;
+}
+
+void LinePrinter::printWithin(const QString& text, double width, double smallest, int lines)
+{
+    const Fitted fitted = fit(text, width, smallest, std::max(lines, 1));
+    if (fitted.points == m_fontSize && fitted.lines.size() == 1) {
+        print(fitted.lines.value(0));
+        return;
+    }
+    const double size = m_fontSize;
+    const double x = m_x;
+    const double y = m_y;
+    const double ascent = metrics().ascent();
+    setFontSize(fitted.points);
+    // A text set smaller stands on the line's baseline; one broken into lines hangs from its top.
+    if (fitted.lines.size() == 1) m_y += (ascent - metrics().ascent()) / deviceDpi();
+    double end = x;
+    for (qsizetype i = 0; i < fitted.lines.size(); ++i) {
+        m_x = x;
+        print(fitted.lines[i]);
+        if (i == 0) end = m_x;
+        m_y += toInches(lineHeight());
+    }
+    setFontSize(size);
+    m_x = end;
+    m_y = y;
+}
+
+bool LinePrinter::fitsWithin(const QString& text, double width, double smallest, int lines) const
+{
+    return fit(text, width, smallest, std::max(lines, 1)).whole;
+}
+
+double LinePrinter::pageWidth() const
+{
+    if (m_device) return fromInches(m_device->width() / deviceDpi());
+    return fromInches(QPageSize(QPageSize::A4).size(QPageSize::Inch).width());
+}
+
 void LinePrinter::endLine()
 {
     m_y += toInches(lineHeight());
@@ -273,7 +362,16 @@ bool LinePrinter::endDoc()
         dropJob(true);
     } else if (m_painter) {
         if (m_painter->end()) {
-            m_lastFile = m_jobFile;
+            m_painter.reset();
+            m_device.reset();
+            int e = 0;
+            if (m_jobFile.isEmpty() || PutAsideInPlace(AsidePath(m_jobFile), m_jobFile, &e)) {
+                m_lastFile = m_jobFile;
+            } else {
+                m_error = { ErrPrinter,
+                    QStringLiteral("PDF 파일을 쓰지 못했습니다: ") + m_jobFile + QLatin1Char('\n') + FileErrorText(e) };
+                ok = false;
+            }
         } else {
             m_error = { ErrPrinter, QStringLiteral("인쇄를 끝내지 못했습니다.") };
             ok = false;
@@ -318,7 +416,9 @@ bool LinePrinter::ensureJob()
     m_jobFile = file;
     if (!file.isEmpty()) {
         m_device->setOutputFormat(QPrinter::PdfFormat);
-        m_device->setOutputFileName(file);
+        // Written aside and put in place whole by endDoc(): a job cut short leaves the earlier file,
+        // or none.
+        m_device->setOutputFileName(AsidePath(file));
         m_device->setPageSize(QPageSize(QPageSize::A4));
         m_device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
         m_device->setFullPage(true);
@@ -355,7 +455,7 @@ void LinePrinter::dropJob(bool removeFile)
     m_device.reset();
     m_metrics.reset();
     m_drawn = false;
-    if (removeFile && !m_jobFile.isEmpty()) QFile::remove(m_jobFile);
+    if (removeFile && !m_jobFile.isEmpty()) QFile::remove(AsidePath(m_jobFile));
     m_jobFile.clear();
 }
 
@@ -367,12 +467,17 @@ void LinePrinter::resetPosition()
     m_pendingBreaks = 0;
 }
 
-QFont LinePrinter::makeFont() const
+QFont LinePrinter::makeFont(double points) const
 {
     QFont font(m_fontName);
-    font.setPointSizeF(m_fontSize);
+    font.setPointSizeF(points);
     font.setBold(m_fontBold);
     return font;
+}
+
+QFont LinePrinter::makeFont() const
+{
+    return makeFont(m_fontSize);
 }
 
 double LinePrinter::deviceDpi() const
@@ -380,19 +485,21 @@ double LinePrinter::deviceDpi() const
     return m_device ? m_device->resolution() : kReferenceDpi;
 }
 
+std::unique_ptr<QFontMetricsF> LinePrinter::metricsAt(double points) const
+{
+    if (m_device) return std::make_unique<QFontMetricsF>(makeFont(points), m_device.get());
+    QImage reference(1, 1, QImage::Format_Mono);
+    const int dotsPerMeter = qRound(deviceDpi() / 0.0254);
+    reference.setDotsPerMeterX(dotsPerMeter);
+    reference.setDotsPerMeterY(dotsPerMeter);
+    return std::make_unique<QFontMetricsF>(makeFont(points), &reference);
+}
+
 const QFontMetricsF& LinePrinter::metrics() const
 {
     const double dpi = deviceDpi();
     if (!m_metrics || m_metricsDpi != dpi) {
-        if (m_device) {
-            m_metrics = std::make_unique<QFontMetricsF>(makeFont(), m_device.get());
-        } else {
-            QImage reference(1, 1, QImage::Format_Mono);
-            const int dotsPerMeter = qRound(dpi / 0.0254);
-            reference.setDotsPerMeterX(dotsPerMeter);
-            reference.setDotsPerMeterY(dotsPerMeter);
-            m_metrics = std::make_unique<QFontMetricsF>(makeFont(), &reference);
-        }
+        m_metrics = metricsAt(m_fontSize);
         m_metricsDpi = dpi;
     }
     return *m_metrics;

@@ -44,7 +44,8 @@ void setCurrentPrinter(const QString& name);
 // folder instead of going to a printer (setting Orvane, 환경설정, PdfFolder; "" = off).
 QString pdfFolder();
 void setPdfFolder(const QString& folder);
-// A file name in the folder that no other job has taken; the empty file is created to claim it.
+// A file name in the folder that no other job has taken; the name's aside file (AsidePath), which the
+// job is written into, is created empty to claim it.
 QString claimPdfPath(const QString& folder);
 
 // One printer object: position, unit and font as settings that outlast a job; a job starts with the
@@ -59,7 +60,7 @@ public:
     LinePrinter& operator=(const LinePrinter&) = delete;
 
     // Sends the jobs of this object to that PDF file instead ("" = the PDF folder or the current
-    // printer). The file is replaced by each job.
+    // printer). The file is replaced by each job once the job is whole.
     void setOutputFile(const QString& path);
     QString outputFile() const { return m_outputFile; }
     // The PDF file the latest job wrote; "" when it went to a printer.
@@ -96,6 +97,16 @@ public:
     void tab(int column);
     // Prints at the position and moves it to the end of the text. Blanks move the position only.
     void print(const QString& text);
+    // Prints the text within `width` (current unit) from the position, never past it: a text too wide
+    // is set smaller, down to `smallest` points; past that it is broken at blanks (or anywhere in a
+    // word too long) into lines of that size one below the other, as many as `lines`, and what they
+    // cannot hold is cut with "…". The font in effect stays; the position ends after the first line.
+    void printWithin(const QString& text, double width, double smallest, int lines = 1);
+    // Whether printWithin prints the whole text.
+    bool fitsWithin(const QString& text, double width, double smallest, int lines = 1) const;
+    // The width of the paper's printable area in the current unit (A4 before a job has begun).
+    double pageWidth() const;
+
     // Back to the left edge, one line of the font in effect lower.
     void endLine();
     void printLine(const QString& text = {});
@@ -127,7 +138,16 @@ private:
     bool fail(const QString& description);
     void dropJob(bool removeFile);
     void resetPosition();
+    struct Fitted
+    {
+        double points = 0;
+        QStringList lines;
+        bool whole = true;
+    };
+    Fitted fit(const QString& text, double width, double smallest, int lines) const;
+    QFont makeFont(double points) const;
     QFont makeFont() const;
+    std::unique_ptr<QFontMetricsF> metricsAt(double points) const;
     const QFontMetricsF& metrics() const;
     double deviceDpi() const;
     void fontChanged();

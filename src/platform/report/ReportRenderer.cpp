@@ -1,5 +1,8 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/shell/FileErrors.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -124,23 +127,35 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, doub
 
 bool writePdf(const ReportDocument& document, const QString& path, QString* error)
 {
-    QPdfWriter writer(path);
-    writer.setPageLayout(QPageLayout(document.pageSize, document.orientation, QMarginsF(0, 0, 0, 0)));
-    writer.setTitle(document.name);
-    writer.setCreator(QStringLiteral("Orvane"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error
-                = QStringLiteral("PDF 파일을 만들 수 없습니다: %1").arg(QFileInfo(path).absoluteFilePath());
-        return false;
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    // Written aside and put in place whole: a job cut short leaves the earlier file, or none.
+    const QString aside = AsidePath(path);
+    bool written = false;
+    {
+        QPdfWriter writer(aside);
+        writer.setPageLayout(QPageLayout(document.pageSize, document.orientation, QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(document.name);
+        writer.setCreator(QStringLiteral("Orvane"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            QFile::remove(aside);
+            if (error) *error = QStringLiteral("PDF 파일을 만들 수 없습니다: %1").arg(shown);
+            return false;
+        }
+        const double scale = writer.resolution() / 72.0;
+        for (int i = 0; i < document.pageCount(); ++i) {
+            if (i > 0) writer.newPage();
+            paintPage(painter, document, i, scale);
+        }
+        written = painter.end();
     }
-    const double scale = writer.resolution() / 72.0;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0) writer.newPage();
-        paintPage(painter, document, i, scale);
-    }
-    return painter.end();
+    int e = 0;
+    if (written && PutAsideInPlace(aside, path, &e)) return true;
+    if (!written) QFile::remove(aside);
+    if (error)
+        *error = QStringLiteral("PDF 파일을 쓰지 못했습니다: %1").arg(shown)
+            + (e ? QStringLiteral("\n") + FileErrorText(e) : QString());
+    return false;
 }
 
 bool printDocument(const ReportDocument& document, const QString& printerName, QString* error)

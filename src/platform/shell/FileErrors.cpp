@@ -1,6 +1,9 @@
 #include "platform/shell/FileErrors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,4 +77,26 @@ bool SyncPathToDisk(const QString& path, bool folder, int* error)
     ::close(fd);
     if (ok && syncObserver()) syncObserver()(path, folder);
     return ok;
+}
+
+QString AsidePath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".part"));
+}
+
+bool PutAsideInPlace(const QString& aside, const QString& path, int* error)
+{
+    int e = 0;
+    if (SyncPathToDisk(aside, false, &e)) {
+        if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0) {
+            // The new name reaches the disk with the folder; a failure there leaves the file whole.
+            SyncPathToDisk(QFileInfo(path).absolutePath(), true);
+            return true;
+        }
+        e = errno;
+    }
+    QFile::remove(aside);
+    if (error) *error = e;
+    return false;
 }

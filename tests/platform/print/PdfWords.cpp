@@ -2,6 +2,8 @@
 
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
 
 QList<PdfWord> PdfText::find(const QString& text) const
 {
@@ -38,4 +40,48 @@ PdfText readPdfWords(const QString& path)
     }
     result.ok = !xml.hasError();
     return result;
+}
+
+namespace {
+
+bool inside(const PdfWord& w, const QRectF& box)
+{
+    return w.left >= box.left() && w.right <= box.right() && w.top >= box.top() && w.bottom <= box.bottom();
+}
+
+} // namespace
+
+QString textInside(const PdfText& text, int page, const QRectF& box)
+{
+    QList<PdfWord> found;
+    for (const PdfWord& w : text.words)
+        if (w.page == page && inside(w, box)) found << w;
+    std::sort(found.begin(), found.end(), [](const PdfWord& a, const PdfWord& b) { return a.top < b.top; });
+    // Words whose tops lie within a tenth of an inch of a line's first share that line.
+    QString joined;
+    for (qsizetype first = 0; first < found.size();) {
+        qsizetype end = first + 1;
+        while (end < found.size() && found[end].top - found[first].top <= 0.1)
+            ++end;
+        std::sort(found.begin() + first, found.begin() + end,
+            [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+        for (qsizetype i = first; i < end; ++i)
+            joined += found[i].text;
+        first = end;
+    }
+    return joined;
+}
+
+QStringList wordsOutside(const PdfText& text, int page, const QRectF& box)
+{
+    QStringList out;
+    for (const PdfWord& w : text.words)
+        if (w.page == page && !inside(w, box))
+            out << QStringLiteral("%1 (%2-%3, %4-%5)")
+                       .arg(w.text)
+                       .arg(w.left, 0, 'f', 3)
+                       .arg(w.right, 0, 'f', 3)
+                       .arg(w.top, 0, 'f', 3)
+                       .arg(w.bottom, 0, 'f', 3);
+    return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 struct PdfWord
@@ -26,3 +27,9 @@ struct PdfText
 };
 
 PdfText readPdfWords(const QString& path);
+
+// The words of the page whose boxes lie wholly inside the rectangle (inches from the paper's top left),
+// line by line and left to right, joined without blanks.
+QString textInside(const PdfText& text, int page, const QRectF& box);
+// The words of the page whose boxes reach out of the rectangle, each with its box.
+QStringList wordsOutside(const PdfText& text, int page, const QRectF& box);
