@@ -14,10 +14,19 @@
 
 namespace {
 
+// A smoke run proves the jobs run on a dealer's folder; the big one is for measuring.
+void copyInDealer(const bench::AppFolder& app)
+{
+    if (bench::smokeRun())
+        bench::copyInDealer(app, bench::smallYearFile());
+    else
+        bench::copyInBigDealer(app);
+}
+
 void BM_ArchiverBackup(benchmark::State& state)
 {
     bench::AppFolder app;
-    bench::copyInBigDealer(app);
+    copyInDealer(app);
     const QString target = QDir(app.path()).filePath(QStringLiteral("Backup"));
     const QString zipOut = QDir(app.path()).filePath(QStringLiteral("zip1.zip"));
     double zipSeconds = 0;
@@ -57,7 +66,7 @@ void BM_ArchiverBackup(benchmark::State& state)
 void BM_ArchiverRestore(benchmark::State& state)
 {
     bench::AppFolder app;
-    bench::copyInBigDealer(app);
+    copyInDealer(app);
     const QString target = QDir(app.path()).filePath(QStringLiteral("Backup"));
     QElapsedTimer backupTimer;
     backupTimer.start();

@@ -458,7 +458,7 @@ TEST_F(LineCodesWindowTest, DeletingAnInvoiceNeverReopensALineMadeAfterItsOwnWas
     const QList<TaxCandidate> after = candidates(c);
     open = find(after, 1);
     ASSERT_TRUE(open);
-    EXPECT_EQ(open->amount, 100000 + 10500) << "A's own rows are offered again, B's line is not";
+    EXPECT_EQ(open->amount, 100000 + 10500 - 500) << "A's own rows are offered again, net of their discount; B's line is not";
 }
 
 // A ledger whose only line, code 0, was written by a program that knows no mark (the file's mark
