@@ -1,5 +1,7 @@
 #include "core/WrittenRows.h"
 
+#include "platform/dao/Database.h"
+
 #include <QMetaObject>
 
 bool WrittenRows::mayHold(const QString& inTable, const QString& column, qint64 key) const
@@ -33,10 +35,10 @@ void tell(WrittenRows rows)
 void TellRowsWritten(const dao::Database& db, const QString& table, const QString& keyColumn, const QList<qint64>& keys)
 {
     if (keys.isEmpty()) return;
-    tell({ &db, table, keyColumn, keys });
+    tell({ db.weak_from_this(), table, keyColumn, keys });
 }
 
 void TellTableWritten(const dao::Database& db, const QString& table)
 {
-    tell({ &db, table, {}, {} });
+    tell({ db.weak_from_this(), table, {}, {} });
 }

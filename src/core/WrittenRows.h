@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace dao {
 class Database;
@@ -24,13 +25,15 @@ class Database;
 
 struct WrittenRows
 {
-    const dao::Database* through = nullptr; // the connection they were written through
+    // The connection they were written through; a connection closed since matches none that came
+    // after it.
+    std::weak_ptr<const dao::Database> through;
     QString table;
     // The column `keys` are values of ("Code", "CuCode"); empty: any row of the table.
     QString keyColumn;
     QList<qint64> keys;
 
-    bool isOn(const dao::Database* db) const { return db && db == through; }
+    bool isOn(const dao::Database* db) const { return db && db == through.lock().get(); }
     // Whether a row of `table` whose `column` holds `key` may be among them.
     bool mayHold(const QString& table, const QString& column, qint64 key) const;
     // Whether any row of `table` may be among them.
