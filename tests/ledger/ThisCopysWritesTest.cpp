@@ -201,6 +201,7 @@ TEST_F(ThisCopysWritesTest, TheReservationWindowsShowWhatAnotherWindowWroteAndWr
         std::function<void()> write;
         const char* column; // what changed in the ledger
         QString shown; // as the entry's list shows it in the card column, or "" for another column
+        bool typedFirst = false; // the new day is typed in the entry before the write comes
     };
     const Case cases[] = {
         { "a customer saved in the register",
@@ -233,7 +234,7 @@ TEST_F(ThisCopysWritesTest, TheReservationWindowsShowWhatAnotherWindowWroteAndWr
                 report("환경설정", "Sketcher", QStringLiteral("1"));
                 ASSERT_TRUE(QTest::qWaitFor([] { return !mapsketch::waiting(); }, 5000));
             },
-            "MapFile", QString() },
+            "MapFile", QString(), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +268,18 @@ TEST_F(ThisCopysWritesTest, TheReservationWindowsShowWhatAnotherWindowWroteAndWr
         drive::press(Qt::Key_Down);
         ASSERT_EQ(entry->txtCusCode->text(), QStringLiteral("22"));
 
+        // The entry's new delivery day for 22, typed as the operator does.
+        QLineEdit* day = entry->txtInput[frmTradeReserve::InRDate];
+        const auto typeDay = [&] {
+            drive::showActive(entry);
+            entry->grdList->setFocus();
+            drive::press(Qt::Key_Right);
+            day->setFocus();
+            day->selectAll();
+            drive::typeText(QStringLiteral("20260330"));
+        };
+        if (c.typedFirst) typeDay();
+
         const QString column = QString::fromLatin1(c.column);
         const QString before = rows(QStringLiteral("SELECT %1 FROM Trade WHERE Code = 22").arg(column)).value(0);
         c.write();
@@ -278,14 +291,13 @@ TEST_F(ThisCopysWritesTest, TheReservationWindowsShowWhatAnotherWindowWroteAndWr
         }
         EXPECT_EQ(entry->txtCusCode->text(), QStringLiteral("22")) << "the cursor kept its line";
 
-        // The entry moves 22's delivery day.
-        drive::showActive(entry);
-        entry->grdList->setFocus();
-        drive::press(Qt::Key_Right);
-        QLineEdit* day = entry->txtInput[frmTradeReserve::InRDate];
-        day->setFocus();
-        day->selectAll();
-        drive::typeText(QStringLiteral("20260330"));
+        // The entry moves 22's delivery day; a day typed before the write is still there.
+        if (c.typedFirst) {
+            drive::showActive(entry);
+            EXPECT_EQ(day->text(), QStringLiteral("2026-03-30"));
+        } else {
+            typeDay();
+        }
         {
             QStringList strips;
             ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
