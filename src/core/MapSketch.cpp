@@ -1,6 +1,7 @@
 #include "core/MapSketch.h"
 
 #include "core/ModCommon.h"
+#include "core/WrittenRows.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Processes.h"
 #include "platform/ui/MessageService.h"
@@ -66,8 +67,11 @@ Outcome store(const DbPtr& db, QString* storedName)
         if (transaction.isActive()
             && db->execute(QStringLiteral("UPDATE Customer SET MapFile = ? WHERE Code = ?"), { name, code }) > 0
             && db->execute(QStringLiteral("UPDATE Trade SET MapFile = ? WHERE CuCode = ?"), { name, code }) >= 0
-            && transaction.commit())
+            && transaction.commit()) {
+            TellRowsWritten(*db, QStringLiteral("Customer"), QStringLiteral("Code"), { code });
+            TellRowsWritten(*db, QStringLiteral("Trade"), QStringLiteral("CuCode"), { code });
             return Outcome::Stored;
+        }
     }
     ui::showMessage(kSaveError, AppTitle);
     return Outcome::Failed;

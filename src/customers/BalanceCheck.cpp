@@ -2,6 +2,7 @@
 
 #include "core/FileCheck.h"
 #include "core/ModCommon.h"
+#include "core/WrittenRows.h"
 #include "platform/text/Format.h"
 
 #include <limits>
@@ -79,6 +80,10 @@ BalanceCheckResult CheckBalances(const DbPtr& db)
         showDbError(db, QStringLiteral("COMMIT"));
         return result;
     }
+    QList<qint64> corrected;
+    for (const BalanceCorrection& c : corrections)
+        if (!c.unstorable) corrected << c.code;
+    TellRowsWritten(*db, QStringLiteral("Customer"), QStringLiteral("Code"), corrected);
     result.ok = true;
     result.corrections = std::move(corrections);
     return result;

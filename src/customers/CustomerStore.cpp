@@ -1,6 +1,7 @@
 #include "customers/CustomerStore.h"
 
 #include "core/TradeCodes.h"
+#include "core/WrittenRows.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
 
@@ -57,6 +58,14 @@ QVariantList valuesOf(const QList<QPair<QString, QVariant>>& columns)
 bool refused(const dao::Database& db, int changed)
 {
     return changed < 0 || (changed == 0 && db.lastError().isSet());
+}
+
+// The windows that list the customer or its ledger rows (the entry's panel, the reservations with
+// their copies of the customer) show what was written.
+void tellWritten(const dao::Database& db, qint32 code)
+{
+    TellRowsWritten(db, QStringLiteral("Customer"), QStringLiteral("Code"), { code });
+    TellRowsWritten(db, QStringLiteral("Trade"), QStringLiteral("CuCode"), { code });
 }
 
 } // namespace
@@ -290,6 +299,7 @@ StoreResult CustomerStore::Modify(const RowStamp& shown, const CustomerInput& in
                 { in.uName, code, int(SectionPurchase), int(SectionSale) })))
         return failure(QStringLiteral("거래 내역의 성명 수정"));
     if (!tx.commit()) return failure(QStringLiteral("수정 완료"));
+    tellWritten(*m_db, code);
     return { true, code, {} };
 }
 
@@ -307,6 +317,7 @@ StoreResult CustomerStore::Delete(const RowStamp& shown)
             m_db->execute(QStringLiteral("DELETE FROM Trade WHERE CuCode = ? AND Section > 2"), { code })))
         return failure(QStringLiteral("기초잔액/입금 자료 삭제"));
     if (!tx.commit()) return failure(QStringLiteral("삭제 완료"));
+    tellWritten(*m_db, code);
     return { true, code, {} };
 }
 

@@ -3,6 +3,7 @@
 #include "core/FileCheck.h"
 #include "core/Global.h"
 #include "core/ModCommon.h"
+#include "core/WrittenRows.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -138,6 +139,10 @@ AddressCleanup CleanUpAddresses(const DbPtr& db, const CleanupProgress& progress
     if (!tx.commit()) {
         result.error = failure(db, QStringLiteral("COMMIT"));
         return result;
+    }
+    if (result.cleaned > 0) {
+        TellTableWritten(*db, QStringLiteral("Customer"));
+        TellTableWritten(*db, QStringLiteral("Trade"));
     }
     result.ok = true;
     return result;

@@ -1,6 +1,7 @@
 #include "ledger/PaymentHistory.h"
 
 #include "core/TextHelpers.h"
+#include "core/WrittenRows.h"
 #include "ledger/LineValues.h"
 
 #include <limits>
@@ -52,6 +53,13 @@ std::optional<PaymentRows> readPaymentRows(dao::Database& db, const QString& cuC
     // counterpart meanwhile is no payment of this one any more.
     if (!row || !row->isPayment() || row->CuCode != *cu) return std::nullopt;
     return PaymentRows { *cu, rs->value(0).toLongLong(), *row };
+}
+
+// The entry window beside the history lists the payment and shows the balance.
+void tellWritten(dao::Database& db, const PaymentRows& rows)
+{
+    TellRowsWritten(db, QStringLiteral("Trade"), QStringLiteral("Code"), { rows.payment.Code });
+    TellRowsWritten(db, QStringLiteral("Customer"), QStringLiteral("Code"), { rows.cuCode });
 }
 
 } // namespace
@@ -122,6 +130,7 @@ LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QSt
         != 1)
         return LedgerOutcome::failed(MsgPaymentSaveFailed);
     if (!tx.commit()) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    tellWritten(db, *rows);
     return {};
 }
 
@@ -141,5 +150,6 @@ LedgerOutcome DeletePayment(
     if (db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ?"), { rows->payment.Code }) != 1)
         return LedgerOutcome::failed(MsgDeleteFailed);
     if (!tx.commit()) return LedgerOutcome::failed(MsgDeleteFailed);
+    tellWritten(db, *rows);
     return {};
 }

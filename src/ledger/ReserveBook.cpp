@@ -2,6 +2,8 @@
 
 #include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
+#include "core/WrittenRows.h"
+#include "ledger/TradeLine.h"
 
 namespace {
 
@@ -36,7 +38,10 @@ template <typename Write> int guarded(dao::Database& db, const RowStamp& listed,
     }
     const int written = write();
     if (written != 1) return written;
-    return tx.commit() ? 1 : -1;
+    if (!tx.commit()) return -1;
+    // The entry and the view list the same reservations.
+    TellRowsWritten(db, QStringLiteral("Trade"), QStringLiteral("Code"), { listed.key.toLongLong() });
+    return 1;
 }
 
 } // namespace
@@ -174,6 +179,18 @@ int ReleaseReservation(dao::Database& db, const RowStamp& listed)
         return db.execute(
             QStringLiteral("UPDATE Trade SET Reserve = 0 WHERE Code = ? AND Reserve = 1"), { listed.key });
     });
+}
+
+bool ListedReservationsChanged(dao::Database& db, const QHash<QString, qint64>& listed)
+{
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        const std::optional<qint32> code = CodeOf(it.key());
+        if (!code) continue;
+        bool failed = false;
+        const std::optional<qint64> now = ReserveRowShape().read(db, *code, &failed);
+        if (!failed && now != it.value()) return true;
+    }
+    return false;
 }
 
 bool EnsureReserveIndex(dao::Database& db)

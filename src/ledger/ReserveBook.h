@@ -8,6 +8,7 @@
 #include "platform/dao/Database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -72,6 +73,10 @@ int InsertReservation(dao::Database& db, const ReserveEntry& entry);
 int UpdateReservation(dao::Database& db, const RowStamp& listed, const ReserveEntry& entry);
 int DeleteReservation(dao::Database& db, const RowStamp& listed);
 int ReleaseReservation(dao::Database& db, const RowStamp& listed);
+
+// Whether a reservation a list shows (stamps by code, as both lists keep them) no longer holds what
+// the list shows: changed, released or gone. A row that cannot be read counts as unchanged.
+bool ListedReservationsChanged(dao::Database& db, const QHash<QString, qint64>& listed);
 
 // The index that brings the pending reservations in delivery-date order without reading the ledger;
 // made when the year file lacks it. False when it is missing and could not be made (the lists still

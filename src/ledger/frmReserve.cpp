@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/WrittenRows.h"
 #include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
 #include "ledger/ReserveBook.h"
@@ -51,6 +52,7 @@ frmReserve::frmReserve()
     // Form_Load: every pending reservation, the days being empty yet.
     if (ActiveDB) EnsureReserveIndex(*ActiveDB);
     LoadList();
+    connect(&RowNews::hub(), &RowNews::written, this, &frmReserve::showWrittenRows);
 }
 
 frmReserve::~frmReserve()
@@ -223,6 +225,21 @@ void frmReserve::ShowListRow(int row)
     pnlView[3]->setText(GetCellText(grdList, ColAddr, row));
 }
 
+void frmReserve::showWrittenRows(const WrittenRows& rows)
+{
+    if (!listIsActive() || !rows.isOn(ActiveDB.get()) || !rows.touches(QStringLiteral("Trade"))
+        || !ListedReservationsChanged(*ActiveDB, m_stamps))
+        return;
+    const QString code = GetCellText(grdList, ColCode, grdList->activeRow()).trimmed();
+    LoadList();
+    for (int row = 1; row <= grdList->maxRows() && !code.isEmpty(); ++row) {
+        if (GetCellText(grdList, ColCode, row).trimmed() != code) continue;
+        SpreadGoCell(grdList, ColCuComp, row);
+        ShowListRow(row);
+        break;
+    }
+}
+
 void frmReserve::btnSearch_Click()
 {
     LoadList();
@@ -261,9 +278,10 @@ void frmReserve::Release()
         stamp == m_stamps.constEnd() ? std::nullopt : std::optional<qint64>(*stamp) };
     const int released = listIsActive() && number ? ReleaseReservation(*ActiveDB, listed) : -1;
     if (released == ReserveChangedElsewhere) {
-        // Changed or deleted at another desk since it was listed: the list shows what is stored.
-        ui::showMessage(MsgChangedElsewhere, AppTitle);
+        // Changed or deleted at another desk since it was listed: the list shows what is stored by
+        // the time the operator reads why.
         LoadList();
+        ui::showMessage(MsgChangedElsewhere, AppTitle);
         return;
     }
     if (released != 1) {

@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct WrittenRows;
 
 namespace grid {
 class Grid;
@@ -55,6 +56,8 @@ protected:
 private:
     void buildControls();
     void ShowListRow(int row);
+    // Reservations another window of this copy wrote: the list read again with the cursor on its line.
+    void showWrittenRows(const WrittenRows& rows);
     void PickCustomer();
     int indexOf(const QObject* watched) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/WrittenRows.h"
 #include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
 #include "platform/dao/Statistics.h"
@@ -232,6 +233,7 @@ void frmTermDel::btnSearch_Click()
     }
     // A deletion in bulk changes the ledger's make-up at once: the planner's figures are measured anew.
     if (n > 0) dao::refreshStatistics(*ActiveDB);
+    if (n > 0) TellTableWritten(*ActiveDB, QStringLiteral("Trade"));
     if (n > 0)
         ShowTimedMessage(QString::number(n) + QStringLiteral("건의 전표를 삭제했습니다."), 2000);
     else

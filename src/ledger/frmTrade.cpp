@@ -5,6 +5,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/WrittenRows.h"
 #include "core/modDao.h"
 #include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
@@ -199,6 +200,7 @@ frmTrade::frmTrade()
     if (ActiveDB) EnsureTradeListIndex(*ActiveDB);
     m_lastYearPath = LastYearDBPath(QString::number(shell::today().year()));
     if (ui::Forms::isLoaded<frmStock>()) ui::Forms::unload<frmStock>();
+    connect(&RowNews::hub(), &RowNews::written, this, &frmTrade::showWrittenRows);
 }
 
 frmTrade::~frmTrade()
@@ -563,6 +565,7 @@ void frmTrade::toEmptyLine()
 
 void frmTrade::ClearCustomerInfo()
 {
+    m_panelCode.clear();
     for (int i = 0; i <= 5; ++i)
         pnlInfo[size_t(i)]->clear();
     btnMap->setText(QString());
@@ -573,6 +576,7 @@ void frmTrade::ClearCustomerInfo()
 bool frmTrade::ShowCustomerInfo(const QString& code)
 {
     const CustomerInfo info = CustomerInfoOf(*ActiveDB, code, TradeMode, CuClass);
+    m_panelCode = code;
     if (!info.found) {
         lblCard->clear();
         for (int i = 1; i <= 5; ++i)
@@ -833,15 +837,106 @@ void frmTrade::putLine(const TradeLine& line, int row)
 bool frmTrade::showStoredLine(const LedgerOutcome& out, const TradeLine& line, int row, int col)
 {
     if (!out.changedElsewhere) return false;
+    const QString code = line.cell(ColCode);
     if (out.rowGone)
         removeListedLine(row);
     else
         putLine(line, row);
+    // The whole window shows what is stored while the operator reads why: the other lines the other
+    // desk changed too, and the balance beside them.
+    showStoredLines([](int) { return true; });
+    if (const int at = out.rowGone ? 0 : rowOfCode(code); at > 0) {
+        row = at;
+        showLineCustomer(row);
+    } else {
+        refreshPanel();
+    }
     showMessages(out);
     grdList->setFocus();
     SpreadGoCell(grdList, col, std::min(row, grdList->maxRows()));
     if (out.rowGone && ListedRows == 0) toEmptyLine();
     return true;
+}
+
+void frmTrade::showStoredLines(const std::function<bool(int row)>& affected)
+{
+    if (!ActiveDB) return;
+    struct Stored
+    {
+        int line;
+        std::optional<TradeRow> row; // nothing: the row is gone
+    };
+    std::vector<Stored> changed;
+    for (int row = 1; row <= ListedRows; ++row) {
+        if (!affected(row)) continue;
+        const QString text = GetCellText(grdList, ColCode, row);
+        const std::optional<qint32> code = CodeOf(text);
+        // Only a line the list read (or this window wrote) has a stamp to tell a change by.
+        const auto listed = code ? m_stamps.constFind(*code) : m_stamps.constEnd();
+        if (listed == m_stamps.constEnd()) continue;
+        bool failed = false;
+        const std::optional<qint64> now = TradeRowShape().read(*ActiveDB, *code, &failed);
+        if (failed || now == *listed) continue;
+        std::optional<TradeRow> stored;
+        if (now) {
+            stored = ReadTradeRow(*ActiveDB, text);
+            if (!stored) continue;
+        }
+        changed.push_back({ row, std::move(stored) });
+    }
+    if (changed.empty()) return;
+
+    const int activeCol = grdList->activeCol();
+    const int activeRow = grdList->activeRow();
+    int goneAbove = 0;
+    bool reopen = false;
+    for (const Stored& s : changed) {
+        if (!s.row && s.line < activeRow) ++goneAbove;
+        if (s.line == activeRow || (!s.row && s.line < activeRow)) reopen = true;
+    }
+    // Its editor would write the old text back into the line as if typed.
+    if (reopen && grdList->isEditing()) grdList->endEdit(false);
+    // From the bottom up, so a line that leaves moves none still to be shown.
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+        if (!it->row) {
+            removeListedLine(it->line);
+            continue;
+        }
+        TradeLine line = lineAt(it->line);
+        FillLineFromRow(*it->row, line);
+        putLine(line, it->line);
+    }
+    if (reopen && activeRow > 0) SpreadGoCell(grdList, activeCol, std::min(activeRow - goneAbove, ListedRows + 1));
+}
+
+void frmTrade::showWrittenRows(const WrittenRows& rows)
+{
+    if (!ActiveDB || !rows.isOn(ActiveDB.get())) return;
+    if (rows.touches(QStringLiteral("Trade"))) {
+        showStoredLines([this, &rows](int row) {
+            const auto holds = [&](const char* column, int col) {
+                const std::optional<qint32> code = CodeOf(GetCellText(grdList, col, row));
+                return code && rows.mayHold(QStringLiteral("Trade"), QLatin1String(column), *code);
+            };
+            return holds("Code", ColCode) || holds("CuCode", ColCuCode);
+        });
+    }
+    if (const std::optional<qint32> code = CodeOf(m_panelCode);
+        code && rows.mayHold(QStringLiteral("Customer"), QStringLiteral("Code"), *code))
+        refreshPanel();
+}
+
+void frmTrade::refreshPanel()
+{
+    if (!m_panelCode.isEmpty() && ActiveDB) ShowCustomerInfo(m_panelCode);
+}
+
+int frmTrade::rowOfCode(const QString& code) const
+{
+    if (code.isEmpty()) return 0;
+    for (int row = 1; row <= ListedRows; ++row)
+        if (GetCellText(grdList, ColCode, row) == code) return row;
+    return 0;
 }
 
 void frmTrade::removeListedLine(int row)
@@ -1580,8 +1675,14 @@ void frmTrade::showCustomerWindow(int key, int row)
         ui::runModal(payments);
     }
     PopupOpen = false;
-    // A payment corrected or deleted there moved the balance the panel shows.
-    if (key == Qt::Key_F8) showLineCustomer(row);
+    // A payment corrected or deleted there moved the balance the panel shows (and its line, shown
+    // anew, may have left the list).
+    if (key == Qt::Key_F8) {
+        if (GetCellText(grdList, ColCuCode, row) == cuCode)
+            showLineCustomer(row);
+        else
+            refreshPanel();
+    }
     if (row == ListedRows + 1) {
         pnlCaption->setText(searchHint());
         grdList->setCellText(ColDate, row, EntryDate);

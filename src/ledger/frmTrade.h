@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +21,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct WrittenRows;
 
 namespace grid {
 class Grid;
@@ -193,6 +195,17 @@ private:
     bool showStoredLine(const LedgerOutcome& out, const TradeLine& line, int row, int col);
     // A listed line leaves the grid; the lines below move up.
     void removeListedLine(int row);
+    // Of the listed lines `affected` picks, those whose rows no longer hold what the lines show: a
+    // changed one shows its row as stored, one whose row is gone leaves the list. The cursor stays on
+    // its line; an edit open on a line that changes or moves ends without keeping its text.
+    void showStoredLines(const std::function<bool(int row)>& affected);
+    // Rows another window of this copy wrote (a payment corrected with F8, a customer saved in the
+    // register, the addresses cleaned up): the lines that list them and the panel show them as stored.
+    void showWrittenRows(const WrittenRows& rows);
+    // The panel's customer as stored now; nothing while the panel shows none.
+    void refreshPanel();
+    // The line listing the row of that Code; 0 for none.
+    int rowOfCode(const QString& code) const;
     // Enter by the active column; true when the window took the key.
     bool enterKey(int col, int row);
     void deleteLine(int row);
@@ -205,6 +218,8 @@ private:
     QHash<qint32, qint64> m_stamps;
     // The name the last ShowCustomerInfo found, for the new line's customer cell.
     QString m_customerName;
+    // The Code of the customer the panel shows; empty while it shows none.
+    QString m_panelCode;
     QWidget* m_cellAnchor = nullptr;
 
     // A cell's editing begins (its text kept) or ends: a change to a written line is asked for

@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/WrittenRows.h"
 #include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
 #include "ledger/TradeLine.h"
@@ -70,7 +71,7 @@ frmTradeReserve::frmTradeReserve()
     // Form_Load: the list reads and the writes go to one file, the shared connection's.
     if (ActiveDB) EnsureReserveIndex(*ActiveDB);
     ListClass = btnGubun->text() == kGeneral ? quint8(CuGeneral) : quint8(CuWhole);
-    Refresh_Sheet(ListClass);
+    Refresh_Sheet(ListClass);    connect(&RowNews::hub(), &RowNews::written, this, &frmTradeReserve::showWrittenRows);
 }
 
 frmTradeReserve::~frmTradeReserve()
@@ -249,13 +250,43 @@ RowStamp frmTradeReserve::listedAt(int row) const
 
 void frmTradeReserve::showStored(int row)
 {
-    ui::showMessage(MsgChangedElsewhere, AppTitle);
     ChosenCustomer.reset();
     LastRow = -1;
     Refresh_Sheet(ListClass);
     const int at = std::clamp(row, 1, RowCount + 1);
     SpreadGoCell(grdList, ColDealDate, at);
     SelectListRow(at);
+    // Told once the window shows what is stored.
+    ui::showMessage(MsgChangedElsewhere, AppTitle);
+}
+
+void frmTradeReserve::showWrittenRows(const WrittenRows& rows)
+{
+    // The list is short: every line is checked, as rows told by their customer name no listed column.
+    if (!listIsActive() || !rows.isOn(ActiveDB.get()) || !rows.touches(QStringLiteral("Trade"))
+        || !ListedReservationsChanged(*ActiveDB, m_stamps))
+        return;
+    const QString code = codeAt(grdList->activeRow());
+    const bool filling = std::exchange(Filling, true);
+    loadList(ListClass);
+    Filling = filling;
+    int at = RowCount + 1;
+    if (!code.isEmpty()) {
+        at = 0;
+        for (int row = 1; row <= RowCount && at == 0; ++row)
+            if (codeAt(row) == code) at = row;
+    }
+    if (at == 0) {
+        // The reservation the fields show is none any more: a save from them would change another.
+        LastRow = -1;
+        Refresh_Sheet(ListClass);
+        return;
+    }
+    SpreadGoCell(grdList, ColDealDate, at);
+    if (EditState == StateBrowse)
+        SelectListRow(at);
+    else if (EditState == StateChange)
+        LastRow = at;
 }
 
 bool frmTradeReserve::isListed(int row) const
@@ -266,23 +297,7 @@ bool frmTradeReserve::isListed(int row) const
 void frmTradeReserve::Refresh_Sheet(quint8 byMode)
 {
     Filling = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReserveQuery q = BuildReserveEntryList(byMode);
-    RsPtr rs = ActiveDB ? OpenDB(q.sql, true, q.params) : RsPtr();
-    m_listedFrom = ActiveDB ? ActiveDB->path() : QString();
-    RowCount = rs ? rs->recordCount() : 0;
-    m_stamps.clear();
-    if (rs) {
-        grdList->loadRecordset(*rs, RowCount + 1, ColDDD);
-        for (int r = 0; r < RowCount; ++r) {
-            rs->move(r);
-            m_stamps.insert(rs->value(ColCode - 1).toString(), rs->value(ColDDD).toLongLong());
-        }
-    } else {
-        grdList->clearSheet();
-        grdList->setMaxRows(RowCount + 1);
-    }
-    QApplication::restoreOverrideCursor();
+    loadList(byMode);
 
     int row = RowCount + 1;
     if (LastRow > 0) {
@@ -303,6 +318,27 @@ void frmTradeReserve::Refresh_Sheet(quint8 byMode)
     btnSave->setEnabled(false);
     btnDelete->setEnabled(false);
     btnCancel->setEnabled(false);
+}
+
+void frmTradeReserve::loadList(quint8 byMode)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReserveQuery q = BuildReserveEntryList(byMode);
+    RsPtr rs = ActiveDB ? OpenDB(q.sql, true, q.params) : RsPtr();
+    m_listedFrom = ActiveDB ? ActiveDB->path() : QString();
+    RowCount = rs ? rs->recordCount() : 0;
+    m_stamps.clear();
+    if (rs) {
+        grdList->loadRecordset(*rs, RowCount + 1, ColDDD);
+        for (int r = 0; r < RowCount; ++r) {
+            rs->move(r);
+            m_stamps.insert(rs->value(ColCode - 1).toString(), rs->value(ColDDD).toLongLong());
+        }
+    } else {
+        grdList->clearSheet();
+        grdList->setMaxRows(RowCount + 1);
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void frmTradeReserve::SelectListRow(int row)

@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct WrittenRows;
 
 namespace grid {
 class Grid;
@@ -98,6 +99,12 @@ private:
     // A change or deletion refused because another desk changed the reservation: the message, and
     // the list read again with the line's reservation as stored.
     void showStored(int row);
+    // Reservations another window of this copy wrote (a customer saved, the addresses cleaned up, a
+    // map sketch, a release in the view): the list read again with the cursor on its line, and the
+    // fields, unless the operator is typing in them, showing the line as stored.
+    void showWrittenRows(const WrittenRows& rows);
+    // The list of that class and the stamps, nothing else.
+    void loadList(quint8 byMode);
     void showPhone(const QString& value);
     void fieldFocusIn(int index);
     void fieldFocusOut(int index);

@@ -168,14 +168,12 @@ void frmVDeci::grdList_EditMode(int col, int row, bool editing, bool changed)
     if (!changed || !ActiveDB) return;
     const LedgerOutcome out
         = CorrectPayment(*ActiveDB, txtCusCode->text(), GetCellText(grdList, ColCode, row), listedStamp(row), amountAt(row));
-    for (const QString& message : out.messages) ui::showMessage(message, AppTitle);
-    if (out.status == LedgerStatus::Refused && !out.changedElsewhere) {
-        grdList->setCellValue(ColCollect, row, double(m_oldAmount));
-        return;
-    }
+    const bool refused = out.status == LedgerStatus::Refused && !out.changedElsewhere;
     // Done: the balance after the payment follows; failed or changed at another desk: the list shows
-    // the ledger as it is.
-    InitForm(m_mode);
+    // the ledger as it is, before the operator reads why.
+    if (!refused) InitForm(m_mode);
+    for (const QString& message : out.messages) ui::showMessage(message, AppTitle);
+    if (refused) grdList->setCellValue(ColCollect, row, double(m_oldAmount));
 }
 
 void frmVDeci::grdList_KeyDown(int key, Qt::KeyboardModifiers /*modifiers*/, bool* consume)
@@ -199,8 +197,8 @@ void frmVDeci::btnDel_Click()
         QStringLiteral("결재 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
     if (answer == ui::Answer::Yes && ActiveDB) {
         const LedgerOutcome out = DeletePayment(*ActiveDB, txtCusCode->text(), code, listedStamp(row));
-        for (const QString& message : out.messages) ui::showMessage(message, AppTitle);
         InitForm(m_mode);
+        for (const QString& message : out.messages) ui::showMessage(message, AppTitle);
     }
     SetBlockBackColor(grdList, 1, row, ColCode, row, kWhite);
 }

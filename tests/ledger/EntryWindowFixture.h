@@ -9,6 +9,10 @@
 #include "platform/ui/Forms.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
 template <class Ledger> class EntryWindowFixture : public Ledger
 {
 protected:
@@ -34,4 +38,26 @@ protected:
     }
     static QPoint cursor(frmTrade* w) { return { w->grdList->activeCol(), w->grdList->activeRow() }; }
     static QString cell(frmTrade* w, int col, int row) { return GetCellText(w->grdList, col, row); }
+    // The key goes down in one cell's editor and comes up in the next one's, as when typed (the
+    // panel follows the key's release).
+    static void upOrDown(Qt::Key key)
+    {
+        QTest::keyPress(drive::focused(), key);
+        QApplication::processEvents();
+        QTest::keyRelease(drive::focused(), key);
+        QApplication::processEvents();
+    }
+    // The cell the cursor is on, typed over as the operator selects its text and types anew (an
+    // empty text deletes it); false when no cell editor has the focus.
+    static bool retype(const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(drive::focused());
+        if (!edit) return false;
+        edit->selectAll();
+        if (text.isEmpty())
+            drive::press(Qt::Key_Delete);
+        else
+            drive::typeText(text);
+        return true;
+    }
 };

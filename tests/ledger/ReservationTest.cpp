@@ -551,8 +551,8 @@ TEST_F(ReservationTest, F8ReleasesAndClosingReloadsTheEntry)
     EXPECT_EQ(everything(), now);
     EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QString()) << "the list as stored";
 
-    // The entry still lists the released line until the view closes.
-    EXPECT_EQ(listed(w->grdList, frmTradeReserve::ColCode), QStringLiteral("11,20,22"));
+    // The entry, this copy's own window, no longer lists the line the view released.
+    EXPECT_EQ(listed(w->grdList, frmTradeReserve::ColCode), QStringLiteral("11,22"));
     drive::press(Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(ui::Forms::isLoaded<frmReserve>());

@@ -17,8 +17,9 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
-#include <QMap>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <functional>
 
 namespace {
@@ -205,14 +206,6 @@ protected:
         }
         return lines;
     }
-    static bool retype(const QString& text)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(drive::focused());
-        if (!edit) return false;
-        edit->selectAll();
-        drive::typeText(text);
-        return true;
-    }
 };
 
 // The sale month lists codes 1, 9, 2, 10 and the payment 3 last. Desk B changes a line; desk A then
@@ -306,6 +299,52 @@ TEST_F(TwoDesksEntryWindowTest, EveryCellWriteOfALineChangedAtTheOtherDeskIsRefu
         }
         ui::Forms::destroyAll();
     }
+}
+
+// Desk B sells 120 L on line 1 and 100 L on line 2 of customer 1; desk A, still showing the old
+// figures, writes a payment on line 2. While A is told why, its whole window shows what is stored:
+// both lines and the customer's balance in the panel.
+TEST_F(TwoDesksEntryWindowTest, WhileARefusalIsToldTheWindowShowsWhatIsStored)
+{
+    frmTrade* w = shown(1);
+    const int first = rowOf(w, QStringLiteral("1"));
+    const int second = rowOf(w, QStringLiteral("2"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    SpreadGoCell(w->grdList, ColCustomer, second + 1);
+    upOrDown(Qt::Key_Up);
+    ASSERT_EQ(w->pnlInfo[1]->text(), QStringLiteral("60,000 "));
+    hundredLitres(*deskB, 2);
+    {
+        TradeLine line = listedOn(*deskB, 1);
+        line.cell(TradeLine::CellQuantity) = QStringLiteral("120");
+        ASSERT_TRUE(UpdateRowQuantity(*deskB, line).done());
+    }
+    const auto stored = [this](const char* query) {
+        return QString::fromStdString(rowsText(QString::fromUtf8(query)));
+    };
+    const QString balance = stored("SELECT TotNoPay FROM Customer WHERE Code = 1");
+    ASSERT_NE(balance, QStringLiteral("60000"));
+
+    SpreadGoCell(w->grdList, ColCollect, second);
+    ASSERT_TRUE(retype(QStringLiteral("1000")));
+    QString panelWhileTold;
+    QStringList amountsWhileTold;
+    QStringList shown;
+    const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+        shown << request.text;
+        if (request.buttons == ui::Buttons::YesNo) return ui::Answer::Yes;
+        panelWhileTold = w->pnlInfo[1]->text();
+        amountsWhileTold = { cell(w, ColAmount, first), cell(w, ColAmount, second) };
+        return ui::Answer::Ok;
+    });
+    drive::press(Qt::Key_Return);
+    ui::setResponder(previous);
+
+    ASSERT_EQ(shown, QStringList({ QStringLiteral("수금금액을 변경하시겠습니까?"), MsgChangedElsewhere }));
+    EXPECT_EQ(panelWhileTold.remove(u',').trimmed(), balance);
+    EXPECT_EQ(amountsWhileTold.join(u'|').remove(u','),
+        stored("SELECT SaleUnit FROM Trade WHERE Code = 1") + u'|' + stored("SELECT SaleUnit FROM Trade WHERE Code = 2"));
 }
 
 } // namespace

@@ -26,19 +26,6 @@ namespace {
 
 class frmTradeEditTest : public EntryWindowFixture<LedgerFixture>
 {
-protected:
-    // The cell the cursor is on, typed over as the operator selects its text and types anew.
-    static bool retype(const QString& text)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(drive::focused());
-        if (!edit) return false;
-        edit->selectAll();
-        if (text.isEmpty())
-            drive::press(Qt::Key_Delete);
-        else
-            drive::typeText(text);
-        return true;
-    }
 };
 
 // The sale month in list order: codes 1, 9, 2, 10 (goods) and 3 (a payment); the purchase month:

@@ -29,15 +29,6 @@ namespace {
 
 class frmTradeKeysTest : public EntryWindowFixture<LedgerFixture>
 {
-protected:
-    // The key goes down in one cell's editor and comes up in the next one's, as when typed.
-    static void upOrDown(Qt::Key key)
-    {
-        QTest::keyPress(drive::focused(), key);
-        QApplication::processEvents();
-        QTest::keyRelease(drive::focused(), key);
-        QApplication::processEvents();
-    }
 };
 
 // The sale month of the fixture, in list order: codes 1, 9, 2, 10 (goods) and 3 (a payment), then

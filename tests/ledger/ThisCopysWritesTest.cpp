@@ -1,0 +1,331 @@
+// One copy of the program, several of its windows open on one year file: what one window writes, the
+// windows listing it show at once, and a write from them afterwards goes through without a word of
+// another desk. The payment history's correction or deletion in the entry's grid and panel, a
+// customer saved in the register in the entry's panel and in the reservation windows, the address
+// clean-up and a map sketch in the reservation windows.
+#include "core/MapSketch.h"
+#include "customers/FrmClient.h"
+#include "customers/FrmReAddr.h"
+#include "ledger/frmReserve.h"
+#include "ledger/frmTradeReserve.h"
+#include "ledger/frmVDeci.h"
+
+#include "core/GridHelpers.h"
+#include "ledger/EntryWindowFixture.h"
+#include "ledger/LedgerFixture.h"
+#include "ledger/LedgerInvariant.h"
+#include "platform/grid/Grid.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Processes.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
+#include "support/TestHarness.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// The sale month lists codes 1, 9, 2, 10 (goods) and the payment 3 of customer 1 (가나상회, who owes
+// 60,000) on line 5.
+constexpr int kPaymentLine = 5;
+
+class ThisCopysWritesTest : public EntryWindowFixture<LedgerFixture>
+{
+protected:
+    void TearDown() override
+    {
+        mapsketch::cancelAll();
+        while (shell::closeByTitle(QStringLiteral("Sketcher")))
+            QTest::qWait(20);
+        EntryWindowFixture<LedgerFixture>::TearDown();
+    }
+
+    // The entry with the cursor on that line and the panel showing its customer, as the arrow up to
+    // it leaves them.
+    static frmTrade* onLine(int line)
+    {
+        frmTrade* w = shown(1);
+        SpreadGoCell(w->grdList, ColCustomer, line + 1);
+        upOrDown(Qt::Key_Up);
+        EXPECT_EQ(cursor(w), QPoint(ColCustomer, line));
+        return w;
+    }
+    static QString panelBalance(frmTrade* w) { return w->pnlInfo[1]->text().remove(u',').trimmed(); }
+    std::string amountOf(int code, const char* column)
+    {
+        return rowsText(QStringLiteral("SELECT %1 FROM Trade WHERE Code = %2").arg(QLatin1String(column)).arg(code));
+    }
+
+    // The customer register on customer 1, as the operator picks it from the list.
+    static FrmClient* registerOnFirst()
+    {
+        FrmClient* w = ui::Forms::get<FrmClient>();
+        w->InitForm(0);
+        drive::showActive(w);
+        w->grdList->setFocus();
+        w->grdList->setActiveCell(1, 2);
+        drive::press(Qt::Key_Up);
+        EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+        return w;
+    }
+    static void retypeField(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        drive::typeText(text);
+    }
+};
+
+// F8 on the payment line: the history corrects the payment (or deletes it). Back in the entry, the
+// line shows what the history wrote (or is gone) and the panel the balance; the line then takes a
+// change without a word of another desk.
+TEST_F(ThisCopysWritesTest, APaymentCorrectedOrDeletedWithF8ShowsInTheEntryWhoseNextWriteGoesThrough)
+{
+    struct Case
+    {
+        const char* what;
+        bool deleted;
+        const char* balance; // customer 1's afterwards, as the panel shows it
+    };
+    // The 20,000 payment with a discount of 1,000 from an older file: a correction to 15,000 leaves
+    // 60,000 + 20,000 - 15,000; a deletion gives back the payment and its discount.
+    const Case cases[] = { { "corrected", false, "65000" }, { "deleted", true, "81000" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&c - cases)));
+        YearDBPath = ActiveDB->path();
+        frmTrade* w = onLine(kPaymentLine);
+        ASSERT_EQ(cell(w, ColCode, kPaymentLine), QStringLiteral("3"));
+        {
+            ScriptedResponder messages;
+            if (c.deleted) messages.expect(QStringLiteral("선택하신 결재내역을 삭제하시겠습니까?"), ui::Answer::Yes);
+            ModalScript history([&](QDialog* d) {
+                auto* h = qobject_cast<frmVDeci*>(d);
+                ASSERT_NE(h, nullptr);
+                ASSERT_EQ(GetCellText(h->grdList, frmVDeci::ColCode, 1), QStringLiteral("3"));
+                h->grdList->setFocus();
+                SpreadGoCell(h->grdList, frmVDeci::ColCollect, 1);
+                if (c.deleted) {
+                    drive::press(Qt::Key_Delete);
+                } else {
+                    drive::press(Qt::Key_F2);
+                    ASSERT_TRUE(retype(QStringLiteral("15000")));
+                    drive::press(Qt::Key_Return);
+                }
+                drive::press(Qt::Key_Escape);
+            });
+            drive::press(Qt::Key_F8);
+            EXPECT_FALSE(messages.pending());
+        }
+        EXPECT_EQ(balanceOf(1), c.balance);
+        EXPECT_EQ(panelBalance(w).toStdString(), c.balance);
+        if (c.deleted) {
+            EXPECT_EQ(w->ListedRows, kPaymentLine - 1);
+            EXPECT_EQ(cell(w, ColCode, kPaymentLine), QString()) << "the line left with its row";
+            ui::Forms::destroyAll();
+            continue;
+        }
+        EXPECT_EQ(cell(w, ColCollect, kPaymentLine).remove(u','), QStringLiteral("15000"));
+
+        // The payment changed again in the entry: asked, written, nothing said of another desk.
+        LedgerInvariant invariant(ActiveDB);
+        drive::showActive(w); // the entry in front again, its grid with the focus
+        SpreadGoCell(w->grdList, ColCollect, kPaymentLine);
+        ASSERT_TRUE(retype(QStringLiteral("7000")));
+        {
+            ScriptedResponder messages;
+            messages.expect(QStringLiteral("수금금액을 변경하시겠습니까?"), ui::Answer::Yes);
+            drive::press(Qt::Key_Return);
+            EXPECT_EQ(messages.shown().size(), 1) << messages.shown().join(u'/').toStdString();
+        }
+        EXPECT_EQ(amountOf(3, "Collect"), "7000");
+        EXPECT_EQ(balanceOf(1), "73000");
+        EXPECT_TRUE(invariant.holdsAfter(QStringLiteral("payment"), LedgerStatus::Done, false));
+        ui::Forms::destroyAll();
+    }
+}
+
+// The register saves customer 1 with another memo and a higher opening balance while the entry's
+// panel shows that customer: the panel shows the saved record.
+TEST_F(ThisCopysWritesTest, ACustomerSavedInTheRegisterShowsInTheEntrysPanel)
+{
+    frmTrade* w = onLine(1);
+    ASSERT_EQ(w->pnlInfo[4]->text(), QStringLiteral("단골"));
+    ASSERT_EQ(panelBalance(w), QStringLiteral("60000"));
+
+    FrmClient* client = registerOnFirst();
+    retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
+    retypeField(client->txtInput[8], QStringLiteral("21000"));
+    {
+        ScriptedResponder messages;
+        ModalScript strips([](QDialog* d) {
+            QStringList texts;
+            drive::takeStrip(d, texts);
+        });
+        client->btnModify->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(balanceOf(1), "80000");
+    EXPECT_EQ(w->pnlInfo[4]->text(), QStringLiteral("배달 전 전화"));
+    EXPECT_EQ(panelBalance(w), QStringLiteral("80000"));
+}
+
+// The reservation entry shows reservation 22 of customer 1 and the view today's deliveries (20 of
+// customer 1 and 21); another window of this copy rewrites customer 1's copies in the ledger. Both
+// windows show it, the entry's change of 22's delivery day and the view's release of 20 go through.
+TEST_F(ThisCopysWritesTest, TheReservationWindowsShowWhatAnotherWindowWroteAndWriteOnFromIt)
+{
+    // The editor stand-in stays up like the editor until its report is read.
+    {
+        QFile script(app.path() + QStringLiteral("/Sketcher.exe"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 30\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    const auto report = [](const char* section, const char* key, const QString& value) {
+        settings::setValue(QStringLiteral("약도"), QString::fromUtf8(section), QString::fromUtf8(key), value);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> write;
+        const char* column; // what changed in the ledger
+        QString shown; // as the entry's list shows it in the card column, or "" for another column
+        bool typedFirst = false; // the new day is typed in the entry before the write comes
+    };
+    const Case cases[] = {
+        { "a customer saved in the register",
+            [this] {
+                FrmClient* client = registerOnFirst();
+                retypeField(client->txtInput[5], QStringLiteral("김새이름"));
+                ModalScript strips([](QDialog* d) {
+                    QStringList texts;
+                    drive::takeStrip(d, texts);
+                });
+                client->btnModify->click();
+            },
+            "CuName", QStringLiteral("김새이름") },
+        { "the addresses cleaned up",
+            [] {
+                FrmReAddr* cleanUp = ui::Forms::get<FrmReAddr>();
+                drive::showActive(cleanUp);
+                cleanUp->btnStart->click();
+            },
+            "CuAddr2", QString() },
+        { "a map sketch stored",
+            [&report] {
+                FrmClient* client = registerOnFirst();
+                report("환경설정", "Sketcher", QStringLiteral("0"));
+                client->btnMap->click();
+                report("사용자", "Code", QStringLiteral("1"));
+                report("사용자", "MapVal", QStringLiteral("new.jpg"));
+                report("환경설정", "OccurErr", QStringLiteral("0"));
+                report("환경설정", "MapChange", QStringLiteral("1"));
+                report("환경설정", "Sketcher", QStringLiteral("1"));
+                ASSERT_TRUE(QTest::qWaitFor([] { return !mapsketch::waiting(); }, 5000));
+            },
+            "MapFile", QString(), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_r%1.MDB").arg(int(&c - cases)));
+        YearDBPath = ActiveDB->path();
+        // Reservations 20 (today) and 22 of customer 1, 21 of the wholesaler; customer 1's address
+        // carries a postal prefix the clean-up cuts.
+        exec({ QStringLiteral("INSERT INTO PostCode VALUES ('999999', '서울', '중구', '02')"),
+            QStringLiteral("UPDATE Customer SET Post = '999999' WHERE Code = 1"),
+            QStringLiteral(
+                "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, CuAddr1, "
+                "CuAddr2, MapFile, DealDate, RDate, Reserve) VALUES "
+                "(20, 1, 0, 1, '가나상회', '김가나', '', '02-123-4567', '999999', '서울 중구 1', '', 'map1.jpg', "
+                "'2026-03-10', '2026-03-15', 1),"
+                "(21, 1, 2, 2, '도매상', '', '', '031-777-8888', '', '경기 수원시 5', '매탄동 5', '', '2026-03-11', "
+                "'2026-03-15', 1),"
+                "(22, 1, 0, 1, '가나상회', '김가나', '', '02-123-4567', '999999', '서울 중구 1', '', 'map1.jpg', "
+                "'2026-03-12', '2026-03-20', 1)") });
+
+        frmReserve* view = ui::Forms::get<frmReserve>();
+        view->InitForm();
+        drive::showActive(view);
+        ASSERT_EQ(GetCellText(view->grdList, frmReserve::ColCode, 1), QStringLiteral("20"));
+        frmTradeReserve* entry = ui::Forms::get<frmTradeReserve>();
+        entry->InitForm();
+        drive::showActive(entry);
+        ASSERT_EQ(GetCellText(entry->grdList, frmTradeReserve::ColCode, 3), QStringLiteral("22"));
+        entry->grdList->setFocus();
+        SpreadGoCell(entry->grdList, frmTradeReserve::ColDealDate, 3);
+        drive::press(Qt::Key_Up);
+        drive::press(Qt::Key_Down);
+        ASSERT_EQ(entry->txtCusCode->text(), QStringLiteral("22"));
+
+        // The entry's new delivery day for 22, typed as the operator does.
+        QLineEdit* day = entry->txtInput[frmTradeReserve::InRDate];
+        const auto typeDay = [&] {
+            drive::showActive(entry);
+            entry->grdList->setFocus();
+            drive::press(Qt::Key_Right);
+            day->setFocus();
+            day->selectAll();
+            drive::typeText(QStringLiteral("20260330"));
+        };
+        if (c.typedFirst) typeDay();
+
+        const QString column = QString::fromLatin1(c.column);
+        const QString before = rows(QStringLiteral("SELECT %1 FROM Trade WHERE Code = 22").arg(column)).value(0);
+        c.write();
+        QApplication::processEvents();
+        ASSERT_NE(rows(QStringLiteral("SELECT %1 FROM Trade WHERE Code = 22").arg(column)).value(0), before);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(GetCellText(entry->grdList, frmTradeReserve::ColCuName, 3), c.shown);
+            EXPECT_EQ(entry->txtInput[frmTradeReserve::InCard]->text(), c.shown) << "the fields show it too";
+        }
+        EXPECT_EQ(entry->txtCusCode->text(), QStringLiteral("22")) << "the cursor kept its line";
+
+        // The entry moves 22's delivery day; a day typed before the write is still there.
+        if (c.typedFirst) {
+            drive::showActive(entry);
+            EXPECT_EQ(day->text(), QStringLiteral("2026-03-30"));
+        } else {
+            typeDay();
+        }
+        {
+            QStringList strips;
+            ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+            ScriptedResponder messages;
+            messages.expect(QStringLiteral("수정하시겠습니까?   "), ui::Answer::Yes);
+            entry->btnSave->click();
+            EXPECT_EQ(messages.shown().size(), 1) << messages.shown().join(u'/').toStdString();
+            EXPECT_EQ(strips, QStringList { QStringLiteral("자료가 수정되었습니다!") });
+        }
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT RDate FROM Trade WHERE Code = 22")), "2026-03-30");
+
+        // The view releases 20.
+        QApplication::processEvents();
+        drive::showActive(view);
+        view->txtInput[0]->setFocus();
+        SpreadGoCell(view->grdList, frmReserve::ColCuComp, 1);
+        {
+            QStringList strips;
+            ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+            ScriptedResponder messages;
+            drive::press(Qt::Key_F8);
+            EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
+            EXPECT_EQ(strips, QStringList { QStringLiteral("예약항목을 판매등록 하였습니다!") });
+        }
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT Reserve FROM Trade WHERE Code = 20")), "0");
+        ui::Forms::destroyAll();
+        mapsketch::cancelAll();
+    }
+}
+
+} // namespace
