@@ -71,6 +71,11 @@ QString FileBuildStepName(FileBuildStep step)
     return {};
 }
 
+QString FileOpenElsewhereText()
+{
+    return QStringLiteral("다른 곳에서 이 파일을 사용 중입니다. 그 곳에서 파일을 닫은 뒤 다시 하십시오.");
+}
+
 void SetFileBuildFaultForTests(std::function<bool(FileBuildStep)> fault)
 {
     faultHook() = std::move(fault);
@@ -107,6 +112,9 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         holder = dao::Database::open(target, true, &error);
         if (!holder && error.number != dao::ErrNotADatabase)
             return fail(FileBuildStep::Check, target, error.description);
+        // Idle connections hold no engine lock, yet another copy that has the file open would go on
+        // writing into the file set aside.
+        if (holder && holder->openedElsewhere()) return fail(FileBuildStep::Check, target, FileOpenElsewhereText());
         if (holder && options.readReplaced && !options.readReplaced(*holder))
             return fail(FileBuildStep::Check, target,
                 holder->lastError().isSet() ? holder->lastError().description : kInjected);

@@ -1,5 +1,6 @@
 #include "ledger/YearEnd.h"
 
+#include "core/RestoreSwap.h"
 #include "core/TradeCodes.h"
 
 #include <QDir>
@@ -36,6 +37,16 @@ QString CarryOverQuestion(int year)
 
 FileBuildResult CarryOverYear(const QString& source, const QString& target)
 {
+    // Two desks carrying over at once would build through one temporary name, each removing the
+    // other's; a backup or restore meanwhile would take or swap a half-made set. One at a time.
+    const ArchiverRunLock run(QFileInfo(target).absolutePath());
+    if (!run.held()) {
+        FileBuildResult busy;
+        busy.failedStep = FileBuildStep::Check;
+        busy.file = target;
+        busy.engineText = CarryOverBusyText();
+        return busy;
+    }
     FileBuildOptions options;
     options.keepExisting = true;
     // The new year's file carries none of the old ledger's pages.
@@ -80,6 +91,11 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
                 { int(SectionInitStock) });
     };
     return BuildFileByRename(source, target, options);
+}
+
+QString CarryOverBusyText()
+{
+    return QStringLiteral("다른 곳에서 이월작업이나 백업, 복구 작업을 하고 있습니다. 그 작업이 끝난 뒤 다시 하십시오.");
 }
 
 QString CarryOverDoneText(int nextYear, const FileBuildResult& result)
@@ -165,6 +181,20 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             done += count;
             if (advanced) advanced(done);
         }
+        // What the old year sold or bought since the carry-over moves the stock that passed: each
+        // oil's opening-stock row takes last year's final stock, and the stock moves with it.
+        if (ok)
+            ok = ran(*to,
+                     QStringLiteral("UPDATE Oil SET Stock = ifnull(Oil.Stock, 0) + ifnull(s.Stock, 0) - ifnull(o.Quantity, 0) "
+                                    "FROM recarry_source.Oil AS s, (SELECT OCode, Quantity FROM Trade WHERE rowid IN "
+                                    "(SELECT min(rowid) FROM Trade WHERE Section = ? GROUP BY OCode)) AS o "
+                                    "WHERE s.Code = Oil.Code AND o.OCode = Oil.Code"),
+                     { int(SectionInitStock) })
+                && ran(*to,
+                    QStringLiteral("UPDATE Trade SET Quantity = s.Stock FROM recarry_source.Oil AS s "
+                                   "WHERE s.Code = Trade.OCode AND Trade.rowid IN "
+                                   "(SELECT min(rowid) FROM Trade WHERE Section = ? GROUP BY OCode)"),
+                    { int(SectionInitStock) });
         if (ok) ok = tx.commit();
         if (!ok) failure = to->lastError();
     }

@@ -3,10 +3,19 @@
 //   write <file> <ms>      holds the write lock that keeps readers out for ms, or until a line (-1)
 //   exclusive <file>       opens the file exclusively until a line arrives
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
+//   enter <file>           enters a sale line for customer 1 as the entry window does and keeps the
+//                          file open; after a line on stdin enters another: "saved <code>" or
+//                          "refused <message>"
+//   carryover <from> <to>  carries <from> over into <to>, stopping with its statements made but not
+//                          committed until a line arrives: "done <kept file>" or "failed <message>"
 // Prints "ready" once it holds what it was asked to; "save" prints "refused <k>" at the end.
+#include "core/FileBuild.h"
 #include "customers/CustomerStore.h"
+#include "ledger/LedgerBook.h"
+#include "ledger/YearEnd.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
@@ -24,6 +33,27 @@ void waitForLine()
 {
     std::string line;
     std::getline(std::cin, line);
+}
+
+// A sale line for customer 1 on 01-05 of the file's year, written as the entry window writes it.
+QString enterLine(dao::Database& db, const QString& year)
+{
+    const std::optional<qint32> next = NextTradeCode(db);
+    TradeLine line;
+    line.Year = year;
+    line.cell(TradeLine::CellCode) = next ? QString::number(*next) : QString();
+    line.cell(TradeLine::CellDate) = QStringLiteral("01-05");
+    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+    line.cell(TradeLine::CellCustomer) = QStringLiteral("가나상회");
+    const LedgerOutcome out = InsertTradeRow(db, line, {});
+    return out.done() ? QStringLiteral("saved ") + line.cell(TradeLine::CellCode)
+                      : QStringLiteral("refused ") + out.message();
+}
+
+void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
 }
 
 int fail(const char* what, const DbPtr& db)
@@ -49,8 +79,28 @@ int main(int argc, char** argv)
         waitForLine();
         return 0;
     }
+    if (mode == QLatin1String("carryover") && args.size() >= 4) {
+        SetFileBuildFaultForTests([](FileBuildStep step) {
+            if (step == FileBuildStep::Statements) {
+                ready();
+                waitForLine();
+            }
+            return false;
+        });
+        const FileBuildResult result = CarryOverYear(file, args.at(3));
+        say(result.ok ? QStringLiteral("done ") + result.keptAs : QStringLiteral("failed ") + CarryOverFailureText(result));
+        return 0;
+    }
     const DbPtr db = dao::Database::open(file);
     if (!db) return fail("open", db);
+    if (mode == QLatin1String("enter")) {
+        const QString year = QFileInfo(file).completeBaseName().right(4);
+        say(enterLine(*db, year));
+        ready();
+        waitForLine();
+        say(enterLine(*db, year));
+        return 0;
+    }
     if (mode == QLatin1String("read")) {
         if (db->execute(QStringLiteral("BEGIN")) < 0) return fail("begin", db);
         if (!db->scalar(QStringLiteral("SELECT count(*) FROM Customer")).isValid()) return fail("read", db);
