@@ -138,6 +138,12 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         dao::Error error;
         DbPtr copy = injected(FileBuildStep::Open) ? nullptr : dao::Database::open(temp, false, &error);
         if (!copy) return fail(FileBuildStep::Open, temp, error.isSet() ? error.description : kInjected);
+        // Nobody else knows the temporary file, and whatever stops the build here leaves it to be
+        // removed: its own writes need no syncing, as the whole file is flushed before it is renamed.
+        copy->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        // The compaction writes every page anew, so what the statements remove need not be wiped as
+        // it goes (the engine's default here), each wiped page also written to the journal.
+        if (options.compact) copy->execute(QStringLiteral("PRAGMA secure_delete = OFF"));
         const auto engineText = [&copy] {
             return copy->lastError().isSet() ? copy->lastError().description : kInjected;
         };

@@ -68,14 +68,14 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
         if (!marks) return false;
         marks->raise(*handedOut);
         marks->raise(*invoiced);
-        // Every row goes but the oils' opening stock (CuCode -1) and rows without a counterpart
-        // ("CuCode <> -1" is not true of a Null): those are set aside, the table is emptied at once
-        // rather than row by row (the marks are already raised, so without their triggers), and they
-        // are put back.
+        // Every row goes but the oils' opening stock (CuCode -1) and rows without a counterpart:
+        // those are set aside (found through the counterpart index, in their stored order), the table
+        // is emptied at once rather than row by row (the marks are already raised, so without their
+        // triggers), and they are put back.
         return RaiseCodeMarks(copy, *marks)
             && ran(copy,
                    QStringLiteral("CREATE TEMP TABLE CarriedTrade AS SELECT * FROM Trade "
-                                  "WHERE NOT ifnull(CuCode <> -1, 0)"))
+                                  "WHERE CuCode = -1 OR CuCode IS NULL ORDER BY rowid"))
             && SetCodeMarkTriggers(copy, false)
             && ran(copy, QStringLiteral("DELETE FROM Trade"))
             && SetCodeMarkTriggers(copy, true)
