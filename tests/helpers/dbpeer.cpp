@@ -2,6 +2,7 @@
 //   read <file>            holds a read (a shared lock) until a line arrives on stdin
 //   write <file> <ms>      holds the write lock that keeps readers out for ms, or until a line (-1)
 //   exclusive <file>       opens the file exclusively until a line arrives
+//   open <file>            keeps the file open, reading and writing nothing, until a line arrives
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
 //   enter <file>           enters a sale line for customer 1 as the entry window does and keeps the
 //                          file open; after a line on stdin enters another: "saved <code>" or
@@ -93,6 +94,11 @@ int main(int argc, char** argv)
     }
     const DbPtr db = dao::Database::open(file);
     if (!db) return fail("open", db);
+    if (mode == QLatin1String("open")) {
+        ready();
+        waitForLine();
+        return 0;
+    }
     if (mode == QLatin1String("enter")) {
         const QString year = QFileInfo(file).completeBaseName().right(4);
         say(enterLine(*db, year));
