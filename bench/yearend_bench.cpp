@@ -2,7 +2,7 @@
 // 1,000,000 ledger rows), each beside the bare SQLite work it cannot do without, run in the same
 // run (the "ratio" counter): the batch deletion of one month of every kind against the bare DELETE
 // (held to 4 s and 1.2x) and of one counterpart (0.3 s); the carry-over against a bare backup of the
-// file (6 s and 5x); the re-carry against one bare UPDATE ... FROM the attached last year (1 s and 5x).
+// file (2.5 s and 2.5x); the re-carry against one bare UPDATE ... FROM the attached last year (1 s and 5x).
 #include "BenchData.h"
 #include "core/Global.h"
 #include "ledger/YearEnd.h"

@@ -71,6 +71,11 @@ QString FileBuildStepName(FileBuildStep step)
     return {};
 }
 
+QString FileOpenElsewhereText()
+{
+    return QStringLiteral("다른 곳에서 이 파일을 사용 중입니다. 그 곳에서 파일을 닫은 뒤 다시 하십시오.");
+}
+
 void SetFileBuildFaultForTests(std::function<bool(FileBuildStep)> fault)
 {
     faultHook() = std::move(fault);
@@ -107,6 +112,9 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         holder = dao::Database::open(target, true, &error);
         if (!holder && error.number != dao::ErrNotADatabase)
             return fail(FileBuildStep::Check, target, error.description);
+        // Idle connections hold no engine lock, yet another copy that has the file open would go on
+        // writing into the file set aside.
+        if (holder && holder->openedElsewhere()) return fail(FileBuildStep::Check, target, FileOpenElsewhereText());
         if (holder && options.readReplaced && !options.readReplaced(*holder))
             return fail(FileBuildStep::Check, target,
                 holder->lastError().isSet() ? holder->lastError().description : kInjected);
@@ -130,6 +138,12 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         dao::Error error;
         DbPtr copy = injected(FileBuildStep::Open) ? nullptr : dao::Database::open(temp, false, &error);
         if (!copy) return fail(FileBuildStep::Open, temp, error.isSet() ? error.description : kInjected);
+        // Nobody else knows the temporary file, and whatever stops the build here leaves it to be
+        // removed: its own writes need no syncing, as the whole file is flushed before it is renamed.
+        copy->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        // The compaction writes every page anew, so what the statements remove need not be wiped as
+        // it goes (the engine's default here), each wiped page also written to the journal.
+        if (options.compact) copy->execute(QStringLiteral("PRAGMA secure_delete = OFF"));
         const auto engineText = [&copy] {
             return copy->lastError().isSet() ? copy->lastError().description : kInjected;
         };

@@ -38,9 +38,12 @@ struct FileBuildOptions
     std::function<bool(dao::Database& replaced)> readReplaced;
 };
 
+// What a build says when another copy of the program has the file it would replace open.
+QString FileOpenElsewhereText();
+
 // Builds `target` from `source` as "<target>.new": a consistent copy, the statements, the compaction,
 // flushed to the disk, then renamed onto the target. On failure the target is as it was, byte for
-// byte, and no temporary file is left.
+// byte, and no temporary file is left. A target another copy of the program has open is not replaced.
 FileBuildResult BuildFileByRename(const QString& source, const QString& target, const FileBuildOptions& options);
 
 // Tests: a step for which the function answers true fails as if the disk or the engine had refused it.

@@ -18,15 +18,13 @@ QVariant textOf(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// A step that failed because another copy replaced the file says so: the step's own words would send
-// the operator looking for a fault in the line.
-LedgerOutcome failedOn(dao::Database& db, const QString& stepMessage)
+} // namespace
+
+LedgerOutcome FailedOn(const dao::Database& db, const QString& stepMessage)
 {
     return LedgerOutcome::failed(
         db.lastError().number == dao::ErrFileReplaced ? db.lastError().description : stepMessage);
 }
-
-} // namespace
 
 const RowShape& TradeRowShape()
 {
@@ -42,12 +40,12 @@ const RowShape& TradeRowShape()
 std::optional<LedgerOutcome> RefuseStaleLine(dao::Database& db, TradeLine& line, const QString& failure)
 {
     const std::optional<qint32> code = CodeOf(line.cell(TradeLine::CellCode));
-    if (!code) return LedgerOutcome::failed(failure);
+    if (!code) return FailedOn(db, failure);
     switch (RowStamp { *code, line.Stamp }.check(db, TradeRowShape())) {
     case RowCheck::Same:
         return std::nullopt;
     case RowCheck::Failed:
-        return LedgerOutcome::failed(failure);
+        return FailedOn(db, failure);
     case RowCheck::Gone: {
         LedgerOutcome out = LedgerOutcome::refused(MsgChangedElsewhere);
         out.changedElsewhere = out.rowGone = true;
@@ -59,7 +57,7 @@ std::optional<LedgerOutcome> RefuseStaleLine(dao::Database& db, TradeLine& line,
         break;
     }
     const std::optional<TradeRow> stored = ReadTradeRow(db, line.cell(TradeLine::CellCode));
-    if (!stored) return LedgerOutcome::failed(failure);
+    if (!stored) return FailedOn(db, failure);
     FillLineFromRow(*stored, line);
     LedgerOutcome out = LedgerOutcome::refused(MsgChangedElsewhere);
     out.changedElsewhere = true;
@@ -119,7 +117,7 @@ LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerI
     const std::optional<qint32> rowCode = tx.isActive() ? TakeTradeCode(db, code) : std::nullopt;
     if (!rowCode) {
         line.cell(TradeLine::CellCode).clear();
-        return failedOn(db, MsgInsertFailed);
+        return FailedOn(db, MsgInsertFailed);
     }
     const int written = db.execute(
         QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, Post, CuAddr1, Tel_Home, "
@@ -130,7 +128,7 @@ LedgerOutcome InsertTradeRow(dao::Database& db, TradeLine& line, const CustomerI
     const std::optional<qint64> stamp = written == 1 ? TradeRowShape().read(db, *rowCode) : std::nullopt;
     if (!stamp || !tx.commit()) {
         line.cell(TradeLine::CellCode).clear();
-        return failedOn(db, MsgInsertFailed);
+        return FailedOn(db, MsgInsertFailed);
     }
     line.cell(TradeLine::CellCode) = QString::number(*rowCode);
     line.Stamp = stamp;
@@ -143,13 +141,13 @@ LedgerOutcome ApplyBalanceDelta(dao::Database& db, const QString& cuCode, qint64
     const std::optional<qint32> id = CodeOf(cuCode);
     if (!id) return { LedgerStatus::Done, { MsgBalanceWrite } };
     const auto rs = db.openSnapshot(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), { *id });
-    if (!rs) return LedgerOutcome::failed(MsgBalanceWrite);
+    if (!rs) return FailedOn(db, MsgBalanceWrite);
     if (rs->recordCount() == 0) return { LedgerStatus::Done, { MsgBalanceWrite } };
     const qint64 balance = rs->value(0).toLongLong() + newUnpaid - oldUnpaid;
     if (!fitsInt32(balance)) return LedgerOutcome::refused(MsgBalanceRange);
     // The customer was just read: a statement that changes no row now was stopped, not missing.
     if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, *id }) < 1)
-        return LedgerOutcome::failed(MsgBalanceWrite);
+        return FailedOn(db, MsgBalanceWrite);
     return {};
 }
 
@@ -160,7 +158,7 @@ LedgerOutcome ApplyStockDelta(
     const std::optional<qint32> id = CodeOf(oCode);
     if (!id) return { LedgerStatus::Done, { MsgStockWrite } };
     const auto rs = db.openSnapshot(QStringLiteral("SELECT Stock FROM Oil WHERE Code = ?"), { *id });
-    if (!rs) return LedgerOutcome::failed(MsgStockWrite);
+    if (!rs) return FailedOn(db, MsgStockWrite);
     if (rs->recordCount() == 0) return { LedgerStatus::Done, { MsgStockWrite } };
     double stock = 0.0;
     if (stockLinked) {
@@ -171,7 +169,7 @@ LedgerOutcome ApplyStockDelta(
         stock = rs->value(0).toDouble() + (tradeMode == SectionSale ? -moved : moved);
     }
     if (db.execute(QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { stock, *id }) < 1)
-        return LedgerOutcome::failed(MsgStockWrite);
+        return FailedOn(db, MsgStockWrite);
     return {};
 }
 
@@ -193,12 +191,12 @@ LedgerOutcome DeleteTradeLine(dao::Database& db, TradeLine& line)
 {
     if (!line.hasRow()) return {};
     dao::Transaction tx(db);
-    if (!tx.isActive()) return LedgerOutcome::failed(MsgDeleteFailed);
+    if (!tx.isActive()) return FailedOn(db, MsgDeleteFailed);
     if (std::optional<LedgerOutcome> stale = RefuseStaleLine(db, line, MsgDeleteFailed)) return *stale;
     const std::optional<TradeRow> row = ReadTradeRow(db, line.cell(TradeLine::CellCode));
     // Only goods lines and payments are the entry window's to delete; a row gone meanwhile changes nothing.
     if (!row || !(row->Section == SectionPurchase || row->Section == SectionSale || row->isPayment()))
-        return LedgerOutcome::failed(MsgDeleteFailed);
+        return FailedOn(db, MsgDeleteFailed);
 
     LedgerOutcome out;
     const QString cuCode = QString::number(row->CuCode);
@@ -213,7 +211,7 @@ LedgerOutcome DeleteTradeLine(dao::Database& db, TradeLine& line)
         if (!out.absorb(ApplyStockDelta(db, direction, true, QString::number(row->OCode), 0, litres))) return out;
     }
     if (db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ?"), { row->Code }) != 1 || !tx.commit())
-        return LedgerOutcome::failed(MsgDeleteFailed);
+        return FailedOn(db, MsgDeleteFailed);
     line.clearCells();
     return out;
 }

@@ -5,11 +5,11 @@
 // together or not at all:
 //
 //     dao::Transaction tx(db);
-//     if (!tx.isActive()) return LedgerOutcome::failed(<the operation's message>);
+//     if (!tx.isActive()) return FailedOn(db, <the operation's message>);
 //     if (std::optional<LedgerOutcome> stale = RefuseStaleLine(db, line, <the operation's message>))
 //         return *stale;                                   // another desk changed or deleted the row
 //     const std::optional<TradeRow> before = ReadTradeRow(db, line.cell(TradeLine::CellCode));
-//     if (!before) return LedgerOutcome::failed(<the operation's message>);   // deleted meanwhile
+//     if (!before) return FailedOn(db, <the operation's message>);   // deleted meanwhile
 //     ... refusals of the new values, before anything is written ...
 //     ... write the row; a statement that changes no row fails with the operation's message ...
 //     LedgerOutcome out;
@@ -17,7 +17,7 @@
 //     if (!out.absorb(ApplyStockDelta(db, mode, linked, oil, WholeLitres(newQty), WholeLitres(before->Quantity))))
 //         return out;
 //     line.Stamp = TradeRowShape().read(db, code);         // what the line shows from now on
-//     if (!tx.commit()) return LedgerOutcome::failed(<the operation's message>);
+//     if (!tx.commit()) return FailedOn(db, <the operation's message>);
 //     FillLineFromRow(*ReadTradeRow(db, code), line);   // or write the recomputed cells
 //     return out;
 //
@@ -43,6 +43,11 @@ inline const QString MsgDeleteFailed = QStringLiteral("거래내역을 삭제하
 inline const QString MsgBalanceRange
     = QStringLiteral("누적미수금액이 허용 범위(±2,147,483,647원)를 벗어나 변경할 수 없습니다.");
 inline const QString MsgBadDate = QStringLiteral("거래일자가 올바르지 않습니다. 월-일(MM-DD)로 입력하세요.");
+
+// The failure of a step: its own message, unless another copy put a new file in the place of the
+// one the connection holds; then that is said, as the step's words would send the operator looking
+// for a fault in the line.
+LedgerOutcome FailedOn(const dao::Database& db, const QString& stepMessage);
 
 enum StockCheck { StockNoOil = 0, StockShort = 1, StockEnough = 2, StockEmpty = 3 };
 

@@ -81,7 +81,7 @@ LedgerOutcome UpdateRowOil(dao::Database& db, TradeLine& line)
         if (db.execute(QStringLiteral("UPDATE Trade SET Cost = ?, OCode = ?, OilName = ? WHERE Code = ?"),
                 { price, *oil, shown.cell(TradeLine::CellOil), before.Code })
             != 1)
-            return LedgerOutcome::failed(MsgOilWrite);
+            return FailedOn(db, MsgOilWrite);
         LedgerOutcome out;
         // Litres typed while stock was not linked leave the oil they counted for and join the new one.
         const qint64 litres = WholeLitres(before.Quantity);
@@ -102,7 +102,7 @@ LedgerOutcome UpdateRowCharge(dao::Database& db, TradeLine& line)
         if (db.execute(QStringLiteral("UPDATE Trade SET CCode = ?, Charge = ? WHERE Code = ?"),
                 { *charge, shown.cell(TradeLine::CellCharge), before.Code })
             != 1)
-            return LedgerOutcome::failed(MsgChargeWrite);
+            return FailedOn(db, MsgChargeWrite);
         return LedgerOutcome();
     });
 }
@@ -130,7 +130,7 @@ LedgerOutcome UpdateRowQuantity(dao::Database& db, TradeLine& line)
                                "Collect = ? WHERE Code = ?"),
                     { stored, price, gross, net, dc, collect, before.Code })
                 != 1)
-                return LedgerOutcome::failed(MsgQuantityWrite);
+                return FailedOn(db, MsgQuantityWrite);
             LedgerOutcome out;
             if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
             if (shown.StockLinked
@@ -164,7 +164,7 @@ LedgerOutcome UpdateRowCollect(dao::Database& db, TradeLine& line)
                            "UPDATE Trade SET SaleUnit = ?, DC = ?, SaleAll = ?, Collect = ? WHERE Code = ?"),
                 { amount, dc, net, collect, before.Code })
             != 1)
-            return LedgerOutcome::failed(failure);
+            return FailedOn(db, failure);
         LedgerOutcome out;
         if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
         shown.cell(TradeLine::CellUnpaid) = QString::number(unpaid);
@@ -190,7 +190,7 @@ LedgerOutcome UpdateCollectRow(dao::Database& db, TradeLine& line)
                                "DeciDate = ?, Section = 5, Decision = 1 WHERE Code = ?"),
                 { balanceBefore, balanceBefore, payment, *date, *date, before.Code })
             != 1)
-            return LedgerOutcome::failed(failure);
+            return FailedOn(db, failure);
         LedgerOutcome out;
         // The previous payment is the stored one, not the text the cell held when editing began.
         if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), payment, before.Collect))) return out;
@@ -210,7 +210,7 @@ LedgerOutcome UpdateRowDate(dao::Database& db, TradeLine& line)
             ? db.execute(QStringLiteral("UPDATE Trade SET DealDate = ?, DeciDate = ? WHERE Code = ?"),
                   { *date, *date, before.Code })
             : db.execute(QStringLiteral("UPDATE Trade SET DealDate = ? WHERE Code = ?"), { *date, before.Code });
-        if (written != 1) return LedgerOutcome::failed(MsgDateWrite);
+        if (written != 1) return FailedOn(db, MsgDateWrite);
         shown.cell(TradeLine::CellDate) = date->mid(5, 5);
         return LedgerOutcome();
     });
@@ -231,7 +231,7 @@ LedgerOutcome UpdateRowDC(dao::Database& db, TradeLine& line)
         if (db.execute(QStringLiteral("UPDATE Trade SET DC = ?, Collect = ?, SaleAll = ? WHERE Code = ?"),
                 { dc, collect, net, before.Code })
             != 1)
-            return LedgerOutcome::failed(MsgDCWrite);
+            return FailedOn(db, MsgDCWrite);
         LedgerOutcome out;
         if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
         shown.cell(TradeLine::CellAmount) = QString::number(amount);
@@ -264,7 +264,7 @@ LedgerOutcome UpdateRowAmount(dao::Database& db, TradeLine& line)
                            "WHERE Code = ?"),
                 { double(quantity), amount, dc, net, collect, before.Code })
             != 1)
-            return LedgerOutcome::failed(failure);
+            return FailedOn(db, failure);
         LedgerOutcome out;
         if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
         if (!out.absorb(ApplyStockDelta(db, before.Section, shown.StockLinked, oilOf(before), quantity,

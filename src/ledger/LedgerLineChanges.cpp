@@ -42,7 +42,7 @@ LedgerOutcome ChangeOil(dao::Database& db, TradeLine& line, const QString& newOi
         const auto oil = code
             ? db.openSnapshot(QStringLiteral("SELECT Name, Cost, Sale FROM Oil WHERE Code = ?"), { *code })
             : nullptr;
-        if (code && !oil) return LedgerOutcome::failed(MsgChangeOil);
+        if (code && !oil) return FailedOn(db, MsgChangeOil);
         if (!oil || oil->recordCount() == 0) return LedgerOutcome { LedgerStatus::Refused, {} };
         const QString name = NullToStr(oil->value(0));
         const qint64 price
@@ -56,7 +56,7 @@ LedgerOutcome ChangeOil(dao::Database& db, TradeLine& line, const QString& newOi
                            "DC = 0, SaleAll = 0, Collect = 0 WHERE Code = ?"),
                 { *code, name, double(price), before.Code })
             != 1)
-            return LedgerOutcome::failed(MsgChangeOil);
+            return FailedOn(db, MsgChangeOil);
         shown.cell(TradeLine::CellOil) = name;
         shown.cell(TradeLine::CellPrice) = QString::number(price);
         zeroAmounts(shown);
@@ -72,13 +72,13 @@ LedgerOutcome ChangeCharge(dao::Database& db, TradeLine& line)
         const auto charge = code
             ? db.openSnapshot(QStringLiteral("SELECT Name FROM Charge WHERE Code = ?"), { *code })
             : nullptr;
-        if (code && !charge) return LedgerOutcome::failed(MsgChangeCharge);
+        if (code && !charge) return FailedOn(db, MsgChangeCharge);
         if (!charge || charge->recordCount() == 0) return LedgerOutcome { LedgerStatus::Refused, {} };
         const QString name = NullToStr(charge->value(0));
         if (db.execute(QStringLiteral("UPDATE Trade SET CCode = ?, Charge = ? WHERE Code = ?"),
                 { *code, name, before.Code })
             != 1)
-            return LedgerOutcome::failed(MsgChangeCharge);
+            return FailedOn(db, MsgChangeCharge);
         shown.cell(TradeLine::CellCharge) = name;
         shown.cell(TradeLine::CellCCode) = QString::number(*code);
         return LedgerOutcome();
@@ -97,7 +97,7 @@ LedgerOutcome ChangeCustomer(dao::Database& db, TradeLine& line, const QString& 
                                    "FROM Customer WHERE Code = ?"),
                     { *code })
                 : nullptr;
-            if (code && !customer) return LedgerOutcome::failed(MsgChangeCustomer);
+            if (code && !customer) return FailedOn(db, MsgChangeCustomer);
             if (!customer || customer->recordCount() == 0) return LedgerOutcome { LedgerStatus::Refused, {} };
 
             LedgerOutcome out;
@@ -114,7 +114,7 @@ LedgerOutcome ChangeCustomer(dao::Database& db, TradeLine& line, const QString& 
                                "WHERE Code = ?"),
                     values)
                 != 1)
-                return LedgerOutcome::failed(MsgChangeCustomer);
+                return FailedOn(db, MsgChangeCustomer);
             if (const std::optional<TradeRow> after = ReadTradeRow(db, shown.cell(TradeLine::CellCode)))
                 FillLineFromRow(*after, shown);
             return out;
@@ -135,7 +135,7 @@ LedgerOutcome ChangeToCollectRow(dao::Database& db, TradeLine& line)
                         "DC = 0, SaleUnit = ?, SaleAll = ?, Collect = 0 WHERE Code = ?"),
                     { balance, balance, before.Code })
                 != 1)
-                return LedgerOutcome::failed(MsgChangeToCollect);
+                return FailedOn(db, MsgChangeToCollect);
             shown.cell(TradeLine::CellKind) = KindText(shown.TradeMode, true);
             shown.cell(TradeLine::CellOil).clear();
             zeroAmounts(shown);
@@ -161,7 +161,7 @@ LedgerOutcome ChangeToGoodsLine(dao::Database& db, TradeLine& line)
                 { shown.TradeMode == SectionPurchase ? int(SectionPurchase) : int(SectionSale), *date,
                     before.Code })
             != 1)
-            return LedgerOutcome::failed(MsgChangeToGoods);
+            return FailedOn(db, MsgChangeToGoods);
         shown.cell(TradeLine::CellKind) = KindText(shown.TradeMode, false);
         for (int cell :
             { TradeLine::CellAmount, TradeLine::CellDC, TradeLine::CellCollect, TradeLine::CellUnpaid })
@@ -189,7 +189,7 @@ LedgerOutcome ChangeUnitPrice(dao::Database& db, TradeLine& line)
                                "WHERE Code = ?"),
                     { price, dc, net, gross, collect, before.Code })
                 != 1)
-                return LedgerOutcome::failed(MsgChangeUnitPrice);
+                return FailedOn(db, MsgChangeUnitPrice);
             LedgerOutcome out;
             if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
             shown.cell(TradeLine::CellPrice) = NullToStr(QVariant(price));

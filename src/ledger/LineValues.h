@@ -70,22 +70,22 @@ LedgerOutcome RunLineWrite(dao::Database& db, TradeLine& line, const QString& fa
 {
     if (!line.hasRow()) return {};
     dao::Transaction tx(db);
-    if (!tx.isActive()) return LedgerOutcome::failed(failure);
+    if (!tx.isActive()) return FailedOn(db, failure);
     if (std::optional<LedgerOutcome> stale = RefuseStaleLine(db, line, failure)) return *stale;
     const std::optional<TradeRow> before = ReadTradeRow(db, line.cell(TradeLine::CellCode));
-    if (!before) return LedgerOutcome::failed(failure);
+    if (!before) return FailedOn(db, failure);
     if (!kind(*before)) {
         FillLineFromRow(*before, line);
-        return LedgerOutcome::failed(failure);
+        return FailedOn(db, failure);
     }
     TradeLine shown = line;
     LedgerOutcome out = body(*before, shown);
     if (out.done()) {
         // The line shows the row as written: the next write from it is checked against that.
         shown.Stamp = TradeRowShape().read(db, before->Code);
-        if (!shown.Stamp) out = LedgerOutcome::failed(failure);
+        if (!shown.Stamp) out = FailedOn(db, failure);
     }
-    if (out.done() && !tx.commit()) out = LedgerOutcome::failed(failure);
+    if (out.done() && !tx.commit()) out = FailedOn(db, failure);
     if (out.done())
         line = shown;
     else

@@ -32,10 +32,10 @@ std::optional<LedgerOutcome> staleRefusal(
     dao::Database& db, const QString& rowCode, std::optional<qint64> listedStamp, const QString& failure)
 {
     const std::optional<qint32> code = CodeOf(rowCode);
-    if (!code) return LedgerOutcome::failed(failure);
+    if (!code) return FailedOn(db, failure);
     const RowCheck check = RowStamp { *code, listedStamp }.check(db, TradeRowShape());
     if (check == RowCheck::Same) return std::nullopt;
-    if (check == RowCheck::Failed) return LedgerOutcome::failed(failure);
+    if (check == RowCheck::Failed) return FailedOn(db, failure);
     LedgerOutcome out = LedgerOutcome::refused(MsgChangedElsewhere);
     out.changedElsewhere = true;
     out.rowGone = check == RowCheck::Gone;
@@ -116,20 +116,20 @@ LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QSt
     // The range the message names (±2,147,483,647), so the lowest 32-bit value is refused with it too.
     if (!fitsInt32(newAmount) || !fitsInt32(-newAmount)) return LedgerOutcome::refused(MsgAmountRange);
     dao::Transaction tx(db);
-    if (!tx.isActive()) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    if (!tx.isActive()) return FailedOn(db, MsgPaymentSaveFailed);
     if (std::optional<LedgerOutcome> stale = staleRefusal(db, rowCode, listedStamp, MsgPaymentSaveFailed))
         return *stale;
     const std::optional<PaymentRows> rows = readPaymentRows(db, cuCode, rowCode);
-    if (!rows) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    if (!rows) return FailedOn(db, MsgPaymentSaveFailed);
     const qint64 balance = rows->balance + rows->payment.Collect - newAmount;
     if (balance < 0) return LedgerOutcome::refused(MsgPaymentOverBalance);
-    if (!fitsInt32(balance)) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+    if (!fitsInt32(balance)) return FailedOn(db, MsgPaymentSaveFailed);
     if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, rows->cuCode }) != 1)
-        return LedgerOutcome::failed(MsgPaymentSaveFailed);
+        return FailedOn(db, MsgPaymentSaveFailed);
     if (db.execute(QStringLiteral("UPDATE Trade SET Collect = ? WHERE Code = ?"), { newAmount, rows->payment.Code })
         != 1)
-        return LedgerOutcome::failed(MsgPaymentSaveFailed);
-    if (!tx.commit()) return LedgerOutcome::failed(MsgPaymentSaveFailed);
+        return FailedOn(db, MsgPaymentSaveFailed);
+    if (!tx.commit()) return FailedOn(db, MsgPaymentSaveFailed);
     tellWritten(db, *rows);
     return {};
 }
@@ -138,18 +138,18 @@ LedgerOutcome DeletePayment(
     dao::Database& db, const QString& cuCode, const QString& rowCode, std::optional<qint64> listedStamp)
 {
     dao::Transaction tx(db);
-    if (!tx.isActive()) return LedgerOutcome::failed(MsgDeleteFailed);
+    if (!tx.isActive()) return FailedOn(db, MsgDeleteFailed);
     if (std::optional<LedgerOutcome> stale = staleRefusal(db, rowCode, listedStamp, MsgDeleteFailed)) return *stale;
     const std::optional<PaymentRows> rows = readPaymentRows(db, cuCode, rowCode);
-    if (!rows) return LedgerOutcome::failed(MsgDeleteFailed);
+    if (!rows) return FailedOn(db, MsgDeleteFailed);
     // The balance took the payment off with its discount (an older file's payments may carry one).
     const qint64 balance = rows->balance + rows->payment.Collect + rows->payment.DC;
-    if (!fitsInt32(balance)) return LedgerOutcome::failed(MsgDeleteFailed);
+    if (!fitsInt32(balance)) return FailedOn(db, MsgDeleteFailed);
     if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, rows->cuCode }) != 1)
-        return LedgerOutcome::failed(MsgDeleteFailed);
+        return FailedOn(db, MsgDeleteFailed);
     if (db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ?"), { rows->payment.Code }) != 1)
-        return LedgerOutcome::failed(MsgDeleteFailed);
-    if (!tx.commit()) return LedgerOutcome::failed(MsgDeleteFailed);
+        return FailedOn(db, MsgDeleteFailed);
+    if (!tx.commit()) return FailedOn(db, MsgDeleteFailed);
     tellWritten(db, *rows);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "ledger/YearEnd.h"
 
+#include "core/RestoreSwap.h"
 #include "core/TradeCodes.h"
 
 #include <QDir>
@@ -36,6 +37,17 @@ QString CarryOverQuestion(int year)
 
 FileBuildResult CarryOverYear(const QString& source, const QString& target)
 {
+    // Two desks carrying over at once would build through one temporary name, each removing the
+    // other's; a backup or restore meanwhile would take or swap a half-made set. One at a time.
+    const ArchiverRunLock run(QFileInfo(target).absolutePath());
+    if (!run.held()) {
+        FileBuildResult busy;
+        busy.failedStep = FileBuildStep::Check;
+        busy.file = target;
+        // Another run holds it, or the lock cannot be made at all (a full or read-only disk): said as it is.
+        busy.engineText = run.refusal() == ArchiverBusyMessage() ? CarryOverBusyText() : run.refusal();
+        return busy;
+    }
     FileBuildOptions options;
     options.keepExisting = true;
     // The new year's file carries none of the old ledger's pages.
@@ -57,14 +69,14 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
         if (!marks) return false;
         marks->raise(*handedOut);
         marks->raise(*invoiced);
-        // Every row goes but the oils' opening stock (CuCode -1) and rows without a counterpart
-        // ("CuCode <> -1" is not true of a Null): those are set aside, the table is emptied at once
-        // rather than row by row (the marks are already raised, so without their triggers), and they
-        // are put back.
+        // Every row goes but the oils' opening stock (CuCode -1) and rows without a counterpart:
+        // those are set aside (found through the counterpart index, in their stored order), the table
+        // is emptied at once rather than row by row (the marks are already raised, so without their
+        // triggers), and they are put back.
         return RaiseCodeMarks(copy, *marks)
             && ran(copy,
                    QStringLiteral("CREATE TEMP TABLE CarriedTrade AS SELECT * FROM Trade "
-                                  "WHERE NOT ifnull(CuCode <> -1, 0)"))
+                                  "WHERE CuCode = -1 OR CuCode IS NULL ORDER BY rowid"))
             && SetCodeMarkTriggers(copy, false)
             && ran(copy, QStringLiteral("DELETE FROM Trade"))
             && SetCodeMarkTriggers(copy, true)
@@ -80,6 +92,11 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
                 { int(SectionInitStock) });
     };
     return BuildFileByRename(source, target, options);
+}
+
+QString CarryOverBusyText()
+{
+    return QStringLiteral("다른 곳에서 이월작업이나 백업, 복구 작업을 하고 있습니다. 그 작업이 끝난 뒤 다시 하십시오.");
 }
 
 QString CarryOverDoneText(int nextYear, const FileBuildResult& result)
@@ -165,6 +182,20 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             done += count;
             if (advanced) advanced(done);
         }
+        // What the old year sold or bought since the carry-over moves the stock that passed: each
+        // oil's opening-stock row takes last year's final stock, and the stock moves with it.
+        if (ok)
+            ok = ran(*to,
+                     QStringLiteral("UPDATE Oil SET Stock = ifnull(Oil.Stock, 0) + ifnull(s.Stock, 0) - ifnull(o.Quantity, 0) "
+                                    "FROM recarry_source.Oil AS s, (SELECT OCode, Quantity FROM Trade WHERE rowid IN "
+                                    "(SELECT min(rowid) FROM Trade WHERE Section = ? GROUP BY OCode)) AS o "
+                                    "WHERE s.Code = Oil.Code AND o.OCode = Oil.Code"),
+                     { int(SectionInitStock) })
+                && ran(*to,
+                    QStringLiteral("UPDATE Trade SET Quantity = s.Stock FROM recarry_source.Oil AS s "
+                                   "WHERE s.Code = Trade.OCode AND Trade.rowid IN "
+                                   "(SELECT min(rowid) FROM Trade WHERE Section = ? GROUP BY OCode)"),
+                    { int(SectionInitStock) });
         if (ok) ok = tx.commit();
         if (!ok) failure = to->lastError();
     }

@@ -17,8 +17,13 @@ QString CarryOverQuestion(int year);
 
 // The next year's file made from the start-up year's file: the ledger emptied but for the oils'
 // opening-stock rows and rows without a counterpart, each counterpart's final balance made its opening
-// balance, everything else as it stands. A file already there is kept (FileBuildResult::keptAs).
+// balance, everything else as it stands. A file already there is kept (FileBuildResult::keptAs). One
+// carry-over, backup or restore at a time on the data folder: another one running refuses this one.
 FileBuildResult CarryOverYear(const QString& source, const QString& target);
+
+// Why a carry-over did not start: another copy of the program is carrying over, backing up or
+// restoring the same data folder.
+QString CarryOverBusyText();
 
 // The closing message of a carry-over, naming where a replaced file was kept.
 QString CarryOverDoneText(int nextYear, const FileBuildResult& result);
@@ -35,7 +40,8 @@ struct RecarryResult
 
 // Every counterpart's final balance (TotNoPay) of the source file becomes its opening balance
 // (BaseNoPay) in the target file, as one change: all of them or none. Counterparts the source does not
-// have keep theirs. `started` is told the number of source rows before the first is written (never
+// have keep theirs. Each oil's opening stock becomes the source's final stock in the same change, and
+// the oil's stock moves by as much. `started` is told the number of source rows before the first is written (never
 // when there are none), `advanced` how many are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
     const std::function<void(int done)>& advanced);

@@ -1,7 +1,7 @@
 // Several copies of the program on one data file, each a process of its own (tests/helpers/dbpeer):
 // a read held across a save, a long write in one copy while another reads and saves, a file opened
-// exclusively, and three copies saving at once. What a copy reports saved is in the file; what it
-// could not save is said, and the window stays.
+// exclusively, three copies saving at once, and whether another copy has the file open. What a copy
+// reports saved is in the file; what it could not save is said, and the window stays.
 #include "customers/CustomerStore.h"
 
 #include "customers/CustomerFixture.h"
@@ -172,5 +172,28 @@ TEST_F(SeveralCopiesTest, ClosingASecondConnectionKeepsTheFirstOnesWriteLock)
     EXPECT_TRUE(tx.commit());
 }
 
-} // namespace
+// Whether another copy has the file open, idle or not, as a copy about to replace it asks: this copy's
+// own connections, however many, never count; another copy's does for as long as it keeps the file.
+TEST_F(SeveralCopiesTest, AFileOpenInAnotherCopyIsSeenAndThisCopysOwnConnectionsAreNot)
+{
+    const DbPtr second = dao::Database::open(yearPath, false, nullptr, true);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(ActiveDB->openedElsewhere());
+    {
+        auto other = peer({ QStringLiteral("open"), yearPath });
+        ASSERT_TRUE(other->waitReady()) << other->errors().toStdString();
+        EXPECT_TRUE(ActiveDB->openedElsewhere());
+        EXPECT_TRUE(second->openedElsewhere());
+        other->release();
+        EXPECT_FALSE(other->finish().isEmpty());
+    }
+    EXPECT_FALSE(ActiveDB->openedElsewhere());
+    second->close();
+    ActiveDB->close();
+    ActiveDB.reset();
+    const DbPtr exclusive = dao::Database::open(yearPath, true);
+    ASSERT_TRUE(exclusive);
+    EXPECT_FALSE(exclusive->openedElsewhere());
+}
 
+} // namespace

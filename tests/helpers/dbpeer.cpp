@@ -4,15 +4,24 @@
 //   reserve <file>         holds the write lock that keeps other writers out (readers still read)
 //                          until a line arrives
 //   exclusive <file>       opens the file exclusively until a line arrives
+//   open <file>            keeps the file open, reading and writing nothing, until a line arrives
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
 //   register <file> <n> <tag>  registers n customers and n staff members by the registers' stores,
 //                          printing each code it got ("c<code>", "s<code>")
 //   lineprint <pdf>        prints pages into the PDF through the line printer, stopping mid-job
 //   reportpdf <pdf>        writes a report's pages into the PDF, stopping mid-job
+//   enter <file>           enters a sale line for customer 1 as the entry window does and keeps the
+//                          file open; after a line on stdin enters another: "saved <code>" or
+//                          "refused <message>"
+//   carryover <from> <to>  carries <from> over into <to>, stopping with its statements made but not
+//                          committed until a line arrives: "done <kept file>" or "failed <message>"
 // Prints "ready" once it holds what it was asked to (the printing modes: once pages are written and
 // the job is not yet whole, then they wait for a line to end); "save" and "register" print
 // "refused <k>" at the end.
+#include "core/FileBuild.h"
 #include "customers/CustomerStore.h"
+#include "ledger/LedgerBook.h"
+#include "ledger/YearEnd.h"
 #include "platform/print/LinePrinter.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/Fonts.h"
@@ -20,6 +29,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
@@ -38,6 +48,27 @@ void waitForLine()
 {
     std::string line;
     std::getline(std::cin, line);
+}
+
+// A sale line for customer 1 on 01-05 of the file's year, written as the entry window writes it.
+QString enterLine(dao::Database& db, const QString& year)
+{
+    const std::optional<qint32> next = NextTradeCode(db);
+    TradeLine line;
+    line.Year = year;
+    line.cell(TradeLine::CellCode) = next ? QString::number(*next) : QString();
+    line.cell(TradeLine::CellDate) = QStringLiteral("01-05");
+    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+    line.cell(TradeLine::CellCustomer) = QStringLiteral("가나상회");
+    const LedgerOutcome out = InsertTradeRow(db, line, {});
+    return out.done() ? QStringLiteral("saved ") + line.cell(TradeLine::CellCode)
+                      : QStringLiteral("refused ") + out.message();
+}
+
+void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
 }
 
 int fail(const char* what, const DbPtr& db)
@@ -117,8 +148,33 @@ int main(int argc, char** argv)
         waitForLine();
         return 0;
     }
+    if (mode == QLatin1String("carryover") && args.size() >= 4) {
+        SetFileBuildFaultForTests([](FileBuildStep step) {
+            if (step == FileBuildStep::Statements) {
+                ready();
+                waitForLine();
+            }
+            return false;
+        });
+        const FileBuildResult result = CarryOverYear(file, args.at(3));
+        say(result.ok ? QStringLiteral("done ") + result.keptAs : QStringLiteral("failed ") + CarryOverFailureText(result));
+        return 0;
+    }
     const DbPtr db = dao::Database::open(file);
     if (!db) return fail("open", db);
+    if (mode == QLatin1String("open")) {
+        ready();
+        waitForLine();
+        return 0;
+    }
+    if (mode == QLatin1String("enter")) {
+        const QString year = QFileInfo(file).completeBaseName().right(4);
+        say(enterLine(*db, year));
+        ready();
+        waitForLine();
+        say(enterLine(*db, year));
+        return 0;
+    }
     if (mode == QLatin1String("read")) {
         if (db->execute(QStringLiteral("BEGIN")) < 0) return fail("begin", db);
         if (!db->scalar(QStringLiteral("SELECT count(*) FROM Customer")).isValid()) return fail("read", db);

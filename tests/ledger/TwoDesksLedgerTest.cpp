@@ -17,9 +17,11 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -81,18 +83,19 @@ protected:
     DbPtr deskB;
 };
 
-// Every write of a listed line, after the other desk changed the line: goods line 2 (10.5 L) and
-// payment 3 of customer 1.
-TEST_F(TwoDesksLedgerTest, EveryWriteOfALineChangedAtTheOtherDeskIsRefusedAndShowsTheStoredLine)
+// Every write of a listed line, each with what the other desk does to the line first: goods line 2
+// (10.5 L) and payment 3 of customer 1.
+struct LineWriteCase
 {
-    struct Case
-    {
-        const char* what;
-        int code;
-        std::function<void(dao::Database&, int)> other;
-        Write write;
-        bool reloads = false; // the payment history lists its payments again rather than one line
-    };
+    const char* what;
+    int code;
+    std::function<void(dao::Database&, int)> other;
+    Write write;
+    bool reloads = false; // the payment history lists its payments again rather than one line
+};
+
+const std::vector<LineWriteCase>& everyLineWrite()
+{
     using L = TradeLine;
     const auto oil = [](dao::Database& on, TradeLine& l) { return ChangeOil(on, l, QStringLiteral("2")); };
     const auto customer = [](dao::Database& on, TradeLine& l) { return ChangeCustomer(on, l, QStringLiteral("1")); };
@@ -102,7 +105,7 @@ TEST_F(TwoDesksLedgerTest, EveryWriteOfALineChangedAtTheOtherDeskIsRefusedAndSho
     const auto deleted = [](dao::Database& on, TradeLine& l) {
         return DeletePayment(on, l.cell(L::CellCuCode), l.cell(L::CellCode), l.Stamp);
     };
-    const Case cases[] = {
+    static const std::vector<LineWriteCase> cases {
         { "payment of 1,000 on a line now another customer's", 2, otherCustomer,
             typed(L::CellCollect, "1000", UpdateRowCollect) },
         { "payment of 1,000 beside the other desk's 100 L", 2, hundredLitres,
@@ -125,9 +128,15 @@ TEST_F(TwoDesksLedgerTest, EveryWriteOfALineChangedAtTheOtherDeskIsRefusedAndSho
         { "payment corrected in the history", 3, otherPayment, corrected, true },
         { "payment deleted in the history", 3, otherPayment, deleted, true },
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST_F(TwoDesksLedgerTest, EveryWriteOfALineChangedAtTheOtherDeskIsRefusedAndShowsTheStoredLine)
+{
+    const std::vector<LineWriteCase>& cases = everyLineWrite();
+    for (const LineWriteCase& c : cases) {
         SCOPED_TRACE(c.what);
-        freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&c - cases)));
+        freshLedger(QStringLiteral("OIL2026_%1.MDB").arg(int(&c - cases.data())));
         deskB = dao::Database::open(ActiveDB->path());
         ASSERT_TRUE(deskB);
         TradeLine shown = listedOn(deskA(), c.code);
@@ -152,6 +161,33 @@ TEST_F(TwoDesksLedgerTest, EveryWriteOfALineChangedAtTheOtherDeskIsRefusedAndSho
             TradeLine again = line;
             EXPECT_FALSE(c.write(deskA(), again).changedElsewhere);
         }
+    }
+}
+
+// Another copy did the carry-over again and put a new file in the place of the one this desk holds:
+// every write of a listed line says so, whatever step it stopped at (for a payment deleted with F4,
+// the balance's), and writes nothing into either file.
+TEST_F(TwoDesksLedgerTest, EveryWriteIntoAFileReplacedElsewhereSaysItWasReplaced)
+{
+    const QString replaced = QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오.");
+    const std::vector<LineWriteCase>& cases = everyLineWrite();
+    for (const LineWriteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_r%1.MDB").arg(int(&c - cases.data())));
+        TradeLine line = listedOn(deskA(), c.code);
+        const QStringList before = everything();
+        const QString copy = yearPath + QStringLiteral(".redo");
+        ASSERT_TRUE(QFile::copy(yearPath, copy));
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(yearPath).constData()), 0);
+
+        const LedgerOutcome out = c.write(deskA(), line);
+        EXPECT_EQ(out.status, LedgerStatus::Failed);
+        EXPECT_EQ(out.messages.value(0), replaced) << out.messages.join(u'/').toStdString();
+        EXPECT_EQ(everything(), before) << "the file this desk holds";
+        EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT * FROM Trade ORDER BY Code")),
+            before.mid(0, int(rows(QStringLiteral("SELECT * FROM Trade")).size())))
+            << "the file in its place";
+        EXPECT_FALSE(deskA().inTransaction());
     }
 }
 

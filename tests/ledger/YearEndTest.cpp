@@ -19,6 +19,7 @@
 #include "ledger/LedgerFixture.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
+#include "support/DbPeer.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -107,6 +108,20 @@ protected:
         const StoreResult saved = ChargeStore(ActiveDB).Insert(row);
         EXPECT_TRUE(saved.ok) << saved.error.toStdString();
         return saved.code;
+    }
+
+    // The dealer opened 2026 with 5,000 / 3,000 / 2,000 L and holds 5,700 / 2,650 / 1,900 at its end.
+    void seedYearOfStock()
+    {
+        exec({ QStringLiteral("DELETE FROM Trade WHERE Section IN (0, 1, 2)"), QStringLiteral("DELETE FROM Oil"),
+            QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES (1, '등유', 900, 1000, 5700, 1, 1), "
+                           "(2, '경유', 1200, 1300, 2650, 1, 1), (3, '보일러등유', 950, 1050, 1900, 1, 1)"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) VALUES "
+                           "(20, 2, 9, -1, 1, '등유', 5000, '2026-01-01'), (21, 2, 9, -1, 2, '경유', 3000, '2026-01-01'), "
+                           "(22, 2, 9, -1, 3, '보일러등유', 2000, '2026-01-01'), (23, 0, 1, 3, 1, '등유', 2000, '2026-02-01'), "
+                           "(24, 1, 0, 1, 1, '등유', 1300, '2026-03-01'), (25, 1, 0, 1, 2, '경유', 350, '2026-03-02'), "
+                           "(26, 0, 1, 3, 3, '보일러등유', 400, '2026-04-01'), (27, 1, 0, 1, 3, '보일러등유', 500, '2026-05-01')") });
+        ASSERT_EQ(LedgerInvariant::stockOffOpening(ActiveDB), QStringList {});
     }
 
     QString nextPath;
@@ -222,15 +237,7 @@ TEST_F(YearEndTest, CodesOfCustomersAndStaffDeletedInTheOldYearStayUsedInTheNewO
 // 2027 file opens with those, and its stock is its opening stock plus purchases less sales.
 TEST_F(YearEndTest, TheNewYearOpensWithTheStockThatPasses)
 {
-    exec({ QStringLiteral("DELETE FROM Trade WHERE Section IN (0, 1, 2)"), QStringLiteral("DELETE FROM Oil"),
-        QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES (1, '등유', 900, 1000, 5700, 1, 1), "
-                       "(2, '경유', 1200, 1300, 2650, 1, 1), (3, '보일러등유', 950, 1050, 1900, 1, 1)"),
-        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) VALUES "
-                       "(20, 2, 9, -1, 1, '등유', 5000, '2026-01-01'), (21, 2, 9, -1, 2, '경유', 3000, '2026-01-01'), "
-                       "(22, 2, 9, -1, 3, '보일러등유', 2000, '2026-01-01'), (23, 0, 1, 3, 1, '등유', 2000, '2026-02-01'), "
-                       "(24, 1, 0, 1, 1, '등유', 1300, '2026-03-01'), (25, 1, 0, 1, 2, '경유', 350, '2026-03-02'), "
-                       "(26, 0, 1, 3, 3, '보일러등유', 400, '2026-04-01'), (27, 1, 0, 1, 3, '보일러등유', 500, '2026-05-01')") });
-    ASSERT_EQ(LedgerInvariant::stockOffOpening(ActiveDB), QStringList {});
+    seedYearOfStock();
     ActiveDB.reset();
     ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
 
@@ -243,6 +250,142 @@ TEST_F(YearEndTest, TheNewYearOpensWithTheStockThatPasses)
     EXPECT_EQ(opening, (QStringList { "5700", "2650", "1900" }));
     EXPECT_EQ(report->txtSum[0]->text(), QStringLiteral("10,250"));
     EXPECT_EQ(report->txtSum[3]->text(), QStringLiteral("10,250"));
+}
+
+// After the carry-over 2027 buys 1,000 L of 등유 and sells 300 L of 경유, and a late 2026 sale of 50 L
+// of 등유 is entered: the re-carry opens 2027 with 2026's final 5,650 L, as a redo would, and 2027's
+// stock moves by as much, so stock = opening + purchases - sales holds in both files.
+TEST_F(YearEndTest, TheReCarryPassesTheStockTheOldYearMovedSinceTheCarryOver)
+{
+    seedYearOfStock();
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    execOn(nextPath, { QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) "
+                                      "VALUES (40, 0, 1, 3, 1, '등유', 1000, '2027-01-10'), (41, 1, 0, 1, 2, '경유', 300, '2027-01-11')"),
+                           QStringLiteral("UPDATE Oil SET Stock = Stock + 1000 WHERE Code = 1"),
+                           QStringLiteral("UPDATE Oil SET Stock = Stock - 300 WHERE Code = 2") });
+    execOn(yearPath, { QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, SaleAll, DealDate) "
+                                      "VALUES (30, 1, 0, 1, 1, '등유', 50, 50000, '2026-12-31')"),
+                           QStringLiteral("UPDATE Oil SET Stock = Stock - 50 WHERE Code = 1") });
+
+    const RecarryResult result = RecarryBalances(yearPath, nextPath, {}, {});
+    ASSERT_EQ(result.outcome, RecarryResult::Done);
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT OCode, Quantity FROM Trade WHERE Section = 2 ORDER BY OCode")),
+        (QStringList { "1|5650", "2|2650", "3|1900" }));
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Stock FROM Oil ORDER BY Code")),
+        (QStringList { "1|6650", "2|2350", "3|1900" }));
+    for (const QString& path : { yearPath, nextPath }) {
+        const DbPtr db = dao::Database::open(path);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(LedgerInvariant::stockOffOpening(db), QStringList {}) << path.toStdString();
+    }
+    // Done again with nothing new in the old year, it changes nothing more.
+    ASSERT_EQ(RecarryBalances(yearPath, nextPath, {}, {}).outcome, RecarryResult::Done);
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Stock FROM Oil ORDER BY Code")),
+        (QStringList { "1|6650", "2|2350", "3|1900" }));
+}
+
+// A re-carry killed after its balances are written, before the stock and the commit: this year's file
+// is as it was, balances and stock alike.
+TEST_F(YearEndTest, AKilledReCarryLeavesThisYearAsItWas)
+{
+    seedYearOfStock();
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    execOn(yearPath, { QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 1000"),
+                           QStringLiteral("UPDATE Oil SET Stock = Stock - 50 WHERE Code = 1") });
+    const QStringList before = contents(nextPath);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecarryBalances(yearPath, nextPath, {}, [](int) { _exit(9); });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the re-carry did not reach its balances";
+    EXPECT_EQ(contents(nextPath), before);
+    ASSERT_EQ(RecarryBalances(yearPath, nextPath, {}, {}).outcome, RecarryResult::Done);
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Quantity FROM Trade WHERE Section = 2 AND OCode = 1")),
+        QStringList { "5650" });
+}
+
+// Desk B enters in the new year's file and keeps it open; desk A redoes the carry-over. The redo is
+// refused in the carry-over window's words and changes nothing: B's lines stay in the live file and
+// B goes on entering. Once B has let go of the file, the redo is done.
+TEST_F(YearEndTest, ARedoIsRefusedWhileAnotherCopyHasTheNewYearsFileOpen)
+{
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    DbPeer deskB({ QStringLiteral("enter"), nextPath }, app.settingsFolder());
+    ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
+    ASSERT_TRUE(deskB.output().startsWith(QStringLiteral("saved 13\n"))) << deskB.output().toStdString();
+    const QStringList entered = contents(nextPath);
+    const QStringList files = folder();
+
+    ASSERT_TRUE(OpenYearDB(yearPath));
+    {
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("년도의 기초자료로 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expect(QStringLiteral("이월작업을 하지 못했습니다. 다음 년도 파일은 바뀌지 않았습니다.\r\n단계 : 확인\r\n파일 : ")
+                + QDir::toNativeSeparators(nextPath)
+                + QStringLiteral("\r\n오류 내용 : 다른 곳에서 이 파일을 사용 중입니다. 그 곳에서 파일을 닫은 뒤 다시 하십시오."),
+            QStringLiteral("Orvane"));
+        ModalScript script([](QDialog* dialog) {
+            auto* w = qobject_cast<FrmTransfer*>(dialog);
+            ASSERT_NE(w, nullptr);
+            w->btnStart->click();
+            EXPECT_EQ(w->spnprogress->value(), 0);
+            EXPECT_TRUE(w->btnStart->isEnabled());
+            w->btnExit->click();
+        });
+        YearCarryOverCommand(nullptr);
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(contents(nextPath), entered);
+    EXPECT_EQ(folder(), files) << "nothing kept, nothing half made";
+
+    deskB.release();
+    EXPECT_TRUE(deskB.finish().endsWith(QStringLiteral("saved 14\n")));
+    ActiveDB.reset();
+    const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
+    ASSERT_TRUE(redo.ok) << CarryOverFailureText(redo).toStdString();
+    EXPECT_EQ(rowsOf(redo.keptAs, QStringLiteral("SELECT Code FROM Trade WHERE CuCode = 1 ORDER BY Code")),
+        (QStringList { "13", "14" }));
+}
+
+// Two desks start the carry-over at once, with and without a next year's file already there: the one
+// that comes second is told and changes nothing, not even the other's half-made file; the first one
+// finishes and keeps the file it replaced.
+TEST_F(YearEndTest, OneCarryOverRunsAtATime)
+{
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    const QStringList alone = contents(nextPath);
+    for (const bool nextYearThere : { false, true }) {
+        SCOPED_TRACE(nextYearThere ? "a next year's file there" : "no next year's file yet");
+        if (!nextYearThere) {
+            ASSERT_TRUE(QFile::remove(nextPath));
+        }
+        const QStringList kept = folder().filter(QStringLiteral(".bak"));
+        DbPeer deskB({ QStringLiteral("carryover"), yearPath, nextPath }, app.settingsFolder());
+        ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
+        const QStringList building = folder();
+        ASSERT_TRUE(building.contains(QStringLiteral("OIL2027.MDB.new")));
+
+        const FileBuildResult second = CarryOverYear(yearPath, YearFilePath(2027));
+        EXPECT_FALSE(second.ok);
+        EXPECT_EQ(second.failedStep, FileBuildStep::Check);
+        EXPECT_EQ(second.engineText, QStringLiteral("다른 곳에서 이월작업이나 백업, 복구 작업을 하고 있습니다. 그 작업이 끝난 뒤 다시 하십시오."));
+        EXPECT_EQ(folder(), building);
+
+        deskB.release();
+        const QString out = deskB.finish();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("ready\ndone "))) << out.toStdString();
+        EXPECT_EQ(contents(nextPath), alone);
+        EXPECT_EQ(folder().filter(QStringLiteral(".new")), QStringList {});
+        EXPECT_EQ(folder().filter(QStringLiteral(".bak")).size(), kept.size() + (nextYearThere ? 1 : 0));
+    }
 }
 
 TEST_F(YearEndTest, RerunGivesTheSameFileAndKeepsTheReplacedOne)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cerrno>
 #include <limits>
+#include <map>
 #include <thread>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -54,6 +55,8 @@ QString fileKey(const QString& path)
 // them in before it writes again instead of starving them; an exclusive open holds the second.
 constexpr off_t kWaitingByte = 0x40000000 + 0x1000;
 constexpr off_t kExclusiveByte = kWaitingByte + 1;
+// Every copy that has the file open holds a read lock on the third, one for all its connections.
+constexpr off_t kOpenByte = kExclusiveByte + 1;
 
 bool lockByte(int fd, off_t byte, short type, int command)
 {
@@ -316,6 +319,7 @@ public:
         if (fd < 0) return;
         lockByte(fd, kExclusiveByte, F_UNLCK, F_OFD_SETLK);
         lockWaitingByte(fd, F_UNLCK, F_OFD_SETLK);
+        lockByte(fd, kOpenByte, F_UNLCK, F_OFD_SETLK);
         m_free[fileKey(path)].append(fd);
     }
 
@@ -344,6 +348,61 @@ LockFdPool& lockFds()
 {
     static LockFdPool* const pool = new LockFdPool; // outlives every connection
     return *pool;
+}
+
+// The mark that this copy has a file open: one descriptor and one read lock per file (not per name:
+// a file renamed away keeps its own), shared by every connection of the copy to it. The copy's own
+// connections therefore never count as another copy's, and any other copy's lock is a second one.
+class OpenMarks
+{
+public:
+    // The descriptor that holds the mark of the file now at the path; -1 when none could be had.
+    int hold(const QString& path)
+    {
+        const int fd = lockFds().take(path);
+        struct stat file {};
+        if (fd < 0 || ::fstat(fd, &file) != 0) {
+            lockFds().give(path, fd);
+            return -1;
+        }
+        const auto it = m_marks.find({ file.st_dev, file.st_ino });
+        if (it != m_marks.end()) {
+            lockFds().give(path, fd);
+            ++it->second.connections;
+            return it->second.fd;
+        }
+        // Refused only while another copy checks whether it may replace the file; that copy holds the
+        // file exclusively, so this open fails on its own.
+        lockByte(fd, kOpenByte, F_RDLCK, F_OFD_SETLK);
+        m_marks[{ file.st_dev, file.st_ino }] = Mark { fd, 1, path };
+        return fd;
+    }
+    void release(int fd)
+    {
+        for (auto it = m_marks.begin(); it != m_marks.end(); ++it) {
+            if (it->second.fd != fd) continue;
+            if (--it->second.connections == 0) {
+                lockFds().give(it->second.path, fd);
+                m_marks.erase(it);
+            }
+            return;
+        }
+    }
+
+private:
+    struct Mark
+    {
+        int fd = -1;
+        int connections = 0;
+        QString path;
+    };
+    std::map<std::pair<dev_t, ino_t>, Mark> m_marks;
+};
+
+OpenMarks& openMarks()
+{
+    static OpenMarks* const marks = new OpenMarks; // outlives every connection
+    return *marks;
 }
 
 bool looksLikeSqlite(const QString& path)
@@ -415,6 +474,9 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     std::shared_ptr<Database> db(new Database);
     db->m_path = resolved;
     db->m_exclusive = exclusive;
+    // Marked before the first read: a copy that replaces the file takes it exclusively first and then
+    // looks for marks, so an open either fails or is seen.
+    db->m_openMarkFd = openMarks().hold(resolved);
     const QByteArray file = QFile::encodeName(resolved);
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.constData(), &db->m_db, flags, nullptr);
@@ -513,6 +575,10 @@ void Database::close()
         lockFds().give(m_path, m_lockFd);
         m_lockFd = -1;
     }
+    if (m_openMarkFd >= 0) {
+        openMarks().release(m_openMarkFd);
+        m_openMarkFd = -1;
+    }
 }
 
 bool Database::isReadOnly() const
@@ -527,6 +593,12 @@ bool Database::isReadOnly() const
 void Database::markDamaged() { damagedFiles().insert(fileKey(m_path)); }
 
 bool Database::isDamaged() const { return damagedFiles().contains(fileKey(m_path)); }
+
+bool Database::openedElsewhere() const
+{
+    // The copy's own mark never conflicts with the write lock asked for here; another copy's does.
+    return m_openMarkFd >= 0 && lockByte(m_openMarkFd, kOpenByte, F_WRLCK, F_OFD_GETLK);
+}
 
 bool Database::heldExclusivelyElsewhere() const
 {

@@ -126,6 +126,10 @@ public:
     bool rollback();
     bool inTransaction() const;
 
+    // Whether another copy of the program has this file open, in any way, now; this copy's own
+    // connections do not count. A copy about to replace the file asks while it holds it exclusively.
+    bool openedElsewhere() const;
+
     // A damaged file is written no more while the program runs: every connection to it refuses
     // statements that would write. Met by any statement that finds a damaged page, or marked by a
     // check of the whole file.
@@ -162,6 +166,7 @@ private:
     int m_attachSeq = 0;
     int m_lockFd = -1; // marks (or probes for) an exclusive open, apart from the engine's own locks
     bool m_exclusive = false;
+    int m_openMarkFd = -1; // this copy's mark that it has the file open, shared by its connections
     bool m_heldExclusively = false; // the last wait ended because another program holds the file
     bool m_waiting = false;
     bool m_waitMarked = false; // other copies can see that this one waits for the file
