@@ -9,9 +9,14 @@ filter=${2:-'WindowOpeningTest.FixedSize*:WindowOpeningTest.Nothing*:WindowOpeni
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
 done
-display=":$((300 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a display number no other server on the machine has (other test runs may have
+# displays of their own) and writes it to the file once it listens.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 1 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+display=":$(tr -dc '0-9' <"$number_file")"
+rm -f "$number_file"
 wm=
 cleanup() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
@@ -25,7 +30,7 @@ xprop -root >/dev/null 2>&1 || { echo "the virtual display did not start"; exit 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 # The window manager is ready once it announces itself on the root window.
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
