@@ -7,7 +7,7 @@
 #include "reports/CodeSlots.h"
 #include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
-#include "core/SideBySide.h"
+#include "platform/shell/SideBySide.h"
 #include "platform/shell/BigBlocks.h"
 
 #include <algorithm>
@@ -236,7 +236,7 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     const int bucketCount = split.count();
 
     std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
-    RunSideBySide(bucketCount, [&](int b) {
+    shell::runSideBySide(bucketCount, [&](int b) {
         Bucket& bucket = buckets[size_t(b)];
         for (const PassPart& part : parts) {
             for (const Line& l : part.goods)
@@ -266,7 +266,7 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     sheet.rows.resize(rowCount);
 
     const auto codeOf = [](const Line& l) { return l.code == kNullCode ? 0 : l.code; };
-    RunSideBySide(bucketCount, [&](int b) {
+    shell::runSideBySide(bucketCount, [&](int b) {
         Bucket& bucket = buckets[size_t(b)];
         ShownNames names, cards;
         // CuComp, or Tel_Home when it is empty or Null.

@@ -7,7 +7,7 @@
 #include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
 #include "platform/shell/BigBlocks.h"
-#include "core/SideBySide.h"
+#include "platform/shell/SideBySide.h"
 
 #include "platform/dao/Database.h"
 #include "platform/report/ReportRows.h"
@@ -110,7 +110,8 @@ enum Column { kCode, kComp, kPhone, kDate, kOil, kPrice, kQuantity, kSaleUnit, k
 // One listed ledger line, its texts in the pools of the part that read it.
 struct Line
 {
-    qint64 code;
+    qint64 code; // a line without a code belongs to partner 0
+    bool noCode; // listed apart, before the lines of code 0
     PassNames::Name comp, phone;
     const PassText *date, *oil; // oil: an empty text for a Null
     uint64_t seq; // where it was read: lines that tie keep the engine's order
@@ -169,7 +170,7 @@ struct PassPart
         partner.phone = names.find(line.textOrNull(kPhone), partner.phone);
         lastDate = dates.find(line.textOrNull(kDate), lastDate);
         const std::optional<std::string_view> oil = line.textOrNull(kOil);
-        lines.push_back({ line.isNull(kCode) ? kNullCode : code, partner.comp, partner.phone, lastDate,
+        lines.push_back({ code, line.isNull(kCode), partner.comp, partner.phone, lastDate,
             oils.find(oil ? *oil : std::string_view()), lines.size(), line.real(kPrice), line.real(kQuantity),
             line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
@@ -181,6 +182,7 @@ struct PassPart
 int compareLines(const Line& a, const Line& b)
 {
     if (a.code != b.code) return a.code < b.code ? -1 : 1;
+    if (a.noCode != b.noCode) return a.noCode ? -1 : 1;
     if (const int c = compareBinary(a.date, b.date)) return c;
     const bool aPayment = a.oil->bytes.empty(), bPayment = b.oil->bytes.empty();
     if (aPayment != bPayment) return aPayment ? 1 : -1;
@@ -255,7 +257,7 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     const int bucketCount = split.count();
 
     std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
-    RunSideBySide(bucketCount, [&](int b) {
+    shell::runSideBySide(bucketCount, [&](int b) {
         Bucket& bucket = buckets[size_t(b)];
         for (const PassPart& part : parts)
             for (const Line& l : part.lines)
@@ -264,11 +266,10 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
             const int c = compareLines(x, y);
             return c != 0 ? c < 0 : x.seq < y.seq;
         });
-        // A row per group and two per partner; lines without a code belong to partner 0.
-        const auto partnerOf = [](const Line& l) { return l.code == kNullCode ? 0 : l.code; };
+        // A row per group and two per partner.
         for (size_t at = 0; at < bucket.lines.size(); ++at) {
             if (at == 0 || compareLines(bucket.lines[at - 1], bucket.lines[at]) != 0) ++bucket.rowCount;
-            if (at == 0 || partnerOf(bucket.lines[at - 1]) != partnerOf(bucket.lines[at])) bucket.rowCount += 2;
+            if (at == 0 || bucket.lines[at - 1].code != bucket.lines[at].code) bucket.rowCount += 2;
         }
     });
     for (PassPart& part : parts)
@@ -309,7 +310,7 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         total.balance = total.sale - total.collect - total.dc + openingBalance;
     };
 
-    RunSideBySide(bucketCount, [&](int b) {
+    shell::runSideBySide(bucketCount, [&](int b) {
         Bucket& bucket = buckets[size_t(b)];
         const shell::BigVector<Line>& lines = bucket.lines;
         if (lines.empty()) return;
@@ -327,7 +328,7 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
                 collect += lines[at].collect;
                 unpaid += lines[at].unpaid;
             }
-            const qint64 code = first.code == kNullCode ? 0 : first.code;
+            const qint64 code = first.code;
             if (bucket.partners.empty() || bucket.partners.back().code != code) {
                 if (!bucket.partners.empty()) {
                     bucket.partners.back().running = running;

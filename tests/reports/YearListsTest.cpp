@@ -160,8 +160,10 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
             params << *f.code;
         }
         sql += datesOf(f, "DealDate", params);
+        // Lines without a code list with partner 0, just before its lines of code 0.
         sql += QStringLiteral(" GROUP BY CuCode, CuComp, Tel_Home, Price, DealDate, OName"
-                              " ORDER BY CuCode, DealDate, OName = '', OName, Price, CuComp, Tel_Home");
+                              " ORDER BY ifnull(CuCode, 0), CuCode IS NOT NULL, DealDate, OName = '', OName, Price,"
+                              " CuComp, Tel_Home");
         QStringList expected;
         for (const QString& row : engineRows(sql, params)) {
             const QStringList c = row.split(u'|');
@@ -194,6 +196,52 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
             EXPECT_EQ(r.balance, PrevTransferOn(ActiveDB, QString::number(r.code), f.first)) << r.code;
         }
     }
+}
+
+// Lines without a code, of a code below zero and of code 0 in one period: the lines without a code
+// and those of code 0 are one partner, opened by code 0's carried balance once, wherever the codes
+// below zero sort.
+class YearListsOddCodesTest : public CustomerFixture
+{
+};
+
+TEST_F(YearListsOddCodesTest, LinesWithoutACodeAndCodeZeroAreOnePartner)
+{
+    struct Sale
+    {
+        QVariant code;
+        double quantity;
+        qint64 amount;
+    };
+    const Sale sales[] = { { QVariant(), 110, 110000 }, { -3, 1, 1000 }, { 0, 70, 70000 } };
+    for (const Sale& s : sales)
+        ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate,"
+                                                   " OilName, Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve)"
+                                                   " VALUES (1, 0, ?, 'x', '2026-03-05', '등유', ?, 1000, ?, 0, ?, 0, 0)"),
+                      { s.code, s.quantity, s.amount, s.amount }),
+            1);
+    // The register's balances hold the coded lines on top of what they carry in.
+    ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, C_Name, TotNoPay) VALUES (0, 'z', 133000),"
+                                               " (-3, 'm', 6000)")),
+        2);
+    ReportFilter f;
+    f.mode = 1;
+    f.gubun = CuGeneral;
+    f.first = QStringLiteral("2026-01-01");
+    f.last = QStringLiteral("2026-12-31");
+    const std::optional<MutualitySheet> sheet = ReadMutualityList(ActiveDB, f);
+    ASSERT_TRUE(sheet);
+    QStringList partners;
+    for (const MutualityRow& r : sheet->rows)
+        if (r.kind == MutualityKind::Opening)
+            partners << QStringLiteral("%1 carried %2").arg(r.code).arg(r.balance);
+        else if (r.kind == MutualityKind::Subtotal)
+            partners << QStringLiteral("%1 subtotal %2 L %3 closing %4").arg(r.code).arg(r.quantity).arg(r.sale).arg(r.balance);
+    EXPECT_EQ(partners.join(u'\n').toStdString(),
+        "-3 carried 5000\n-3 subtotal 1 L 1000 closing 6000\n"
+        "0 carried 63000\n0 subtotal 180 L 180000 closing 243000");
+    EXPECT_EQ(sheet->balanceTotal, 249000);
+    EXPECT_EQ(sheet->quantityTotal, 181);
 }
 
 TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
