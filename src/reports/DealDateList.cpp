@@ -7,6 +7,7 @@
 #include "reports/CodeSlots.h"
 #include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
+#include "reports/YearPass.h"
 #include "platform/shell/SideBySide.h"
 #include "platform/shell/BigBlocks.h"
 
@@ -191,9 +192,7 @@ template <class Compare, class Row> void groupLines(const shell::BigVector<Line>
     }
 }
 
-} // namespace
-
-std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter)
+std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& filter)
 {
     DealDateSheet sheet;
     if (!yearDb) return std::nullopt;
@@ -311,6 +310,13 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
         sheet.collectTotal += bucket.collectTotal;
     }
     return sheet;
+}
+
+} // namespace
+
+std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter)
+{
+    return ListOrRefusal([&] { return readList(yearDb, filter); });
 }
 
 QString DealDateYearFile(const QString& firstDay)

@@ -49,7 +49,7 @@ struct DealDateSheet
 };
 
 // The goods lines by counterpart code and day, then the payments the same way; nullopt after a
-// query failure was shown.
+// failure was shown (a query's, or memory run out).
 std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter);
 
 // The year file that holds a period starting on that text ("OIL<first four characters>.MDB" in the

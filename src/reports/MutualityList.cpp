@@ -6,6 +6,7 @@
 #include "reports/CodeSlots.h"
 #include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
+#include "reports/YearPass.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/SideBySide.h"
 
@@ -219,9 +220,9 @@ struct Bucket
     std::vector<Partner> partners;
 };
 
-} // namespace
+std::function<void()> betweenReads;
 
-std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
+std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filter)
 {
     MutualitySheet sheet;
     if (!db) return std::nullopt;
@@ -229,15 +230,27 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
     std::vector<PassPart> parts(static_cast<size_t>(partCount));
+    // The lines and the carried balances are read from one view of the file: a sale committed at
+    // another desk in between would count in the balances but not in the lines.
+    std::unique_ptr<dao::ReadView> view = HoldDBView(db);
+    if (!view) return std::nullopt;
     const Query pass = periodQuery(filter, inParts);
     const bool read = inParts
         ? PassDBInParts(QStringLiteral("Trade"), pass.sql, db, pass.params, partCount,
             [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); })
         : PassDBOn(pass.sql, db, pass.params, [&](const dao::RowView& line) { parts[0].take(line); });
     if (!read) return std::nullopt;
-    // Read side by side, the carried balances need only the register's.
+    if (betweenReads) betweenReads();
+    // Read side by side, the carried balances need only the register's; one counterpart's lines,
+    // read through its index, take its carried balance by one lookup.
     std::optional<QHash<qint64, qint64>> registered;
-    if (inParts && !(registered = RegisterBalances(db))) return std::nullopt;
+    qint64 oneCarried = 0;
+    if (inParts) {
+        if (!(registered = RegisterBalances(db))) return std::nullopt;
+    } else {
+        oneCarried = PrevTransferOn(db, QString::number(*filter.code), filter.first);
+    }
+    view.reset();
 
     // Lines are numbered in the order the engine read them, part after part; codes are split into
     // ranges, one a thread.
@@ -379,10 +392,9 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     });
 
     if (!registered) {
-        // One counterpart's lines, read through its index: its carried balance is one lookup.
         for (Bucket& bucket : buckets)
             for (Bucket::Partner& p : bucket.partners)
-                closePartner(p, PrevTransferOn(db, QString::number(p.code), filter.first));
+                closePartner(p, oneCarried);
     }
 
     // The totals, in row order.
@@ -396,6 +408,18 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         sheet.collectTotal += bucket.collectTotal;
     }
     return sheet;
+}
+
+} // namespace
+
+std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
+{
+    return ListOrRefusal([&] { return readList(db, filter); });
+}
+
+void SetMutualityBetweenReadsForTests(std::function<void()> hook)
+{
+    betweenReads = std::move(hook);
 }
 
 QString MutualityOilText(const MutualityRow& row, int mode)

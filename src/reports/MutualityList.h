@@ -8,6 +8,7 @@
 #include "reports/ReportFilter.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,8 +48,11 @@ struct MutualitySheet
     qint64 balanceTotal = 0;
 };
 
-// The ledger in partner code order; nullopt after a query failure was shown.
+// The ledger in partner code order; nullopt after a failure was shown (a query's, or memory run out).
 std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter);
+
+// Called once the ledger's lines are read, before its carried balances are.
+void SetMutualityBetweenReadsForTests(std::function<void()> hook);
 
 // The texts of grid columns 3 for a row kind: "<전기이월>", "<지불>"/"<수금>", "<소계>" or the oil.
 QString MutualityOilText(const MutualityRow& row, int mode);

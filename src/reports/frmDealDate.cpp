@@ -230,10 +230,11 @@ void frmDealDate::RefreshList()
         return;
     }
 
-    clearList();
-    m_sheet = std::make_shared<const DealDateSheet>();
     std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, listFilter());
-    if (sheet) m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
+    // A search that failed (and said why) leaves the list it was to replace.
+    if (!sheet) return;
+    clearList();
+    m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
     showSheet();
 }
 

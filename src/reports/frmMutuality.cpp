@@ -277,17 +277,18 @@ bool frmMutuality::counterpartFilterOn() const
 void frmMutuality::RefreshList()
 {
     BusyCursor busy;
-    clearList();
-    m_sheet = std::make_shared<const MutualitySheet>();
     const ReportFilter filter = listFilter();
-    std::optional<MutualitySheet> sheet;
+    std::optional<MutualitySheet> sheet = MutualitySheet();
     // A code box holding anything but a code chooses nobody.
     if (!filter.codeFilter || filter.code) sheet = ReadMutualityList(ActiveDB, filter);
-    if (!sheet || sheet->rows.empty()) {
+    // A search that failed (and said why) leaves the list it was to replace.
+    if (!sheet) return;
+    clearList();
+    m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
+    if (m_sheet->rows.empty()) {
         grdList->setMaxRows(kMinRows);
         return;
     }
-    m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
     showSheet();
 }
 

@@ -5,9 +5,8 @@
 #include "customers/CustomerStore.h"
 
 #include "customers/CustomerFixture.h"
+#include "support/DbPeer.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <memory>
 
 namespace {
@@ -16,62 +15,7 @@ const QString kBusy = QStringLiteral("다른 사용자가 자료를 사용 중�
 const QString kExclusive = QStringLiteral(
     "현재 데이터파일이 단독 사용자 모드로 열려 있습니다. 데이터파일을 닫아 주십시요.\n\r프로그램이 종료됩니다.");
 
-// One other copy: started at once, told to let go by a line on its input.
-class Peer
-{
-public:
-    Peer(const QStringList& args, const QString& settingsFolder)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), settingsFolder);
-        m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(ORVANE_DBPEER), args);
-    }
-    ~Peer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    // True once the copy holds what it was asked to.
-    bool waitReady()
-    {
-        while (!m_output.contains("ready\n")) {
-            if (!m_process.waitForReadyRead(60000)) return false;
-            m_output += m_process.readAllStandardOutput();
-        }
-        return true;
-    }
-    void release() { m_process.write("go\n"); }
-    // The copy's whole output once it ended well; "" when it failed.
-    QString finish()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(180000)) return {};
-        m_output += m_process.readAllStandardOutput();
-        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
-            ADD_FAILURE() << "peer ended with " << m_process.exitCode() << ": "
-                          << m_process.readAllStandardError().toStdString();
-            return {};
-        }
-        return QString::fromUtf8(m_output);
-    }
-    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
-    // Waits for the copy to end; whether it ever held what it was asked to.
-    bool endedHoldingIt()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(180000)) return true;
-        m_output += m_process.readAllStandardOutput();
-        return m_output.contains("ready\n");
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
+using Peer = DbPeer;
 
 class SeveralCopiesTest : public CustomerFixture
 {

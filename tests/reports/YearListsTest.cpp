@@ -7,6 +7,7 @@
 #include "reports/ReportLookups.h"
 
 #include "customers/CustomerFixture.h"
+#include "support/DbPeer.h"
 #include "platform/dao/Database.h"
 #include "platform/text/Format.h"
 
@@ -307,6 +308,48 @@ TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
                 QString::number(r.nonPay) }
                           .join(u'|');
         EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
+// Another desk commits a sale while the ledger is read, after its lines and before its carried
+// balances: both come from the file as it was before the sale, so no balance counts a sale whose
+// line is missing. The other desk's commit waits for the read, and here gives up.
+class YearListsTwoDesksTest : public CustomerFixture
+{
+};
+
+TEST_F(YearListsTwoDesksTest, TheLinesAndTheCarriedBalancesAreOneRead)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, C_Name, TotNoPay) VALUES (5, 'x', 70000)"),
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity, Cost,"
+                       " SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (1, 0, 5, 'x', '2026-03-05', '등유', 20, 1000,"
+                       " 20000, 0, 20000, 0, 0)") });
+    for (const bool onePartner : { false, true }) {
+        SCOPED_TRACE(onePartner ? "one partner" : "every partner");
+        ReportFilter f;
+        f.first = QStringLiteral("2026-03-01");
+        f.last = QStringLiteral("2026-03-31");
+        if (onePartner) {
+            f.codeFilter = true;
+            f.code = 5;
+        }
+        QString peer;
+        SetMutualityBetweenReadsForTests([&] {
+            DbPeer sale({ QStringLiteral("commit"), yearPath, QStringLiteral("300"),
+                QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity,"
+                               " Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (1, 0, 5, 'x', '2026-03-06',"
+                               " '등유', 10, 1000, 10000, 0, 10000, 0, 0)"),
+                QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 10000 WHERE Code = 5") });
+            peer = sale.finish().trimmed();
+        });
+        const std::optional<MutualitySheet> sheet = ReadMutualityList(ActiveDB, f);
+        SetMutualityBetweenReadsForTests({});
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(peer.toStdString(), "refused");
+        QStringList rows;
+        for (const MutualityRow& r : sheet->rows)
+            rows << QStringLiteral("%1 %2 %3").arg(int(r.kind)).arg(r.date).arg(r.balance);
+        EXPECT_EQ(rows.join(u'\n').toStdString(), "0  50000\n1 2026-03-05 70000\n3  70000");
     }
 }
 

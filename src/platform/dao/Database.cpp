@@ -917,6 +917,26 @@ int readPart(const QByteArray& file, const QByteArray& sql, const QVariantList& 
 
 } // namespace
 
+ReadView::ReadView(Database& db)
+{
+    // A statement stepped once and not yet ended holds the connection's read until it is finalized.
+    sqlite3_stmt* stmt = nullptr;
+    if (!db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema"), {}, &stmt)) return;
+    const int rc = sqlite3_step(stmt);
+    db.waitEnded();
+    if (rc != SQLITE_ROW) {
+        db.setError(rc);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    m_stmt = stmt;
+}
+
+ReadView::~ReadView()
+{
+    sqlite3_finalize(m_stmt);
+}
+
 bool Database::forEachRowInParts(const QString& table, const QString& sql, const QVariantList& params, int parts,
     const std::function<void(int part, const RowView& row)>& visit)
 {

@@ -17,11 +17,19 @@ std::size_t mappedSize(std::size_t bytes)
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+std::function<bool(std::size_t)> blockFault;
+
 } // namespace
+
+void SetBlockFaultForTests(std::function<bool(std::size_t bytes)> fault)
+{
+    blockFault = std::move(fault);
+}
 
 void* takeBlock(std::size_t bytes)
 {
-    if (bytes < kBigBlock) return ::operator new(bytes, std::align_val_t(64));
+    if (blockFault && blockFault(bytes)) throw std::bad_alloc();
+    if (bytes < kBigBlock) return ::operator new(bytes, std::align_val_t(kBlockAlignment));
     const std::size_t size = mappedSize(bytes);
     // Mapped with a huge page's slack and trimmed, so that the block starts on a huge page.
     const std::size_t slack = size + kHugePage;
@@ -43,7 +51,7 @@ void releaseBlock(void* block, std::size_t bytes)
 {
     if (!block) return;
     if (bytes < kBigBlock) {
-        ::operator delete(block, std::align_val_t(64));
+        ::operator delete(block, std::align_val_t(kBlockAlignment));
         return;
     }
     ::munmap(block, mappedSize(bytes));

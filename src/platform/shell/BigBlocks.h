@@ -4,14 +4,23 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <vector>
 
 namespace shell {
 
-// A block of at least bytes; released with releaseBlock(block, bytes).
+// The alignment every block has at least.
+constexpr std::size_t kBlockAlignment = 64;
+
+// A block of at least bytes; released with releaseBlock(block, bytes). Throws std::bad_alloc when
+// the system has no memory for it.
 void* takeBlock(std::size_t bytes);
 void releaseBlock(void* block, std::size_t bytes);
+
+// Whether taking a block of that size fails as it does when memory runs out: every later block
+// asks it, from whichever thread, until it is reset with an empty function.
+void SetBlockFaultForTests(std::function<bool(std::size_t bytes)> fault);
 
 template <class T> struct BigBlockAllocator
 {
@@ -20,7 +29,7 @@ template <class T> struct BigBlockAllocator
     template <class U> BigBlockAllocator(const BigBlockAllocator<U>&) noexcept { }
     T* allocate(std::size_t n)
     {
-        static_assert(alignof(T) <= 4096, "blocks are page-aligned at most");
+        static_assert(alignof(T) <= kBlockAlignment, "blocks are aligned to kBlockAlignment at most");
         return static_cast<T*>(takeBlock(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept { releaseBlock(p, n * sizeof(T)); }
