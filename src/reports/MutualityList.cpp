@@ -4,7 +4,6 @@
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
-#include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
 #include "reports/YearPass.h"
 #include "platform/shell/BigBlocks.h"
@@ -14,12 +13,9 @@
 #include "platform/report/ReportRows.h"
 
 #include <QHash>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -200,12 +196,9 @@ QString figure(double value, const char* zero)
     return text::formatGrouped(whole);
 }
 
-// The partners whose codes fall in one range, laid out on a thread of their own.
-struct Bucket
+// What the partners whose codes fall in one range lay out, on a thread of their own.
+struct Layout
 {
-    shell::BigVector<Line> lines;
-    size_t rowCount = 0;
-    size_t firstRow = 0;
     std::vector<double> groupQuantities; // the exact sums the total adds up, in row order
     qint64 saleTotal = 0, dcTotal = 0, collectTotal = 0;
     // The partners' rows, balances counted from 0 until the carried balances are known.
@@ -234,12 +227,7 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     // another desk in between would count in the balances but not in the lines.
     std::unique_ptr<dao::ReadView> view = HoldDBView(db);
     if (!view) return std::nullopt;
-    const Query pass = periodQuery(filter, inParts);
-    const bool read = inParts
-        ? PassDBInParts(QStringLiteral("Trade"), pass.sql, db, pass.params, partCount,
-            [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); })
-        : PassDBOn(pass.sql, db, pass.params, [&](const dao::RowView& line) { parts[0].take(line); });
-    if (!read) return std::nullopt;
+    if (!ReadPass(db, inParts, { periodQuery(filter, inParts) }, parts)) return std::nullopt;
     if (betweenReads) betweenReads();
     // Read side by side, the carried balances need only the register's; one counterpart's lines,
     // read through its index, take its carried balance by one lookup.
@@ -252,47 +240,27 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     }
     view.reset();
 
-    // Lines are numbered in the order the engine read them, part after part; codes are split into
-    // ranges, one a thread.
-    size_t lineCount = 0;
-    CodeBuckets split;
     for (PassPart& part : parts) {
-        for (Line& l : part.lines) {
-            l.seq += lineCount;
-            split.see(l.code);
-        }
-        lineCount += part.lines.size();
         part.dates.makeShown();
         part.oils.makeShown();
     }
-    if (lineCount == 0) return sheet;
-    split.split(lineCount, partCount);
-    const int bucketCount = split.count();
-
-    std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
-    shell::runSideBySide(bucketCount, [&](int b) {
-        Bucket& bucket = buckets[size_t(b)];
-        for (const PassPart& part : parts)
-            for (const Line& l : part.lines)
-                if (split.of(l.code) == b) bucket.lines.push_back(l);
-        std::sort(bucket.lines.begin(), bucket.lines.end(), [](const Line& x, const Line& y) {
-            const int c = compareLines(x, y);
-            return c != 0 ? c < 0 : x.seq < y.seq;
-        });
-        // A row per group and two per partner.
-        for (size_t at = 0; at < bucket.lines.size(); ++at) {
-            if (at == 0 || compareLines(bucket.lines[at - 1], bucket.lines[at]) != 0) ++bucket.rowCount;
-            if (at == 0 || bucket.lines[at - 1].code != bucket.lines[at].code) bucket.rowCount += 2;
-        }
-    });
-    for (PassPart& part : parts)
-        shell::BigVector<Line>().swap(part.lines);
     size_t rowCount = 0;
-    for (Bucket& bucket : buckets) {
-        bucket.firstRow = rowCount;
-        rowCount += bucket.rowCount;
-    }
+    std::vector<PassBucket<Line, 1>> buckets = SortInBuckets<Line, 1>(
+        parts, [](PassPart& part) { return std::array { &part.lines }; }, partCount,
+        [](size_t, const Line& a, const Line& b) { return compareLines(a, b); },
+        [](size_t, const PassLines<Line>& lines) {
+            // A row per group and two per partner.
+            size_t rows = 0;
+            for (size_t at = 0; at < lines.size(); ++at) {
+                if (at == 0 || compareLines(lines[at - 1], lines[at]) != 0) ++rows;
+                if (at == 0 || lines[at - 1].code != lines[at].code) rows += 2;
+            }
+            return rows;
+        },
+        rowCount);
+    if (rowCount == 0) return sheet;
     sheet.rows.resize(rowCount);
+    std::vector<Layout> layouts(buckets.size());
 
     // A partner's sums, from every part that read its lines.
     const auto sumsOf = [&](qint64 code) {
@@ -308,7 +276,7 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
             }
         return total;
     };
-    const auto closePartner = [&](Bucket::Partner& p, qint64 openingBalance) {
+    const auto closePartner = [&](Layout::Partner& p, qint64 openingBalance) {
         p.balance = openingBalance + p.running;
         for (size_t r = p.opening; r < p.subtotal; ++r)
             sheet.rows[r].balance += openingBalance;
@@ -323,13 +291,13 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         total.balance = total.sale - total.collect - total.dc + openingBalance;
     };
 
-    shell::runSideBySide(bucketCount, [&](int b) {
-        Bucket& bucket = buckets[size_t(b)];
-        const shell::BigVector<Line>& lines = bucket.lines;
+    shell::runSideBySide(int(buckets.size()), [&](int b) {
+        PassLines<Line>& lines = buckets[size_t(b)].lines[0];
+        Layout& bucket = layouts[size_t(b)];
         if (lines.empty()) return;
-        size_t row = bucket.firstRow;
+        size_t row = buckets[size_t(b)].firstRow[0];
         qint64 running = 0;
-        bucket.groupQuantities.reserve(bucket.rowCount);
+        bucket.groupQuantities.reserve(buckets[size_t(b)].rows[0]);
         for (size_t at = 0; at < lines.size();) {
             const Line& first = lines[at];
             double quantity = 0;
@@ -384,24 +352,24 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         }
         bucket.partners.back().running = running;
         bucket.partners.back().subtotal = row;
-        shell::BigVector<Line>().swap(bucket.lines);
+        FreeLines(lines);
         // Read side by side, every carried balance is known here.
         if (registered)
-            for (Bucket::Partner& p : bucket.partners)
+            for (Layout::Partner& p : bucket.partners)
                 closePartner(p, registered->value(p.code) + sumsOf(p.code).since);
     });
 
     if (!registered) {
-        for (Bucket& bucket : buckets)
-            for (Bucket::Partner& p : bucket.partners)
+        for (Layout& bucket : layouts)
+            for (Layout::Partner& p : bucket.partners)
                 closePartner(p, oneCarried);
     }
 
     // The totals, in row order.
-    for (const Bucket& bucket : buckets) {
+    for (const Layout& bucket : layouts) {
         for (const double quantity : bucket.groupQuantities)
             sheet.quantityTotal += quantity;
-        for (const Bucket::Partner& p : bucket.partners)
+        for (const Layout::Partner& p : bucket.partners)
             sheet.balanceTotal += p.balance;
         sheet.saleTotal += bucket.saleTotal;
         sheet.dcTotal += bucket.dcTotal;
