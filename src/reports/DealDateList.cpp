@@ -1,7 +1,7 @@
 #include "reports/DealDateList.h"
 
 #include "platform/dao/Database.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
@@ -286,7 +286,7 @@ namespace {
 
 // The rows the report file prints, one a listed row in list order (Seq from 1), texts cut to the
 // sizes the print's columns were drawn for, read as the pages are laid out.
-class PrintRows final : public report::RowSource
+class PrintRows final : public rows::RowSource
 {
 public:
     PrintRows(std::shared_ptr<const DealDateSheet> sheet, QString paymentLabel)
@@ -337,7 +337,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<const report::RowSource> DealDatePrintRows(
+std::shared_ptr<const rows::RowSource> DealDatePrintRows(
     std::shared_ptr<const DealDateSheet> sheet, const QString& paymentLabel)
 {
     return std::make_shared<PrintRows>(std::move(sheet), paymentLabel);

@@ -10,7 +10,7 @@
 #include "platform/shell/SideBySide.h"
 
 #include "platform/dao/Database.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 
 #include <QHash>
 #include <algorithm>
@@ -454,7 +454,7 @@ namespace {
 
 // The rows the report file prints, one a listed row (Seq from 1), texts cut to the sizes the
 // print's columns were drawn for, made as the pages are laid out.
-class PrintRows final : public report::RowSource
+class PrintRows final : public rows::RowSource
 {
 public:
     PrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
@@ -493,7 +493,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<const report::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
+std::shared_ptr<const rows::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
 {
     return std::make_shared<PrintRows>(std::move(sheet), mode);
 }

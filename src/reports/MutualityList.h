@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace report {
+namespace rows {
 class RowSource;
 }
 
@@ -66,4 +66,4 @@ inline const QString MutualityWorkTable = QStringLiteral("Mutuality");
 
 // The rows the report file prints, one a listed row (Seq from 1) with the nine printed texts (cut
 // to the sizes the print's columns were drawn for), read from the list as the pages are laid out.
-std::shared_ptr<const report::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode);
+std::shared_ptr<const rows::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode);

@@ -1,6 +1,6 @@
 #include "reports/ReportFrame.h"
 
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
@@ -296,7 +296,7 @@ void ReportFrame::btnPrint_Click()
     report::Report report;
     report.setDatabase(db);
     report.setReportFileName(RptFolder + QStringLiteral("\\") + m_workTable + QStringLiteral(".Rpt"));
-    if (const std::shared_ptr<const report::RowSource> rows = printedRows()) {
+    if (const std::shared_ptr<const rows::RowSource> rows = printedRows()) {
         report.setRows(rows);
     } else {
         BusyCursor busy;

@@ -8,7 +8,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
