@@ -31,10 +31,10 @@ const QString kYearStart = QStringLiteral("2026-01-01");
 const QString kYearEnd = QStringLiteral("2026-12-31");
 const QString kHalfYearEnd = QStringLiteral("2026-06-30");
 
-// A smoke run only proves that each case runs: a week in place of every period.
+// A smoke run only proves that each case runs: a day in place of every period.
 QString periodEnd(const QString& last)
 {
-    return bench::smokeRun() ? QStringLiteral("2026-01-07") : last;
+    return bench::smokeRun() ? QStringLiteral("2026-01-01") : last;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -52,12 +52,13 @@ double peakMb()
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
 }
 
-double residentMb()
+// What the process holds now in MB: all of it, or one kind ("RssAnon", "RssFile").
+double residentMb(const char* kind = "VmRSS")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     const QString text = QString::fromLatin1(status.readAll());
-    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB")).match(text);
+    const auto match = QRegularExpression(QStringLiteral("%1:\\s*(\\d+) kB").arg(QLatin1String(kind))).match(text);
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
 }
 
@@ -222,12 +223,13 @@ template <class Window> void wholeJob(benchmark::State& state, const QString& la
 template <class First, class Second> void jobAfterJob(benchmark::State& state)
 {
     JobFigures job;
-    double start = 0, closed = 0;
+    double start = 0, closed = 0, closedFile = 0;
     for (auto _ : state) {
         start = residentMb();
         const auto began = std::chrono::steady_clock::now();
         if (!runJob<First>(state, kYearEnd).done) break;
         closed = residentMb();
+        closedFile = residentMb("RssFile");
         job = runJob<Second>(state, kYearEnd);
         if (!job.done) break;
         state.SetIterationTime(secondsSince(began));
@@ -235,6 +237,7 @@ template <class First, class Second> void jobAfterJob(benchmark::State& state)
     count(state, job);
     state.counters["start_MB"] = start;
     state.counters["first_closed_MB"] = closed;
+    state.counters["first_closed_file_MB"] = closedFile; // of it, mapped files: libraries, fonts
 }
 
 // A year of the ledger rows a search reads (the year as ?1 and ?2), stepped through once with every

@@ -20,16 +20,23 @@
 
 // A list made by make(), or nullopt once the operator has been told why it could not be: a part
 // that ran out of memory or failed on its thread fails the whole search, never the program.
+// What the parts and ranges held is given back to the system either way.
 template <class Make> auto ListOrRefusal(Make&& make) -> decltype(make())
 {
+    decltype(make()) list;
     try {
-        return make();
+        list = make();
     } catch (const std::bad_alloc&) {
+        list.reset();
+        shell::giveBackFreedMemory();
         ShowError(QStringLiteral("메모리가 부족합니다."));
     } catch (const std::exception&) {
+        list.reset();
+        shell::giveBackFreedMemory();
         ShowError(QStringLiteral("목록을 만드는 중 오류가 발생했습니다."));
     }
-    return std::nullopt;
+    shell::giveBackFreedMemory();
+    return list;
 }
 
 // The lines of a pass, each part's part.take(line): in parts side by side over the ledger when

@@ -225,6 +225,9 @@ void frmDealDate::RefreshList()
         ShowError(error.description, AppTitle);
         return;
     }
+    // Read through its page cache, not mapped: a pass the parts cannot share (a file another desk
+    // has replaced meanwhile) would otherwise map most of a year into the program.
+    m_yearDb->scalar(QStringLiteral("PRAGMA mmap_size = 0"));
 
     std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, listFilter());
     // A search that failed (and said why) leaves the list it was to replace.

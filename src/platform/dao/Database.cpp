@@ -3,6 +3,7 @@
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/FileErrors.h"
 #include "platform/shell/SideBySide.h"
 
@@ -507,6 +508,8 @@ void Database::close()
         waitEnded();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        // Its page cache, up to 64 MB, goes back to the system, not only to the heap.
+        shell::giveBackFreedMemory();
     }
     m_txDepth = 0;
     if (m_lockFd >= 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace shell {
@@ -45,6 +46,23 @@ void* takeBlock(std::size_t bytes)
     ::madvise(block, size, MADV_HUGEPAGE);
 #endif
     return block;
+}
+
+void setUpHeap()
+{
+#ifdef __GLIBC__
+    // Set, these no longer follow the blocks freed: a pool keeps at most 8 MB free at its end, and
+    // what is freed between blocks in use goes back with giveBackFreedMemory().
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 void releaseBlock(void* block, std::size_t bytes)

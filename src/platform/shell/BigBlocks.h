@@ -18,6 +18,17 @@ constexpr std::size_t kBlockAlignment = 64;
 void* takeBlock(std::size_t bytes);
 void releaseBlock(void* block, std::size_t bytes);
 
+// Sets the heap up to give back what a long list freed: at the heap's own settings each thread's
+// pool keeps up to twice the largest block freed so far (64 MB at most) for later, and the pools of
+// the threads that read a year's list in parts would hold a few hundred megabytes after it. Called
+// once, first thing.
+void setUpHeap();
+
+// Gives what the heap holds free back to the system. The heap keeps freed memory for its next
+// allocations, most of it in the pools of the threads that read and laid out a year's list: without
+// this, a closed report window would leave the process a few hundred megabytes larger.
+void giveBackFreedMemory();
+
 // Whether taking a block of that size fails as it does when memory runs out: every later block
 // asks it, from whichever thread, until it is reset with an empty function.
 void SetBlockFaultForTests(std::function<bool(std::size_t bytes)> fault);
