@@ -60,7 +60,7 @@ ReportFrame::ReportFrame(const QString& workTable, int cols, int minRows, int co
 ReportFrame::~ReportFrame()
 {
     // The list the grid shows goes now, the window's own already has: what it held is given back.
-    if (grdList->hasRowSource()) grdList->setMaxRows(m_minRows);
+    if (grdList && grdList->hasRowSource()) grdList->setMaxRows(m_minRows);
     shell::giveBackFreedMemory();
 }
 

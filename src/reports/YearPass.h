@@ -40,14 +40,16 @@ template <class Make> auto ListOrRefusal(Make&& make) -> decltype(make())
 }
 
 // The lines of a pass, each part's part.take(line): in parts side by side over the ledger when
-// inParts (one query, ending "rowid >= ? AND rowid <= ?"), else each query in turn into part 0.
-// false after a query failure was shown.
+// inParts (one query, ending "rowid >= ? AND rowid <= ?"), else each query in turn into part 0, all
+// from one view of the file. false after a query failure was shown.
 template <class Part>
 bool ReadPass(const DbPtr& db, bool inParts, const std::vector<ReportQuery>& queries, std::vector<Part>& parts)
 {
     if (inParts)
         return PassDBInParts(QStringLiteral("Trade"), queries.front().sql, db, queries.front().params,
             int(parts.size()), [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); });
+    std::unique_ptr<dao::ReadView> view;
+    if (queries.size() > 1 && !(view = HoldDBView(db))) return false;
     for (const ReportQuery& q : queries)
         if (!PassDBOn(q.sql, db, q.params, [&](const dao::RowView& line) { parts[0].take(line); })) return false;
     return true;
