@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
@@ -148,6 +149,7 @@ int runAll(int argc, char** argv, AppKind kind)
     if (kind != AppKind::Core && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The application keeps a reference to argc, which lives until the runs are over.
+    shell::setUpHeap(); // as the program does
     std::unique_ptr<QCoreApplication> app;
     if (kind == AppKind::Core)
         app = std::make_unique<QCoreApplication>(argc, argv);

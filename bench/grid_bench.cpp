@@ -213,15 +213,27 @@ private:
     }
 };
 
-class LedgerSource : public grid::RowSource
+class LedgerSource : public rows::RowSource
 {
 public:
+    QStringList columns() const override
+    {
+        QStringList names;
+        for (int c = 1; c <= kLedgerCols; ++c)
+            names << QString::number(c);
+        return names;
+    }
     int rowCount() const override { return kLedgerRows; }
-    QString text(int col, int row) const override { return YearLedger::get().text(col, row); }
-    double value(int col, int row) const override { return YearLedger::get().value(col, row); }
+    QVariant value(int row, int column) const override
+    {
+        const int col = column + 1;
+        if (col <= 3) return YearLedger::get().text(col, row + 1);
+        const double v = YearLedger::get().value(col, row + 1);
+        return std::isnan(v) ? QVariant() : QVariant(v);
+    }
     QColor backColor(int row) const override
     {
-        return YearLedger::get().rows[size_t(row - 1)].paid != 0 ? QColor(224, 255, 224) : QColor();
+        return YearLedger::get().rows[size_t(row)].paid != 0 ? QColor(224, 255, 224) : QColor();
     }
 };
 

@@ -11,7 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -227,7 +227,7 @@ const QStringList kLedgerColumns { QStringLiteral("Seq"), QStringLiteral("CName"
     QStringLiteral("DC"), QStringLiteral("Collect"), QStringLiteral("NonPay") };
 
 // The rows as a window holds them after its search: compact, the names shared from the registers.
-class LedgerRows : public report::RowSource
+class LedgerRows : public rows::RowSource
 {
 public:
     struct Row

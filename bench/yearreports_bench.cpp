@@ -2,7 +2,8 @@
 // dealer's year file, as the operator runs them: the search (held against 1.5 s and three times a
 // bare pass over the ledger rows it reads, measured beside it), the first preview page after it
 // (0.5 s), and the whole job (search, preview, every page printed) for its peak memory (500 MB),
-// over half a year and the whole year, so that a peak growing with the pages shows.
+// over half a year and the whole year, so that a peak growing with the pages shows, and after
+// another year job in the same process, so that memory a closed window kept shows.
 #include "BenchData.h"
 #include "core/Global.h"
 #include "platform/report/ReportOutput.h"
@@ -30,12 +31,10 @@ const QString kYearStart = QStringLiteral("2026-01-01");
 const QString kYearEnd = QStringLiteral("2026-12-31");
 const QString kHalfYearEnd = QStringLiteral("2026-06-30");
 
-// A smoke run prints a month for the half year and two for the year: the whole job, in a fraction
-// of the pages.
-QString jobEnd(const QString& last)
+// A smoke run only proves that each case runs: a day in place of every period.
+QString periodEnd(const QString& last)
 {
-    if (!bench::smokeRun()) return last;
-    return last == kYearEnd ? QStringLiteral("2026-02-28") : QStringLiteral("2026-01-31");
+    return bench::smokeRun() ? QStringLiteral("2026-01-01") : last;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -53,12 +52,13 @@ double peakMb()
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
 }
 
-double residentMb()
+// What the process holds now in MB: all of it, or one kind ("RssAnon", "RssFile").
+double residentMb(const char* kind = "VmRSS")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     const QString text = QString::fromLatin1(status.readAll());
-    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB")).match(text);
+    const auto match = QRegularExpression(QStringLiteral("%1:\\s*(\\d+) kB").arg(QLatin1String(kind))).match(text);
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
 }
 
@@ -117,7 +117,7 @@ report::ReportPreview* openPreview()
 template <class Window> void yearSearch(benchmark::State& state)
 {
     YearWindow<Window> year;
-    if (!year.open(state, kYearEnd)) return;
+    if (!year.open(state, periodEnd(kYearEnd))) return;
     for (auto _ : state)
         year.search();
     state.counters["rows"] = year.window->filledRows();
@@ -127,7 +127,7 @@ template <class Window> void yearSearch(benchmark::State& state)
 template <class Window> void yearFirstPreviewPage(benchmark::State& state)
 {
     YearWindow<Window> year;
-    if (!year.open(state, kYearEnd)) return;
+    if (!year.open(state, periodEnd(kYearEnd))) return;
     report::setPreviewFirst(true);
     year.search();
     int pages = 0;
@@ -148,48 +148,96 @@ template <class Window> void yearFirstPreviewPage(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 
-// Search, preview and every page printed (to a PDF file, as the print options may send it): the
-// peak memory of the whole job beside what the window held before it.
-template <class Window> void wholeJob(benchmark::State& state, const QString& last)
+// What a whole job took.
+struct JobFigures
 {
+    int pages = 0;
+    double before = 0; // what the process held as the job began, MB
+    double listed = 0; // the peak once the list was read and the first page drawn
+    double peak = 0; // the peak of the whole job
+    int rows = 0;
+    bool done = false;
+};
+
+// Search, preview and every page printed (to a PDF file, as the print options may send it) in a
+// window opened for it; the window is closed after.
+template <class Window> JobFigures runJob(benchmark::State& state, const QString& last)
+{
+    JobFigures job;
     YearWindow<Window> year;
-    if (!year.open(state, jobEnd(last))) return;
+    if (!year.open(state, periodEnd(last))) return job;
     report::setPreviewFirst(true);
     const QString pdf = year.app.path() + QStringLiteral("/year.pdf");
     report::setPrintTargetHook([pdf](const report::PrintTarget&) { return report::PrintTarget { {}, pdf }; });
-    int pages = 0;
-    double before = 0, peak = 0, listed = 0;
-    for (auto _ : state) {
-        before = residentMb();
-        resetPeak();
-        const auto start = std::chrono::steady_clock::now();
-        year.search();
-        year.window->btnPrint_Click();
-        report::ReportPreview* preview = openPreview();
-        if (!preview) {
-            state.SkipWithError("no preview");
-            break;
-        }
-        preview->pageView()->repaint();
-        // What the list and the first page took: the pages printed after them add nothing to it.
-        listed = peakMb();
-        pages = preview->document().pageCount();
-        if (!preview->printReport()) {
-            state.SkipWithError("the pages did not print");
-            break;
-        }
-        state.SetIterationTime(secondsSince(start));
-        peak = peakMb();
-        delete preview;
-        QCoreApplication::processEvents();
-        QFile::remove(pdf);
+    job.before = residentMb();
+    resetPeak();
+    year.search();
+    year.window->btnPrint_Click();
+    report::ReportPreview* preview = openPreview();
+    if (!preview) {
+        state.SkipWithError("no preview");
+        report::setPrintTargetHook({});
+        return job;
     }
+    preview->pageView()->repaint();
+    // What the list and the first page took: the pages printed after them add nothing to it.
+    job.listed = peakMb();
+    job.pages = preview->document().pageCount();
+    job.done = preview->printReport();
+    if (!job.done) state.SkipWithError("the pages did not print");
+    job.peak = peakMb();
+    job.rows = year.window->filledRows();
+    delete preview;
+    QCoreApplication::processEvents();
+    QFile::remove(pdf);
     report::setPrintTargetHook({});
-    state.counters["pages"] = pages;
-    state.counters["peak_MB"] = peak;
-    state.counters["listed_peak_MB"] = listed;
-    state.counters["before_MB"] = before;
-    state.counters["rows"] = year.window->filledRows();
+    return job;
+}
+
+void count(benchmark::State& state, const JobFigures& job)
+{
+    state.counters["pages"] = job.pages;
+    state.counters["peak_MB"] = job.peak;
+    state.counters["listed_peak_MB"] = job.listed;
+    state.counters["before_MB"] = job.before;
+    state.counters["rows"] = job.rows;
+}
+
+// The peak memory of the whole job beside what the process held before it.
+template <class Window> void wholeJob(benchmark::State& state, const QString& last)
+{
+    JobFigures job;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        job = runJob<Window>(state, last);
+        if (!job.done) break;
+        state.SetIterationTime(secondsSince(start));
+    }
+    count(state, job);
+}
+
+// A year job after another in the same process, each in its own window closed after it, as an
+// operator runs one report after the other: the second's peak (what the first window did not give
+// back shows in it), and what the process holds once the first window has closed against before it
+// opened.
+template <class First, class Second> void jobAfterJob(benchmark::State& state)
+{
+    JobFigures job;
+    double start = 0, closed = 0, closedFile = 0;
+    for (auto _ : state) {
+        start = residentMb();
+        const auto began = std::chrono::steady_clock::now();
+        if (!runJob<First>(state, kYearEnd).done) break;
+        closed = residentMb();
+        closedFile = residentMb("RssFile");
+        job = runJob<Second>(state, kYearEnd);
+        if (!job.done) break;
+        state.SetIterationTime(secondsSince(began));
+    }
+    count(state, job);
+    state.counters["start_MB"] = start;
+    state.counters["first_closed_MB"] = closed;
+    state.counters["first_closed_file_MB"] = closedFile; // of it, mapped files: libraries, fonts
 }
 
 // A year of the ledger rows a search reads (the year as ?1 and ?2), stepped through once with every
@@ -199,11 +247,12 @@ void barePass(benchmark::State& state, const char* sql)
     bench::AppFolder app;
     if (!bench::openBigYear(app, state)) return;
     sqlite3* db = ActiveDB->handle();
+    const QByteArray last = periodEnd(kYearEnd).toLatin1();
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, "2026-01-01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, "2026-12-31", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, last.constData(), -1, SQLITE_TRANSIENT);
         const int columns = sqlite3_column_count(stmt);
         qint64 n = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW)
@@ -250,6 +299,19 @@ void BM_PartnerLedgerYearJob(benchmark::State& state)
     wholeJob<frmMutuality>(state, kYearEnd);
 }
 BENCHMARK(BM_PartnerLedgerYearJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// The ledger's year after the sales by date's, and after its own: at most 500 MB whatever ran before.
+void BM_PartnerLedgerYearJobAfterSalesByDate(benchmark::State& state)
+{
+    jobAfterJob<frmDealDate, frmMutuality>(state);
+}
+BENCHMARK(BM_PartnerLedgerYearJobAfterSalesByDate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+void BM_PartnerLedgerYearJobAfterItself(benchmark::State& state)
+{
+    jobAfterJob<frmMutuality, frmMutuality>(state);
+}
+BENCHMARK(BM_PartnerLedgerYearJobAfterItself)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 // ---- the sales by date
 

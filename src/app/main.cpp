@@ -1,6 +1,7 @@
 // The program takes no arguments: everything it needs is found beside it.
 #include "core/Global.h"
 #include "app/Startup.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Translations.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    shell::setUpHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     ui::installFontSubstitutions();

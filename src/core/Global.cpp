@@ -128,6 +128,18 @@ bool PassDBInParts(const QString& table, const QString& query, const DbPtr& db, 
     return false;
 }
 
+std::unique_ptr<dao::ReadView> HoldDBView(const DbPtr& db)
+{
+    if (!db || !db->isOpen()) {
+        showOpenDbFailure({ dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set") });
+        return nullptr;
+    }
+    auto view = std::make_unique<dao::ReadView>(*db);
+    if (view->isHeld()) return view;
+    showQueryFailure(db->lastError());
+    return nullptr;
+}
+
 void DropTable(const QString& tableName)
 {
     if (!ActiveDB || !ActiveDB->isOpen()) return;

@@ -51,6 +51,9 @@ bool PassDBOn(const QString& query, const DbPtr& db, const QVariantList& params,
 // The same over one table read in parts side by side (dao::Database::forEachRowInParts).
 bool PassDBInParts(const QString& table, const QString& query, const DbPtr& db, const QVariantList& params, int parts,
     const std::function<void(int part, const dao::RowView&)>& visit);
+// One view of db for the passes made while it lives (dao::ReadView), with PassDBOn's messages when
+// the file cannot be read now: nullptr then.
+std::unique_ptr<dao::ReadView> HoldDBView(const DbPtr& db);
 // A refusal the operator acts on (the file busy at another desk, damaged, or a broken pasted
 // character) is shown in its own plain words, once: true when e is one and has been shown.
 bool ShowPlainRefusal(const dao::Error& e);

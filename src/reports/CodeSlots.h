@@ -30,15 +30,6 @@ public:
         return found == m_others.end() ? nullptr : &found->second;
     }
 
-    // Every code given a slot, with it.
-    template <class F> void forEach(F&& visit)
-    {
-        for (size_t code = 0; code < m_small.size(); ++code)
-            visit(qint64(code), m_small[code]);
-        for (auto& [code, slot] : m_others)
-            visit(code, slot);
-    }
-
 private:
     std::vector<T> m_small;
     std::unordered_map<qint64, T> m_others;

@@ -1,18 +1,16 @@
 #include "reports/DealDateList.h"
 
 #include "platform/dao/Database.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
-#include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
-#include "core/SideBySide.h"
-#include "platform/shell/BigBlocks.h"
+#include "reports/YearPass.h"
+#include "platform/shell/SideBySide.h"
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -98,7 +96,7 @@ struct PassPart
     PassNames names;
     PassTexts oils, dates;
     const PassText* lastDate = nullptr; // a year's lines are mostly stored day by day
-    shell::BigVector<Line> goods, payments;
+    PassLines<Line> goods, payments;
     // A counterpart's names on its last line: its next line nearly always carries the same.
     struct Names
     {
@@ -115,7 +113,7 @@ struct PassPart
         known.phone = names.find(line.textOrNull(kPhone), known.phone);
         const bool payment = line.whole(kPayment) != 0;
         lastDate = dates.find(line.textOrNull(payment ? kDeciDate : kDealDate), lastDate);
-        shell::BigVector<Line>& to = payment ? payments : goods;
+        PassLines<Line>& to = payment ? payments : goods;
         const qint64 listed = line.isNull(kCode) ? kNullCode : code;
         if (payment)
             to.push_back({ listed, known.comp, known.card, lastDate, known.phone, nullptr, to.size(), true, 0, 0, 0, 0,
@@ -149,25 +147,14 @@ int comparePayments(const Line& a, const Line& b)
     return compareNoCase(a.card, b.card);
 }
 
-// The counterparts whose codes fall in one range, laid out on a thread of their own.
-struct Bucket
+// What the counterparts whose codes fall in one range add to the totals, laid out on a thread of
+// their own.
+struct Totals
 {
-    shell::BigVector<Line> goods, payments;
-    size_t goodsRows = 0, paymentRows = 0;
-    size_t firstGoodsRow = 0, firstPaymentRow = 0;
     qint64 quantityHundredths = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0;
 };
 
-// The lines in the list's order, ties in the order they were read.
-template <class Compare> void sortLines(shell::BigVector<Line>& lines, const Compare& compare)
-{
-    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
-        const int c = compare(a, b);
-        return c != 0 ? c < 0 : a.seq < b.seq;
-    });
-}
-
-template <class Compare> size_t countGroups(const shell::BigVector<Line>& lines, const Compare& compare)
+template <class Compare> size_t countGroups(const PassLines<Line>& lines, const Compare& compare)
 {
     size_t groups = 0;
     for (size_t at = 0; at < lines.size(); ++at)
@@ -176,7 +163,7 @@ template <class Compare> size_t countGroups(const shell::BigVector<Line>& lines,
 }
 
 // Each run of lines the engine would group given to row() with its sums in the first line.
-template <class Compare, class Row> void groupLines(const shell::BigVector<Line>& lines, const Compare& compare, const Row& row)
+template <class Compare, class Row> void groupLines(const PassLines<Line>& lines, const Compare& compare, const Row& row)
 {
     for (size_t at = 0; at < lines.size();) {
         Line sum = lines[at];
@@ -191,9 +178,7 @@ template <class Compare, class Row> void groupLines(const shell::BigVector<Line>
     }
 }
 
-} // namespace
-
-std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter)
+std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& filter)
 {
     DealDateSheet sheet;
     if (!yearDb) return std::nullopt;
@@ -203,76 +188,40 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
     std::vector<PassPart> parts(static_cast<size_t>(partCount));
-    if (inParts) {
-        const Query pass = partsQuery(filter);
-        if (!PassDBInParts(QStringLiteral("Trade"), pass.sql, yearDb, pass.params, partCount,
-                [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); }))
-            return std::nullopt;
-    } else {
-        for (const Query& pass : { indexedQuery(goodsCondition(filter)), indexedQuery(paymentCondition(filter)) })
-            if (!PassDBOn(pass.sql, yearDb, pass.params, [&](const dao::RowView& line) { parts[0].take(line); }))
-                return std::nullopt;
-    }
-
-    // Lines are numbered in the order the engine read them, part after part; codes are split into
-    // ranges, one a thread.
-    size_t goodsCount = 0, paymentCount = 0;
-    CodeBuckets split;
-    const auto number = [&](shell::BigVector<Line>& lines, size_t& count) {
-        for (Line& l : lines) {
-            l.seq += count;
-            split.see(l.code);
-        }
-        count += lines.size();
-    };
+    const std::vector<Query> queries = inParts
+        ? std::vector<Query> { partsQuery(filter) }
+        : std::vector<Query> { indexedQuery(goodsCondition(filter)), indexedQuery(paymentCondition(filter)) };
+    if (!ReadPass(yearDb, inParts, queries, parts)) return std::nullopt;
     for (PassPart& part : parts) {
-        number(part.goods, goodsCount);
-        number(part.payments, paymentCount);
         part.dates.makeShown();
         part.oils.makeShown();
     }
-    if (goodsCount + paymentCount == 0) return sheet;
-    split.split(goodsCount + paymentCount, partCount);
-    const int bucketCount = split.count();
 
-    std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
-    RunSideBySide(bucketCount, [&](int b) {
-        Bucket& bucket = buckets[size_t(b)];
-        for (const PassPart& part : parts) {
-            for (const Line& l : part.goods)
-                if (split.of(l.code) == b) bucket.goods.push_back(l);
-            for (const Line& l : part.payments)
-                if (split.of(l.code) == b) bucket.payments.push_back(l);
-        }
-        sortLines(bucket.goods, compareGoods);
-        sortLines(bucket.payments, comparePayments);
-        bucket.goodsRows = countGroups(bucket.goods, compareGoods);
-        bucket.paymentRows = countGroups(bucket.payments, comparePayments);
-    });
-    for (PassPart& part : parts) {
-        shell::BigVector<Line>().swap(part.goods);
-        shell::BigVector<Line>().swap(part.payments);
-    }
     // The goods rows, then the payments.
+    enum { kGoods, kPayments };
     size_t rowCount = 0;
-    for (Bucket& bucket : buckets) {
-        bucket.firstGoodsRow = rowCount;
-        rowCount += bucket.goodsRows;
-    }
-    for (Bucket& bucket : buckets) {
-        bucket.firstPaymentRow = rowCount;
-        rowCount += bucket.paymentRows;
-    }
+    std::vector<PassBucket<Line, 2>> buckets = SortInBuckets<Line, 2>(
+        parts, [](PassPart& part) { return std::array { &part.goods, &part.payments }; }, partCount,
+        [](size_t kind, const Line& a, const Line& b) {
+            return kind == kGoods ? compareGoods(a, b) : comparePayments(a, b);
+        },
+        [](size_t kind, const PassLines<Line>& lines) {
+            return kind == kGoods ? countGroups(lines, compareGoods) : countGroups(lines, comparePayments);
+        },
+        rowCount);
+    if (rowCount == 0) return sheet;
     sheet.rows.resize(rowCount);
+    std::vector<Totals> totals(buckets.size());
 
     const auto codeOf = [](const Line& l) { return l.code == kNullCode ? 0 : l.code; };
-    RunSideBySide(bucketCount, [&](int b) {
-        Bucket& bucket = buckets[size_t(b)];
+    shell::runSideBySide(int(buckets.size()), [&](int b) {
+        PassBucket<Line, 2>& range = buckets[size_t(b)];
+        Totals& sums = totals[size_t(b)];
         ShownNames names, cards;
         // CuComp, or Tel_Home when it is empty or Null.
         const auto nameOf = [&](const Line& l) { return names(l.comp && !isEmptyName(l.comp) ? l.comp : l.phone); };
-        size_t at = bucket.firstGoodsRow;
-        groupLines(bucket.goods, compareGoods, [&](const Line& line) {
+        size_t at = range.firstRow[kGoods];
+        groupLines(range.lines[kGoods], compareGoods, [&](const Line& line) {
             DealDateRow& row = sheet.rows[at++];
             row.code = codeOf(line);
             row.name = nameOf(line);
@@ -281,18 +230,18 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
             row.date = shownText(line.date);
             row.oil = shownText(line.oil);
             row.quantity = double(text::roundHalfEven(line.quantity));
-            bucket.quantityHundredths += text::roundHalfEven(line.quantity * 100.0);
+            sums.quantityHundredths += text::roundHalfEven(line.quantity * 100.0);
             row.sale = line.saleUnit;
             row.dc = line.dc;
             row.collect = line.collect;
             row.nonPay = line.unpaid;
-            bucket.saleTotal += row.sale;
-            bucket.dcTotal += row.dc;
-            bucket.collectTotal += row.collect;
+            sums.saleTotal += row.sale;
+            sums.dcTotal += row.dc;
+            sums.collectTotal += row.collect;
         });
-        shell::BigVector<Line>().swap(bucket.goods);
-        at = bucket.firstPaymentRow;
-        groupLines(bucket.payments, comparePayments, [&](const Line& line) {
+        FreeLines(range.lines[kGoods]);
+        at = range.firstRow[kPayments];
+        groupLines(range.lines[kPayments], comparePayments, [&](const Line& line) {
             DealDateRow& row = sheet.rows[at++];
             row.payment = true;
             row.code = codeOf(line);
@@ -300,17 +249,24 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
             row.name = nameOf(line);
             row.card = cards(line.card);
             row.collect = line.collect;
-            bucket.collectTotal += row.collect;
+            sums.collectTotal += row.collect;
         });
-        shell::BigVector<Line>().swap(bucket.payments);
+        FreeLines(range.lines[kPayments]);
     });
-    for (const Bucket& bucket : buckets) {
-        sheet.quantityHundredths += bucket.quantityHundredths;
-        sheet.saleTotal += bucket.saleTotal;
-        sheet.dcTotal += bucket.dcTotal;
-        sheet.collectTotal += bucket.collectTotal;
+    for (const Totals& sums : totals) {
+        sheet.quantityHundredths += sums.quantityHundredths;
+        sheet.saleTotal += sums.saleTotal;
+        sheet.dcTotal += sums.dcTotal;
+        sheet.collectTotal += sums.collectTotal;
     }
     return sheet;
+}
+
+} // namespace
+
+std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter)
+{
+    return ListOrRefusal([&] { return readList(yearDb, filter); });
 }
 
 QString DealDateYearFile(const QString& firstDay)
@@ -330,7 +286,7 @@ namespace {
 
 // The rows the report file prints, one a listed row in list order (Seq from 1), texts cut to the
 // sizes the print's columns were drawn for, read as the pages are laid out.
-class PrintRows final : public report::RowSource
+class PrintRows final : public rows::RowSource
 {
 public:
     PrintRows(std::shared_ptr<const DealDateSheet> sheet, QString paymentLabel)
@@ -381,7 +337,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<const report::RowSource> DealDatePrintRows(
+std::shared_ptr<const rows::RowSource> DealDatePrintRows(
     std::shared_ptr<const DealDateSheet> sheet, const QString& paymentLabel)
 {
     return std::make_shared<PrintRows>(std::move(sheet), paymentLabel);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace report {
+namespace rows {
 class RowSource;
 }
 
@@ -49,7 +49,7 @@ struct DealDateSheet
 };
 
 // The goods lines by counterpart code and day, then the payments the same way; nullopt after a
-// query failure was shown.
+// failure was shown (a query's, or memory run out).
 std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter);
 
 // The year file that holds a period starting on that text ("OIL<first four characters>.MDB" in the
@@ -66,5 +66,5 @@ inline const QString DealDateWorkTable = QStringLiteral("DealDate");
 // The rows the report file prints, one a listed row in list order (Seq from 1; texts cut to the
 // sizes the print's columns were drawn for, whole quantities, 64-bit sums), read from the list as
 // the pages are laid out. paymentLabel is what the list shows as a payment row's oil.
-std::shared_ptr<const report::RowSource> DealDatePrintRows(
+std::shared_ptr<const rows::RowSource> DealDatePrintRows(
     std::shared_ptr<const DealDateSheet> sheet, const QString& paymentLabel);

@@ -4,21 +4,18 @@
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
-#include "reports/CodeBuckets.h"
 #include "reports/PassTexts.h"
+#include "reports/YearPass.h"
 #include "platform/shell/BigBlocks.h"
-#include "core/SideBySide.h"
+#include "platform/shell/SideBySide.h"
 
 #include "platform/dao/Database.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 
 #include <QHash>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -110,7 +107,8 @@ enum Column { kCode, kComp, kPhone, kDate, kOil, kPrice, kQuantity, kSaleUnit, k
 // One listed ledger line, its texts in the pools of the part that read it.
 struct Line
 {
-    qint64 code;
+    qint64 code; // a line without a code belongs to partner 0
+    bool noCode; // listed apart, before the lines of code 0
     PassNames::Name comp, phone;
     const PassText *date, *oil; // oil: an empty text for a Null
     uint64_t seq; // where it was read: lines that tie keep the engine's order
@@ -171,7 +169,7 @@ struct PassPart
         partner.phone = names.find(line.textOrNull(kPhone), partner.phone);
         lastDate = dates.find(line.textOrNull(kDate), lastDate);
         const std::optional<std::string_view> oil = line.textOrNull(kOil);
-        lines.push_back({ line.isNull(kCode) ? kNullCode : code, partner.comp, partner.phone, lastDate,
+        lines.push_back({ code, line.isNull(kCode), partner.comp, partner.phone, lastDate,
             oils.find(oil ? *oil : std::string_view()), lines.size(), line.real(kPrice), line.real(kQuantity),
             line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
@@ -183,6 +181,7 @@ struct PassPart
 int compareLines(const Line& a, const Line& b)
 {
     if (a.code != b.code) return a.code < b.code ? -1 : 1;
+    if (a.noCode != b.noCode) return a.noCode ? -1 : 1;
     if (const int c = compareBinary(a.date, b.date)) return c;
     const bool aPayment = a.oil->bytes.empty(), bPayment = b.oil->bytes.empty();
     if (aPayment != bPayment) return aPayment ? 1 : -1;
@@ -199,12 +198,9 @@ QString figure(double value, const char* zero)
     return text::formatGrouped(whole);
 }
 
-// The partners whose codes fall in one range, laid out on a thread of their own.
-struct Bucket
+// What the partners whose codes fall in one range lay out, on a thread of their own.
+struct Layout
 {
-    shell::BigVector<Line> lines;
-    size_t rowCount = 0;
-    size_t firstRow = 0;
     std::vector<double> groupQuantities; // the exact sums the total adds up, in row order
     qint64 saleTotal = 0, dcTotal = 0, collectTotal = 0;
     // The partners' rows, balances counted from 0 until the carried balances are known.
@@ -219,9 +215,9 @@ struct Bucket
     std::vector<Partner> partners;
 };
 
-} // namespace
+std::function<void()> betweenReads;
 
-std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
+std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filter)
 {
     MutualitySheet sheet;
     if (!db) return std::nullopt;
@@ -229,58 +225,44 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
     std::vector<PassPart> parts(static_cast<size_t>(partCount));
-    const Query pass = periodQuery(filter, inParts);
-    const bool read = inParts
-        ? PassDBInParts(QStringLiteral("Trade"), pass.sql, db, pass.params, partCount,
-            [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); })
-        : PassDBOn(pass.sql, db, pass.params, [&](const dao::RowView& line) { parts[0].take(line); });
-    if (!read) return std::nullopt;
-    // Read side by side, the carried balances need only the register's.
+    // The lines and the carried balances are read from one view of the file: a sale committed at
+    // another desk in between would count in the balances but not in the lines.
+    std::unique_ptr<dao::ReadView> view = HoldDBView(db);
+    if (!view) return std::nullopt;
+    if (!ReadPass(db, inParts, { periodQuery(filter, inParts) }, parts)) return std::nullopt;
+    if (betweenReads) betweenReads();
+    // Read side by side, the carried balances need only the register's; one counterpart's lines,
+    // read through its index, take its carried balance by one lookup.
     std::optional<QHash<qint64, qint64>> registered;
-    if (inParts && !(registered = RegisterBalances(db))) return std::nullopt;
+    qint64 oneCarried = 0;
+    if (inParts) {
+        if (!(registered = RegisterBalances(db))) return std::nullopt;
+    } else {
+        oneCarried = PrevTransferOn(db, QString::number(*filter.code), filter.first);
+    }
+    view.reset();
 
-    // Lines are numbered in the order the engine read them, part after part; codes are split into
-    // ranges, one a thread.
-    size_t lineCount = 0;
-    CodeBuckets split;
     for (PassPart& part : parts) {
-        for (Line& l : part.lines) {
-            l.seq += lineCount;
-            split.see(l.code);
-        }
-        lineCount += part.lines.size();
         part.dates.makeShown();
         part.oils.makeShown();
     }
-    if (lineCount == 0) return sheet;
-    split.split(lineCount, partCount);
-    const int bucketCount = split.count();
-
-    std::vector<Bucket> buckets(static_cast<size_t>(bucketCount));
-    RunSideBySide(bucketCount, [&](int b) {
-        Bucket& bucket = buckets[size_t(b)];
-        for (const PassPart& part : parts)
-            for (const Line& l : part.lines)
-                if (split.of(l.code) == b) bucket.lines.push_back(l);
-        std::sort(bucket.lines.begin(), bucket.lines.end(), [](const Line& x, const Line& y) {
-            const int c = compareLines(x, y);
-            return c != 0 ? c < 0 : x.seq < y.seq;
-        });
-        // A row per group and two per partner; lines without a code belong to partner 0.
-        const auto partnerOf = [](const Line& l) { return l.code == kNullCode ? 0 : l.code; };
-        for (size_t at = 0; at < bucket.lines.size(); ++at) {
-            if (at == 0 || compareLines(bucket.lines[at - 1], bucket.lines[at]) != 0) ++bucket.rowCount;
-            if (at == 0 || partnerOf(bucket.lines[at - 1]) != partnerOf(bucket.lines[at])) bucket.rowCount += 2;
-        }
-    });
-    for (PassPart& part : parts)
-        shell::BigVector<Line>().swap(part.lines);
     size_t rowCount = 0;
-    for (Bucket& bucket : buckets) {
-        bucket.firstRow = rowCount;
-        rowCount += bucket.rowCount;
-    }
+    std::vector<PassBucket<Line, 1>> buckets = SortInBuckets<Line, 1>(
+        parts, [](PassPart& part) { return std::array { &part.lines }; }, partCount,
+        [](size_t, const Line& a, const Line& b) { return compareLines(a, b); },
+        [](size_t, const PassLines<Line>& lines) {
+            // A row per group and two per partner.
+            size_t rows = 0;
+            for (size_t at = 0; at < lines.size(); ++at) {
+                if (at == 0 || compareLines(lines[at - 1], lines[at]) != 0) ++rows;
+                if (at == 0 || lines[at - 1].code != lines[at].code) rows += 2;
+            }
+            return rows;
+        },
+        rowCount);
+    if (rowCount == 0) return sheet;
     sheet.rows.resize(rowCount);
+    std::vector<Layout> layouts(buckets.size());
 
     // A partner's sums, from every part that read its lines.
     const auto sumsOf = [&](qint64 code) {
@@ -296,7 +278,7 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
             }
         return total;
     };
-    const auto closePartner = [&](Bucket::Partner& p, qint64 openingBalance) {
+    const auto closePartner = [&](Layout::Partner& p, qint64 openingBalance) {
         p.balance = openingBalance + p.running;
         for (size_t r = p.opening; r < p.subtotal; ++r)
             sheet.rows[r].balance += openingBalance;
@@ -311,13 +293,13 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         total.balance = total.sale - total.collect - total.dc + openingBalance;
     };
 
-    RunSideBySide(bucketCount, [&](int b) {
-        Bucket& bucket = buckets[size_t(b)];
-        const shell::BigVector<Line>& lines = bucket.lines;
+    shell::runSideBySide(int(buckets.size()), [&](int b) {
+        PassLines<Line>& lines = buckets[size_t(b)].lines[0];
+        Layout& bucket = layouts[size_t(b)];
         if (lines.empty()) return;
-        size_t row = bucket.firstRow;
+        size_t row = buckets[size_t(b)].firstRow[0];
         qint64 running = 0;
-        bucket.groupQuantities.reserve(bucket.rowCount);
+        bucket.groupQuantities.reserve(buckets[size_t(b)].rows[0]);
         for (size_t at = 0; at < lines.size();) {
             const Line& first = lines[at];
             double quantity = 0;
@@ -329,7 +311,7 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
                 collect += lines[at].collect;
                 unpaid += lines[at].unpaid;
             }
-            const qint64 code = first.code == kNullCode ? 0 : first.code;
+            const qint64 code = first.code;
             if (bucket.partners.empty() || bucket.partners.back().code != code) {
                 if (!bucket.partners.empty()) {
                     bucket.partners.back().running = running;
@@ -373,31 +355,42 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
         }
         bucket.partners.back().running = running;
         bucket.partners.back().subtotal = row;
-        shell::BigVector<Line>().swap(bucket.lines);
+        FreeLines(lines);
         // Read side by side, every carried balance is known here.
         if (registered)
-            for (Bucket::Partner& p : bucket.partners)
+            for (Layout::Partner& p : bucket.partners)
                 closePartner(p, registered->value(p.code) + sumsOf(p.code).since);
     });
 
     if (!registered) {
-        // One counterpart's lines, read through its index: its carried balance is one lookup.
-        for (Bucket& bucket : buckets)
-            for (Bucket::Partner& p : bucket.partners)
-                closePartner(p, PrevTransferOn(db, QString::number(p.code), filter.first));
+        for (Layout& bucket : layouts)
+            for (Layout::Partner& p : bucket.partners)
+                closePartner(p, oneCarried);
     }
 
     // The totals, in row order.
-    for (const Bucket& bucket : buckets) {
+    for (const Layout& bucket : layouts) {
         for (const double quantity : bucket.groupQuantities)
             sheet.quantityTotal += quantity;
-        for (const Bucket::Partner& p : bucket.partners)
+        for (const Layout::Partner& p : bucket.partners)
             sheet.balanceTotal += p.balance;
         sheet.saleTotal += bucket.saleTotal;
         sheet.dcTotal += bucket.dcTotal;
         sheet.collectTotal += bucket.collectTotal;
     }
     return sheet;
+}
+
+} // namespace
+
+std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
+{
+    return ListOrRefusal([&] { return readList(db, filter); });
+}
+
+void SetMutualityBetweenReadsForTests(std::function<void()> hook)
+{
+    betweenReads = std::move(hook);
 }
 
 QString MutualityOilText(const MutualityRow& row, int mode)
@@ -465,7 +458,7 @@ namespace {
 
 // The rows the report file prints, one a listed row (Seq from 1), texts cut to the sizes the
 // print's columns were drawn for, made as the pages are laid out.
-class PrintRows final : public report::RowSource
+class PrintRows final : public rows::RowSource
 {
 public:
     PrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
@@ -504,7 +497,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<const report::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
+std::shared_ptr<const rows::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
 {
     return std::make_shared<PrintRows>(std::move(sheet), mode);
 }

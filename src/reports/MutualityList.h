@@ -8,11 +8,12 @@
 #include "reports/ReportFilter.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-namespace report {
+namespace rows {
 class RowSource;
 }
 
@@ -47,8 +48,11 @@ struct MutualitySheet
     qint64 balanceTotal = 0;
 };
 
-// The ledger in partner code order; nullopt after a query failure was shown.
+// The ledger in partner code order; nullopt after a failure was shown (a query's, or memory run out).
 std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter);
+
+// Called once the ledger's lines are read, before its carried balances are.
+void SetMutualityBetweenReadsForTests(std::function<void()> hook);
 
 // The texts of grid columns 3 for a row kind: "<전기이월>", "<지불>"/"<수금>", "<소계>" or the oil.
 QString MutualityOilText(const MutualityRow& row, int mode);
@@ -62,4 +66,4 @@ inline const QString MutualityWorkTable = QStringLiteral("Mutuality");
 
 // The rows the report file prints, one a listed row (Seq from 1) with the nine printed texts (cut
 // to the sizes the print's columns were drawn for), read from the list as the pages are laid out.
-std::shared_ptr<const report::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode);
+std::shared_ptr<const rows::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode);

@@ -1,6 +1,6 @@
 #include "reports/ReportFrame.h"
 
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
@@ -9,6 +9,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/report/Report.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
@@ -56,7 +57,12 @@ ReportFrame::ReportFrame(const QString& workTable, int cols, int minRows, int co
     SetFormSize(this, 11730, 8610);
 }
 
-ReportFrame::~ReportFrame() = default;
+ReportFrame::~ReportFrame()
+{
+    // The list the grid shows goes now, the window's own already has: what it held is given back.
+    if (grdList && grdList->hasRowSource()) grdList->setMaxRows(m_minRows);
+    shell::giveBackFreedMemory();
+}
 
 void ReportFrame::buildControls()
 {
@@ -296,7 +302,7 @@ void ReportFrame::btnPrint_Click()
     report::Report report;
     report.setDatabase(db);
     report.setReportFileName(RptFolder + QStringLiteral("\\") + m_workTable + QStringLiteral(".Rpt"));
-    if (const std::shared_ptr<const report::RowSource> rows = printedRows()) {
+    if (const std::shared_ptr<const rows::RowSource> rows = printedRows()) {
         report.setRows(rows);
     } else {
         BusyCursor busy;

@@ -28,7 +28,7 @@ namespace ui {
 class MaskEdit;
 }
 
-namespace report {
+namespace rows {
 class RowSource;
 }
 
@@ -79,7 +79,7 @@ protected:
     virtual void RefreshList() = 0;
     // A window that holds its whole list hands the print the list itself (a year's ledger is a
     // million rows) ...
-    virtual std::shared_ptr<const report::RowSource> printedRows() const { return nullptr; }
+    virtual std::shared_ptr<const rows::RowSource> printedRows() const { return nullptr; }
     // ... the others fill the work table with the listed rows and the closing row ...
     virtual bool CreateWorkTable(const DbPtr& db)
     {

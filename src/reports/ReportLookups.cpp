@@ -13,12 +13,6 @@ const char* const kPrevTransferSql
       " (SELECT Sum(Collect + ifnull(DC, 0)) FROM Trade"
       " WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
 
-// Goods lines and payments from the day on, read straight through: most of a year's ledger passes,
-// and summing here costs less than having the engine sort it by counterpart.
-const char* const kLedgerSinceSql
-    = "SELECT CuCode, Section, SaleAll - Collect, Collect + ifnull(DC, 0) FROM Trade NOT INDEXED"
-      " WHERE CuCode IS NOT NULL AND ((Section < 2 AND DealDate >= ?1) OR (Section = 5 AND DeciDate >= ?1))";
-
 qint64 wholeOf(const QVariant& v)
 {
     return v.isNull() ? 0 : v.toLongLong();
@@ -42,23 +36,5 @@ std::optional<QHash<qint64, qint64>> RegisterBalances(const DbPtr& db)
     const bool read = PassDBOn(QStringLiteral("SELECT Code, TotNoPay FROM Customer"), db, {},
         [&](const dao::RowView& row) { balance.insert(row.whole(0), row.whole(1)); });
     if (!read) return std::nullopt;
-    return balance;
-}
-
-std::optional<QHash<qint64, qint64>> PrevTransfers(const DbPtr& db, const QString& sDate)
-{
-    // Read straight through, nothing kept but the balances: a year's ledger is a million lines.
-    std::optional<QHash<qint64, qint64>> registered = RegisterBalances(db);
-    if (!registered) return std::nullopt;
-    QHash<qint64, qint64>& balance = *registered;
-    const bool passed = PassDBOn(QString::fromLatin1(kLedgerSinceSql), db, { sDate }, [&](const dao::RowView& row) {
-        qint64& b = balance[row.whole(0)];
-        // A goods line takes off what it added; a payment gives back what it took.
-        if (row.whole(1) < 2)
-            b -= row.whole(2);
-        else
-            b += row.whole(3);
-    });
-    if (!passed) return std::nullopt;
     return balance;
 }

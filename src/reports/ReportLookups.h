@@ -1,5 +1,5 @@
-// The balance a counterpart carries into a day, one counterpart at a time or all of them in one pass,
-// with the customers' name lookup beside it. They read the given connection only and show nothing.
+// The balance a counterpart carries into a day, and the register's balances it starts from, with
+// the customers' name lookup beside it. They read the given connection only and show nothing.
 #pragma once
 
 #include "core/Global.h"
@@ -17,7 +17,3 @@ qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDat
 
 // Every Customer's TotNoPay by its code; nullopt when the query failed.
 std::optional<QHash<qint64, qint64>> RegisterBalances(const DbPtr& db);
-
-// PrevTransfer of every counterpart in one pass over the ledger: each Customer code, and each code
-// the ledger still carries without a Customer row. nullopt when a query failed.
-std::optional<QHash<qint64, qint64>> PrevTransfers(const DbPtr& db, const QString& sDate);

@@ -6,7 +6,7 @@
 #include "core/modDao.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
-#include "platform/grid/GridRowSource.h"
+#include "platform/rows/RowSource.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
@@ -34,9 +34,9 @@ constexpr int kShownRows = 20;
 
 const QColor kPaymentColor(0, 0, 255);
 
-// The list as the grid shows it, read from the sheet as the rows are drawn: a year is most of a
-// million rows.
-class SheetRows final : public grid::RowSource
+// The list as the grid shows it (source column c in grid column c + 1), read from the sheet as the
+// rows are drawn: a year is most of a million rows.
+class SheetRows final : public rows::RowSource
 {
 public:
     SheetRows(std::shared_ptr<const DealDateSheet> sheet, QString paymentLabel)
@@ -44,11 +44,17 @@ public:
         , m_paymentLabel(std::move(paymentLabel))
     {
     }
-    int rowCount() const override { return int(m_sheet->rows.size()); }
-    QString text(int col, int row) const override
+    QStringList columns() const override
     {
-        const DealDateRow& r = at(row);
-        switch (col) {
+        return { QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Oil"), QStringLiteral("Quantity"),
+            QStringLiteral("Cost"), QStringLiteral("Sale"), QStringLiteral("DC"), QStringLiteral("Collect"),
+            QStringLiteral("NonPay"), QStringLiteral("Code"), QStringLiteral("Card") };
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QVariant value(int row, int column) const override
+    {
+        const DealDateRow& r = m_sheet->rows[size_t(row)];
+        switch (column + 1) {
         case kDateCol:
             return r.date;
         case kNameCol:
@@ -59,14 +65,6 @@ public:
             return r.card;
         case kCodeCol:
             return QString::number(r.code);
-        default:
-            return QString();
-        }
-    }
-    double value(int col, int row) const override
-    {
-        const DealDateRow& r = at(row);
-        switch (col) {
         case kQuantityCol:
             return r.quantity;
         case kCostCol:
@@ -80,13 +78,12 @@ public:
         case kNonPayCol:
             return double(r.nonPay);
         default:
-            return std::numeric_limits<double>::quiet_NaN();
+            return QVariant();
         }
     }
-    QColor foreColor(int row) const override { return at(row).payment ? kPaymentColor : QColor(); }
+    QColor foreColor(int row) const override { return m_sheet->rows[size_t(row)].payment ? kPaymentColor : QColor(); }
 
 private:
-    const DealDateRow& at(int row) const { return m_sheet->rows[size_t(row - 1)]; }
     std::shared_ptr<const DealDateSheet> m_sheet;
     QString m_paymentLabel;
 };
@@ -283,13 +280,17 @@ void frmDealDate::RefreshList()
         ShowError(error.description, AppTitle);
         return;
     }
+    // Read through its page cache, not mapped: a pass the parts cannot share (a file another desk
+    // has replaced meanwhile) would otherwise map most of a year into the program.
+    m_yearDb->scalar(QStringLiteral("PRAGMA mmap_size = 0"));
 
-    clearList();
-    m_sheet = std::make_shared<const DealDateSheet>();
     const ReportFilter filter = listFilter();
     std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, filter);
     if (sheet) sheet = readLaterYears(std::move(*sheet), filter);
-    if (sheet) m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
+    // A search that failed (and said why) leaves the list it was to replace.
+    if (!sheet) return;
+    clearList();
+    m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
     showSheet();
 }
 
@@ -318,7 +319,7 @@ void frmDealDate::headerClicked(int col, int row)
     showSheet();
 }
 
-std::shared_ptr<const report::RowSource> frmDealDate::printedRows() const
+std::shared_ptr<const rows::RowSource> frmDealDate::printedRows() const
 {
     return DealDatePrintRows(m_sheet, paymentLabel());
 }

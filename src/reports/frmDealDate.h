@@ -25,7 +25,7 @@ public:
 protected:
     void applyMode() override;
     void RefreshList() override;
-    std::shared_ptr<const report::RowSource> printedRows() const override;
+    std::shared_ptr<const rows::RowSource> printedRows() const override;
     QMap<int, QString> reportFormulas() const override;
     bool checksPeriodOrder() const override { return false; }
     bool counterpartFilterOn() const override;

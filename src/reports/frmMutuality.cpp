@@ -5,7 +5,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
-#include "platform/grid/GridRowSource.h"
+#include "platform/rows/RowSource.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
@@ -67,8 +67,9 @@ double shownFigure(const MutualityRow& row, int col)
     return blank;
 }
 
-// The list as the grid shows it, read from the sheet as the rows are drawn: a year is a million rows.
-class SheetRows final : public grid::RowSource
+// The list as the grid shows it (source column c in grid column c + 1), read from the sheet as the
+// rows are drawn: a year is a million rows.
+class SheetRows final : public rows::RowSource
 {
 public:
     SheetRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
@@ -76,11 +77,17 @@ public:
         , m_mode(mode)
     {
     }
-    int rowCount() const override { return int(m_sheet->rows.size()); }
-    QString text(int col, int row) const override
+    QStringList columns() const override
     {
-        const MutualityRow& r = at(row);
-        switch (col) {
+        return { QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Oil"), QStringLiteral("Quantity"),
+            QStringLiteral("Cost"), QStringLiteral("Sale"), QStringLiteral("DC"), QStringLiteral("Collect"),
+            QStringLiteral("Balance"), QStringLiteral("Code") };
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QVariant value(int row, int column) const override
+    {
+        const MutualityRow& r = m_sheet->rows[size_t(row)];
+        switch (column + 1) {
         case kNameCol:
             return r.kind == MutualityKind::Opening ? r.name : QString();
         case kDateCol:
@@ -90,14 +97,15 @@ public:
         case kCodeCol:
             return r.kind == MutualityKind::Opening || r.kind == MutualityKind::Goods ? QString::number(r.code)
                                                                                     : QString();
-        default:
-            return QString();
+        default: {
+            const double figure = shownFigure(r, column + 1);
+            return std::isnan(figure) ? QVariant() : QVariant(figure);
+        }
         }
     }
-    double value(int col, int row) const override { return shownFigure(at(row), col); }
     QColor foreColor(int row) const override
     {
-        switch (at(row).kind) {
+        switch (m_sheet->rows[size_t(row)].kind) {
         case MutualityKind::Opening:
             return kOpeningColor;
         case MutualityKind::Payment:
@@ -108,11 +116,10 @@ public:
     }
     QColor backColor(int row) const override
     {
-        return at(row).kind == MutualityKind::Subtotal ? kSubtotalColor : QColor();
+        return m_sheet->rows[size_t(row)].kind == MutualityKind::Subtotal ? kSubtotalColor : QColor();
     }
 
 private:
-    const MutualityRow& at(int row) const { return m_sheet->rows[size_t(row - 1)]; }
     std::shared_ptr<const MutualitySheet> m_sheet;
     int m_mode;
 };
@@ -278,17 +285,18 @@ bool frmMutuality::counterpartFilterOn() const
 void frmMutuality::RefreshList()
 {
     BusyCursor busy;
-    clearList();
-    m_sheet = std::make_shared<const MutualitySheet>();
     const ReportFilter filter = listFilter();
-    std::optional<MutualitySheet> sheet;
+    std::optional<MutualitySheet> sheet = MutualitySheet();
     // A code box holding anything but a code chooses nobody.
     if (!filter.codeFilter || filter.code) sheet = ReadMutualityList(ActiveDB, filter);
-    if (!sheet || sheet->rows.empty()) {
+    // A search that failed (and said why) leaves the list it was to replace.
+    if (!sheet) return;
+    clearList();
+    m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
+    if (m_sheet->rows.empty()) {
         grdList->setMaxRows(kMinRows);
         return;
     }
-    m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
     showSheet();
 }
 
@@ -317,7 +325,7 @@ void frmMutuality::openDeciList()
     ui::Forms::unload<FrmDeciList>();
 }
 
-std::shared_ptr<const report::RowSource> frmMutuality::printedRows() const
+std::shared_ptr<const rows::RowSource> frmMutuality::printedRows() const
 {
     return MutualityPrintRows(m_sheet, byMode);
 }

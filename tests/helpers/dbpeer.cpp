@@ -15,6 +15,11 @@
 //                          "refused <message>"
 //   carryover <from> <to>  carries <from> over into <to>, stopping with its statements made but not
 //                          committed until a line arrives: "done <kept file>" or "failed <message>"
+//   commit <file> <ms> <sql>...  runs the statements as one transaction, waiting at most ms for the
+//                          file, and prints "committed" or "refused"
+//   moves <file>           moves 7 from one of the first hundred rows of T to one of the last hundred
+//                          (Id 1..20000) again and again, each move a transaction, until a line
+//                          arrives; prints "moved <n>" at the end
 // Prints "ready" once it holds what it was asked to (the printing modes: once pages are written and
 // the job is not yet whole, then they wait for a line to end); "save" and "register" print
 // "refused <k>" at the end.
@@ -30,10 +35,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFile>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -141,6 +150,45 @@ int main(int argc, char** argv)
     const QString mode = args.at(1);
     const QString file = args.at(2);
 
+    if (mode == QLatin1String("commit") && args.size() >= 4) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return 2;
+        sqlite3_busy_timeout(db, args.at(3).toInt());
+        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (int i = 4; ok && i < args.size(); ++i)
+            ok = sqlite3_exec(db, args.at(i).toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        std::printf(ok ? "committed\n" : "refused\n");
+        return 0;
+    }
+    if (mode == QLatin1String("moves")) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return 2;
+        sqlite3_busy_timeout(db, 5000);
+        std::atomic<bool> stop { false };
+        std::thread told([&] {
+            waitForLine();
+            stop = true;
+        });
+        ready();
+        int moves = 0;
+        for (int i = 0; !stop; ++i) {
+            const std::string sql = "BEGIN IMMEDIATE; UPDATE T SET V = V - 7 WHERE Id = " + std::to_string(1 + i % 100)
+                + "; UPDATE T SET V = V + 7 WHERE Id = " + std::to_string(20000 - i % 100) + "; COMMIT;";
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                ++moves;
+            else
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        told.join();
+        sqlite3_close(db);
+        std::printf("moved %d\n", moves);
+        return 0;
+    }
     if (mode == QLatin1String("exclusive")) {
         const DbPtr db = dao::Database::open(file, true);
         if (!db) return fail("open", db);

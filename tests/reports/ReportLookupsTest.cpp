@@ -158,12 +158,12 @@ TEST_F(ReportLookupsTest, PrevTransferCarriesTheBalanceIntoTheStartDay)
     for (const auto& c : cases) {
         EXPECT_EQ(frmAmount::PrevTransfer(QStringLiteral("1"), QString::fromLatin1(c.date)), c.expected)
             << c.date;
-        EXPECT_EQ(PrevTransfers(ActiveDB, QString::fromLatin1(c.date))->value(1), c.expected) << c.date;
+        EXPECT_EQ(PrevTransferOn(ActiveDB, QStringLiteral("1"), QString::fromLatin1(c.date)), c.expected) << c.date;
     }
     // A deleted customer's goods lines still count.
     addTrade(1, 0, 7, "2026-03-03", QVariant(), 5000, 0, 5000, 0);
     EXPECT_EQ(frmAmount::PrevTransfer(QStringLiteral("7"), QStringLiteral("2026-03-01")), -5000);
-    EXPECT_EQ(PrevTransfers(ActiveDB, QStringLiteral("2026-03-01"))->value(7), -5000);
+    EXPECT_EQ(PrevTransferOn(ActiveDB, QStringLiteral("7"), QStringLiteral("2026-03-01")), -5000);
 }
 
 TEST_F(ReportLookupsTest, SumsBeyondThirtyTwoBitsDoNotWrap)
@@ -173,7 +173,7 @@ TEST_F(ReportLookupsTest, SumsBeyondThirtyTwoBitsDoNotWrap)
         addTrade(5, 0, 1, "2026-03-02", "2026-03-02", 0, 0, 0, 2000000000);
     const qint64 expected = 2000000000LL * 4;
     EXPECT_EQ(frmAmount::PrevTransfer(QStringLiteral("1"), QStringLiteral("2026-03-01")), expected);
-    EXPECT_EQ(PrevTransfers(ActiveDB, QStringLiteral("2026-03-01"))->value(1), expected);
+    EXPECT_EQ(PrevTransferOn(ActiveDB, QStringLiteral("1"), QStringLiteral("2026-03-01")), expected);
     ReportFilter filter;
     filter.first = QStringLiteral("2026-03-03");
     filter.last = QStringLiteral("2026-03-03");
@@ -222,10 +222,9 @@ TEST_F(ReportLookupsTest, OnePassFiguresEqualThePerCounterpartQueries)
         const QString firsts[] = { "2026-03-01", "2026-03-07", "2026-03-13" };
         for (const QString& first : firsts) {
             const QString last = QDate::fromString(first, Qt::ISODate).addDays(6).toString(Qt::ISODate);
-            const auto all = PrevTransfers(ActiveDB, first);
-            ASSERT_TRUE(all);
             for (qint64 code = 1; code <= 13; ++code)
-                EXPECT_EQ(all->value(code), naivePrev(code, first)) << code << " " << first.toStdString();
+                EXPECT_EQ(PrevTransferOn(ActiveDB, QString::number(code), first), naivePrev(code, first))
+                    << code << " " << first.toStdString();
             for (const auto& [mode, gubun] : { std::pair { 0, 0 }, std::pair { 1, 0 }, std::pair { 1, 2 } }) {
                 ReportFilter filter;
                 filter.mode = mode;

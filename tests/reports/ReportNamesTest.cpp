@@ -3,7 +3,7 @@
 // and not set so small that it can no longer be read beside a short name.
 #include "platform/print/PdfWords.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "reports/AmountList.h"
 #include "reports/LastDateList.h"
 #include "reports/OilTradeList.h"
@@ -33,7 +33,7 @@ protected:
 };
 
 // Rows a window hands its print, as the two year lists do.
-class HandedRows final : public report::RowSource
+class HandedRows final : public rows::RowSource
 {
 public:
     explicit HandedRows(std::vector<QVariantMap> rows)

@@ -7,6 +7,7 @@
 #include "reports/ReportLookups.h"
 
 #include "customers/CustomerFixture.h"
+#include "support/DbPeer.h"
 #include "platform/dao/Database.h"
 #include "platform/text/Format.h"
 
@@ -160,8 +161,10 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
             params << *f.code;
         }
         sql += datesOf(f, "DealDate", params);
+        // Lines without a code list with partner 0, just before its lines of code 0.
         sql += QStringLiteral(" GROUP BY CuCode, CuComp, Tel_Home, Price, DealDate, OName"
-                              " ORDER BY CuCode, DealDate, OName = '', OName, Price, CuComp, Tel_Home");
+                              " ORDER BY ifnull(CuCode, 0), CuCode IS NOT NULL, DealDate, OName = '', OName, Price,"
+                              " CuComp, Tel_Home");
         QStringList expected;
         for (const QString& row : engineRows(sql, params)) {
             const QStringList c = row.split(u'|');
@@ -194,6 +197,52 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
             EXPECT_EQ(r.balance, PrevTransferOn(ActiveDB, QString::number(r.code), f.first)) << r.code;
         }
     }
+}
+
+// Lines without a code, of a code below zero and of code 0 in one period: the lines without a code
+// and those of code 0 are one partner, opened by code 0's carried balance once, wherever the codes
+// below zero sort.
+class YearListsOddCodesTest : public CustomerFixture
+{
+};
+
+TEST_F(YearListsOddCodesTest, LinesWithoutACodeAndCodeZeroAreOnePartner)
+{
+    struct Sale
+    {
+        QVariant code;
+        double quantity;
+        qint64 amount;
+    };
+    const Sale sales[] = { { QVariant(), 110, 110000 }, { -3, 1, 1000 }, { 0, 70, 70000 } };
+    for (const Sale& s : sales)
+        ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate,"
+                                                   " OilName, Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve)"
+                                                   " VALUES (1, 0, ?, 'x', '2026-03-05', '등유', ?, 1000, ?, 0, ?, 0, 0)"),
+                      { s.code, s.quantity, s.amount, s.amount }),
+            1);
+    // The register's balances hold the coded lines on top of what they carry in.
+    ASSERT_EQ(ActiveDB->execute(QStringLiteral("INSERT INTO Customer (Code, C_Name, TotNoPay) VALUES (0, 'z', 133000),"
+                                               " (-3, 'm', 6000)")),
+        2);
+    ReportFilter f;
+    f.mode = 1;
+    f.gubun = CuGeneral;
+    f.first = QStringLiteral("2026-01-01");
+    f.last = QStringLiteral("2026-12-31");
+    const std::optional<MutualitySheet> sheet = ReadMutualityList(ActiveDB, f);
+    ASSERT_TRUE(sheet);
+    QStringList partners;
+    for (const MutualityRow& r : sheet->rows)
+        if (r.kind == MutualityKind::Opening)
+            partners << QStringLiteral("%1 carried %2").arg(r.code).arg(r.balance);
+        else if (r.kind == MutualityKind::Subtotal)
+            partners << QStringLiteral("%1 subtotal %2 L %3 closing %4").arg(r.code).arg(r.quantity).arg(r.sale).arg(r.balance);
+    EXPECT_EQ(partners.join(u'\n').toStdString(),
+        "-3 carried 5000\n-3 subtotal 1 L 1000 closing 6000\n"
+        "0 carried 63000\n0 subtotal 180 L 180000 closing 243000");
+    EXPECT_EQ(sheet->balanceTotal, 249000);
+    EXPECT_EQ(sheet->quantityTotal, 181);
 }
 
 TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
@@ -259,6 +308,48 @@ TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
                 QString::number(r.nonPay) }
                           .join(u'|');
         EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
+// Another desk commits a sale while the ledger is read, after its lines and before its carried
+// balances: both come from the file as it was before the sale, so no balance counts a sale whose
+// line is missing. The other desk's commit waits for the read, and here gives up.
+class YearListsTwoDesksTest : public CustomerFixture
+{
+};
+
+TEST_F(YearListsTwoDesksTest, TheLinesAndTheCarriedBalancesAreOneRead)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, C_Name, TotNoPay) VALUES (5, 'x', 70000)"),
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity, Cost,"
+                       " SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (1, 0, 5, 'x', '2026-03-05', '등유', 20, 1000,"
+                       " 20000, 0, 20000, 0, 0)") });
+    for (const bool onePartner : { false, true }) {
+        SCOPED_TRACE(onePartner ? "one partner" : "every partner");
+        ReportFilter f;
+        f.first = QStringLiteral("2026-03-01");
+        f.last = QStringLiteral("2026-03-31");
+        if (onePartner) {
+            f.codeFilter = true;
+            f.code = 5;
+        }
+        QString peer;
+        SetMutualityBetweenReadsForTests([&] {
+            DbPeer sale({ QStringLiteral("commit"), yearPath, QStringLiteral("300"),
+                QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity,"
+                               " Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES (1, 0, 5, 'x', '2026-03-06',"
+                               " '등유', 10, 1000, 10000, 0, 10000, 0, 0)"),
+                QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 10000 WHERE Code = 5") });
+            peer = sale.finish().trimmed();
+        });
+        const std::optional<MutualitySheet> sheet = ReadMutualityList(ActiveDB, f);
+        SetMutualityBetweenReadsForTests({});
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(peer.toStdString(), "refused");
+        QStringList rows;
+        for (const MutualityRow& r : sheet->rows)
+            rows << QStringLiteral("%1 %2 %3").arg(int(r.kind)).arg(r.date).arg(r.balance);
+        EXPECT_EQ(rows.join(u'\n').toStdString(), "0  50000\n1 2026-03-05 70000\n3  70000");
     }
 }
 

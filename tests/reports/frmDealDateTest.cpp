@@ -11,8 +11,9 @@
 #include "platform/grid/Grid.h"
 #include "platform/print/PdfWords.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -465,6 +466,38 @@ TEST_F(frmDealDateTest, EveryCaptionButtonAndHeaderShowsWhole)
         if (mode == 1) w->btnGubun->click();
         reporttest::expectWholeTexts(w, w->grdList);
     }
+}
+
+// Memory runs out while the year's lines are read on the parts' threads: the search fails and says
+// so, the list and totals stay as they were, and the next search works.
+TEST_F(frmDealDateTest, ASearchThatRunsOutOfMemorySaysSoAndKeepsTheList)
+{
+    dealer();
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_1->setText(QStringLiteral("2026-01-01"));
+    w->txtInput_2->setText(QStringLiteral("2026-12-31"));
+    w->btnSearch->click();
+    const QStringList rows = gridRows(w);
+    const QStringList totals = sums(w);
+    ASSERT_FALSE(rows.isEmpty());
+
+    w->txtInput_1->setText(QStringLiteral("2026-03-10"));
+    shell::SetBlockFaultForTests([](std::size_t) { return true; });
+    {
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("메모리가 부족합니다."));
+        w->btnSearch->click();
+        EXPECT_EQ(answers.shown().size(), 1);
+    }
+    shell::SetBlockFaultForTests({});
+    EXPECT_EQ(text(gridRows(w)), text(rows));
+    EXPECT_EQ(text(sums(w)), text(totals));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    w->btnSearch->click();
+    EXPECT_NE(text(gridRows(w)), text(rows));
+    EXPECT_FALSE(gridRows(w).isEmpty());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // VCharge, which outlives the window.
 #include "reports/frmVCharge.h"
 
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 
 #include "WholeTexts.h"
 #include "app/frmMain.h"

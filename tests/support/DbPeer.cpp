@@ -6,7 +6,7 @@
 DbPeer::DbPeer(const QStringList& args, const QString& settingsFolder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), settingsFolder);
+    if (!settingsFolder.isEmpty()) env.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), settingsFolder);
     m_process.setProcessEnvironment(env);
     m_process.start(QStringLiteral(ORVANE_DBPEER), args);
 }
@@ -28,8 +28,6 @@ bool DbPeer::waitReady()
     return true;
 }
 
-void DbPeer::release() { m_process.write("go\n"); }
-
 QString DbPeer::finish()
 {
     m_process.closeWriteChannel();
@@ -42,8 +40,6 @@ QString DbPeer::finish()
     }
     return QString::fromUtf8(m_output);
 }
-
-QString DbPeer::errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
 
 bool DbPeer::endedHoldingIt()
 {

@@ -3,7 +3,9 @@
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/FileErrors.h"
+#include "platform/shell/SideBySide.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,7 +21,6 @@
 #include <cerrno>
 #include <limits>
 #include <map>
-#include <thread>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -569,6 +570,8 @@ void Database::close()
         waitEnded();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        // Its page cache, up to 64 MB, goes back to the system, not only to the heap.
+        shell::giveBackFreedMemory();
     }
     m_txDepth = 0;
     if (m_lockFd >= 0) {
@@ -951,32 +954,35 @@ constexpr int kPartLeft = -1;
 int readPart(const QByteArray& file, const QByteArray& sql, const QVariantList& params, int part,
     const std::function<void(int, const RowView&)>& visit, const std::function<RowView(sqlite3_stmt*)>& view)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    // Closed whatever a visit throws.
+    struct Connection
+    {
+        sqlite3* db = nullptr;
+        ~Connection() { sqlite3_close(db); }
+    } connection;
+    if (sqlite3_open_v2(file.constData(), &connection.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
         return kPartLeft;
-    }
+    sqlite3* db = connection.db;
     registerJetFunctions(db);
     // A pass reads each page once: copied through a small cache, a year is not mapped into the
     // program's memory page by page.
     sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    StmtGuard g;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &g.stmt, nullptr);
     qint64 rows = 0;
     if (rc == SQLITE_OK) {
         QString problem;
         for (int i = 0; i < params.size() && rc == SQLITE_OK; ++i)
-            if (!bindValue(stmt, i + 1, params[i], &problem, nullptr)) rc = SQLITE_MISMATCH;
+            if (!bindValue(g.stmt, i + 1, params[i], &problem, nullptr)) rc = SQLITE_MISMATCH;
         if (rc == SQLITE_OK) {
-            const RowView row = view(stmt);
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const RowView row = view(g.stmt);
+            while ((rc = sqlite3_step(g.stmt)) == SQLITE_ROW) {
                 visit(part, row);
                 ++rows;
             }
         }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     if (rc == SQLITE_DONE) return rc;
     const int primary = rc & 0xff;
     if (rows == 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN))
@@ -985,6 +991,26 @@ int readPart(const QByteArray& file, const QByteArray& sql, const QVariantList& 
 }
 
 } // namespace
+
+ReadView::ReadView(Database& db)
+{
+    // A statement stepped once and not yet ended holds the connection's read until it is finalized.
+    sqlite3_stmt* stmt = nullptr;
+    if (!db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema"), {}, &stmt)) return;
+    const int rc = sqlite3_step(stmt);
+    db.waitEnded();
+    if (rc != SQLITE_ROW) {
+        db.setError(rc);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    m_stmt = stmt;
+}
+
+ReadView::~ReadView()
+{
+    sqlite3_finalize(m_stmt);
+}
 
 bool Database::forEachRowInParts(const QString& table, const QString& sql, const QVariantList& params, int parts,
     const std::function<void(int part, const RowView& row)>& visit)
@@ -1036,12 +1062,8 @@ bool Database::forEachRowInParts(const QString& table, const QString& sql, const
         const QByteArray file = QFile::encodeName(m_path);
         const QByteArray text = sql.toUtf8();
         const auto view = [](sqlite3_stmt* stmt) { return RowView(stmt); };
-        std::vector<std::thread> threads;
-        threads.reserve(size_t(parts));
-        for (int p = 0; p < parts; ++p)
-            threads.emplace_back([&, p] { results[size_t(p)] = readPart(file, text, bounds[size_t(p)], p, visit, view); });
-        for (std::thread& t : threads)
-            t.join();
+        // What a visit throws reaches the caller once every part has ended.
+        shell::runSideBySide(parts, [&](int p) { results[size_t(p)] = readPart(file, text, bounds[size_t(p)], p, visit, view); });
         // Replaced while the parts were opened: some may have read the new file.
         if (replaced()) {
             setError(SQLITE_READONLY_DBMOVED);

@@ -142,6 +142,7 @@ public:
 
 private:
     friend class Statement;
+    friend class ReadView;
     Database() = default;
     // keep: one holder per parameter for the texts, kept until the statement has run.
     bool bindAll(sqlite3_stmt* stmt, const QVariantList& params, std::vector<QByteArray>* keep = nullptr);
@@ -214,6 +215,22 @@ private:
     friend class Database;
     explicit RowView(sqlite3_stmt* stmt) : m_stmt(stmt) { }
     sqlite3_stmt* m_stmt;
+};
+
+// One view of the file for several reads: while it is held, every query of the connection (a pass
+// in parts too) sees the file as it was when the view began, and another copy's commit waits for
+// its end. Ends when it goes.
+class ReadView {
+public:
+    explicit ReadView(Database& db);
+    ~ReadView();
+    ReadView(const ReadView&) = delete;
+    ReadView& operator=(const ReadView&) = delete;
+    // false when the file could not be read now (the connection's lastError()).
+    bool isHeld() const { return m_stmt != nullptr; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 // Runs a group of writes as one: rolled back unless commit() is reached.

@@ -193,7 +193,7 @@ void Grid::loadRecordset(dao::Recordset& rs, int minRows, int fields)
     m_model->loadRecordset(rs, minRows, fields);
 }
 
-void Grid::showRows(std::shared_ptr<const RowSource> source, int maxRows)
+void Grid::showRows(std::shared_ptr<const rows::RowSource> source, int maxRows)
 {
     endEdit(true);
     m_model->showRows(std::move(source), maxRows);

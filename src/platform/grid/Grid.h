@@ -56,7 +56,7 @@ public:
     void loadRecordset(dao::Recordset& rs, int minRows = 0, int fields = -1);
     // Shows a long read-only list read from the source as it is drawn (see GridModel::showRows). A
     // cell being edited ends its edit first, with what was typed, as loadRecordset() does.
-    void showRows(std::shared_ptr<const RowSource> source, int maxRows);
+    void showRows(std::shared_ptr<const rows::RowSource> source, int maxRows);
     bool hasRowSource() const { return m_model->hasRowSource(); }
     // See GridModel::setColumnTexts.
     bool setColumnTexts(int col, int firstRow, std::vector<QString> texts);

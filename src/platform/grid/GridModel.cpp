@@ -139,16 +139,26 @@ double GridModel::storedValue(const Column& c, int r) const
     return i < c.value.size() ? c.value[i] : kEmpty;
 }
 
+QVariant GridModel::sourceCell(int col, int r) const
+{
+    // The source's columns are the grid's from column 1; a grid column it has nothing for is empty.
+    return col >= 1 && col <= m_sourceColumns ? m_source->value(r, col - 1) : QVariant();
+}
+
 QString GridModel::sourceText(int col, int r) const
 {
-    return m_source->text(col, r + 1);
+    const QVariant v = sourceCell(col, r);
+    return v.isNull() ? QString() : v.toString();
 }
 
 double GridModel::sourceValue(const Column& c, int col, int r) const
 {
+    const QVariant cell = sourceCell(col, r);
+    if (cell.isNull()) return kEmpty;
+    bool number = false;
+    const double v = cell.toDouble(&number);
     // What could not be set as a value does not show as one either.
-    const double v = m_source->value(col, r + 1);
-    return std::isfinite(v) && v >= c.number.minimum && v <= c.number.maximum ? v : kEmpty;
+    return number && std::isfinite(v) && v >= c.number.minimum && v <= c.number.maximum ? v : kEmpty;
 }
 
 QString GridModel::textAt(const Column& c, int col, int r) const
@@ -200,7 +210,7 @@ QRgb GridModel::colourAt(const Column& c, int r, bool back) const
     const std::vector<QRgb>& colours = back ? c.back : c.fore;
     if (size_t(r) < colours.size() && colours[size_t(r)] != 0) return colours[size_t(r)];
     if (!isSourceRow(r)) return 0;
-    return packed(back ? m_source->backColor(r + 1) : m_source->foreColor(r + 1));
+    return packed(back ? m_source->backColor(r) : m_source->foreColor(r));
 }
 
 void GridModel::putColour(std::vector<QRgb>& colours, int r, QRgb value) const
@@ -218,10 +228,11 @@ void GridModel::dropSource()
     const int rows = std::min(m_sourceRows, m_rows);
     m_source.reset();
     m_sourceRows = 0;
+    m_sourceColumns = 0;
     if (rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), rows);
 }
 
-void GridModel::showRows(std::shared_ptr<const RowSource> source, int maxRows)
+void GridModel::showRows(std::shared_ptr<const rows::RowSource> source, int maxRows)
 {
     const int sourceRows = source ? std::max(source->rowCount(), 0) : 0;
     const int rows = std::max({ maxRows, sourceRows, 0 });
@@ -239,6 +250,7 @@ void GridModel::showRows(std::shared_ptr<const RowSource> source, int maxRows)
     if (m_rowHeaders.size() > size_t(rows) + 1) m_rowHeaders.resize(size_t(rows) + 1);
     m_source = sourceRows > 0 ? std::move(source) : nullptr;
     m_sourceRows = m_source ? sourceRows : 0;
+    m_sourceColumns = m_source ? int(m_source->columns().size()) : 0;
     // Written cells go after the source's rows, so none of them needs the rows before.
     m_base = m_sourceRows;
     if (rows > old)

@@ -4,7 +4,7 @@
 // long read-only list is not stored at all but read from its RowSource as it is drawn.
 #pragma once
 
-#include "platform/grid/GridRowSource.h"
+#include "platform/rows/RowSource.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -106,7 +106,7 @@ public:
     // (setMaxRows, clearSheet, loadRecordset, the column fills, moveBlock) lets go of the source
     // first, its rows becoming empty cells. setMaxCols keeps it. The grid holds the source until
     // then, so the list stays valid while it is shown. Costs nothing per row. A null source lets go.
-    void showRows(std::shared_ptr<const RowSource> source, int maxRows);
+    void showRows(std::shared_ptr<const rows::RowSource> source, int maxRows);
     bool hasRowSource() const { return m_source != nullptr; }
 
     // Column formats. Changing the type keeps what the cells say where the new type can hold it.
@@ -184,6 +184,7 @@ private:
     bool isSourceRow(int r) const { return r < m_sourceRows; }
     const QString& storedText(const Column& c, int r) const;
     double storedValue(const Column& c, int r) const;
+    QVariant sourceCell(int col, int r) const;
     QString sourceText(int col, int r) const;
     double sourceValue(const Column& c, int col, int r) const;
     // The column's text or value at a 0-based row, from the source or the stored cells.
@@ -202,8 +203,9 @@ private:
     int m_colCount = 0; // m_cols.size(), kept apart so the header needs no complete Column
     int m_rows = 0;
     int m_base = 0; // the first row (0-based) a column's text or value vector holds
-    std::shared_ptr<const RowSource> m_source;
+    std::shared_ptr<const rows::RowSource> m_source;
     int m_sourceRows = 0; // 0 without a source
+    int m_sourceColumns = 0;
     bool m_editable = false;
     std::vector<QString> m_colHeaders; // index 0 is the corner cell
     std::vector<QString> m_rowHeaders; // index 0 unused; empty until a row header is set

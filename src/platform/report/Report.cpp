@@ -6,7 +6,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageService.h"
 

@@ -14,11 +14,14 @@ namespace dao {
 class Database;
 }
 
+namespace rows {
+class RowSource;
+}
+
 namespace report {
 
 class ReportLayoutJob;
 class ReportPreview;
-class RowSource;
 
 // Every text from a window is checked against the definition and the table's columns before use;
 // values reach the database only as bound parameters.
@@ -42,7 +45,7 @@ public:
     // next), and a selection formula or a sort field is refused with it. The columns the definition
     // uses must be among the source's; there is no closing row to leave out. The report (and a
     // preview it opens) holds the source while it may still lay out pages.
-    void setRows(std::shared_ptr<const RowSource> rows) { m_rows = std::move(rows); }
+    void setRows(std::shared_ptr<const rows::RowSource> rows) { m_rows = std::move(rows); }
 
     void setDestination(Destination destination) { m_destination = destination; }
     void setPrinterName(const QString& name) { m_printerName = name; }
@@ -65,7 +68,7 @@ private:
     void failed(const QString& message);
 
     std::shared_ptr<dao::Database> m_database;
-    std::shared_ptr<const RowSource> m_rows;
+    std::shared_ptr<const rows::RowSource> m_rows;
     QString m_fileName;
     QMap<int, QString> m_formulas;
     QString m_selection;

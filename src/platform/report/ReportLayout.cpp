@@ -4,7 +4,7 @@
 #include "platform/report/ReportLayout.h"
 
 #include "platform/dao/Recordset.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "platform/text/Format.h"
 
 #include <algorithm>
@@ -95,7 +95,7 @@ private:
 class SourceRows : public LayoutRows
 {
 public:
-    explicit SourceRows(std::shared_ptr<const RowSource> rows)
+    explicit SourceRows(std::shared_ptr<const rows::RowSource> rows)
         : m_rows(std::move(rows))
         , m_columns(m_rows->columns())
         , m_count(m_rows->rowCount())
@@ -116,7 +116,7 @@ public:
     }
 
 private:
-    const std::shared_ptr<const RowSource> m_rows;
+    const std::shared_ptr<const rows::RowSource> m_rows;
     const QStringList m_columns;
     const int m_count;
 };
@@ -129,7 +129,7 @@ std::unique_ptr<LayoutRows> layoutRows(std::unique_ptr<dao::Recordset> rows)
     return std::make_unique<RecordsetRows>(std::move(rows), ref);
 }
 
-std::unique_ptr<LayoutRows> layoutRows(std::shared_ptr<const RowSource> rows)
+std::unique_ptr<LayoutRows> layoutRows(std::shared_ptr<const rows::RowSource> rows)
 {
     return std::make_unique<SourceRows>(std::move(rows));
 }

@@ -14,9 +14,11 @@ namespace dao {
 class Recordset;
 }
 
-namespace report {
-
+namespace rows {
 class RowSource;
+}
+
+namespace report {
 
 // The rows a layout reads, by row and column: a table's recordset or the rows a window gives.
 // Nothing is copied; each cell is read when a page needs it.
@@ -31,7 +33,7 @@ public:
 };
 
 std::unique_ptr<LayoutRows> layoutRows(std::unique_ptr<dao::Recordset> rows);
-std::unique_ptr<LayoutRows> layoutRows(std::shared_ptr<const RowSource> rows);
+std::unique_ptr<LayoutRows> layoutRows(std::shared_ptr<const rows::RowSource> rows);
 
 // A report laid out page by page, so the first page can be shown at once. Constructing it settles
 // where every band goes (the page count, and so "{pages}", is known at once) and where each page

@@ -5,6 +5,7 @@
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/print/LinePrinter.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
@@ -46,7 +47,15 @@ ReportPreview::ReportPreview(
     QTimer::singleShot(0, this, &ReportPreview::layOutMore);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // A long list's pages and rows go with the preview (the page shown holds them too), and what
+    // they held is given back.
+    m_layout.reset();
+    delete m_view;
+    m_document.reset();
+    shell::giveBackFreedMemory();
+}
 
 void ReportPreview::layOutMore()
 {

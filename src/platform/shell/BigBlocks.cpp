@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace shell {
@@ -17,11 +18,19 @@ std::size_t mappedSize(std::size_t bytes)
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+std::function<bool(std::size_t)> blockFault;
+
 } // namespace
+
+void SetBlockFaultForTests(std::function<bool(std::size_t bytes)> fault)
+{
+    blockFault = std::move(fault);
+}
 
 void* takeBlock(std::size_t bytes)
 {
-    if (bytes < kBigBlock) return ::operator new(bytes, std::align_val_t(64));
+    if (blockFault && blockFault(bytes)) throw std::bad_alloc();
+    if (bytes < kBigBlock) return ::operator new(bytes, std::align_val_t(kBlockAlignment));
     const std::size_t size = mappedSize(bytes);
     // Mapped with a huge page's slack and trimmed, so that the block starts on a huge page.
     const std::size_t slack = size + kHugePage;
@@ -39,11 +48,28 @@ void* takeBlock(std::size_t bytes)
     return block;
 }
 
+void setUpHeap()
+{
+#ifdef __GLIBC__
+    // Set, these no longer follow the blocks freed: a pool keeps at most 8 MB free at its end, and
+    // what is freed between blocks in use goes back with giveBackFreedMemory().
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
 void releaseBlock(void* block, std::size_t bytes)
 {
     if (!block) return;
     if (bytes < kBigBlock) {
-        ::operator delete(block, std::align_val_t(64));
+        ::operator delete(block, std::align_val_t(kBlockAlignment));
         return;
     }
     ::munmap(block, mappedSize(bytes));

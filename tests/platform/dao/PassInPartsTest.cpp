@@ -1,15 +1,13 @@
 // One pass over a table read in parts side by side: the same rows as one pass, part after part in
 // rowid order, and one view of the file even while another copy of the program writes to it.
 #include "platform/dao/Database.h"
+#include "platform/shell/SideBySide.h"
+#include "support/DbPeer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <sqlite3.h>
-#include <thread>
 
 using namespace dao;
 
@@ -127,7 +125,7 @@ TEST_F(PassInPartsTest, AFileReplacedUnderTheConnectionIsReadAsTheConnectionHold
     EXPECT_EQ(readInParts(*db, 4), (std::vector<qint64> { 1, 2, 3, 400, 500 }));
 }
 
-// Another copy moves amounts from the first rows to the last ones while passes run: every pass must
+// Another copy of the program moves amounts from the first rows to the last ones while passes run: every pass must
 // see the total whole, never a move landed between two of its parts.
 TEST_F(PassInPartsTest, AnotherCopysWritesNeverLandBetweenTwoParts)
 {
@@ -137,22 +135,8 @@ TEST_F(PassInPartsTest, AnotherCopysWritesNeverLandBetweenTwoParts)
     auto db = makeTable(ids);
     const qint64 total = 100 * qint64(ids.size());
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> moves { 0 };
-    std::thread other([&] {
-        sqlite3* w = nullptr;
-        sqlite3_open_v2(QFile::encodeName(file()).constData(), &w, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(w, 5000);
-        for (int i = 0; !stop; ++i) {
-            const std::string sql = "BEGIN IMMEDIATE; UPDATE T SET V = V - 7 WHERE Id = " + std::to_string(1 + i % 100)
-                + "; UPDATE T SET V = V + 7 WHERE Id = " + std::to_string(20000 - i % 100) + "; COMMIT;";
-            if (sqlite3_exec(w, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
-                ++moves;
-            else
-                sqlite3_exec(w, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        sqlite3_close(w);
-    });
+    DbPeer other({ QStringLiteral("moves"), file() });
+    ASSERT_TRUE(other.waitReady());
     int passes = 0;
     for (; passes < 40; ++passes) {
         std::vector<qint64> sums(8, 0);
@@ -166,11 +150,41 @@ TEST_F(PassInPartsTest, AnotherCopysWritesNeverLandBetweenTwoParts)
         qint64 sum = 0;
         for (const qint64 s : sums)
             sum += s;
-        ASSERT_EQ(sum, total) << "pass " << passes << " after " << moves << " moves";
+        ASSERT_EQ(sum, total) << "pass " << passes;
     }
-    stop = true;
-    other.join();
-    EXPECT_GT(moves.load(), 0);
+    other.release();
+    const QString moved = other.finish();
+    ASSERT_TRUE(moved.contains(QLatin1String("moved "))) << moved.toStdString();
+    EXPECT_NE(moved.section(QLatin1String("moved "), 1).trimmed().toInt(), 0);
+}
+
+// A visit that throws on a part's thread (memory run out) reaches the caller once every part has
+// ended, and leaves the file free for another copy's write; a part whose thread cannot start is
+// still read.
+TEST_F(PassInPartsTest, AVisitThatThrowsReachesTheCallerAndAThreadThatCannotStartIsRead)
+{
+    std::vector<qint64> ids;
+    for (qint64 i = 1; i <= 4000; ++i)
+        ids.push_back(i);
+    auto db = makeTable(ids);
+    const QString sql = QStringLiteral("SELECT Id FROM T WHERE rowid >= ? AND rowid <= ?");
+    for (const int failing : { 0, 3 }) {
+        SCOPED_TRACE(failing);
+        bool threw = false;
+        try {
+            db->forEachRowInParts(QStringLiteral("T"), sql, {}, 4, [&](int part, const RowView&) {
+                if (part == failing) throw std::bad_alloc();
+            });
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw);
+        DbPeer writer({ QStringLiteral("commit"), file(), QStringLiteral("0"), QStringLiteral("UPDATE T SET V = 1 WHERE Id = 1") });
+        EXPECT_EQ(writer.finish().trimmed().toStdString(), "committed");
+    }
+    shell::SetThreadStartFaultForTests([](int part) { return part == 2; });
+    EXPECT_EQ(readInParts(*db, 4), ids);
+    shell::SetThreadStartFaultForTests({});
 }
 
 } // namespace

@@ -14,11 +14,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 
 using grid::CellType;
 using grid::Grid;
 using grid::NumberFormat;
-using grid::RowSource;
+using rows::RowSource;
 
 namespace {
 
@@ -26,30 +27,34 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kMillion = 1000000;
 
 // Rows made up as they are asked for, counting how many cells were read: a grid that scanned its
-// rows would read millions.
+// rows would read millions. The lambdas take the grid's column and row (from 1); the columns in
+// numberCols give numbers, the others texts.
 class MadeUpRows : public RowSource
 {
 public:
     int rows = 0;
+    std::set<int> numberCols { 2, 3 };
     std::function<QString(int, int)> textOf = [](int col, int row) { return QStringLiteral("%1,%2").arg(col).arg(row); };
     std::function<double(int, int)> valueOf = [](int col, int row) { return row * 10.0 + col + 0.25; };
     std::function<QColor(int)> backOf = [](int) { return QColor(); };
     std::function<QColor(int)> foreOf = [](int) { return QColor(); };
     mutable long reads = 0;
 
+    QStringList columns() const override
+    {
+        return { QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c4"),
+            QStringLiteral("c5"), QStringLiteral("c6") };
+    }
     int rowCount() const override { return rows; }
-    QString text(int col, int row) const override
+    QVariant value(int row, int column) const override
     {
         ++reads;
-        return textOf(col, row);
+        const int col = column + 1;
+        if (numberCols.count(col)) return valueOf(col, row + 1);
+        return textOf(col, row + 1);
     }
-    double value(int col, int row) const override
-    {
-        ++reads;
-        return valueOf(col, row);
-    }
-    QColor backColor(int row) const override { return backOf(row); }
-    QColor foreColor(int row) const override { return foreOf(row); }
+    QColor backColor(int row) const override { return backOf(row + 1); }
+    QColor foreColor(int row) const override { return foreOf(row + 1); }
 };
 
 QVariant role(const Grid& g, int col, int row, int r)
@@ -330,9 +335,10 @@ TEST_F(GridRowSource, ClearBlockLeavesTheSourceRowsAndSetMaxColsKeepsThem)
     EXPECT_TRUE(g.hasRowSource());
     EXPECT_EQ(g.cellText(1, 1), QStringLiteral("1,1"));
 
-    g.setMaxCols(6);
+    g.setMaxCols(7);
     EXPECT_TRUE(g.hasRowSource());
     EXPECT_EQ(g.cellText(6, 2), QStringLiteral("6,2"));
+    EXPECT_EQ(g.cellText(7, 2), QString()); // a column the source has nothing for
     EXPECT_EQ(g.cellText(1, 2), QStringLiteral("1,2"));
     g.setMaxCols(2);
     EXPECT_TRUE(g.hasRowSource());
@@ -365,6 +371,7 @@ TEST(GridRowSourceReads, AsTheSameRowsStoredAsCells)
         SCOPED_TRACE(c.name);
         auto source = std::make_shared<MadeUpRows>();
         source->rows = rows;
+        source->numberCols = { 2 };
         source->textOf = [&](int, int row) { return texts[size_t(row - 1) % texts.size()]; };
         source->valueOf = [&](int, int row) { return values[size_t(row - 1)]; };
 
@@ -378,7 +385,7 @@ TEST(GridRowSourceReads, AsTheSameRowsStoredAsCells)
         fromSource.showRows(source, rows + 2);
         stored.setMaxRows(rows + 2);
         for (int col : { 1, 3, 4 })
-            stored.fillColumnTexts(col, 1, size_t(rows), [&](size_t i) { return source->text(col, int(i) + 1); });
+            stored.fillColumnTexts(col, 1, size_t(rows), [&](size_t i) { return source->textOf(col, int(i) + 1); });
         stored.fillColumnValues(2, 1, size_t(rows), [&](size_t i) { return values[i]; });
 
         for (int col = 1; col <= 4; ++col) {

@@ -5,7 +5,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "support/TestHarness.h"
 
 #include <QFile>
@@ -17,7 +17,7 @@ using namespace reporttest;
 namespace {
 
 // A window's list: whole rows in print order, columns named in another case than the definition's.
-class ListSource : public report::RowSource
+class ListSource : public rows::RowSource
 {
 public:
     QStringList columns() const override { return m_columns; }
@@ -30,7 +30,7 @@ public:
 };
 
 // Rows made up as they are read, counting which are: a year's list without holding a year.
-class CountingSource : public report::RowSource
+class CountingSource : public rows::RowSource
 {
 public:
     explicit CountingSource(int rows)

@@ -7,7 +7,7 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/shell/Clock.h"
 #include "reports/AmountList.h"
-#include "platform/report/ReportRows.h"
+#include "platform/rows/RowSource.h"
 #include "reports/DealDateList.h"
 #include "reports/VChargeList.h"
 #include "reports/LastDateList.h"
