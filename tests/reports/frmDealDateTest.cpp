@@ -318,7 +318,7 @@ TEST_F(frmDealDateTest, APeriodOverTheYearEndReadsEachYearsFile)
     EXPECT_EQ(totalsLine(pdfPath), (QStringList { "15", "15,600", "0", "7,000", "8,600" }));
 
     // A later year's file that cannot be read: the engine's message, and no list that would leave its
-    // days out without a word.
+    // days out without a word; the window keeps the list it had, as after any search that failed.
     {
         QFile junk(QDir(app.dbFolder()).filePath(QStringLiteral("OIL2028.MDB")));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -330,7 +330,7 @@ TEST_F(frmDealDateTest, APeriodOverTheYearEndReadsEachYearsFile)
         answers.expectContains(QStringLiteral("Unrecognized database format"));
         w->btnSearch->click();
     }
-    EXPECT_EQ(w->filledRows(), 0);
+    EXPECT_EQ(w->filledRows(), 4) << "the list before the search";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
