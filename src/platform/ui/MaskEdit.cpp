@@ -2,6 +2,8 @@
 
 #include "platform/ui/Widgets.h"
 
+#include <QFocusEvent>
+
 #include <algorithm>
 
 namespace ui {
@@ -47,6 +49,21 @@ QString MaskEdit::clipText() const
         if (m_pattern.at(i) == QLatin1Char('#') && shown.at(i) != QLatin1Char(' ')) typed += shown.at(i);
     }
     return typed;
+}
+
+void MaskEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // A masked box would otherwise keep its cursor where it was, or on the first place with nothing
+    // selected, and what is typed would overwrite the stored number place by place.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return;
+    if (!m_pattern.isEmpty() && isBlank()) {
+        deselect();
+        setCursorPosition(0);
+        return;
+    }
+    selectAll();
 }
 
 void MaskEdit::setWidestText(const QString& text)

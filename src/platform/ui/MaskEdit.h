@@ -36,6 +36,12 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+protected:
+    // Entered from the keyboard (Tab, Enter, an arrow, a shortcut) or by the window itself, the box
+    // is typed over whole: its text is selected, or, when nothing is typed yet, the cursor stands on
+    // the first place. A click leaves the cursor where the operator clicked.
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     QString m_pattern;
     QString m_longestPattern;

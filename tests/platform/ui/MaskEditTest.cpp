@@ -2,6 +2,7 @@
 // types the literals, other characters are refused, and a box showing only literals is empty.
 #include "platform/ui/MaskEdit.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,65 @@ TEST(MaskEdit, StoredDigitsShowInThePattern)
     EXPECT_TRUE(box.isBlank());
     QTest::keyClicks(&box, QStringLiteral("a-1"));
     EXPECT_EQ(box.clipText(), QStringLiteral("a-1"));
+}
+
+} // namespace
+
+namespace {
+
+// However the box is entered but by a click, the text is typed over whole: "9876" over a stored
+// number is the new number's start, not four digits written over the old one in place.
+TEST(MaskEdit, EnteredByAnyKeyTheWholeTextIsTypedOver)
+{
+    struct Case
+    {
+        Qt::FocusReason reason;
+        const char* stored;
+        const char* shown; // after typing 9876
+    };
+    const Case cases[] = {
+        { Qt::TabFocusReason, "3058112345", "987-6 -     " },
+        { Qt::BacktabFocusReason, "3058112345", "987-6 -     " },
+        { Qt::ShortcutFocusReason, "3058112345", "987-6 -     " },
+        { Qt::OtherFocusReason, "3058112345", "987-6 -     " },
+        { Qt::ActiveWindowFocusReason, "3058112345", "987-6 -     " },
+        // Nothing typed yet: typing starts at the first place.
+        { Qt::TabFocusReason, "", "987-6 -     " },
+        { Qt::OtherFocusReason, "", "987-6 -     " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.reason)) + " over " + c.stored);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* box = new ui::MaskEdit(QStringLiteral("###-##-#####"), &window);
+        box->move(0, 40);
+        box->setText(QString::fromLatin1(c.stored));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        box->setFocus(c.reason);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("9876"));
+        EXPECT_EQ(box->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(box->clipText(), QStringLiteral("9876"));
+    }
+}
+
+// A click puts the cursor where the operator clicked, to mend one digit.
+TEST(MaskEdit, AClickMendsInPlace)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* box = new ui::MaskEdit(QStringLiteral("###-##-#####"), &window);
+    box->move(0, 40);
+    box->setText(QStringLiteral("3058112345"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    box->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(box->hasSelectedText());
 }
 
 } // namespace
