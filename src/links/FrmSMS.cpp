@@ -1,5 +1,6 @@
 #include "links/FrmSMS.h"
 
+#include "core/DateBoxes.h"
 #include "core/FrmProgress.h"
 #include "core/Global.h"
 #include "core/GridHelpers.h"
@@ -403,7 +404,7 @@ void FrmSMS::txtBalance_Validate()
 bool FrmSMS::txtDate_Validate()
 {
     if (boxDate(txtDate_2).isValid()) return true;
-    ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+    ui::showMessage(MsgNotADate, AppTitle);
     return false;
 }
 

@@ -312,6 +312,7 @@ void frmVCharge::searchOil()
 
 void frmVCharge::tbChange_ButtonClick(QToolButton* button)
 {
+    if (!periodTyped()) return;
     if (button == keyCharge)
         setListMode(m_listMode == 0 ? 1 : 0);
     else if (button == keyCustomer)
@@ -322,6 +323,7 @@ void frmVCharge::tbChange_ButtonClick(QToolButton* button)
 
 void frmVCharge::tbChange_ButtonMenuClick(const QString& key)
 {
+    if (!periodTyped()) return;
     if (key == QStringLiteral("skSTrade"))
         setListMode(0);
     else if (key == QStringLiteral("skSDate"))
