@@ -84,6 +84,21 @@ QString phonePattern(int digits)
     }
 }
 
+// The telephone as its box shows it once left: the digits in the mask of their count; any other
+// count, or anything but digits, as typed.
+QString shownPhone(const QString& text)
+{
+    const QString digits = withoutDashes(text);
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
+    const QString pattern = phonePattern(int(digits.size()));
+    if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return text;
+    QString shown;
+    qsizetype next = 0;
+    for (const QChar c : pattern)
+        shown += c == QLatin1Char('#') ? digits.at(next++) : c;
+    return shown;
+}
+
 bool startsWithDoubleByte(const QString& text)
 {
     return !text.isEmpty() && text::cp949CharLength(text, 0) == 2;
@@ -526,7 +541,7 @@ CustomerInput FrmClient::inputs() const
     in.addr = txtInput[kAddr]->text();
     in.addrPrefix = txtAddr->text();
     for (size_t i = 0; i < kPhones.size(); ++i)
-        in.tel[i] = txtInput[size_t(kPhones[i])]->text();
+        in.tel[i] = shownPhone(txtInput[size_t(kPhones[i])]->text());
     in.birthDay = txtInput[kBirthDay]->text();
     in.regist = txtInput[kRegist]->text();
     in.bNote = txtInput[kNote]->text();
@@ -544,7 +559,7 @@ void FrmClient::btnSave_Click()
         txtInput[kName]->setFocus();
         return;
     }
-    switch (CheckField(quint8(m_state), txtCusCode->text(), txtInput[kName]->text(), txtInput[kTel1]->text(),
+    switch (CheckField(quint8(m_state), txtCusCode->text(), txtInput[kName]->text(), shownPhone(txtInput[kTel1]->text()),
         quint8(m_section))) {
     case CustomerStore::CheckNotFound:
         return;

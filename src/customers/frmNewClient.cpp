@@ -194,7 +194,8 @@ void frmNewClient::setMoveCaption()
 void frmNewClient::cmdSave_Click()
 {
     const QString name = txtInput[kName]->text();
-    const QString phone = txtInput[kTel]->text();
+    // Saved as the box shows it once left, also while the typing is still in it.
+    const QString phone = formatPhone(txtInput[kTel]->text());
     if (name.isEmpty() && txtInput[kAddr]->text().isEmpty() && phone.isEmpty()) {
         ui::showMessage(
             QStringLiteral("상호/성명, 번지, 전화번호 중 하나는 꼭 입력을 하셔야 합니다."), AppTitle);
