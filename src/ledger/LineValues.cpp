@@ -49,7 +49,7 @@ qint64 LineValues::won(int cell)
 qint64 LineValues::fits(qint64 amount)
 {
     if (m_refusal) return 0;
-    if (amount < std::numeric_limits<qint32>::min() || amount > std::numeric_limits<qint32>::max()) {
+    if (amount < -MaxAmount - 1 || amount > MaxAmount) {
         m_refusal = MsgAmountRange;
         return 0;
     }
