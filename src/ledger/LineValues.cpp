@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+QString EntryRefusal(const QString& typed)
+{
+    return text::parseNumber(typed) ? MsgAmountRange : MsgNotANumber;
+}
+
 double LineValues::decimal(int cell)
 {
     if (m_refusal) return 0;

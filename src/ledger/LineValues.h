@@ -7,6 +7,9 @@
 
 #include <optional>
 
+// Why a number cell refused what was typed: a number beyond what the column holds, or no number.
+QString EntryRefusal(const QString& typed);
+
 // Reads cells one after another; the first cell that cannot be taken leaves its refusal, and the
 // values read after it are 0. The caller asks `refusal` once, before anything is written.
 class LineValues
