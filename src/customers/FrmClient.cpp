@@ -16,6 +16,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -167,8 +168,7 @@ void FrmClient::buildControls()
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[size_t(i)] = box;
     }
-    txtInput[kBase]->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kBase]));
+    txtInput[kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kBase]));
     txtInput[kBase]->setAlignment(Qt::AlignRight);
     txtInput[kBase]->setText(QStringLiteral("0"));
     ui::fitLineEditTo(txtInput[kName], widest::firmName());

@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,8 +73,7 @@ frmNewClient::frmNewClient(QWidget* parent)
         lblTitle[size_t(i)] = title;
     }
     ui::setMaxChars(txtInput[kTel], 13);
-    txtInput[kBase]->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kBase]));
+    txtInput[kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kBase]));
     txtInput[kBase]->setAlignment(Qt::AlignRight);
     txtInput[kBase]->setText(QStringLiteral("0"));
     txtInput[kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));

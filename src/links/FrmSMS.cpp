@@ -13,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -83,7 +83,7 @@ FrmSMS::FrmSMS()
     txtBalance->setObjectName(QStringLiteral("txtBalance"));
     txtBalance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Digits only, also when pasted; the group separators are the window's own.
-    txtBalance->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]{0,13}")), txtBalance));
+    txtBalance->setValidator(new ui::NumberValidator(QStringLiteral("[0-9,]{0,13}"), txtBalance));
     ui::fitLineEditTo(txtBalance, QStringLiteral("-2,147,483,648"));
     txtDate_2 = new ui::MaskEdit(QStringLiteral("####-##-##"), Frame1);
     txtDate_2->setObjectName(QStringLiteral("txtDate_2"));

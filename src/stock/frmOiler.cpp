@@ -9,6 +9,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <limits>
 
@@ -173,7 +173,7 @@ void frmOiler::buildControls()
         box->setGeometry(136, 44 + 32 * i, 206, 24);
         txtInput[size_t(i)] = box;
         m_numbers[size_t(i)]
-            = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), box);
+            = new ui::NumberValidator(QStringLiteral("-?[0-9]{0,10}"), box);
     }
     BtnOk = new QPushButton(QStringLiteral("확인(&O)"), SpnInput);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));

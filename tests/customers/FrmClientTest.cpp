@@ -462,4 +462,21 @@ TEST_F(frmNewClientTest, OnlyAnAddressIsRefusedAtTheThirdCheck)
     EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Customer")).isEmpty());
 }
 
+// The quick-add stores the phone as its box shows it once left, also when Alt+S saves while the
+// typing is still in the box.
+TEST_F(frmNewClientTest, APhoneSavedFromItsBoxKeepsItsDashes)
+{
+    ModalScript strips([](QDialog* d) { d->reject(); });
+    frmNewClient* w = ui::Forms::get<frmNewClient>();
+    w->InitForm(QStringLiteral("새이웃"), 1, 0);
+    drive::showActive(w);
+    w->txtInput[2]->setFocus();
+    QTest::keyClicks(w->txtInput[2], QStringLiteral("0311234567"));
+    ASSERT_TRUE(w->txtInput[2]->hasFocus());
+    w->cmdSave_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Customer")), QStringList { QStringLiteral("031-123-4567") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Trade WHERE Section = 4")),
+        QStringList { QStringLiteral("031-123-4567") });
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 // types the literals, other characters are refused, and a box showing only literals is empty.
 #include "platform/ui/MaskEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,27 +19,77 @@ TEST(MaskEdit, TypedTextAgainstThePattern)
         const char* typed;
         const char* shown;
         const char* clip;
+        int refused = 0; // characters the box said it had no place for
     };
     const Case cases[] = {
         { "###-##-#####", "", "   -  -     ", "" },
         { "###-##-#####", "1234567890", "123-45-67890", "1234567890" },
         { "###-##-#####", "123-45-67890", "123-45-67890", "1234567890" },
         { "###-##-#####", "12", "12 -  -     ", "12" },
-        { "###-##-#####", "ab-c", "   -  -     ", "" },
+        { "###-##-#####", "ab-c", "   -  -     ", "", 3 },
         { "###", "1", "1  ", "1" },
         { "###", "1234", "123", "123" },
         // Letters of the pattern are literals, not letter places of an input mask.
         { "A#-#", "57", "A5-7", "57" },
+        // A character with no place goes nowhere, aloud, instead of closing up the digits around it.
+        { "###", "1,2", "12 ", "12", 1 },
+        { "###", "1 2", "12 ", "12", 1 },
+        { "###-##-#####", "305.81", "305-81-     ", "30581", 1 },
     };
+    int refused = 0;
+    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " <- " + c.typed);
+        refused = 0;
         ui::MaskEdit box(QString::fromLatin1(c.pattern));
         box.setCursorPosition(0);
         QTest::keyClicks(&box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box.displayText(), QString::fromLatin1(c.shown));
         EXPECT_EQ(box.clipText(), QString::fromLatin1(c.clip));
         EXPECT_EQ(box.isBlank(), QString::fromLatin1(c.clip).isEmpty());
+        EXPECT_EQ(refused, c.refused);
     }
+    ui::MaskEdit::setRefusalHandler(before);
+}
+
+// A paste is taken whole, without the blanks and line break around it, or refused whole when a
+// character of it has no place; an input method's text the same.
+TEST(MaskEdit, PastedAndComposedTextIsTakenWholeOrRefusedWhole)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* pasted;
+        const char* shown;
+        int refused;
+    };
+    const Case cases[] = {
+        { "###", " 123\n", "123", 0 },
+        { "###-##-#####", "305-81-12345", "305-81-12345", 0 },
+        { "###", "1,2", "   ", 1 },
+        { "###-##-#####", "305 81 12345", "   -  -     ", 1 },
+    };
+    int refused = 0;
+    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        for (const bool composed : { false, true }) {
+            refused = 0;
+            ui::MaskEdit box(QString::fromLatin1(c.pattern));
+            box.setCursorPosition(0);
+            if (composed) {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromLatin1(c.pasted).trimmed());
+                QApplication::sendEvent(&box, &commit);
+            } else {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+                QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_EQ(box.displayText(), QString::fromLatin1(c.shown)) << composed;
+            EXPECT_EQ(refused, c.refused) << composed;
+        }
+    }
+    ui::MaskEdit::setRefusalHandler(before);
 }
 
 // A stored value is put back into the pattern by setText, with or without its literals.
@@ -117,3 +170,4 @@ TEST(MaskEdit, AClickMendsInPlace)
 }
 
 } // namespace
+
