@@ -1,6 +1,7 @@
 #include "links/FrmSMS.h"
 
 #include "core/DateBoxes.h"
+#include "core/EntryLimits.h"
 #include "core/FrmProgress.h"
 #include "core/Global.h"
 #include "core/GridHelpers.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cmath>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -277,8 +279,14 @@ void FrmSMS::SearchCustomers()
         narrowed = true;
         params << QStringLiteral("*") + txtName->text() + QStringLiteral("*");
     } else if (opt == 1 && !txtBalance->text().isEmpty()) {
+        const std::optional<double> balance = text::parseNumber(txtBalance->text());
+        if (!balance) {
+            ui::showMessage(MsgNotANumber, AppTitle);
+            txtBalance->setFocus();
+            return;
+        }
         narrowed = true;
-        params << QString(txtBalance->text()).remove(u',').toLongLong();
+        params << qint64(std::llround(*balance));
     }
     const QString sql = CustomerListSql(opt, narrowed);
     RsPtr rs;
@@ -395,10 +403,20 @@ void FrmSMS::btnExit_Click()
     ui::Forms::unload<FrmSMS>();
 }
 
-void FrmSMS::txtBalance_Validate()
+bool FrmSMS::txtBalance_Validate()
 {
-    const QString digits = QString(txtBalance->text()).remove(u',');
-    txtBalance->setText(digits.isEmpty() ? QStringLiteral("0") : text::formatNumber(digits.toDouble(), QStringLiteral("#,##0")));
+    if (txtBalance->text().trimmed().isEmpty()) {
+        txtBalance->setText(QStringLiteral("0"));
+        return true;
+    }
+    // "1,2" is no 12: separators stand between groups of three.
+    const std::optional<double> value = text::parseNumber(txtBalance->text());
+    if (!value) {
+        ui::showMessage(MsgNotANumber, AppTitle);
+        return false;
+    }
+    txtBalance->setText(text::formatNumber(*value, QStringLiteral("#,##0")));
+    return true;
 }
 
 bool FrmSMS::txtDate_Validate()
@@ -413,7 +431,8 @@ bool FrmSMS::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool leftWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (watched == txtBalance && !leftWindow) txtBalance_Validate();
+        if (watched == txtBalance && !leftWindow && QApplication::focusWidget() != btnExit && !txtBalance_Validate())
+            QTimer::singleShot(0, txtBalance, [box = txtBalance] { box->setFocus(); });
         // The exit button closes without looking at the date.
         if (watched == txtDate_2 && !leftWindow && QApplication::focusWidget() != btnExit && txtDate_2->isEnabled()
             && !txtDate_Validate())
