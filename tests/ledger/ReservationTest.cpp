@@ -529,6 +529,33 @@ TEST_F(ReservationTest, TheViewOpensOnTodaysDeliveriesOfEveryClass)
     EXPECT_EQ(v->pnlView[0]->text(), QStringLiteral("가나상회"));
 }
 
+// The view's period boxes: a day typed over the whole box is the day searched; one typed in part or
+// that does not exist is refused by the search (the list stays), and an emptied box leaves its side open.
+TEST_F(ReservationTest, TheViewsPeriodIsTheDayTypedOrRefused)
+{
+    frmReserve* v = view();
+    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("20,21"));
+    v->txtInput[0]->setFocus();
+    drive::press(Qt::Key_Down);
+    ASSERT_EQ(drive::focused(), v->txtInput[1]);
+    drive::typeText(QStringLiteral("0101"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(v->txtInput[1]->text(), QStringLiteral("0101--")) << "typed over, not into the old day";
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요."), QStringLiteral("Orvane"));
+        v->btnSearch->click();
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(drive::focused(), v->txtInput[1]);
+    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("20,21")) << "the list stays";
+    drive::typeText(QStringLiteral("20260301"));
+    drive::press(Qt::Key_Return);
+    drive::typeText(QStringLiteral("20260320"));
+    v->btnSearch->click();
+    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("20,21,22"));
+}
+
 TEST_F(ReservationTest, TheViewsTextSearch)
 {
     frmReserve* v = view();
