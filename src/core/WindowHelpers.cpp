@@ -1,8 +1,12 @@
 #include "core/WindowHelpers.h"
 
+#include "core/EntryLimits.h"
+#include "core/Global.h"
 #include "core/frmMsgBox.h"
 #include "platform/shell/Processes.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
@@ -21,6 +25,13 @@
 #include <QRadioButton>
 
 namespace {
+
+// Every masked box of the program says why a character it has no place for went nowhere, rather
+// than close up the digits around it ("1,2" would read 12).
+const bool kMaskRefusalSaid = [] {
+    ui::MaskEdit::setRefusalHandler([](ui::MaskEdit*) { ui::showMessage(MsgNotANumber, AppTitle); });
+    return true;
+}();
 
 const QString kMainWindow = QStringLiteral("frmMain");
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -82,6 +83,21 @@ QString phonePattern(int digits)
     default:
         return {};
     }
+}
+
+// The telephone as its box shows it once left: the digits in the mask of their count; any other
+// count, or anything but digits, as typed.
+QString shownPhone(const QString& text)
+{
+    const QString digits = withoutDashes(text);
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
+    const QString pattern = phonePattern(int(digits.size()));
+    if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return text;
+    QString shown;
+    qsizetype next = 0;
+    for (const QChar c : pattern)
+        shown += c == QLatin1Char('#') ? digits.at(next++) : c;
+    return shown;
 }
 
 bool startsWithDoubleByte(const QString& text)
@@ -152,8 +168,7 @@ void FrmClient::buildControls()
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[size_t(i)] = box;
     }
-    txtInput[kBase]->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kBase]));
+    txtInput[kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kBase]));
     txtInput[kBase]->setAlignment(Qt::AlignRight);
     txtInput[kBase]->setText(QStringLiteral("0"));
     ui::fitLineEditTo(txtInput[kName], widest::firmName());
@@ -526,7 +541,7 @@ CustomerInput FrmClient::inputs() const
     in.addr = txtInput[kAddr]->text();
     in.addrPrefix = txtAddr->text();
     for (size_t i = 0; i < kPhones.size(); ++i)
-        in.tel[i] = txtInput[size_t(kPhones[i])]->text();
+        in.tel[i] = shownPhone(txtInput[size_t(kPhones[i])]->text());
     in.birthDay = txtInput[kBirthDay]->text();
     in.regist = txtInput[kRegist]->text();
     in.bNote = txtInput[kNote]->text();
@@ -544,7 +559,7 @@ void FrmClient::btnSave_Click()
         txtInput[kName]->setFocus();
         return;
     }
-    switch (CheckField(quint8(m_state), txtCusCode->text(), txtInput[kName]->text(), txtInput[kTel1]->text(),
+    switch (CheckField(quint8(m_state), txtCusCode->text(), txtInput[kName]->text(), shownPhone(txtInput[kTel1]->text()),
         quint8(m_section))) {
     case CustomerStore::CheckNotFound:
         return;

@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,8 +73,7 @@ frmNewClient::frmNewClient(QWidget* parent)
         lblTitle[size_t(i)] = title;
     }
     ui::setMaxChars(txtInput[kTel], 13);
-    txtInput[kBase]->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kBase]));
+    txtInput[kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kBase]));
     txtInput[kBase]->setAlignment(Qt::AlignRight);
     txtInput[kBase]->setText(QStringLiteral("0"));
     txtInput[kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));
@@ -194,7 +193,8 @@ void frmNewClient::setMoveCaption()
 void frmNewClient::cmdSave_Click()
 {
     const QString name = txtInput[kName]->text();
-    const QString phone = txtInput[kTel]->text();
+    // Saved as the box shows it once left, also while the typing is still in it.
+    const QString phone = formatPhone(txtInput[kTel]->text());
     if (name.isEmpty() && txtInput[kAddr]->text().isEmpty() && phone.isEmpty()) {
         ui::showMessage(
             QStringLiteral("상호/성명, 번지, 전화번호 중 하나는 꼭 입력을 하셔야 합니다."), AppTitle);

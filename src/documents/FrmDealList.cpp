@@ -1,5 +1,6 @@
 #include "documents/FrmDealList.h"
 
+#include "core/DateBoxes.h"
 #include "core/FrmMargin.h"
 #include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
@@ -283,7 +284,7 @@ void FrmDealList::LoadStatementList()
     const QString last = txtDate[1]->text();
     RsPtr rs;
     if (!isDate(start) || !isDate(last)) {
-        ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+        ui::showMessage(MsgNotADate, AppTitle);
     } else {
         QString sql = QStringLiteral(
             "SELECT DealDate, CuComp, OilName, Quantity, Cost, SaleAll, CuCode, OCode, CCode, Code, "

@@ -1,5 +1,6 @@
 #include "documents/FrmNewAcount.h"
 
+#include "core/DateBoxes.h"
 #include "core/GridHelpers.h"
 #include "core/PrintOptions.h"
 #include "core/WindowHelpers.h"
@@ -222,7 +223,7 @@ bool FrmNewAcount::refuseDate(int index)
 {
     if (m_checkingDate) return false;
     m_checkingDate = true;
-    ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+    ui::showMessage(MsgNotADate, AppTitle);
     txtDate[size_t(index)]->setFocus();
     m_checkingDate = false;
     return false;

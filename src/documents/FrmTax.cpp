@@ -1,5 +1,6 @@
 #include "documents/FrmTax.h"
 
+#include "core/DateBoxes.h"
 #include "core/FrmMargin.h"
 #include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
@@ -384,7 +385,7 @@ void FrmTax::LoadCandidates()
     };
     if (!isDate(start) || !isDate(last)) {
         finish();
-        ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+        ui::showMessage(MsgNotADate, AppTitle);
         return;
     }
     CandidateConditions conditions;
@@ -752,7 +753,7 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab, 
     sheet.issueDate = grdList->cellText(ColIssue, row).trimmed();
     sheet.dealDate = grdList->cellText(ColDeal, row).trimmed();
     if (!isDate(sheet.issueDate)) {
-        ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+        ui::showMessage(MsgNotADate, AppTitle);
         return std::nullopt;
     }
     yieldToEvents();

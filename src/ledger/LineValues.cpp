@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+QString EntryRefusal(const QString& typed)
+{
+    return text::parseNumber(typed) ? MsgAmountRange : MsgNotANumber;
+}
+
 double LineValues::decimal(int cell)
 {
     if (m_refusal) return 0;
@@ -49,7 +54,7 @@ qint64 LineValues::won(int cell)
 qint64 LineValues::fits(qint64 amount)
 {
     if (m_refusal) return 0;
-    if (amount < std::numeric_limits<qint32>::min() || amount > std::numeric_limits<qint32>::max()) {
+    if (amount < -MaxAmount - 1 || amount > MaxAmount) {
         m_refusal = MsgAmountRange;
         return 0;
     }

@@ -2,19 +2,13 @@
 // input that cannot be written: a text that is no number, an amount beyond what the column holds.
 #pragma once
 
+#include "core/EntryLimits.h"
 #include "ledger/LedgerBook.h"
 
 #include <optional>
 
-inline const QString MsgNotANumber = QStringLiteral("숫자만 입력하십시오!");
-inline const QString MsgAmountRange
-    = QStringLiteral("금액이 허용 범위(±2,147,483,647원)를 벗어나 저장할 수 없습니다.");
-
-// Litres a line may carry: every real delivery, and few enough that a stock moved by whole litres
-// stays exact to the litre in its double and no litre count can overflow.
-inline constexpr double MaxQuantity = 99999999.99;
-inline const QString MsgQuantityRange
-    = QStringLiteral("수량이 허용 범위(±99,999,999.99L)를 벗어나 저장할 수 없습니다.");
+// Why a number cell refused what was typed: a number beyond what the column holds, or no number.
+QString EntryRefusal(const QString& typed);
 
 // Reads cells one after another; the first cell that cannot be taken leaves its refusal, and the
 // values read after it are 0. The caller asks `refusal` once, before anything is written.

@@ -1,5 +1,6 @@
 #include "ledger/frmReserve.h"
 
+#include "core/DateBoxes.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
@@ -242,6 +243,8 @@ void frmReserve::showWrittenRows(const WrittenRows& rows)
 
 void frmReserve::btnSearch_Click()
 {
+    // An empty box leaves that side of the period open; any other text must be a day.
+    if (!DatesTyped({ static_cast<ui::MaskEdit*>(txtInput[InFrom]), static_cast<ui::MaskEdit*>(txtInput[InTo]) }, MsgNotAPeriod, true)) return;
     LoadList();
 }
 

@@ -1,5 +1,6 @@
 #include "ledger/frmTermDel.h"
 
+#include "core/DateBoxes.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
@@ -179,7 +180,8 @@ void frmTermDel::chkDelAll_Click()
 
 void frmTermDel::keepDate(ui::MaskEdit* box)
 {
-    if (!boxDate(box)) box->setText(shell::today().toString(kDateFormat));
+    // An emptied date asks for today; any other text stays as typed, for the deletion to refuse.
+    if (box->isBlank()) box->setText(shell::today().toString(kDateFormat));
 }
 
 void frmTermDel::btnSearch_Click()
@@ -198,6 +200,7 @@ void frmTermDel::btnSearch_Click()
         // A date still being typed (the button pressed by its letter) counts as it would on leaving.
         keepDate(txtInput_1);
         keepDate(txtInput_2);
+        if (!DatesTyped({ txtInput_1, txtInput_2 }, MsgNotADate)) return;
         const QDate from = *boxDate(txtInput_1);
         const QDate to = *boxDate(txtInput_2);
         if (from > to) {

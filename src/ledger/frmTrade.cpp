@@ -1412,7 +1412,7 @@ void frmTrade::grdList_EntryRefused(int col, int row, const QString& typed)
     if (NewEntryPending || PopupOpen || GetCellText(grdList, ColCode, row).isEmpty()
         || GetCellText(grdList, ColCustomer, row).isEmpty())
         return;
-    ui::showMessage(text::parseNumber(typed) ? MsgAmountRange : MsgNotANumber, AppTitle);
+    ui::showMessage(EntryRefusal(typed), AppTitle);
     grdList->setFocus();
     SpreadGoCell(grdList, col, row);
 }

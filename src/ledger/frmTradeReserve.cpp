@@ -1,5 +1,6 @@
 #include "ledger/frmTradeReserve.h"
 
+#include "core/DateBoxes.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
@@ -476,6 +477,7 @@ void frmTradeReserve::btnSave_Click()
     if (txtCusCode->text().trimmed().isEmpty()) return;
     const bool change = EditState == StateChange;
     if (!change && !ChosenCustomer) return;
+    if (!DatesTyped({ box(InDealDate), box(InRDate) }, MsgNotADate, true)) return;
     if (ui::showMessage(QStringLiteral("%1하시겠습니까?   ").arg(change ? QStringLiteral("수정") : QStringLiteral("등록")),
             AppTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
         != ui::Answer::Yes)
@@ -637,7 +639,8 @@ void frmTradeReserve::fieldFocusIn(int index)
 void frmTradeReserve::fieldFocusOut(int index)
 {
     if (index != InDealDate && index != InRDate) return;
-    if (!ReserveDate(txtInput[size_t(index)]->text())) txtInput[size_t(index)]->setText(todayText());
+    // An emptied date asks for today; any other text stays as typed, for the save to refuse.
+    if (box(index)->isBlank()) box(index)->setText(todayText());
 }
 
 void frmTradeReserve::fieldChanged()

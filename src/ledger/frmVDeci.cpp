@@ -51,7 +51,9 @@ frmVDeci::frmVDeci(QWidget* parent)
     grdList->setCellText(ColCollect, 0, QStringLiteral("입  금"));
     grdList->setCellText(ColRemaining, 0, QStringLiteral("잔  액"));
     grdList->setCellText(ColCode, 0, QStringLiteral("코드"));
-    const grid::NumberFormat won { 0, true, -9999999999.0, 9999999999.0 };
+    grid::NumberFormat won { 0, true, -9999999999.0, 9999999999.0 };
+    // Whatever is typed reaches the end of the edit, where what is no payment is refused aloud.
+    won.anyText = true;
     for (const int col : { ColSaleAll, ColCollect, ColRemaining }) {
         grdList->setColumnType(col, grid::CellType::Number);
         grdList->setNumberFormat(col, won);
@@ -102,6 +104,13 @@ frmVDeci::frmVDeci(QWidget* parent)
     connect(btnExit, &QPushButton::clicked, this, &frmVDeci::btnExit_Click);
     connect(grdList, &grid::Grid::editModeChanged, this, &frmVDeci::grdList_EditMode);
     connect(grdList, &grid::Grid::keyDown, this, &frmVDeci::grdList_KeyDown);
+    // A payment the cell cannot take is said, as the ledger's cells say it; the cell keeps its amount.
+    connect(grdList, &grid::Grid::entryRefused, this, [this](int col, int row, const QString& typed) {
+        if (col != ColCollect || GetCellText(grdList, ColCode, row).isEmpty()) return;
+        ui::showMessage(EntryRefusal(typed), AppTitle);
+        grdList->setFocus();
+        SpreadGoCell(grdList, col, row);
+    });
     // The window sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     txtInput->setFocus();

@@ -1,5 +1,7 @@
 #include "links/FrmSMS.h"
 
+#include "core/DateBoxes.h"
+#include "core/EntryLimits.h"
 #include "core/FrmProgress.h"
 #include "core/Global.h"
 #include "core/GridHelpers.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -27,8 +30,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
+#include <cmath>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -82,7 +85,7 @@ FrmSMS::FrmSMS()
     txtBalance->setObjectName(QStringLiteral("txtBalance"));
     txtBalance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Digits only, also when pasted; the group separators are the window's own.
-    txtBalance->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]{0,13}")), txtBalance));
+    txtBalance->setValidator(new ui::NumberValidator(QStringLiteral("[0-9,]{0,13}"), txtBalance));
     ui::fitLineEditTo(txtBalance, QStringLiteral("-2,147,483,648"));
     txtDate_2 = new ui::MaskEdit(QStringLiteral("####-##-##"), Frame1);
     txtDate_2->setObjectName(QStringLiteral("txtDate_2"));
@@ -276,8 +279,14 @@ void FrmSMS::SearchCustomers()
         narrowed = true;
         params << QStringLiteral("*") + txtName->text() + QStringLiteral("*");
     } else if (opt == 1 && !txtBalance->text().isEmpty()) {
+        const std::optional<double> balance = text::parseNumber(txtBalance->text());
+        if (!balance) {
+            ui::showMessage(MsgNotANumber, AppTitle);
+            txtBalance->setFocus();
+            return;
+        }
         narrowed = true;
-        params << QString(txtBalance->text()).remove(u',').toLongLong();
+        params << qint64(std::llround(*balance));
     }
     const QString sql = CustomerListSql(opt, narrowed);
     RsPtr rs;
@@ -394,16 +403,26 @@ void FrmSMS::btnExit_Click()
     ui::Forms::unload<FrmSMS>();
 }
 
-void FrmSMS::txtBalance_Validate()
+bool FrmSMS::txtBalance_Validate()
 {
-    const QString digits = QString(txtBalance->text()).remove(u',');
-    txtBalance->setText(digits.isEmpty() ? QStringLiteral("0") : text::formatNumber(digits.toDouble(), QStringLiteral("#,##0")));
+    if (txtBalance->text().trimmed().isEmpty()) {
+        txtBalance->setText(QStringLiteral("0"));
+        return true;
+    }
+    // "1,2" is no 12: separators stand between groups of three.
+    const std::optional<double> value = text::parseNumber(txtBalance->text());
+    if (!value) {
+        ui::showMessage(MsgNotANumber, AppTitle);
+        return false;
+    }
+    txtBalance->setText(text::formatNumber(*value, QStringLiteral("#,##0")));
+    return true;
 }
 
 bool FrmSMS::txtDate_Validate()
 {
     if (boxDate(txtDate_2).isValid()) return true;
-    ui::showMessage(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), AppTitle);
+    ui::showMessage(MsgNotADate, AppTitle);
     return false;
 }
 
@@ -412,7 +431,8 @@ bool FrmSMS::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool leftWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (watched == txtBalance && !leftWindow) txtBalance_Validate();
+        if (watched == txtBalance && !leftWindow && QApplication::focusWidget() != btnExit && !txtBalance_Validate())
+            QTimer::singleShot(0, txtBalance, [box = txtBalance] { box->setFocus(); });
         // The exit button closes without looking at the date.
         if (watched == txtDate_2 && !leftWindow && QApplication::focusWidget() != btnExit && txtDate_2->isEnabled()
             && !txtDate_Validate())

@@ -68,7 +68,8 @@ private:
     void setCount(int count);
     int option() const;
     bool txtDate_Validate();
-    void txtBalance_Validate();
+    // The balance box holds a number (shown "#,##0") or nothing; otherwise the operator is told.
+    bool txtBalance_Validate();
 
     int m_count = 0;
     bool m_firstActivation = true;

@@ -1,5 +1,6 @@
 #include "reports/FrmDeciList.h"
 
+#include "core/DateBoxes.h"
 #include "core/Global.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
@@ -36,11 +37,6 @@ const QColor kSubtotalColor(192, 255, 192);
 const char* const kListSql
     = "SELECT CuComp, Tel_Home, DeciDate, Collect, CuCode FROM Trade"
       " WHERE DeciDate >= ? AND DeciDate <= ? AND Section = 5 AND CuSection = ? ORDER BY CuCode, DeciDate, Code";
-
-bool isDate(const QString& text)
-{
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
-}
 
 QString wholeText(qint64 value)
 {
@@ -164,12 +160,7 @@ void FrmDeciList::RefreshList()
     txtSum->setText(QStringLiteral("0"));
 
     // A day that does not exist would compare as text and list nonsense; the operator is told.
-    for (ui::MaskEdit* box : { txtInput_0, txtInput_1 }) {
-        if (isDate(box->text())) continue;
-        ui::showMessage(QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요."), AppTitle);
-        box->setFocus();
-        return;
-    }
+    if (!DatesTyped({ txtInput_0, txtInput_1 }, MsgNotAPeriod)) return;
     RsPtr rs = OpenDB(QString::fromLatin1(kListSql), true, { txtInput_0->text(), txtInput_1->text(), byMode });
     if (!rs || rs->recordCount() == 0) return;
 

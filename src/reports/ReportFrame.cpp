@@ -2,6 +2,7 @@
 
 #include "platform/rows/RowSource.h"
 
+#include "core/DateBoxes.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
@@ -222,7 +223,16 @@ QString ReportFrame::hint(int index) const
 
 bool ReportFrame::isDate(const QString& text)
 {
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+    return IsDateText(text);
+}
+
+bool ReportFrame::periodTyped()
+{
+    if (periodOpenWithoutDate()) return true;
+    QList<ui::MaskEdit*> shown;
+    for (ui::MaskEdit* box : { txtInput_1, txtInput_2 })
+        if (!box->isHidden()) shown << box;
+    return DatesTyped(shown, MsgNotAPeriod);
 }
 
 QString ReportFrame::firstDay() const
@@ -273,10 +283,11 @@ void ReportFrame::noteListedPeriod()
 
 void ReportFrame::btnSearch_Click()
 {
+    if (!periodTyped()) return;
     const QString first = txtInput_1->text();
     const QString last = txtInput_2->text();
-    if (checksPeriodOrder() && !txtInput_1->isBlank() && !txtInput_2->isBlank() && first > last) {
-        ui::showMessage(QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요."), AppTitle);
+    if (checksPeriodOrder() && first > last) {
+        ui::showMessage(MsgNotAPeriod, AppTitle);
         txtInput_1->setFocus();
         return;
     }
@@ -285,6 +296,7 @@ void ReportFrame::btnSearch_Click()
 
 void ReportFrame::btnGubun_Click()
 {
+    if (!periodTyped()) return;
     if (btnGubun->text() == QStringLiteral("일반고객")) {
         btnGubun->setText(QStringLiteral("도매고객"));
         byGubun = CuWhole;
@@ -421,8 +433,9 @@ bool ReportFrame::windowKey(int key)
 void ReportFrame::filterLeft(int index)
 {
     if (index == 1 || index == 2) {
+        // A box left empty asks for today; any other text stays as typed, for the search to refuse.
         ui::MaskEdit* box = index == 1 ? txtInput_1 : txtInput_2;
-        if (!isDate(box->text())) box->setText(todayText());
+        if (box->isBlank()) box->setText(todayText());
     }
     pnlComment->clear();
 }

@@ -121,6 +121,11 @@ protected:
     QString firstDay() const;
     QString lastDay() const;
     static bool isDate(const QString& text);
+    // The period boxes the window shows hold a day each; the first that does not is refused and
+    // takes the focus.
+    bool periodTyped();
+    // Whether a period box that holds no date leaves that side of the period open (nothing refused).
+    virtual bool periodOpenWithoutDate() const { return false; }
 
     void setFilledRows(int rows) { m_filled = rows; }
     // Clears every data cell; the row count stays. The list is then of the period in the boxes.

@@ -22,6 +22,7 @@ protected:
     WorkTableWrite writeWorkTable(const DbPtr& db) override;
     QMap<int, QString> reportFormulas() const override;
     bool checksPeriodOrder() const override { return false; }
+    bool periodOpenWithoutDate() const override { return true; }
     bool windowKey(int key) override;
     void filterLeft(int index) override;
     // Customers of both classes in sale mode.

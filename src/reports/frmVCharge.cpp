@@ -313,6 +313,7 @@ void frmVCharge::searchOil()
 
 void frmVCharge::tbChange_ButtonClick(QToolButton* button)
 {
+    if (!periodTyped()) return;
     if (button == keyCharge)
         setListMode(m_listMode == 0 ? 1 : 0);
     else if (button == keyCustomer)
@@ -323,6 +324,7 @@ void frmVCharge::tbChange_ButtonClick(QToolButton* button)
 
 void frmVCharge::tbChange_ButtonMenuClick(const QString& key)
 {
+    if (!periodTyped()) return;
     if (key == QStringLiteral("skSTrade"))
         setListMode(0);
     else if (key == QStringLiteral("skSDate"))

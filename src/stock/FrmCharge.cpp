@@ -427,6 +427,8 @@ ChargeRow FrmCharge::rowFromInputs() const
 void FrmCharge::btnSave_Click()
 {
     if (!m_store || (m_mode != ModeNew && m_mode != ModeEdit)) return;
+    // Saved while the typing is still in it, the mobile number is stored as its box shows it once left.
+    if (txtInput[InCall]->hasFocus()) settleMobile();
     if (m_mode == ModeNew) {
         const StoreResult result = m_store->Insert(rowFromInputs());
         if (!result.ok) {
@@ -613,16 +615,19 @@ void FrmCharge::inputFocusOut(int index)
 {
     QLineEdit* box = txtInput[size_t(index)];
     if (box->text().contains(QLatin1Char('\''))) box->setText(withoutApostrophes(box->text()));
-    if (index == InCall) {
-        auto* call = static_cast<ui::MaskEdit*>(box);
-        const bool empty = call->pattern().isEmpty() ? call->text().isEmpty() : call->isBlank();
-        if (empty)
-            call->setPattern(kCallMask10);
-        else
-            setMobile(call, call->text());
-    }
+    if (index == InCall) settleMobile();
     if (index == InAddr) box->setCursorPosition(0);
     pnlComment->clear();
+}
+
+void FrmCharge::settleMobile()
+{
+    auto* call = static_cast<ui::MaskEdit*>(txtInput[InCall]);
+    const bool empty = call->pattern().isEmpty() ? call->text().isEmpty() : call->isBlank();
+    if (empty)
+        call->setPattern(kCallMask10);
+    else
+        setMobile(call, call->text());
 }
 
 // Enter, Up and Down in an entry box; true when the key was used.

@@ -103,6 +103,8 @@ private:
     void ShowStoredAfterRefusal(const StoreResult& result);
 
     void inputFocusIn(int index);
+    // The mobile number put into the mask of its count of digits, as leaving its box does.
+    void settleMobile();
     void inputFocusOut(int index);
     bool inputKey(int index, int key);
     int indexOf(const QObject* watched) const;

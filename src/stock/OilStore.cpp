@@ -1,5 +1,6 @@
 #include "stock/OilStore.h"
 
+#include "core/EntryLimits.h"
 #include "core/TradeCodes.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-// Prices beyond this are typing mistakes, not prices; the bound keeps every figure exact in a double.
-constexpr double kMaxPrice = 1e12;
 
 QString today()
 {
@@ -81,7 +80,9 @@ std::optional<double> OilStore::parsePrice(const QString& text)
 {
     if (text.trimmed().isEmpty()) return 0.0;
     const std::optional<double> value = text::parseNumber(text);
-    if (!value || !std::isfinite(*value) || std::abs(*value) > kMaxPrice) return std::nullopt;
+    // A litre at a higher price is an amount no ledger line can hold.
+    if (!value || !std::isfinite(*value) || std::abs(text::roundHalfEven(*value, 2)) > double(MaxAmount))
+        return std::nullopt;
     return text::roundHalfEven(*value, 2);
 }
 
@@ -111,7 +112,9 @@ std::optional<OilStore::Figures> OilStore::parse(const OilInput& in, QString* er
     const std::optional<double> cost = parsePrice(in.cost);
     const std::optional<double> sale = parsePrice(in.sale);
     const std::optional<qint32> stock = parseWhole(in.stock);
-    const std::optional<qint32> initQty = parseWhole(in.initQty);
+    std::optional<qint32> initQty = parseWhole(in.initQty);
+    // The opening quantity is a ledger line's quantity.
+    if (initQty && std::abs(double(*initQty)) > MaxQuantity) initQty.reset();
     if (!cost)
         *error = QStringLiteral("구입가를 확인하십시오.");
     else if (!sale)

@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 #include "stock/OilStore.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -52,11 +52,10 @@ frmNewOil::frmNewOil(QWidget* parent)
         pnlTitle[size_t(i)] = title;
     }
     ui::setMaxChars(txtInput[kName], 50);
-    const QRegularExpression price(QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?"));
+    const QString price = QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?");
     for (const int i : { kCost, kSale })
-        txtInput[size_t(i)]->setValidator(new QRegularExpressionValidator(price, txtInput[size_t(i)]));
-    txtInput[kInitQty]->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9,]{0,13}")), txtInput[kInitQty]));
+        txtInput[size_t(i)]->setValidator(new ui::NumberValidator(price, txtInput[size_t(i)]));
+    txtInput[kInitQty]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kInitQty]));
     for (const int i : { kInitQty, kCost, kSale })
         txtInput[size_t(i)]->setAlignment(Qt::AlignRight);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 #include "stock/frmDelOil.h"
 
@@ -23,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -105,12 +105,12 @@ void frmOil::buildControls()
         pnlTitle[size_t(i)] = title;
     }
     ui::setMaxChars(txtInput[kName], 50);
-    const QRegularExpression price(QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?"));
-    const QRegularExpression whole(QStringLiteral("-?[0-9,]{0,13}"));
+    const QString price = QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?");
+    const QString whole = QStringLiteral("-?[0-9,]{0,13}");
     for (const int i : { kCost, kSale })
-        txtInput[size_t(i)]->setValidator(new QRegularExpressionValidator(price, txtInput[size_t(i)]));
+        txtInput[size_t(i)]->setValidator(new ui::NumberValidator(price, txtInput[size_t(i)]));
     for (const int i : { kStock, kInitQty })
-        txtInput[size_t(i)]->setValidator(new QRegularExpressionValidator(whole, txtInput[size_t(i)]));
+        txtInput[size_t(i)]->setValidator(new ui::NumberValidator(whole, txtInput[size_t(i)]));
     for (const int i : { kStock, kCost, kSale, kInitQty })
         txtInput[size_t(i)]->setAlignment(Qt::AlignRight);
 

@@ -1,5 +1,6 @@
 #include "stock/frmOiler.h"
 
+#include "core/EntryLimits.h"
 #include "core/RowGuard.h"
 
 #include "core/GridHelpers.h"
@@ -8,6 +9,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <limits>
 
@@ -52,7 +53,6 @@ QString listSql()
 const QString kSaved = QStringLiteral("자료가 저장되었습니다!");
 const QString kNotSaved = QStringLiteral("데이터를 삽입하는 중 오류가 발생했습니다!");
 const QString kMeterBelow = QStringLiteral("미터량이 잘못 입력되었습니다!");
-const QString kNotANumber = QStringLiteral("숫자만 입력하십시오!");
 const QString kNumberOutOfRange = QStringLiteral("입력값이 허용 범위를 벗어났습니다!");
 const QString kStockOutOfRange = QStringLiteral("재고량이 허용 범위를 벗어났습니다!");
 
@@ -173,7 +173,7 @@ void frmOiler::buildControls()
         box->setGeometry(136, 44 + 32 * i, 206, 24);
         txtInput[size_t(i)] = box;
         m_numbers[size_t(i)]
-            = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), box);
+            = new ui::NumberValidator(QStringLiteral("-?[0-9]{0,10}"), box);
     }
     BtnOk = new QPushButton(QStringLiteral("확인(&O)"), SpnInput);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -330,7 +330,7 @@ bool frmOiler::readNumbers(qint32* first, qint32* second, bool emptyFirstIsZero)
         }
         const WholeNumberCheck check = ParseWholeNumber(text, values[i]);
         if (check == WholeNumberCheck::Ok) continue;
-        ShowTimedMessage(check == WholeNumberCheck::NotANumber ? kNotANumber : kNumberOutOfRange, kStripTime);
+        ShowTimedMessage(check == WholeNumberCheck::NotANumber ? MsgNotANumber : kNumberOutOfRange, kStripTime);
         txtInput[size_t(i)]->setFocus();
         txtInput[size_t(i)]->selectAll();
         return false;

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -191,6 +193,41 @@ TEST_F(frmEnvironmentTest, OpensOnTheRowAndSavesWhatIsTypedRowByRow)
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_TRUE(RunLogIn());
+}
+
+// A postal range typed or pasted with a character that has no place in it ("1,2") is not read as
+// another number (12) without a word: the character is refused aloud, a paste whole.
+TEST_F(frmEnvironmentTest, APostalRangeWithACharacterOutOfPlaceIsRefusedAloud)
+{
+    storeRow(QStringLiteral("1, 0, 1, '100', '299', ''"));
+    open([&](frmEnvironment* form) {
+        auto* from = child<QLineEdit>(form, "txtPost_0");
+        auto* to = child<QLineEdit>(form, "txtPost_1");
+        child<QCheckBox>(form, "optWhole")->setFocus();
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), from);
+        {
+            ScriptedResponder messages;
+            messages.expect(QStringLiteral("숫자만 입력하십시오!"), kTitle);
+            QTest::keyClicks(from, QStringLiteral("1,2"));
+            EXPECT_FALSE(messages.pending());
+        }
+        EXPECT_EQ(from->text(), QStringLiteral("12")) << "the comma went nowhere, and the operator was told";
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), to);
+        QGuiApplication::clipboard()->setText(QStringLiteral("3,4"));
+        {
+            ScriptedResponder messages;
+            messages.expect(QStringLiteral("숫자만 입력하십시오!"), kTitle);
+            QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_FALSE(messages.pending());
+        }
+        EXPECT_EQ(to->text(), QStringLiteral("299")) << "the paste is refused whole";
+        QGuiApplication::clipboard()->setText(QStringLiteral(" 345\n"));
+        QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(to->text(), QStringLiteral("345")) << "blanks around a paste are no part of it";
+        QTest::keyClick(to, Qt::Key_Escape);
+    });
 }
 
 TEST_F(frmEnvironmentTest, EmptyTableShowsTheSharedOptionsAndInsertsTheFirstRow)

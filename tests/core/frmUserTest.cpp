@@ -274,4 +274,35 @@ TEST_F(frmUserTest, RefusedSaveSaysSoAndStaysOpen)
     }
 }
 
+// However the operator comes to the stored business number by key, what is typed replaces it whole.
+TEST_F(frmUserTest, ANumberTypedOverTheStoredOneReplacesIt)
+{
+    struct Case
+    {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        { 1, Qt::Key_Return, Qt::NoModifier },
+        { 1, Qt::Key_Down, Qt::NoModifier },
+        { 1, Qt::Key_Tab, Qt::NoModifier },
+        { 3, Qt::Key_Up, Qt::NoModifier },
+        { 3, Qt::Key_Backtab, Qt::ShiftModifier },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(int(c.key)));
+        storeRow();
+        open([&](frmUser* form) {
+            box(form, c.from)->setFocus();
+            QTest::keyClick(focused(), c.key, c.modifiers);
+            QApplication::processEvents();
+            ASSERT_EQ(focusName(), QStringLiteral("txtInput_2"));
+            typeText(QStringLiteral("9876"));
+            form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        });
+        EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT Regist FROM User")), QStringList { QStringLiteral("9876") });
+    }
+}
+
 } // namespace

@@ -152,6 +152,62 @@ TEST_F(FrmClientTest, EnterLeadsToAFieldTypedOverWhole)
     }
 }
 
+// A phone typed and saved while its box still has the focus is stored as the box shows it once left,
+// dashes included, whichever key saves: Alt+S (new), Alt+M (change) or a click on the button.
+TEST_F(FrmClientTest, APhoneSavedFromItsBoxKeepsItsDashes)
+{
+    struct Case
+    {
+        bool change;
+        int box;
+        const char* typed;
+        const char* stored;
+        Qt::Key key; // Qt::Key_unknown: a click on the button
+    };
+    const Case cases[] = {
+        { true, 6, "0325557777", "032-555-7777", Qt::Key_M },
+        { true, 10, "01012345678", "010-1234-5678", Qt::Key_M },
+        { true, 12, "5557777", "555-7777", Qt::Key_unknown },
+        { false, 6, "0325557777", "032-555-7777", Qt::Key_S },
+        { false, 11, "025557777", "02-555-7777", Qt::Key_unknown },
+        { false, 6, "032-555-777", "03-255-5777", Qt::Key_S },
+    };
+    const char* const columns[] = { "Tel_Home", "", "", "", "", "", "Tel_Home", "", "", "", "Tel_Home2", "Tel_Home3", "Tel_Home4" };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.change ? " change" : " new"));
+        exec({ QStringLiteral("DELETE FROM Customer"), QStringLiteral("DELETE FROM Trade"),
+            QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회')") });
+        ui::Forms::destroyAll();
+        FrmClient* w = open(0);
+        if (c.change) {
+            w->grdList->setFocus();
+            w->grdList->setActiveCell(1, 2);
+            press(Qt::Key_Up);
+            ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+        } else {
+            typeText(QStringLiteral("새고객"));
+        }
+        w->txtInput[size_t(c.box)]->setFocus();
+        QTest::keyClicks(focused(), QString::fromLatin1(c.typed));
+        ScriptedResponder messages;
+        ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+        if (c.key == Qt::Key_unknown) {
+            (c.change ? w->btnModify : w->btnSave)->click();
+        } else {
+            QTest::keyClick(focused(), c.key, Qt::AltModifier);
+            QTest::qWait(300); // the button's press shows before its click
+        }
+        const QString column = QString::fromLatin1(columns[c.box]);
+        EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM Customer WHERE C_Name = '%2'")
+                           .arg(column, c.change ? QStringLiteral("가나상회") : QStringLiteral("새고객"))),
+            QStringList { QString::fromLatin1(c.stored) });
+        if (!c.change) {
+            EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM Trade WHERE Section = 4").arg(column)),
+                QStringList { QString::fromLatin1(c.stored) });
+        }
+    }
+}
+
 // After a change, a search or a pick, the grid's highlight and the balance caption follow the record
 // the fields show, so Delete and the arrow keys start from the record the operator sees.
 TEST_F(FrmClientTest, TheHighlightedRowIsTheRecordShownAfterModifyAndSearch)
@@ -404,6 +460,23 @@ TEST_F(frmNewClientTest, OnlyAnAddressIsRefusedAtTheThirdCheck)
     w->txtInput[3]->setText(QStringLiteral("612-020"));
     EXPECT_TRUE(w->cmdSave->isEnabled()) << "a change that is not typed enables it again";
     EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Customer")).isEmpty());
+}
+
+// The quick-add stores the phone as its box shows it once left, also when Alt+S saves while the
+// typing is still in the box.
+TEST_F(frmNewClientTest, APhoneSavedFromItsBoxKeepsItsDashes)
+{
+    ModalScript strips([](QDialog* d) { d->reject(); });
+    frmNewClient* w = ui::Forms::get<frmNewClient>();
+    w->InitForm(QStringLiteral("새이웃"), 1, 0);
+    drive::showActive(w);
+    w->txtInput[2]->setFocus();
+    QTest::keyClicks(w->txtInput[2], QStringLiteral("0311234567"));
+    ASSERT_TRUE(w->txtInput[2]->hasFocus());
+    w->cmdSave_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Customer")), QStringList { QStringLiteral("031-123-4567") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Trade WHERE Section = 4")),
+        QStringList { QStringLiteral("031-123-4567") });
 }
 
 } // namespace

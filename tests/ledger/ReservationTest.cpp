@@ -232,8 +232,13 @@ TEST_F(ReservationTest, ChangingOnlyTheDatesKeepsTheCustomer)
     typeDay(w->txtInput[frmTradeReserve::InDealDate], QStringLiteral("20260313"));
     EXPECT_EQ(w->EditState, frmTradeReserve::StateChange);
     drive::press(Qt::Key_Return);
-    // A half-typed day becomes today's when the field is left.
+    // A half-typed day stays as typed when the field is left (the save refuses it); an emptied one
+    // becomes today's.
     typeDay(w->txtInput[frmTradeReserve::InRDate], QStringLiteral("2026"));
+    w->txtInput[frmTradeReserve::InDealDate]->setFocus();
+    EXPECT_EQ(field(w, frmTradeReserve::InRDate), QStringLiteral("2026--"));
+    w->txtInput[frmTradeReserve::InRDate]->setFocus();
+    QTest::keyClick(w->txtInput[frmTradeReserve::InRDate], Qt::Key_Delete);
     w->txtInput[frmTradeReserve::InDealDate]->setFocus();
     EXPECT_EQ(field(w, frmTradeReserve::InRDate), QStringLiteral("2026-03-15"));
     typeDay(w->txtInput[frmTradeReserve::InRDate], QStringLiteral("20260301"));
@@ -254,6 +259,63 @@ TEST_F(ReservationTest, ChangingOnlyTheDatesKeepsTheCustomer)
     EXPECT_EQ(w->grdList->activeRow(), 2);
     EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("22"));
     EXPECT_EQ(field(w, frmTradeReserve::InRDate), QStringLiteral("2026-03-01"));
+}
+
+// A day that is no day is refused where it was typed, in a new reservation and in a change, by Enter
+// and by the save button; nothing is written until a day is typed.
+TEST_F(ReservationTest, ADayThatIsNoDayIsRefusedNotTakenForToday)
+{
+    const QString bad = QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요.");
+    struct Case
+    {
+        bool change;
+        int box;
+        const char* typed;
+    };
+    const Case cases[] = {
+        { false, frmTradeReserve::InRDate, "20261345" },
+        { false, frmTradeReserve::InRDate, "0101" },
+        { false, frmTradeReserve::InDealDate, "20260230" },
+        { true, frmTradeReserve::InRDate, "20261345" },
+        { true, frmTradeReserve::InDealDate, "0000" },
+    };
+    int day = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.change ? "change " : "new ") + c.typed);
+        const QString retyped = QStringLiteral("2026-04-%1").arg(++day, 2, 10, QLatin1Char('0'));
+        ui::Forms::destroyAll();
+        const std::string before = rowsText(QString::fromLatin1(kRowColumns));
+        frmTradeReserve* w = entry();
+        if (c.change) {
+            clickRow(w->grdList, 3);
+        } else {
+            drive::typeText(QStringLiteral("가나"));
+            drive::press(Qt::Key_Return);
+        }
+        typeDay(w->txtInput[size_t(c.box)], QString::fromLatin1(c.typed));
+        drive::press(Qt::Key_Return);
+        if (c.box == frmTradeReserve::InDealDate) drive::press(Qt::Key_Return);
+        ASSERT_EQ(drive::focusName(), QStringLiteral("btnSave"));
+        {
+            ScriptedResponder messages;
+            messages.expect(bad, QStringLiteral("Orvane"));
+            drive::press(Qt::Key_Return);
+            EXPECT_FALSE(messages.pending());
+        }
+        EXPECT_EQ(rowsText(QString::fromLatin1(kRowColumns)), before);
+        EXPECT_EQ(drive::focused(), w->txtInput[size_t(c.box)]) << "back where the day was typed";
+        EXPECT_TRUE(w->txtInput[size_t(c.box)]->hasSelectedText()) << "to be typed over";
+
+        drive::typeText(retyped);
+        QStringList strips;
+        ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+        ScriptedResponder messages;
+        messages.expect(c.change ? QStringLiteral("수정하시겠습니까?   ") : QStringLiteral("등록하시겠습니까?   "),
+            QStringLiteral("Orvane"), ui::Answer::Yes);
+        w->btnSave->click();
+        const QString column = c.box == frmTradeReserve::InRDate ? QStringLiteral("RDate") : QStringLiteral("DealDate");
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT count(*) FROM Trade WHERE %1 = '%2'").arg(column, retyped)), "1");
+    }
 }
 
 TEST_F(ReservationTest, ChoosingAnotherCustomerMovesTheReservation)
@@ -465,6 +527,33 @@ TEST_F(ReservationTest, TheViewOpensOnTodaysDeliveriesOfEveryClass)
     QTest::keyClick(v->grdList, Qt::Key_Down);
     QApplication::processEvents();
     EXPECT_EQ(v->pnlView[0]->text(), QStringLiteral("가나상회"));
+}
+
+// The view's period boxes: a day typed over the whole box is the day searched; one typed in part or
+// that does not exist is refused by the search (the list stays), and an emptied box leaves its side open.
+TEST_F(ReservationTest, TheViewsPeriodIsTheDayTypedOrRefused)
+{
+    frmReserve* v = view();
+    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("20,21"));
+    v->txtInput[0]->setFocus();
+    drive::press(Qt::Key_Down);
+    ASSERT_EQ(drive::focused(), v->txtInput[1]);
+    drive::typeText(QStringLiteral("0101"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(v->txtInput[1]->text(), QStringLiteral("0101--")) << "typed over, not into the old day";
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요."), QStringLiteral("Orvane"));
+        v->btnSearch->click();
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(drive::focused(), v->txtInput[1]);
+    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("20,21")) << "the list stays";
+    drive::typeText(QStringLiteral("20260301"));
+    drive::press(Qt::Key_Return);
+    drive::typeText(QStringLiteral("20260320"));
+    v->btnSearch->click();
+    EXPECT_EQ(listed(v->grdList, frmReserve::ColCode), QStringLiteral("20,21,22"));
 }
 
 TEST_F(ReservationTest, TheViewsTextSearch)

@@ -136,6 +136,15 @@ TEST_F(frmTermDelTest, RefusedChoicesDeleteNothing)
         messages.expect(QStringLiteral("삭제기간의 시작일이 종료일보다 늦습니다."), QStringLiteral("Orvane"));
         EXPECT_EQ(deleteNow(w), QString());
     }
+    for (const char* typed : { "2026-13-45", "0101-  -  ", "2026-02-30" }) {
+        SCOPED_TRACE(typed);
+        w->txtInput_1->setText(QStringLiteral("2026-03-01"));
+        w->txtInput_2->setText(QString::fromLatin1(typed));
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요."), QStringLiteral("Orvane"));
+        EXPECT_EQ(deleteNow(w), QString());
+        EXPECT_EQ(drive::focused(), w->txtInput_2);
+    }
     {
         SCOPED_TRACE("counterpart deleted since it was chosen");
         w->txtInput_1->setText(QStringLiteral("2026-03-01"));
@@ -159,13 +168,22 @@ TEST_F(frmTermDelTest, WindowKeysAndBoxes)
     EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-15"));
     EXPECT_EQ(w->txtInput_2->text(), QStringLiteral("2026-03-15"));
 
-    // An impossible or half-typed date becomes today's on leaving the box.
+    // An impossible or half-typed date stays as typed on leaving the box (the deletion refuses it);
+    // an emptied one becomes today's.
     w->txtInput_1->setText(QStringLiteral("2026-13-01"));
     drive::press(Qt::Key_Return);
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_2"));
-    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-15"));
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-13-01"));
     w->txtInput_2->setText(QStringLiteral("2026-0"));
     drive::press(Qt::Key_Down);
+    EXPECT_EQ(w->txtInput_2->text(), QStringLiteral("2026-0-"));
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
+    w->txtInput_1->setText(QString());
+    w->txtInput_2->setText(QString());
+    w->txtInput_1->setFocus();
+    drive::press(Qt::Key_Return);
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-15"));
     EXPECT_EQ(w->txtInput_2->text(), QStringLiteral("2026-03-15"));
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
 

@@ -13,7 +13,9 @@
 #include "support/WindowDriver.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +106,31 @@ TEST_F(FrmSMSTest, TheBalanceAndLastTradeConditionsListWhatTheyName)
     w->txtBalance->setText(QStringLiteral("0"));
     w->btnSearch->click();
     EXPECT_EQ(w->grdList->maxRows(), 3) << "not negative";
+
+    // Separators out of their groups make no number: "1,2" pasted is not read as 12, leaving the
+    // box or searching with it.
+    drive::showActive(w);
+    w->txtBalance->setFocus();
+    w->txtBalance->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,2"));
+    w->txtBalance->paste(); // as its context menu pastes
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("숫자만 입력하십시오!"), AppTitle);
+        w->btnSearch->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(w->txtBalance->text(), QStringLiteral("1,2"));
+    EXPECT_TRUE(w->txtBalance->hasFocus()) << "back to be typed again";
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("숫자만 입력하십시오!"), AppTitle);
+        w->btnSearch_Click();
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(w->grdList->maxRows(), 0) << "nothing listed for it";
+    w->txtBalance->setText(QStringLiteral("0"));
 
     w->optFilter[2]->click();
     EXPECT_EQ(GetCellText(w->grdList, 4, 0), QStringLiteral("최종거래일"));

@@ -206,11 +206,20 @@ TEST_F(frmAmountTest, KeysSearchHintsAndThePeriodMessage)
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_1"));
     EXPECT_EQ(w->pnlComment->text(), QStringLiteral("조회기간의 시작일자 입니다."));
 
-    // A day that does not exist becomes today when the focus leaves.
+    // A day that does not exist stays as typed when the focus leaves, and the search refuses it.
     w->txtInput_1->setText(QStringLiteral("2026-13-40"));
     drive::press(Qt::Key_Down);
-    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-09"));
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-13-40"));
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_2"));
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요."), QStringLiteral("Orvane"));
+        w->btnSearch->click();
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_1"));
+    w->txtInput_1->setText(QStringLiteral("2026-03-09"));
+    w->txtInput_2->setFocus();
 
     // Nothing found: the mode's message and the focus back in the box.
     drive::press(Qt::Key_F1);

@@ -189,10 +189,12 @@ TEST_F(frmVillageTest, KeysHintsTheToggleAndTheGrowingGrid)
     EXPECT_FALSE(w->pnlState->isVisible());
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
     EXPECT_EQ(w->pnlComment->text(), QStringLiteral("조회기간의 시작일자 입니다."));
+    // A text that is no date stays as typed when the box is left; the search refuses it.
     w->txtInput_1->setText(QStringLiteral("2026-13-40"));
     drive::press(Qt::Key_Return);
-    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-09"));
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-13-40"));
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_1"));
+    w->txtInput_1->setText(QStringLiteral("2026-03-09"));
     EXPECT_EQ(w->pnlComment->text(), QStringLiteral("조회기간의 끝일자 입니다."));
     drive::press(Qt::Key_Down);
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_2"));
@@ -281,6 +283,53 @@ TEST_F(frmVillageTest, TheMenuAsksTheReportPasswordWhenReportsAreProtected)
         EXPECT_EQ(openWindow(), nullptr);
     }
     EXPECT_FALSE(ui::Forms::isLoaded<frmVillage>());
+}
+
+// The window opens with the start of the period ready to be typed over, and a day typed in part or
+// one that does not exist is refused by the search, whichever box holds it, never read as a day.
+TEST_F(frmVillageTest, TheTypedPeriodIsTheOneSearchedOrRefused)
+{
+    dealer();
+    frmVillage* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    drive::showActive(w);
+    ASSERT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
+    drive::typeText(QStringLiteral("20260308"));
+    EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-08"));
+    drive::press(Qt::Key_Return);
+    w->btnSearch->click();
+    EXPECT_EQ(w->txtSum[0]->text(), QStringLiteral("205.5")) << "the 8th's line is counted too";
+
+    const QString refused = QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요.");
+    struct Case
+    {
+        int box; // 1 start, 2 end
+        const char* typed;
+    };
+    const Case cases[] = { { 1, "0101" }, { 2, "0101" }, { 1, "20261345" }, { 2, "20260230" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        ui::MaskEdit* box = c.box == 1 ? w->txtInput_1 : w->txtInput_2;
+        ui::MaskEdit* other = c.box == 1 ? w->txtInput_2 : w->txtInput_1;
+        other->setText(QStringLiteral("2026-03-09"));
+        // Entered by Enter from the box before it, as the operator comes to it.
+        (c.box == 1 ? static_cast<QWidget*>(w->txtDistrict) : static_cast<QWidget*>(w->txtInput_1))->setFocus();
+        drive::press(c.box == 1 ? Qt::Key_Up : Qt::Key_Return);
+        if (c.box == 1) drive::press(Qt::Key_Up);
+        ASSERT_EQ(drive::focused(), box);
+        drive::typeText(QString::fromLatin1(c.typed));
+        drive::press(Qt::Key_Return);
+        const int listed = w->filledRows();
+        {
+            ScriptedResponder messages;
+            messages.expect(refused, QStringLiteral("Orvane"));
+            w->btnSearch->click();
+            EXPECT_FALSE(messages.pending());
+        }
+        EXPECT_EQ(w->filledRows(), listed) << "the list stays as it was";
+        EXPECT_EQ(drive::focused(), box);
+        box->setText(QStringLiteral("2026-03-09"));
+    }
 }
 
 } // namespace

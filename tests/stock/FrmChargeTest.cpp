@@ -328,6 +328,22 @@ TEST_F(FrmChargeTest, PostalLookUpFillsBothBoxesOrGivesThePostalTextBack)
         QStringList { QStringLiteral("135002|서울 강남구 역삼2동 ") });
 }
 
+// Saved while the typing is still in the mobile box, the number is stored as the box shows it once
+// left, not as the eleven-digit mask held it while it was typed.
+TEST_F(FrmChargeTest, AMobileSavedFromItsBoxIsStoredAsShownOnceLeft)
+{
+    FrmCharge* w = open();
+    press(Qt::Key_Insert);
+    typeText(QStringLiteral("12가3456"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), w->txtInput[FrmCharge::InCall]);
+    QTest::keyClicks(focused(), QStringLiteral("0101234567"));
+    ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+    w->btnSave->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT HPhone FROM Charge WHERE Name = '12가3456'")),
+        QStringList { QStringLiteral("010-123-4567") });
+}
+
 TEST_F(FrmChargeTest, MobileMaskFollowsTheDigitsWhenLeft)
 {
     FrmCharge* w = open();

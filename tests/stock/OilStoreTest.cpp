@@ -112,6 +112,16 @@ TEST_F(OilStoreTest, RefusedInputWritesNothing)
         { input(QStringLiteral("등유"), {}, {}, {}, QStringLiteral("9999999999")),
             "기초유량을 확인하십시오." },
         { input(QStringLiteral("등유"), {}, {}, QStringLiteral("--1")), "현재고량을 확인하십시오." },
+        // The ledger's bounds: a litre priced beyond the money range, or an opening quantity a line
+        // may not carry, would be refused on every line after.
+        { input(QStringLiteral("등유"), QStringLiteral("99,999,999,999")), "구입가를 확인하십시오." },
+        { input(QStringLiteral("등유"), {}, QStringLiteral("2147483647.01")), "판매가를 확인하십시오." },
+        { input(QStringLiteral("등유"), {}, QStringLiteral("-2,147,483,648")), "판매가를 확인하십시오." },
+        { input(QStringLiteral("등유"), {}, {}, {}, QStringLiteral("100,000,000")), "기초유량을 확인하십시오." },
+        { input(QStringLiteral("등유"), {}, {}, {}, QStringLiteral("-100000000")), "기초유량을 확인하십시오." },
+        // Thousands separators stand between groups of three.
+        { input(QStringLiteral("등유"), QStringLiteral("1,2")), "구입가를 확인하십시오." },
+        { input(QStringLiteral("등유"), {}, {}, {}, QStringLiteral("0,500")), "기초유량을 확인하십시오." },
     };
     for (const Case& c : cases) {
         const StoreResult result = store.SaveNew(c.in);
@@ -120,6 +130,18 @@ TEST_F(OilStoreTest, RefusedInputWritesNothing)
     }
     EXPECT_TRUE(oils().isEmpty());
     EXPECT_TRUE(openingRows().isEmpty());
+}
+
+// The highest figures the ledger takes are stored, read soundly from pasted text with blanks around.
+TEST_F(OilStoreTest, TheLedgersHighestFiguresAreStored)
+{
+    OilStore store(ActiveDB);
+    ASSERT_TRUE(store.SaveNew(input(QStringLiteral("등유"), QStringLiteral(" 2,147,483,647\n"), QStringLiteral("1300 "),
+                                  QStringLiteral("0"), QStringLiteral("99,999,999")))
+                    .ok);
+    EXPECT_EQ(oils(), QStringList { QStringLiteral("1|등유|2147483647|1300|0|1|1") });
+    EXPECT_EQ(openingRows().size(), 1);
+    EXPECT_TRUE(openingRows().front().contains(QStringLiteral("99999999"))) << openingRows().front().toStdString();
 }
 
 TEST_F(OilStoreTest, FailedOpeningRowLeavesNoOilBehind)

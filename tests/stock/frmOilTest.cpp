@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -378,6 +380,54 @@ TEST_F(frmOilTest, MenuOpensTheRegisterAsAChildWithItsKeyHelp)
     QApplication::processEvents();
     EXPECT_FALSE(ui::Forms::isLoaded<frmOil>());
     EXPECT_TRUE(status->text().isEmpty());
+}
+
+// Figures pasted with blanks or a line break around them are read as the numbers they are; a
+// figure that is no number, or one beyond what the ledger takes, is refused with the field's message.
+TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
+{
+    struct Case
+    {
+        const char* cost; // pasted into the purchase price
+        const char* sale; // typed
+        const char* initQty; // typed
+        const char* refusal; // nullptr: saved
+        const char* stored; // Cost|Sale (the opening quantity is 800)
+    };
+    const Case cases[] = {
+        { " 1,200\n", "1300 ", "800", nullptr, "1200|1300" },
+        { "1,2", "1300", "800", "구입가를 확인하십시오.", nullptr },
+        { "99,999,999,999", "1300", "800", "구입가를 확인하십시오.", nullptr },
+        { "1200", "1300", "100,000,000", "기초유량을 확인하십시오.", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cost);
+        exec({ QStringLiteral("DELETE FROM Oil"), QStringLiteral("DELETE FROM Trade") });
+        ui::Forms::destroyAll();
+        frmOil* w = open();
+        w->txtInput[0]->setFocus();
+        typeText(QStringLiteral("실내등유"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), w->txtInput[2]);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.cost));
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+        press(Qt::Key_Return);
+        typeText(QString::fromLatin1(c.sale));
+        press(Qt::Key_Return);
+        typeText(QString::fromLatin1(c.initQty));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), w->btnSave);
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("자료를 저장하시겠습니까?   "), QStringLiteral("자료 저장"), ui::Answer::Yes);
+        if (c.refusal) responder.expect(QString::fromUtf8(c.refusal));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(responder.pending());
+        const QStringList stored = rows(QStringLiteral("SELECT Cost, Sale FROM Oil"))
+            + rows(QStringLiteral("SELECT Quantity FROM Trade WHERE Section = 2"));
+        const QStringList expected = c.stored ? QStringList { QString::fromLatin1(c.stored), QStringLiteral("800") } : QStringList();
+        EXPECT_EQ(stored, expected);
+    }
 }
 
 } // namespace

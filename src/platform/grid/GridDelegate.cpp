@@ -1,11 +1,11 @@
 #include "platform/grid/GridDelegate.h"
 
 #include "platform/grid/Grid.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace grid {
 
@@ -36,8 +36,7 @@ QWidget* GridDelegate::createEditor(
         if (model->numberFormat(col).anyText) return edit;
         const int decimals = model->numberFormat(col).decimals;
         const QString fraction = decimals > 0 ? QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals) : QString();
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[0-9,]*") + fraction), edit));
+        edit->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]*") + fraction, edit));
         return edit;
     }
     case CellType::Text:

@@ -2,9 +2,27 @@
 
 #include "platform/ui/Widgets.h"
 
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
 #include <algorithm>
+#include <utility>
 
 namespace ui {
+
+namespace {
+
+MaskEdit::RefusalHandler& refusalHandler()
+{
+    static MaskEdit::RefusalHandler handler;
+    return handler;
+}
+
+} // namespace
 
 MaskEdit::MaskEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -47,6 +65,90 @@ QString MaskEdit::clipText() const
         if (m_pattern.at(i) == QLatin1Char('#') && shown.at(i) != QLatin1Char(' ')) typed += shown.at(i);
     }
     return typed;
+}
+
+void MaskEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // A masked box would otherwise keep its cursor where it was, or on the first place with nothing
+    // selected, and what is typed would overwrite the stored number place by place.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return;
+    if (!m_pattern.isEmpty() && isBlank()) {
+        deselect();
+        setCursorPosition(0);
+        return;
+    }
+    selectAll();
+}
+
+MaskEdit::RefusalHandler MaskEdit::setRefusalHandler(RefusalHandler handler)
+{
+    return std::exchange(refusalHandler(), std::move(handler));
+}
+
+bool MaskEdit::placeable(const QString& text) const
+{
+    // The input mask would pass over such a character and close up the digits around it: "1,2"
+    // would become 12.
+    for (const QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digit && (c == QLatin1Char('#') || !m_pattern.contains(c))) return false;
+    }
+    return true;
+}
+
+void MaskEdit::refuse()
+{
+    if (refusalHandler()) refusalHandler()(this);
+}
+
+void MaskEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (m_pattern.isEmpty() || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event == QKeySequence::Paste) {
+        const QString pasted = QGuiApplication::clipboard()->text().trimmed();
+        event->accept();
+        if (!placeable(pasted)) {
+            refuse();
+            return;
+        }
+        insert(pasted);
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = typed.size() == 1 && typed.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (printable && !placeable(typed)) {
+        event->accept();
+        refuse();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void MaskEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!m_pattern.isEmpty() && !event->commitString().isEmpty() && !placeable(event->commitString())) {
+        event->accept();
+        refuse();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void MaskEdit::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!m_pattern.isEmpty() && data && data->hasText() && !placeable(data->text().trimmed())) {
+        event->ignore();
+        refuse();
+        return;
+    }
+    QLineEdit::dropEvent(event);
 }
 
 void MaskEdit::setWidestText(const QString& text)

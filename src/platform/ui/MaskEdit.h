@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 namespace ui {
 
 class MaskEdit : public QLineEdit
@@ -36,7 +38,27 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+    // What a masked box does when a key, an input method, a paste or a drop brings a character that
+    // has no place in its pattern (neither a digit nor one of its literals; blanks around a pasted
+    // text do not count): the box stays as it was, and the handler, when one is set, tells the
+    // operator. One handler serves every box; returns the one set before.
+    using RefusalHandler = std::function<void(MaskEdit*)>;
+    static RefusalHandler setRefusalHandler(RefusalHandler handler);
+
+protected:
+    // Entered from the keyboard (Tab, Enter, an arrow, a shortcut) or by the window itself, the box
+    // is typed over whole: its text is selected, or, when nothing is typed yet, the cursor stands on
+    // the first place. A click leaves the cursor where the operator clicked.
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // Every character of the text has a place in the pattern.
+    bool placeable(const QString& text) const;
+    void refuse();
+
     QString m_pattern;
     QString m_longestPattern;
     QString m_widest;

@@ -2,6 +2,10 @@
 // types the literals, other characters are refused, and a box showing only literals is empty.
 #include "platform/ui/MaskEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,27 +19,77 @@ TEST(MaskEdit, TypedTextAgainstThePattern)
         const char* typed;
         const char* shown;
         const char* clip;
+        int refused = 0; // characters the box said it had no place for
     };
     const Case cases[] = {
         { "###-##-#####", "", "   -  -     ", "" },
         { "###-##-#####", "1234567890", "123-45-67890", "1234567890" },
         { "###-##-#####", "123-45-67890", "123-45-67890", "1234567890" },
         { "###-##-#####", "12", "12 -  -     ", "12" },
-        { "###-##-#####", "ab-c", "   -  -     ", "" },
+        { "###-##-#####", "ab-c", "   -  -     ", "", 3 },
         { "###", "1", "1  ", "1" },
         { "###", "1234", "123", "123" },
         // Letters of the pattern are literals, not letter places of an input mask.
         { "A#-#", "57", "A5-7", "57" },
+        // A character with no place goes nowhere, aloud, instead of closing up the digits around it.
+        { "###", "1,2", "12 ", "12", 1 },
+        { "###", "1 2", "12 ", "12", 1 },
+        { "###-##-#####", "305.81", "305-81-     ", "30581", 1 },
     };
+    int refused = 0;
+    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " <- " + c.typed);
+        refused = 0;
         ui::MaskEdit box(QString::fromLatin1(c.pattern));
         box.setCursorPosition(0);
         QTest::keyClicks(&box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box.displayText(), QString::fromLatin1(c.shown));
         EXPECT_EQ(box.clipText(), QString::fromLatin1(c.clip));
         EXPECT_EQ(box.isBlank(), QString::fromLatin1(c.clip).isEmpty());
+        EXPECT_EQ(refused, c.refused);
     }
+    ui::MaskEdit::setRefusalHandler(before);
+}
+
+// A paste is taken whole, without the blanks and line break around it, or refused whole when a
+// character of it has no place; an input method's text the same.
+TEST(MaskEdit, PastedAndComposedTextIsTakenWholeOrRefusedWhole)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* pasted;
+        const char* shown;
+        int refused;
+    };
+    const Case cases[] = {
+        { "###", " 123\n", "123", 0 },
+        { "###-##-#####", "305-81-12345", "305-81-12345", 0 },
+        { "###", "1,2", "   ", 1 },
+        { "###-##-#####", "305 81 12345", "   -  -     ", 1 },
+    };
+    int refused = 0;
+    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        for (const bool composed : { false, true }) {
+            refused = 0;
+            ui::MaskEdit box(QString::fromLatin1(c.pattern));
+            box.setCursorPosition(0);
+            if (composed) {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromLatin1(c.pasted).trimmed());
+                QApplication::sendEvent(&box, &commit);
+            } else {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+                QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_EQ(box.displayText(), QString::fromLatin1(c.shown)) << composed;
+            EXPECT_EQ(refused, c.refused) << composed;
+        }
+    }
+    ui::MaskEdit::setRefusalHandler(before);
 }
 
 // A stored value is put back into the pattern by setText, with or without its literals.
@@ -57,3 +111,63 @@ TEST(MaskEdit, StoredDigitsShowInThePattern)
 }
 
 } // namespace
+
+namespace {
+
+// However the box is entered but by a click, the text is typed over whole: "9876" over a stored
+// number is the new number's start, not four digits written over the old one in place.
+TEST(MaskEdit, EnteredByAnyKeyTheWholeTextIsTypedOver)
+{
+    struct Case
+    {
+        Qt::FocusReason reason;
+        const char* stored;
+        const char* shown; // after typing 9876
+    };
+    const Case cases[] = {
+        { Qt::TabFocusReason, "3058112345", "987-6 -     " },
+        { Qt::BacktabFocusReason, "3058112345", "987-6 -     " },
+        { Qt::ShortcutFocusReason, "3058112345", "987-6 -     " },
+        { Qt::OtherFocusReason, "3058112345", "987-6 -     " },
+        { Qt::ActiveWindowFocusReason, "3058112345", "987-6 -     " },
+        // Nothing typed yet: typing starts at the first place.
+        { Qt::TabFocusReason, "", "987-6 -     " },
+        { Qt::OtherFocusReason, "", "987-6 -     " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.reason)) + " over " + c.stored);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* box = new ui::MaskEdit(QStringLiteral("###-##-#####"), &window);
+        box->move(0, 40);
+        box->setText(QString::fromLatin1(c.stored));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        box->setFocus(c.reason);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("9876"));
+        EXPECT_EQ(box->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(box->clipText(), QStringLiteral("9876"));
+    }
+}
+
+// A click puts the cursor where the operator clicked, to mend one digit.
+TEST(MaskEdit, AClickMendsInPlace)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* box = new ui::MaskEdit(QStringLiteral("###-##-#####"), &window);
+    box->move(0, 40);
+    box->setText(QStringLiteral("3058112345"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    box->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(box->hasSelectedText());
+}
+
+} // namespace
+
