@@ -13,7 +13,6 @@
 
 namespace {
 
-
 QString today()
 {
     return text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd"));
