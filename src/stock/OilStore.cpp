@@ -98,38 +98,49 @@ QString OilStore::numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-std::optional<OilStore::Figures> OilStore::parse(const OilInput& in, QString* error) const
+OilStore::Field OilStore::refusedField(const OilInput& in)
 {
-    Figures f;
-    f.name = in.name.trimmed();
     // Text that is not valid Unicode could be neither looked up nor saved as shown: the name is
     // asked for again.
-    if (f.name.isEmpty() || !f.name.isValidUtf16()) {
+    const QString name = in.name.trimmed();
+    if (name.isEmpty() || !name.isValidUtf16()) return Field::Name;
+    if (!parsePrice(in.cost)) return Field::Cost;
+    if (!parsePrice(in.sale)) return Field::Sale;
+    const std::optional<qint32> initQty = parseWhole(in.initQty);
+    // The opening quantity is a ledger line's quantity.
+    if (!initQty || std::abs(double(*initQty)) > MaxQuantity) return Field::InitQty;
+    if (!parseWhole(in.stock)) return Field::Stock;
+    return Field::None;
+}
+
+std::optional<OilStore::Figures> OilStore::parse(const OilInput& in, QString* error) const
+{
+    switch (refusedField(in)) {
+    case Field::Name:
         *error = QStringLiteral("석유명을 입력하여 주십시요.");
         return std::nullopt;
-    }
-    const std::optional<double> cost = parsePrice(in.cost);
-    const std::optional<double> sale = parsePrice(in.sale);
-    const std::optional<qint32> stock = parseWhole(in.stock);
-    std::optional<qint32> initQty = parseWhole(in.initQty);
-    // The opening quantity is a ledger line's quantity.
-    if (initQty && std::abs(double(*initQty)) > MaxQuantity) initQty.reset();
-    if (!cost)
+    case Field::Cost:
         *error = QStringLiteral("구입가를 확인하십시오.");
-    else if (!sale)
+        return std::nullopt;
+    case Field::Sale:
         *error = QStringLiteral("판매가를 확인하십시오.");
-    else if (!initQty)
+        return std::nullopt;
+    case Field::InitQty:
         *error = QStringLiteral("기초유량을 확인하십시오.");
-    else if (!stock)
+        return std::nullopt;
+    case Field::Stock:
         *error = QStringLiteral("현재고량을 확인하십시오.");
-    else {
-        f.cost = *cost;
-        f.sale = *sale;
-        f.stock = *stock;
-        f.initQty = *initQty;
-        return f;
+        return std::nullopt;
+    case Field::None:
+        break;
     }
-    return std::nullopt;
+    Figures f;
+    f.name = in.name.trimmed();
+    f.cost = *parsePrice(in.cost);
+    f.sale = *parsePrice(in.sale);
+    f.stock = *parseWhole(in.stock);
+    f.initQty = *parseWhole(in.initQty);
+    return f;
 }
 
 std::optional<qint32> OilStore::NextOilCode()

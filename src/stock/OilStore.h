@@ -49,6 +49,11 @@ class OilStore
 public:
     explicit OilStore(DbPtr db);
 
+    // The input a save of these inputs refuses, the first in the order its message names them; None
+    // when every figure can be taken. The window puts the operator back in that box.
+    enum class Field { None, Name, Cost, Sale, InitQty, Stock };
+    static Field refusedField(const OilInput& input);
+
     const DbPtr& db() const { return m_db; }
 
     // One above the highest code in Oil and in Trade.OCode, so an oil deleted for good never lends

@@ -155,6 +155,15 @@ void frmNewOil::btnSave_Click()
     const StoreResult result = store.QuickAdd(in);
     if (!result.ok) {
         ShowError(result.error);
+        // Back in the box the message names.
+        switch (OilStore::refusedField(in)) {
+        case OilStore::Field::Name: FocusField(txtInput[kName]); break;
+        case OilStore::Field::Cost: FocusField(txtInput[kCost]); break;
+        case OilStore::Field::Sale: FocusField(txtInput[kSale]); break;
+        case OilStore::Field::InitQty: FocusField(txtInput[kInitQty]); break;
+        case OilStore::Field::Stock:
+        case OilStore::Field::None: break;
+        }
         return;
     }
     ShowTimedMessage(QStringLiteral("자료가 등록되었습니다!"), 200);

@@ -350,6 +350,7 @@ void frmOil::btnSave_Click()
         const StoreResult result = m_store->SaveNew(inputs());
         if (!result.ok) {
             ShowError(result.error);
+            focusRefusedBox();
             return;
         }
         ShowTimedMessage(QStringLiteral("자료가 등록되었습니다!"), 200);
@@ -364,6 +365,7 @@ void frmOil::btnSave_Click()
         const StoreResult result = m_store->Modify(shownAt(row), inputs());
         if (!result.ok) {
             ShowStoredAfterRefusal(result);
+            if (!result.changedElsewhere) focusRefusedBox();
             return;
         }
         ShowTimedMessage(QStringLiteral("자료가 수정되었습니다!"), 200);
@@ -407,6 +409,18 @@ void frmOil::btnDel_Click()
     m_reselectRow = -1;
     LoadOilList();
     txtInput[kName]->setFocus();
+}
+
+void frmOil::focusRefusedBox()
+{
+    switch (OilStore::refusedField(inputs())) {
+    case OilStore::Field::Name: FocusField(txtInput[kName]); break;
+    case OilStore::Field::Cost: FocusField(txtInput[kCost]); break;
+    case OilStore::Field::Sale: FocusField(txtInput[kSale]); break;
+    case OilStore::Field::InitQty: FocusField(txtInput[kInitQty]); break;
+    case OilStore::Field::Stock: FocusField(txtInput[kStock]); break;
+    case OilStore::Field::None: break;
+    }
 }
 
 // The oil the fields show when it is the grid's row `row`; empty stamps (never pass) otherwise.

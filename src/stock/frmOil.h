@@ -75,6 +75,8 @@ private:
     bool inputKey(int index, int key);
     void escape();
     OilInput inputs() const;
+    // After a refusal of the typed figures, the operator is back in the box the message names.
+    void focusRefusedBox();
     void setButtons(bool save, bool cancel);
 
     DbPtr m_db;

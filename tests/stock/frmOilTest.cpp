@@ -393,12 +393,13 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         const char* initQty; // typed
         const char* refusal; // nullptr: saved
         const char* stored; // Cost|Sale (the opening quantity is 800)
+        int refusedBox; // the box the operator is put back in after the refusal
     };
     const Case cases[] = {
-        { " 1,200\n", "1300 ", "800", nullptr, "1200|1300" },
-        { "1,2", "1300", "800", "구입가를 확인하십시오.", nullptr },
-        { "99,999,999,999", "1300", "800", "구입가를 확인하십시오.", nullptr },
-        { "1200", "1300", "100,000,000", "기초유량을 확인하십시오.", nullptr },
+        { " 1,200\n", "1300 ", "800", nullptr, "1200|1300", -1 },
+        { "1,2", "1300", "800", "구입가를 확인하십시오.", nullptr, 2 },
+        { "99,999,999,999", "1300", "800", "구입가를 확인하십시오.", nullptr, 2 },
+        { "1200", "1300", "100,000,000", "기초유량을 확인하십시오.", nullptr, 4 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cost);
@@ -423,6 +424,11 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         if (c.refusal) responder.expect(QString::fromUtf8(c.refusal));
         press(Qt::Key_Return);
         EXPECT_FALSE(responder.pending());
+        if (c.refusedBox >= 0) {
+            EXPECT_EQ(focused(), w->txtInput[size_t(c.refusedBox)]) << "the focus is on " << drive::focusName().toStdString();
+            EXPECT_EQ(w->txtInput[size_t(c.refusedBox)]->selectedText(), w->txtInput[size_t(c.refusedBox)]->text())
+                << "the refused figure is typed over";
+        }
         const QStringList stored = rows(QStringLiteral("SELECT Cost, Sale FROM Oil"))
             + rows(QStringLiteral("SELECT Quantity FROM Trade WHERE Section = 2"));
         const QStringList expected = c.stored ? QStringList { QString::fromLatin1(c.stored), QStringLiteral("800") } : QStringList();
