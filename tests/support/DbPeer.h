@@ -21,6 +21,8 @@ public:
     // The copy's whole output once it ended well; "" when it failed.
     QString finish();
     QString errors();
+    // What the copy has printed so far.
+    QString output() const { return QString::fromUtf8(m_output); }
     // Waits for the copy to end; whether it ever held what it was asked to.
     bool endedHoldingIt();
 
