@@ -2,6 +2,7 @@
 
 #include "core/RestoreSwap.h"
 #include "core/TradeCodes.h"
+#include "core/WrittenRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -203,6 +204,10 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
     to->close();
     if (!ok) return failed(failure);
+    // The windows of this copy on the file (the customer and oil registers) show the new figures
+    // rather than take them for another desk's change.
+    for (const QString& table : { QStringLiteral("Customer"), QStringLiteral("Oil"), QStringLiteral("Trade") })
+        TellTableWrittenIn(to->path(), table);
     result.outcome = RecarryResult::Done;
     return result;
 }
