@@ -667,7 +667,7 @@ void Database::setError(int rc, const QString& context)
     // done again), and this connection still holds the one it replaced.
     if (rc == SQLITE_READONLY_DBMOVED) {
         m_error.number = ErrFileReplaced;
-        m_error.description = QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오.");
+        m_error.description = fileReplacedText();
     }
     if (!context.isEmpty()) m_error.description = context + QStringLiteral(": ") + m_error.description;
     m_error.source = QStringLiteral("DAO.Database");
