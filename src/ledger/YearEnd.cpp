@@ -149,8 +149,10 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     dao::Error error;
     DbPtr to = dao::Database::open(target, false, &error);
     if (!to) return failed(error);
-    if (!ran(*to, QStringLiteral("ATTACH DATABASE ? AS recarry_source"), { dao::resolvePathNoCase(source) }))
-        return failed(to->lastError());
+    // Read only: the transaction below would otherwise write-lock last year's file after this one,
+    // the other way round from a registration, which locks the older year first; the two at once
+    // would wait on each other until one gave up.
+    if (!to->attachReadOnly(source, QStringLiteral("recarry_source"))) return failed(to->lastError());
 
     if (result.rows > 0 && started) started(result.rows);
     dao::Error failure;

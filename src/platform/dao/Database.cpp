@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -478,7 +479,8 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     // looks for marks, so an open either fails or is seen.
     db->m_openMarkFd = openMarks().hold(resolved);
     const QByteArray file = QFile::encodeName(resolved);
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // URIs name files attached read-only (attachReadOnly); a plain path is taken as before.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(file.constData(), &db->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         db->m_lastSql = QStringLiteral("open");
@@ -1371,6 +1373,19 @@ bool Database::createLink(const QString& table, const QString& sourcePath, const
         return false;
     attachLinks();
     return true;
+}
+
+bool Database::attachReadOnly(const QString& path, const QString& alias)
+{
+    const QString source = resolvePathNoCase(path);
+    if (!QFileInfo(source).isFile() || !looksLikeSqlite(source)) {
+        setError(ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), true);
+        return false;
+    }
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=ro"));
+    return execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), { uri.toString(QUrl::FullyEncoded) })
+        >= 0;
 }
 
 void Database::attachLinks()
