@@ -325,9 +325,19 @@ void frmOil::showWrittenRows(const WrittenRows& rows)
             typed[i] = txtInput[i]->text();
         const bool saveOn = btnSave->isEnabled();
         const bool cancelOn = btnCancel->isEnabled();
-        m_reselectRow = typingNew ? -1 : rowOfShown();
+        const OilShown before = m_shown;
+        m_reselectRow = -1;
         LoadOilList();
-        if (!typingNew) return;
+        if (!typingNew) {
+            // The oil shown before, wherever the list now has it.
+            m_shown = before;
+            const int row = rowOfShown();
+            m_shown = {};
+            if (row == 0) return;
+            m_reselectRow = row;
+            ShowOilRow(row);
+            return;
+        }
         m_filling = true;
         for (size_t i = 0; i < typed.size(); ++i)
             txtInput[i]->setText(typed[i]);

@@ -534,8 +534,8 @@ std::shared_ptr<Database> Database::create(const QString& path, Error* error)
     std::shared_ptr<Database> db(new Database);
     db->m_path = path;
     const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &db->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.constData(), &db->m_db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_handler(db->m_db, &Database::onBusy, db.get());
         sqlite3_extended_result_codes(db->m_db, 1);
