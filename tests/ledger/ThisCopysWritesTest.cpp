@@ -332,22 +332,41 @@ TEST_F(ThisCopysWritesTest, TheReservationWindowsShowWhatAnotherWindowWroteAndWr
     }
 }
 
-// The oil register shows 등유 (stock 5,000 L); the entry sells 20 L more on line 1 with the stock
-// linked. The register shows the stock the sale left, and its save goes through without a word of
-// another desk: a count typed over the stock shown, or a new sale price typed before the sale (the
-// stock as stored then stays, never the one shown before the sale).
-TEST_F(ThisCopysWritesTest, ASaleAtTheEntryShowsInTheOilRegisterWhoseSaveGoesThrough)
+// The oil register shows 등유 (stock 5,000 L, opening stock 3,000 L). The entry sells 20 L more on
+// line 1 with the stock linked, or the re-carry brings last year's final stock of 3,100 L (the stock
+// moves by the 100 L more). The register shows what is stored, and its save goes through without a
+// word of another desk: a count typed over the stock shown, a new sale price typed before the write
+// (the figures as stored then stay, never the ones shown before it), or after it.
+TEST_F(ThisCopysWritesTest, AStockMovedElsewhereInThisCopyShowsInTheOilRegisterWhoseSaveGoesThrough)
 {
+    const auto sale = [] {
+        frmTrade* w = shown(1);
+        SpreadGoCell(w->grdList, ColCustomer, 1);
+        SpreadGoCell(w->grdList, ColQuantity, 1);
+        ASSERT_TRUE(retype(QStringLiteral("120")));
+        drive::press(Qt::Key_Return);
+    };
+    const auto recarry = [this] {
+        const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+        ASSERT_FALSE(lastYear.isEmpty());
+        execOn(lastYear, { QStringLiteral("INSERT INTO Oil (Code, Name, Stock, Used, Disp) VALUES (1, '등유', 3100, 1, 1)") });
+        ASSERT_EQ(RecarryBalances(lastYear, ActiveDB->path(), {}, {}).outcome, RecarryResult::Done);
+        QFile::remove(lastYear);
+    };
     struct Case
     {
         const char* what;
-        bool typedFirst; // the sale price is typed in the register before the sale
-        const char* stock; // typed into the stock field after the sale, or nullptr
-        const char* stored; // Stock, Sale afterwards
+        std::function<void()> write;
+        const char* price; // the sale price typed, or nullptr
+        bool typedFirst; // the price is typed before the write
+        const char* stock; // typed into the stock field after the write, or nullptr
+        const char* shown; // the stock and opening stock the register shows after the write
+        const char* stored; // Stock, Sale and the opening stock afterwards
     };
     const Case cases[] = {
-        { "a count typed after the sale", false, "4900", "4900|1000" },
-        { "a price typed before the sale", true, nullptr, "4980|1100" },
+        { "a count typed after a sale", sale, nullptr, false, "4900", "4980|3000", "4900|1000|3000" },
+        { "a price typed before a sale", sale, "1100", true, nullptr, "4980|3000", "4980|1100|3000" },
+        { "a price typed after the re-carry", recarry, "1100", false, nullptr, "5100|3100", "5100|1100|3100" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,21 +381,22 @@ TEST_F(ThisCopysWritesTest, ASaleAtTheEntryShowsInTheOilRegisterWhoseSaveGoesThr
         drive::press(Qt::Key_Up);
         ASSERT_EQ(oils->txtInput[0]->text(), QStringLiteral("등유"));
         ASSERT_EQ(oils->txtInput[1]->text(), QStringLiteral("5000"));
-        if (c.typedFirst) retypeField(oils->txtInput[3], QStringLiteral("1100"));
+        if (c.typedFirst) retypeField(oils->txtInput[3], QString::fromUtf8(c.price));
 
-        frmTrade* w = shown(1);
-        SpreadGoCell(w->grdList, ColCustomer, 1);
-        SpreadGoCell(w->grdList, ColQuantity, 1);
-        ASSERT_TRUE(retype(QStringLiteral("120")));
-        drive::press(Qt::Key_Return);
-        ASSERT_EQ(rowsText(QStringLiteral("SELECT Stock FROM Oil WHERE Code = 1")), "4980");
+        c.write();
         QApplication::processEvents();
-        EXPECT_EQ(oils->txtInput[1]->text(), QStringLiteral("4980")) << "the fields show the stock stored";
-        EXPECT_EQ(GetCellText(oils->grdList, 5, 1).remove(u','), QStringLiteral("4980")) << "the list too";
+        const std::string shownStock = (oils->txtInput[1]->text() + u'|' + oils->txtInput[4]->text()).toStdString();
+        EXPECT_EQ(shownStock, c.shown) << "the fields show what is stored";
+        EXPECT_EQ(GetCellText(oils->grdList, 5, 1).remove(u',').toStdString() + "|"
+                + GetCellText(oils->grdList, 4, 1).remove(u',').toStdString(),
+            c.shown)
+            << "the list too";
 
         drive::showActive(oils);
         if (c.typedFirst) {
-            EXPECT_EQ(oils->txtInput[3]->text(), QStringLiteral("1100")) << "the typed price stays";
+            EXPECT_EQ(oils->txtInput[3]->text(), QString::fromUtf8(c.price)) << "the typed price stays";
+        } else if (c.price) {
+            retypeField(oils->txtInput[3], QString::fromUtf8(c.price));
         }
         if (c.stock) retypeField(oils->txtInput[1], QString::fromUtf8(c.stock));
         {
@@ -388,7 +408,9 @@ TEST_F(ThisCopysWritesTest, ASaleAtTheEntryShowsInTheOilRegisterWhoseSaveGoesThr
             EXPECT_EQ(messages.shown().size(), 1) << messages.shown().join(u'/').toStdString();
             EXPECT_EQ(strips, QStringList { QStringLiteral("자료가 수정되었습니다!") });
         }
-        EXPECT_EQ(rowsText(QStringLiteral("SELECT Stock, Sale FROM Oil WHERE Code = 1")), c.stored);
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT Stock, Sale, (SELECT Quantity FROM Trade WHERE Code = 8) "
+                                          "FROM Oil WHERE Code = 1")),
+            c.stored);
         ui::Forms::destroyAll();
     }
 }
