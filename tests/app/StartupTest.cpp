@@ -600,6 +600,36 @@ TEST_F(StartupTest, AYearFileThatAppearsWhileItIsMadeIsOpenedNotReplaced)
     EXPECT_FALSE(dataFiles().contains(QStringLiteral("OIL2026.MDB.new")));
 }
 
+// A start killed at each step of making the year file leaves no year file, nor anything the next start
+// does not clear away: the next start makes the file and leaves only it.
+TEST_F(StartupTest, AStartKilledWhileItMakesTheYearFileLeavesNothingTheNextStartDoesNotClear)
+{
+    postalRebuildDone();
+    for (const FileBuildStep step : { FileBuildStep::Copy, FileBuildStep::Open, FileBuildStep::Statements,
+             FileBuildStep::Flush, FileBuildStep::Rename }) {
+        SCOPED_TRACE(FileBuildStepName(step).toStdString());
+        const pid_t child = fork();
+        if (child == 0) {
+            SetFileBuildFaultForTests([step](FileBuildStep now) {
+                if (now == step) _exit(9);
+                return false;
+            });
+            AppPath = app.path();
+            InitPathsAndYearDB();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the start did not reach the step";
+        EXPECT_FALSE(QFileInfo::exists(yearPath()));
+    }
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(ActiveDB->path(), yearPath());
+    EXPECT_EQ(dataFiles(), QStringList({ QStringLiteral("OIL2026.MDB"), QStringLiteral("OILBasic.MDB"),
+                               QStringLiteral("dbPost.mdb"), QStringLiteral("dbTax.mdb") }));
+    EXPECT_FALSE(QFileInfo::exists(ArchiverRunLockPath(app.dbFolder())));
+}
+
 // ---- Shop options, company name, tax-invoice register
 
 TEST_F(StartupTest, ShopOptionsComeFromTheEnvironmentRowOrTheirDefaults)
