@@ -33,13 +33,28 @@ bool exists(const QString& path) { return QFileInfo::exists(dao::resolvePathNoCa
 
 // A new year's file is the template without its ledger, but for the oils' opening stock. Made under
 // a temporary name and renamed only when complete, so a failure leaves no half-made year file.
-void createYearFileFromTemplate(const QString& templatePath)
+// Made under the data folder's run lock: on the first day of a year another desk may be carrying
+// over into this same file through the same temporary name, or a backup or restore may be taking the
+// folder. A year file that appeared meanwhile is another desk's carry-over: it is this year's file
+// and is opened as it is. False when the program must stop (said).
+bool createYearFileFromTemplate(const QString& templatePath)
 {
+    const ArchiverRunLock run(DBFolder);
+    if (!run.held()) {
+        const QString why = run.refusal() == ArchiverBusyMessage()
+            ? QStringLiteral("다른 곳에서 이월작업이나 백업, 복구 작업을 하고 있어 올해 파일을 만들 수 없습니다. "
+                             "그 작업이 끝난 뒤 프로그램을 다시 시작하십시오.")
+            : run.refusal();
+        ui::showMessage(why, AppTitle, ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    if (exists(YearDBPath)) return true;
     FileBuildOptions options;
     options.statements = [](dao::Database& copy) {
         return copy.execute(QStringLiteral("DELETE FROM Trade WHERE CuCode <> -1")) >= 0 && !copy.lastError().isSet();
     };
     BuildFileByRename(dao::resolvePathNoCase(templatePath), YearDBPath, options);
+    return true;
 }
 
 void loadShopOptions()
@@ -96,7 +111,8 @@ void InitPathsAndYearDB()
     YearDBPath = dao::resolvePathNoCase(YearDBPath);
 
     const QString templatePath = JoinPath(DBFolder, QStringLiteral("OILBasic.MDB"));
-    if (!exists(YearDBPath) && exists(templatePath)) createYearFileFromTemplate(templatePath);
+    if (!exists(YearDBPath) && exists(templatePath) && !createYearFileFromTemplate(templatePath)) EndProgram();
+    YearDBPath = dao::resolvePathNoCase(YearDBPath);
 
     dao::Error openError;
     if (!OpenYearDB(YearDBPath, &openError)) {

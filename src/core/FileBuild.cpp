@@ -1,5 +1,6 @@
 #include "core/FileBuild.h"
 
+#include "core/RestoreSwap.h"
 #include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/FileErrors.h"
@@ -184,8 +185,13 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         result.keptAs = kept;
     }
     if (injected(FileBuildStep::Rename)) error = EIO;
-    if (error || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        if (!error) error = errno;
+    // Where there was no file, one that appeared meanwhile (another copy's carry-over into the same
+    // year) is not replaced: the build fails and that file stays.
+    if (!error)
+        error = targetExists
+            ? (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0 ? 0 : errno)
+            : RenameNoReplace(temp, target);
+    if (error) {
         if (!result.keptAs.isEmpty()) QFile::remove(result.keptAs);
         return fail(FileBuildStep::Rename, target, FileErrorText(error));
     }

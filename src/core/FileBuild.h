@@ -43,7 +43,8 @@ QString FileOpenElsewhereText();
 
 // Builds `target` from `source` as "<target>.new": a consistent copy, the statements, the compaction,
 // flushed to the disk, then renamed onto the target. On failure the target is as it was, byte for
-// byte, and no temporary file is left. A target another copy of the program has open is not replaced.
+// byte, and no temporary file is left. A target another copy of the program has open is not replaced,
+// nor one that appeared while the file was built where there was none.
 FileBuildResult BuildFileByRename(const QString& source, const QString& target, const FileBuildOptions& options);
 
 // Tests: a step for which the function answers true fails as if the disk or the engine had refused it.

@@ -66,37 +66,9 @@ bool sameFile(const QString& a, const QString& b)
         && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// One rename that never replaces what is already at the target, in one step: a name that appears at
-// the target meanwhile makes it fail rather than be overwritten. Where the file system cannot rename
-// so, a hard link does the same (it never replaces either) and the old name is then dropped. Where it
-// has no hard links either (FAT, exFAT, many network shares), the target is looked for and the file
-// renamed: safe because every caller holds the run lock or the journal's lock, and no copy of the
-// program makes files in the folder while a journal is pending.
-int renameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray source = local(from);
-    const QByteArray target = local(to);
-    // A link made and then cut short before the old name went: both names are the one file.
-    if (sameFile(from, to)) return ::unlink(source.constData()) == 0 ? 0 : errno;
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    if (::link(source.constData(), target.constData()) != 0) {
-        if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
-        if (present(to)) return EEXIST;
-        if (!present(from)) return ENOENT;
-        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
-    }
-    if (::unlink(source.constData()) != 0) {
-        const int error = errno;
-        ::unlink(target.constData());
-        return error;
-    }
-    return 0;
-}
-
 bool move(const QString& from, const QString& to, QString* why)
 {
-    const int error = renameNoReplace(from, to);
+    const int error = RenameNoReplace(from, to);
     if (!error) return true;
     *why = QFileInfo(from).fileName() + QStringLiteral(" 파일을 옮기지 못했습니다: ") + FileErrorText(error);
     return false;
@@ -406,6 +378,29 @@ QString DataFolderPath(const QString& dataFolder)
 }
 
 QString ArchiverRunLockPath(const QString& dataFolder) { return join(folderPath(dataFolder), ArchiverRunLockName()); }
+
+int RenameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = local(from);
+    const QByteArray target = local(to);
+    // A link made and then cut short before the old name went: both names are the one file.
+    if (sameFile(from, to)) return ::unlink(source.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(source.constData(), target.constData()) != 0) {
+        if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+        if (present(to)) return EEXIST;
+        if (!present(from)) return ENOENT;
+        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    }
+    if (::unlink(source.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
 
 namespace {
 

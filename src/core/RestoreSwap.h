@@ -71,6 +71,14 @@ struct RestoreRecovery
 // it; then removes the staging folder and the journal.
 RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder);
 
+// Renames `from` to `to` unless something is at `to` already, in one step: a name that appears at
+// the target meanwhile makes it fail (EEXIST) rather than be overwritten. Where the file system cannot
+// rename so, a hard link does the same (it never replaces either) and the old name is then dropped.
+// Where it has no hard links either (FAT, exFAT, many network shares), the target is looked for and
+// the file renamed: safe for callers that hold the run lock or a journal's lock, as no copy of the
+// program makes files in the folder meanwhile. 0 when done, else the errno.
+int RenameNoReplace(const QString& from, const QString& to);
+
 // One archiver run at a time on a data folder: the lock file "Orvane-작업잠금.lock" inside it is
 // locked for as long as the object lives (never waited for: held() says whether it was taken).
 // Inside, not beside: a backup needs nothing of the folder's parent, which may be read-only. Holders

@@ -2,7 +2,15 @@
 
 #include "platform/dao/Database.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
+
+bool WrittenRows::isOn(const dao::Database* db) const
+{
+    if (!db) return false;
+    if (db == through.lock().get()) return true;
+    return !file.isEmpty() && db->isOpen() && QFileInfo(db->path()) == QFileInfo(file);
+}
 
 bool WrittenRows::mayHold(const QString& inTable, const QString& column, qint64 key) const
 {
@@ -35,10 +43,15 @@ void tell(WrittenRows rows)
 void TellRowsWritten(const dao::Database& db, const QString& table, const QString& keyColumn, const QList<qint64>& keys)
 {
     if (keys.isEmpty()) return;
-    tell({ db.weak_from_this(), table, keyColumn, keys });
+    tell({ db.weak_from_this(), {}, table, keyColumn, keys });
 }
 
 void TellTableWritten(const dao::Database& db, const QString& table)
 {
-    tell({ db.weak_from_this(), table, {}, {} });
+    tell({ db.weak_from_this(), {}, table, {}, {} });
+}
+
+void TellTableWrittenIn(const QString& path, const QString& table)
+{
+    tell({ {}, path, table, {}, {} });
 }

@@ -8,7 +8,9 @@
 //
 // The news is of a connection: every window of one copy reaches a year file through the one shared
 // connection, and a window takes the news of the connection it lists from. Another copy (or a
-// second connection standing for one) is never told.
+// second connection standing for one) is never told. File work that writes through a connection of
+// its own (the re-carry of the balances) tells of the file instead: every connection of this copy
+// on that file takes it.
 //
 //     TellRowsWritten(db, QStringLiteral("Trade"), QStringLiteral("Code"), { code });   // after commit
 //     connect(&RowNews::hub(), &RowNews::written, this, &MyWindow::showWrittenRows);
@@ -28,12 +30,14 @@ struct WrittenRows
     // The connection they were written through; a connection closed since matches none that came
     // after it.
     std::weak_ptr<const dao::Database> through;
+    // Written by this copy's file work through a connection of its own: the file's path.
+    QString file;
     QString table;
     // The column `keys` are values of ("Code", "CuCode"); empty: any row of the table.
     QString keyColumn;
     QList<qint64> keys;
 
-    bool isOn(const dao::Database* db) const { return db && db == through.lock().get(); }
+    bool isOn(const dao::Database* db) const;
     // Whether a row of `table` whose `column` holds `key` may be among them.
     bool mayHold(const QString& table, const QString& column, qint64 key) const;
     // Whether any row of `table` may be among them.
@@ -57,3 +61,6 @@ signals:
 void TellRowsWritten(const dao::Database& db, const QString& table, const QString& keyColumn, const QList<qint64>& keys);
 // After a commit through `db` that may have changed any row of `table`.
 void TellTableWritten(const dao::Database& db, const QString& table);
+// After this copy's file work committed, through a connection of its own, a change that may have
+// changed any row of `table` in the file at `path`.
+void TellTableWrittenIn(const QString& path, const QString& table);

@@ -5,6 +5,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/WrittenRows.h"
 #include "core/frmPostCode.h"
 #include "customers/BalanceCheck.h"
 #include "customers/frmAddressList.h"
@@ -140,6 +141,7 @@ FrmClient::FrmClient()
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     KeepFixedSize(this);
+    connect(&RowNews::hub(), &RowNews::written, this, &FrmClient::showWrittenRows);
 }
 
 FrmClient::~FrmClient() = default;
@@ -655,6 +657,37 @@ void FrmClient::ShowStoredAfterRefusal(const StoreResult& result)
     if (!ShowClientByCode(code)) return;
     m_state = StateBrowse;
     setButtons(1, 0, 0, 1);
+}
+
+// Another window or file work of this copy wrote customers this list shows (the re-carry's opening
+// balances, the balance check, the entry's payment history): the list and the record shown are read
+// again, so a save goes on from what is stored and is never refused as another desk's change. A new
+// record being typed keeps its fields.
+void FrmClient::showWrittenRows(const WrittenRows& rows)
+{
+    if (!m_db || !m_list || !rows.isOn(m_db.get()) || !rows.touches(QStringLiteral("Customer"))) return;
+    RsPtr stored = OpenDBOn(listSql(), m_db, { m_section });
+    if (!stored) return;
+    bool same = stored->recordCount() == m_list->recordCount();
+    for (int row = 0; same && row < stored->recordCount(); ++row) {
+        stored->move(row);
+        m_list->move(row);
+        for (const QString& column : { QStringLiteral("Code"), QStringLiteral("RowStamp") })
+            same = same && stored->value(column) == m_list->value(column);
+    }
+    if (same) return;
+    if (m_state == StateNew) {
+        m_list = std::move(stored);
+        m_listCount = m_list->recordCount();
+        grdList->loadRecordset(*m_list, std::max(kMinRows, m_listCount + 1), kCodeCol);
+        for (int c = kCodeCol; c <= grdList->maxCols(); ++c)
+            grdList->setColHidden(c, true);
+        SpreadGoCell(grdList, 1, m_listCount + 1);
+        return;
+    }
+    const QString code = m_shown.isSet() ? m_shown.key.toString() : QString();
+    LoadClientList();
+    if (!code.isEmpty() && ShowClientByCode(code)) setButtons(1, 0, 0, 1);
 }
 
 void FrmClient::btnPost_Click()

@@ -20,6 +20,7 @@ class Grid;
 namespace ui {
 class MaskEdit;
 }
+struct WrittenRows;
 
 class FrmClient : public QWidget
 {
@@ -100,6 +101,7 @@ private:
     void setMoveCaption();
     void RecalcBalances();
     void ShowStoredAfterRefusal(const StoreResult& result);
+    void showWrittenRows(const WrittenRows& rows);
 
     bool inputKey(int index, int key);
     void inputFocusIn(int index);

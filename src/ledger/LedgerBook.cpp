@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
+#include "core/WrittenRows.h"
 
 #include <limits>
 
@@ -170,6 +171,10 @@ LedgerOutcome ApplyStockDelta(
     }
     if (db.execute(QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { stock, *id }) < 1)
         return FailedOn(db, MsgStockWrite);
+    // The oil register guards a typed stock by the stock it showed. The news comes on the next turn
+    // of the event loop, after the caller's transaction ended; the register compares what it listed
+    // with what is stored then, so a write rolled back moves nothing there.
+    TellRowsWritten(db, QStringLiteral("Oil"), QStringLiteral("Code"), { *id });
     return {};
 }
 

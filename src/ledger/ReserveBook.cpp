@@ -21,12 +21,18 @@ QString orEmpty(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A statement or transaction that failed on `db`.
+int failedOn(const dao::Database& db)
+{
+    return db.lastError().number == dao::ErrFileReplaced ? ReserveFileReplaced : -1;
+}
+
 // Runs a change of a listed reservation in one transaction with the check that it is still what
 // was listed.
 template <typename Write> int guarded(dao::Database& db, const RowStamp& listed, Write write)
 {
     dao::Transaction tx(db);
-    if (!tx.isActive()) return -1;
+    if (!tx.isActive()) return failedOn(db);
     switch (listed.check(db, ReserveRowShape())) {
     case RowCheck::Same:
         break;
@@ -34,11 +40,12 @@ template <typename Write> int guarded(dao::Database& db, const RowStamp& listed,
     case RowCheck::Gone:
         return ReserveChangedElsewhere;
     case RowCheck::Failed:
-        return -1;
+        return failedOn(db);
     }
     const int written = write();
+    if (written < 0) return failedOn(db);
     if (written != 1) return written;
-    if (!tx.commit()) return -1;
+    if (!tx.commit()) return failedOn(db);
     // The entry and the view list the same reservations.
     TellRowsWritten(db, QStringLiteral("Trade"), QStringLiteral("Code"), { listed.key.toLongLong() });
     return 1;
@@ -133,16 +140,22 @@ int InsertReservation(dao::Database& db, const ReserveEntry& entry)
     // The code comes from the file's mark, not from the database: a generated one would follow the
     // highest code present and could be a deleted line's.
     dao::Transaction tx(db);
-    if (!tx.isActive()) return -1;
+    if (!tx.isActive()) return failedOn(db);
     const std::optional<qint32> code = TakeTradeCode(db);
-    if (!code) return -1;
+    if (!code) return failedOn(db);
     const int written = db.execute(
         QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, "
                        "CuAddr1, MapFile, DealDate, RDate, Reserve) VALUES (?, 1, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, 1)"),
         { *code, c.Section, c.Code, orEmpty(c.C_Name), orEmpty(c.U_Name), ReservePhone(entry.phone), orEmpty(c.Post),
             orEmpty(c.Addr1), orEmpty(c.MapFile), dateValue(entry.dealDate), dateValue(entry.rDate) });
+    if (written < 0) return failedOn(db);
     if (written != 1) return written;
-    return tx.commit() ? 1 : -1;
+    return tx.commit() ? 1 : failedOn(db);
+}
+
+QString ReserveFailureText(int result, const QString& own)
+{
+    return result == ReserveFileReplaced ? dao::fileReplacedText() : own;
 }
 
 int UpdateReservation(dao::Database& db, const RowStamp& listed, const ReserveEntry& entry)

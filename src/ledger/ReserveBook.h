@@ -68,11 +68,17 @@ struct ReserveEntry
 // table refused the values); -1 when the statement failed. A change, deletion or release is of the
 // reservation as listed (`listed`: its code and stamp): when another desk changed or deleted it since,
 // nothing is written and ReserveChangedElsewhere comes back.
+// When another copy put a new file in the place of the one `db` holds (a carry-over done again),
+// ReserveFileReplaced comes back instead of -1.
 inline constexpr int ReserveChangedElsewhere = -2;
+inline constexpr int ReserveFileReplaced = -3;
 int InsertReservation(dao::Database& db, const ReserveEntry& entry);
 int UpdateReservation(dao::Database& db, const RowStamp& listed, const ReserveEntry& entry);
 int DeleteReservation(dao::Database& db, const RowStamp& listed);
 int ReleaseReservation(dao::Database& db, const RowStamp& listed);
+
+// What a window says of a write that came back `result` (not 1): the replaced file, or its own words.
+QString ReserveFailureText(int result, const QString& own);
 
 // Whether a reservation a list shows (stamps by code, as both lists keep them) no longer holds what
 // the list shows: changed, released or gone. A row that cannot be read counts as unchanged.

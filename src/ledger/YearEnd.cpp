@@ -2,6 +2,7 @@
 
 #include "core/RestoreSwap.h"
 #include "core/TradeCodes.h"
+#include "core/WrittenRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,8 +149,10 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     dao::Error error;
     DbPtr to = dao::Database::open(target, false, &error);
     if (!to) return failed(error);
-    if (!ran(*to, QStringLiteral("ATTACH DATABASE ? AS recarry_source"), { dao::resolvePathNoCase(source) }))
-        return failed(to->lastError());
+    // Read only: the transaction below would otherwise write-lock last year's file after this one,
+    // the other way round from a registration, which locks the older year first; the two at once
+    // would wait on each other until one gave up.
+    if (!to->attachReadOnly(source, QStringLiteral("recarry_source"))) return failed(to->lastError());
 
     if (result.rows > 0 && started) started(result.rows);
     dao::Error failure;
@@ -203,6 +206,10 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
     to->close();
     if (!ok) return failed(failure);
+    // The windows of this copy on the file (the customer and oil registers) show the new figures
+    // rather than take them for another desk's change.
+    for (const QString& table : { QStringLiteral("Customer"), QStringLiteral("Oil"), QStringLiteral("Trade") })
+        TellTableWrittenIn(to->path(), table);
     result.outcome = RecarryResult::Done;
     return result;
 }

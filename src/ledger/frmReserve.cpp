@@ -288,7 +288,7 @@ void frmReserve::Release()
         return;
     }
     if (released != 1) {
-        ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
+        ui::showMessage(ReserveFailureText(released, QStringLiteral("데이터 삽입 중 오류발생")), AppTitle);
         return;
     }
     ShowTimedMessage(QStringLiteral("예약항목을 판매등록 하였습니다!"), 200);

@@ -501,13 +501,14 @@ void frmTradeReserve::btnSave_Click()
             return;
         }
         if (written != 1) {
-            ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
+            ui::showMessage(ReserveFailureText(written, QStringLiteral("데이터 삽입 중 오류발생")), AppTitle);
             return;
         }
         ShowTimedMessage(QStringLiteral("자료가 수정되었습니다!"), 200);
     } else {
-        if (!ActiveDB || InsertReservation(*ActiveDB, entry) != 1) {
-            ui::showMessage(QStringLiteral("데이터 삽입 중 오류발생"), AppTitle);
+        const int inserted = ActiveDB ? InsertReservation(*ActiveDB, entry) : -1;
+        if (inserted != 1) {
+            ui::showMessage(ReserveFailureText(inserted, QStringLiteral("데이터 삽입 중 오류발생")), AppTitle);
             return;
         }
         LastRow = -1;
@@ -537,7 +538,7 @@ void frmTradeReserve::btnDelete_Click()
             return;
         }
         if (deleted != 1) {
-            ui::showMessage(QStringLiteral("데이터를 삭제하는 중 오류발생   "), AppTitle);
+            ui::showMessage(ReserveFailureText(deleted, QStringLiteral("데이터를 삭제하는 중 오류발생   ")), AppTitle);
             return;
         }
         ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);

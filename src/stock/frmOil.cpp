@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/WrittenRows.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Fonts.h"
@@ -68,6 +69,18 @@ QString wholeText(const QVariant& value)
     return QString::number(value.isNull() ? 0 : text::roundHalfEven(value.toDouble()));
 }
 
+// What the entry fields show of a listed oil, by field index.
+std::array<QString, 5> fieldTexts(const dao::Recordset& rs)
+{
+    std::array<QString, 5> texts;
+    texts[kName] = NullToStr(rs.value(QStringLiteral("OName")));
+    texts[kStock] = wholeText(rs.value(QStringLiteral("OStock")));
+    texts[kCost] = priceText(rs.value(QStringLiteral("OCost")));
+    texts[kSale] = priceText(rs.value(QStringLiteral("OSale")));
+    texts[kInitQty] = wholeText(rs.value(QStringLiteral("TQuantity")));
+    return texts;
+}
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -84,6 +97,7 @@ frmOil::frmOil()
     ClearOilInputs();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    connect(&RowNews::hub(), &RowNews::written, this, &frmOil::showWrittenRows);
 }
 
 frmOil::~frmOil() = default;
@@ -269,16 +283,97 @@ void frmOil::ShowOilRow(int row)
 
 void frmOil::ShowOil(const dao::Recordset& rs)
 {
+    takeShown(rs);
+    const std::array<QString, 5> texts = fieldTexts(rs);
+    for (int i = 0; i < int(texts.size()); ++i)
+        txtInput[size_t(i)]->setText(texts[size_t(i)]);
+}
+
+void frmOil::takeShown(const dao::Recordset& rs)
+{
     const QVariant code = rs.value(QStringLiteral("OCode"));
     m_shown = { { code, rs.value(QStringLiteral("OilStamp")).toLongLong() },
         { code, rs.value(QStringLiteral("StockStamp")).toLongLong() },
         { rs.value(QStringLiteral("TCode")), rs.value(QStringLiteral("OpeningStamp")).toLongLong() },
         qint32(text::roundHalfEven(rs.value(QStringLiteral("OStock")).toDouble())) };
-    txtInput[kName]->setText(NullToStr(rs.value(QStringLiteral("OName"))));
-    txtInput[kStock]->setText(wholeText(rs.value(QStringLiteral("OStock"))));
-    txtInput[kInitQty]->setText(wholeText(rs.value(QStringLiteral("TQuantity"))));
-    txtInput[kCost]->setText(priceText(rs.value(QStringLiteral("OCost"))));
-    txtInput[kSale]->setText(priceText(rs.value(QStringLiteral("OSale"))));
+}
+
+// The grid row of the oil the fields show, 0 when the list holds it no more.
+int frmOil::rowOfShown() const
+{
+    if (!m_shown.oil.isSet()) return 0;
+    for (int row = 1; row <= m_listCount; ++row)
+        if (GetCellText(grdList, ColCode, row) == m_shown.oil.key.toString()
+            && GetCellText(grdList, ColTCode, row) == m_shown.opening.key.toString())
+            return row;
+    return 0;
+}
+
+// Another window of this copy moved an oil's stock (a sale or purchase at the entry) or its opening
+// stock (the re-carry): the list and the fields show it, so a save goes on from what is stored and
+// is never refused as another desk's change. A figure the operator typed over the one shown stays.
+void frmOil::showWrittenRows(const WrittenRows& rows)
+{
+    if (!m_db || !rows.isOn(m_db.get()) || !(rows.touches(QStringLiteral("Oil")) || rows.touches(QStringLiteral("Trade"))))
+        return;
+    const int active = grdList->activeRow();
+    if (m_state == ModeBrowse || m_state == ModeNew) {
+        // A new oil being typed keeps its fields; the list under it is read again.
+        const bool typingNew = m_state == ModeNew && active > m_listCount;
+        std::array<QString, 5> typed;
+        for (size_t i = 0; i < typed.size(); ++i)
+            typed[i] = txtInput[i]->text();
+        const bool saveOn = btnSave->isEnabled();
+        const bool cancelOn = btnCancel->isEnabled();
+        const OilShown before = m_shown;
+        m_reselectRow = -1;
+        LoadOilList();
+        if (!typingNew) {
+            // The oil shown before, wherever the list now has it.
+            m_shown = before;
+            const int row = rowOfShown();
+            m_shown = {};
+            if (row == 0) return;
+            m_reselectRow = row;
+            ShowOilRow(row);
+            return;
+        }
+        m_filling = true;
+        for (size_t i = 0; i < typed.size(); ++i)
+            txtInput[i]->setText(typed[i]);
+        m_filling = false;
+        setButtons(saveOn, cancelOn);
+        return;
+    }
+    // Changing a listed oil: the fields the operator left as shown take the stored figures.
+    std::array<QString, 5> shownBefore;
+    if (m_list && active >= 1 && active <= m_listCount) {
+        m_list->move(active - 1);
+        shownBefore = fieldTexts(*m_list);
+    }
+    const OilShown before = m_shown;
+    m_filling = true;
+    m_list = OpenDBOn(listSql(), m_db);
+    m_listCount = m_list ? m_list->recordCount() : 0;
+    if (m_list) grdList->loadRecordset(*m_list, m_listCount + 1, ColTCode);
+    m_shown = before;
+    const int row = rowOfShown();
+    m_filling = false;
+    if (row == 0) {
+        // Gone from the list: its fields would change nothing any more.
+        m_reselectRow = -1;
+        LoadOilList();
+        return;
+    }
+    SpreadGoCell(grdList, ColName, row);
+    m_reselectRow = row;
+    m_list->move(row - 1);
+    takeShown(*m_list);
+    const std::array<QString, 5> stored = fieldTexts(*m_list);
+    m_filling = true;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (txtInput[i]->text() == shownBefore[i]) txtInput[i]->setText(stored[i]);
+    m_filling = false;
 }
 
 void frmOil::ClearOilInputs()

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct WrittenRows;
 
 namespace grid {
 class Grid;
@@ -67,6 +68,9 @@ private:
     void buildControls();
     void ShowOilRow(int row);
     void ShowOil(const dao::Recordset& rs);
+    void takeShown(const dao::Recordset& rs);
+    void showWrittenRows(const WrittenRows& rows);
+    int rowOfShown() const;
     OilShown shownAt(int row) const;
     void ShowStoredAfterRefusal(const StoreResult& result);
     void ClearOilInputs();

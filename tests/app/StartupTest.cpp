@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "core/CoreFixture.h"
 #include "core/DataFolderLock.h"
+#include "core/FileBuild.h"
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
 #include "core/RestoreSwap.h"
@@ -14,6 +15,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/shell/DateFormat.h"
 #include "platform/ui/Forms.h"
+#include "support/DbPeer.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -533,10 +535,99 @@ TEST_F(StartupTest, AReadOnlyDataFolderEndsTheProgramWithoutAHalfMadeYearFile)
     });
     if (QFileInfo(app.dbFolder()).isWritable()) GTEST_SKIP() << "running as a user who can write any folder";
 
+    // The run lock the year file is made under cannot be made there either: said as it is.
     ScriptedResponder answers;
-    answers.expect(kYearFileGone + yearPath(), QStringLiteral("Orvane"));
+    answers.expectContains(QStringLiteral("작업 잠금 파일을 만들 수 없습니다: "));
     EXPECT_FALSE(startUp());
     EXPECT_EQ(dataFiles(), QStringList({ QStringLiteral("OILBasic.MDB"), QStringLiteral("dbPost.mdb") }));
+}
+
+// The first start of 2027 while another desk carries 2026 over into the same year's file: start-up
+// does not make the file beside the carry-over (nor take its temporary file away), says why and
+// ends; the carry-over finishes as if alone, and the next start opens the file it made.
+TEST_F(StartupTest, TheFirstStartOfAYearLeavesTheYearFileToACarryOverUnderWay)
+{
+    const QString lastYear = copyOfTemplate(QStringLiteral("OIL2026.MDB"));
+    execOn(lastYear, { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) "
+                                      "VALUES (1, 0, '한빛상사', 0, 50000)") });
+    postalRebuildDone();
+    const QString nextYear = dbPath(QStringLiteral("OIL2027.MDB"));
+    DbPeer deskB({ QStringLiteral("carryover"), lastYear, nextYear }, app.settingsFolder());
+    ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
+    const QStringList building = dataFiles();
+    ASSERT_TRUE(building.contains(QStringLiteral("OIL2027.MDB.new")));
+
+    shell::setToday(QDate(2027, 1, 1));
+    {
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("다른 곳에서 이월작업이나 백업, 복구 작업을 하고 있어 올해 파일을 만들 수 없습니다. "
+                                      "그 작업이 끝난 뒤 프로그램을 다시 시작하십시오."),
+            QStringLiteral("Orvane"));
+        EXPECT_FALSE(startUp());
+        EXPECT_FALSE(answers.pending());
+    }
+    EXPECT_EQ(dataFiles(), building);
+
+    deskB.release();
+    const QString out = deskB.finish();
+    EXPECT_EQ(out, QStringLiteral("ready\ndone \n")) << "done, nothing replaced and kept";
+    ReleaseDataFolder();
+    resetSharedState();
+    shell::setToday(QDate(2027, 1, 1));
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(ActiveDB->path(), nextYear);
+    EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT C_Name, BaseNoPay FROM Customer")),
+        QStringList { QStringLiteral("한빛상사|50000") });
+}
+
+// A year file that appears while start-up makes it from the template (put there by a program that
+// takes no run lock) is not replaced: it is this year's file, and start-up opens it.
+TEST_F(StartupTest, AYearFileThatAppearsWhileItIsMadeIsOpenedNotReplaced)
+{
+    postalRebuildDone();
+    const QString theirs = copyOfTemplate(QStringLiteral("theirs.MDB"));
+    execOn(theirs, { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (7, 0, '먼저만든파일')") });
+    SetFileBuildFaultForTests([&](FileBuildStep step) {
+        if (step == FileBuildStep::Flush) {
+            EXPECT_TRUE(QFile::rename(theirs, yearPath()));
+        }
+        return false;
+    });
+    const auto noFault = qScopeGuard([] { SetFileBuildFaultForTests({}); });
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(ActiveDB->path(), yearPath());
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT C_Name FROM Customer")), QStringList { QStringLiteral("먼저만든파일") });
+    EXPECT_FALSE(dataFiles().contains(QStringLiteral("OIL2026.MDB.new")));
+}
+
+// A start killed at each step of making the year file leaves no year file, nor anything the next start
+// does not clear away: the next start makes the file and leaves only it.
+TEST_F(StartupTest, AStartKilledWhileItMakesTheYearFileLeavesNothingTheNextStartDoesNotClear)
+{
+    postalRebuildDone();
+    for (const FileBuildStep step : { FileBuildStep::Copy, FileBuildStep::Open, FileBuildStep::Statements,
+             FileBuildStep::Flush, FileBuildStep::Rename }) {
+        SCOPED_TRACE(FileBuildStepName(step).toStdString());
+        const pid_t child = fork();
+        if (child == 0) {
+            SetFileBuildFaultForTests([step](FileBuildStep now) {
+                if (now == step) _exit(9);
+                return false;
+            });
+            AppPath = app.path();
+            InitPathsAndYearDB();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the start did not reach the step";
+        EXPECT_FALSE(QFileInfo::exists(yearPath()));
+    }
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(ActiveDB->path(), yearPath());
+    EXPECT_EQ(dataFiles(), QStringList({ QStringLiteral("OIL2026.MDB"), QStringLiteral("OILBasic.MDB"),
+                               QStringLiteral("dbPost.mdb"), QStringLiteral("dbTax.mdb") }));
+    EXPECT_FALSE(QFileInfo::exists(ArchiverRunLockPath(app.dbFolder())));
 }
 
 // ---- Shop options, company name, tax-invoice register

@@ -2,6 +2,7 @@
 // its dates or its customer, deleting it, Esc in a new entry, the class toggle, and the guard that
 // leaves a line alone once it is no reservation any more; then the view with today's deliveries, the
 // text search, F8's release and the entry's list reloaded when the view closes.
+#include "ledger/ReserveBook.h"
 #include "ledger/frmReserve.h"
 #include "ledger/frmTradeReserve.h"
 
@@ -15,10 +16,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -714,4 +718,49 @@ TEST_F(ReservationTest, AStaleSaveIsRefusedAndShowsTheOtherDesksChange)
         EXPECT_EQ(strips, QStringList { QStringLiteral("자료가 수정되었습니다!") });
     }
     EXPECT_EQ(rowsText(QStringLiteral("SELECT RDate FROM Trade WHERE Code = 22")), "2026-03-30");
+}
+
+// Another copy did the carry-over again and put a new file in the place of the one this desk holds:
+// every reservation write (a new one, a change, a deletion, a release) says so in place of the
+// windows' own words, and writes nothing into either file.
+TEST_F(ReservationTest, EveryWriteIntoAFileReplacedElsewhereSaysItWasReplaced)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<int(dao::Database&, const RowStamp&)> write;
+    };
+    ReserveEntry typed;
+    typed.customer = ReadReserveCustomer(*ActiveDB, 1);
+    typed.phone = QStringLiteral("02-123-4567");
+    typed.rDate = QDate(2026, 3, 30);
+    const Case cases[] = {
+        { "new", [&](dao::Database& db, const RowStamp&) { return InsertReservation(db, typed); } },
+        { "changed", [&](dao::Database& db, const RowStamp& at) { return UpdateReservation(db, at, typed); } },
+        { "deleted", DeleteReservation },
+        { "released", ReleaseReservation },
+    };
+    const QString own = QStringLiteral("데이터 삽입 중 오류발생");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_r%1.MDB").arg(int(&c - cases)));
+        seedReservations();
+        const RowStamp listed { 22, ReserveRowShape().read(*ActiveDB, 22) };
+        const QStringList before = everything();
+        const QString copy = yearPath + QStringLiteral(".redo");
+        ASSERT_TRUE(QFile::copy(yearPath, copy));
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(yearPath).constData()), 0);
+
+        const int written = c.write(*ActiveDB, listed);
+        EXPECT_EQ(written, ReserveFileReplaced);
+        EXPECT_EQ(ReserveFailureText(written, own),
+            QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오."));
+        EXPECT_EQ(everything(), before) << "the file this desk holds";
+        EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT * FROM Trade ORDER BY Code")),
+            before.mid(0, int(rows(QStringLiteral("SELECT * FROM Trade")).size())))
+            << "the file in its place";
+        EXPECT_FALSE(ActiveDB->inTransaction());
+    }
+    EXPECT_EQ(ReserveFailureText(-1, own), own);
+    EXPECT_EQ(ReserveFailureText(0, own), own);
 }

@@ -2,13 +2,16 @@
 // windows listing it show at once, and a write from them afterwards goes through without a word of
 // another desk. The payment history's correction or deletion in the entry's grid and panel, a
 // customer saved in the register in the entry's panel and in the reservation windows, the address
-// clean-up and a map sketch in the reservation windows.
+// clean-up and a map sketch in the reservation windows; a sale at the entry and the re-carry of the
+// balances in the oil and customer registers.
 #include "core/MapSketch.h"
 #include "customers/FrmClient.h"
 #include "customers/FrmReAddr.h"
 #include "ledger/frmReserve.h"
 #include "ledger/frmTradeReserve.h"
+#include "ledger/YearEnd.h"
 #include "ledger/frmVDeci.h"
+#include "stock/frmOil.h"
 
 #include "core/GridHelpers.h"
 #include "ledger/EntryWindowFixture.h"
@@ -17,6 +20,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Processes.h"
+#include "platform/dao/Database.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestHarness.h"
@@ -326,6 +330,126 @@ TEST_F(ThisCopysWritesTest, TheReservationWindowsShowWhatAnotherWindowWroteAndWr
         ui::Forms::destroyAll();
         mapsketch::cancelAll();
     }
+}
+
+// The oil register shows 등유 (stock 5,000 L, opening stock 3,000 L). The entry sells 20 L more on
+// line 1 with the stock linked, or the re-carry brings last year's final stock of 3,100 L (the stock
+// moves by the 100 L more). The register shows what is stored, and its save goes through without a
+// word of another desk: a count typed over the stock shown, a new sale price typed before the write
+// (the figures as stored then stay, never the ones shown before it), or after it.
+TEST_F(ThisCopysWritesTest, AStockMovedElsewhereInThisCopyShowsInTheOilRegisterWhoseSaveGoesThrough)
+{
+    const auto sale = [] {
+        frmTrade* w = shown(1);
+        SpreadGoCell(w->grdList, ColCustomer, 1);
+        SpreadGoCell(w->grdList, ColQuantity, 1);
+        ASSERT_TRUE(retype(QStringLiteral("120")));
+        drive::press(Qt::Key_Return);
+    };
+    const auto recarry = [this] {
+        const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+        ASSERT_FALSE(lastYear.isEmpty());
+        execOn(lastYear, { QStringLiteral("INSERT INTO Oil (Code, Name, Stock, Used, Disp) VALUES (1, '등유', 3100, 1, 1)") });
+        ASSERT_EQ(RecarryBalances(lastYear, ActiveDB->path(), {}, {}).outcome, RecarryResult::Done);
+        QFile::remove(lastYear);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> write;
+        const char* price; // the sale price typed, or nullptr
+        bool typedFirst; // the price is typed before the write
+        const char* stock; // typed into the stock field after the write, or nullptr
+        const char* shown; // the stock and opening stock the register shows after the write
+        const char* stored; // Stock, Sale and the opening stock afterwards
+    };
+    const Case cases[] = {
+        { "a count typed after a sale", sale, nullptr, false, "4900", "4980|3000", "4900|1000|3000" },
+        { "a price typed before a sale", sale, "1100", true, nullptr, "4980|3000", "4980|1100|3000" },
+        { "a price typed after the re-carry", recarry, "1100", false, nullptr, "5100|3100", "5100|1100|3100" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshLedger(QStringLiteral("OIL2026_o%1.MDB").arg(int(&c - cases)));
+        YearDBPath = ActiveDB->path();
+        StockLinked = true;
+        frmOil* oils = ui::Forms::get<frmOil>();
+        oils->InitForm();
+        drive::showActive(oils);
+        oils->grdList->setFocus();
+        SpreadGoCell(oils->grdList, 1, 2);
+        drive::press(Qt::Key_Up);
+        ASSERT_EQ(oils->txtInput[0]->text(), QStringLiteral("등유"));
+        ASSERT_EQ(oils->txtInput[1]->text(), QStringLiteral("5000"));
+        if (c.typedFirst) retypeField(oils->txtInput[3], QString::fromUtf8(c.price));
+
+        c.write();
+        QApplication::processEvents();
+        const std::string shownStock = (oils->txtInput[1]->text() + u'|' + oils->txtInput[4]->text()).toStdString();
+        EXPECT_EQ(shownStock, c.shown) << "the fields show what is stored";
+        EXPECT_EQ(GetCellText(oils->grdList, 5, 1).remove(u',').toStdString() + "|"
+                + GetCellText(oils->grdList, 4, 1).remove(u',').toStdString(),
+            c.shown)
+            << "the list too";
+
+        drive::showActive(oils);
+        if (c.typedFirst) {
+            EXPECT_EQ(oils->txtInput[3]->text(), QString::fromUtf8(c.price)) << "the typed price stays";
+        } else if (c.price) {
+            retypeField(oils->txtInput[3], QString::fromUtf8(c.price));
+        }
+        if (c.stock) retypeField(oils->txtInput[1], QString::fromUtf8(c.stock));
+        {
+            QStringList strips;
+            ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+            ScriptedResponder messages;
+            messages.expect(QStringLiteral("자료를 저장하시겠습니까?   "), ui::Answer::Yes);
+            oils->btnSave->click();
+            EXPECT_EQ(messages.shown().size(), 1) << messages.shown().join(u'/').toStdString();
+            EXPECT_EQ(strips, QStringList { QStringLiteral("자료가 수정되었습니다!") });
+        }
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT Stock, Sale, (SELECT Quantity FROM Trade WHERE Code = 8) "
+                                          "FROM Oil WHERE Code = 1")),
+            c.stored);
+        ui::Forms::destroyAll();
+    }
+}
+
+// Last year's file closes customer 1 at 77,000; the customer register shows customer 1 when the
+// balances are carried again into this year's file through the re-carry's own connection. The
+// register shows the opening balance carried, and a memo saved from it goes through and keeps it.
+TEST_F(ThisCopysWritesTest, TheRecarryShowsInTheCustomerRegisterWhoseSaveGoesThrough)
+{
+    YearDBPath = ActiveDB->path();
+    const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    ASSERT_FALSE(lastYear.isEmpty());
+    {
+        DbPtr old = dao::Database::open(lastYear);
+        ASSERT_TRUE(old);
+        ASSERT_EQ(old->execute(QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) "
+                                              "VALUES (1, 0, '가나상회', 0, 77000)")),
+            1);
+    }
+    FrmClient* client = registerOnFirst();
+    ASSERT_EQ(client->txtInput[8]->text(), QStringLiteral("1000"));
+
+    ASSERT_EQ(RecarryBalances(lastYear, ActiveDB->path(), {}, {}).outcome, RecarryResult::Done);
+    QApplication::processEvents();
+    EXPECT_EQ(client->txtInput[8]->text(), QStringLiteral("77000")) << "the register shows the stored record";
+    EXPECT_EQ(client->txtCusCode->text(), QStringLiteral("1"));
+
+    retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
+    {
+        ScriptedResponder messages;
+        ModalScript strips([](QDialog* d) {
+            QStringList texts;
+            drive::takeStrip(d, texts);
+        });
+        client->btnModify->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT BNote, BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),
+        "배달 전 전화|77000|60000");
 }
 
 } // namespace

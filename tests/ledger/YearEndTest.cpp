@@ -722,6 +722,32 @@ TEST_F(RecarryTest, MissingFilesAndEmptySource)
     }
 }
 
+// Another copy registers customers and staff, locking last year's file before this one's; the re-carry
+// locks only this year's file and reads last year's: neither waits on the other until it gives up.
+// First with last year's file held for writing all along, then against a real registration.
+TEST_F(RecarryTest, ARegistrationAtAnotherCopyAndTheReCarryBothGoThrough)
+{
+    {
+        DbPeer holder({ QStringLiteral("reserve"), lastPath }, app.settingsFolder());
+        ASSERT_TRUE(holder.waitReady()) << holder.errors().toStdString();
+        const RecarryResult result = RecarryBalances(lastPath, yearPath, {}, {});
+        EXPECT_EQ(result.outcome, RecarryResult::Done) << result.error.description.toStdString();
+        holder.release();
+        EXPECT_TRUE(holder.endedHoldingIt());
+    }
+    EXPECT_EQ(customers(), QStringLiteral("1|30000|60000\n2|-500|14950\n3|0|500000\n4|<null>|<null>"));
+
+    DbPeer desk({ QStringLiteral("register"), yearPath, QStringLiteral("40"), QStringLiteral("등록") }, app.settingsFolder());
+    ASSERT_TRUE(desk.waitReady()) << desk.errors().toStdString();
+    for (int i = 0; i < 15; ++i) {
+        const RecarryResult result = RecarryBalances(lastPath, yearPath, {}, {});
+        EXPECT_EQ(result.outcome, RecarryResult::Done) << i << ": " << result.error.description.toStdString();
+    }
+    const QString output = desk.finish();
+    EXPECT_TRUE(output.endsWith(QStringLiteral("refused 0\n"))) << output.right(200).toStdString();
+    EXPECT_EQ(output.count(QLatin1Char('c')), 40);
+}
+
 // One refused update undoes the ones before it: one message, no closing message.
 TEST_F(RecarryTest, FailingUpdateChangesNothing)
 {

@@ -43,6 +43,12 @@ enum JetError : int {
     ErrUnstorableText = 3998,
 };
 
+// What is said of ErrFileReplaced.
+inline QString fileReplacedText()
+{
+    return QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오.");
+}
+
 struct Error {
     int number = ErrNone;
     QString description;

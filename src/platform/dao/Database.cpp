@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -479,7 +480,8 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     // looks for marks, so an open either fails or is seen.
     db->m_openMarkFd = openMarks().hold(resolved);
     const QByteArray file = QFile::encodeName(resolved);
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // URIs name files attached read-only (attachReadOnly); a plain path is taken as before.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(file.constData(), &db->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         db->m_lastSql = QStringLiteral("open");
@@ -533,8 +535,8 @@ std::shared_ptr<Database> Database::create(const QString& path, Error* error)
     std::shared_ptr<Database> db(new Database);
     db->m_path = path;
     const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &db->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.constData(), &db->m_db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_handler(db->m_db, &Database::onBusy, db.get());
         sqlite3_extended_result_codes(db->m_db, 1);
@@ -670,7 +672,7 @@ void Database::setError(int rc, const QString& context)
     // done again), and this connection still holds the one it replaced.
     if (rc == SQLITE_READONLY_DBMOVED) {
         m_error.number = ErrFileReplaced;
-        m_error.description = QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오.");
+        m_error.description = fileReplacedText();
     }
     if (!context.isEmpty()) m_error.description = context + QStringLiteral(": ") + m_error.description;
     m_error.source = QStringLiteral("DAO.Database");
@@ -1393,6 +1395,19 @@ bool Database::createLink(const QString& table, const QString& sourcePath, const
         return false;
     attachLinks();
     return true;
+}
+
+bool Database::attachReadOnly(const QString& path, const QString& alias)
+{
+    const QString source = resolvePathNoCase(path);
+    if (!QFileInfo(source).isFile() || !looksLikeSqlite(source)) {
+        setError(ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), true);
+        return false;
+    }
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=ro"));
+    return execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), { uri.toString(QUrl::FullyEncoded) })
+        >= 0;
 }
 
 void Database::attachLinks()

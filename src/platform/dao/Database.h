@@ -113,6 +113,11 @@ public:
     // and re-made at every open; a missing source file leaves the table unavailable, not broken.
     bool createLink(const QString& table, const QString& sourcePath, const QString& sourceTable);
 
+    // Attaches the database file at `path` under `alias`, to be read only: a transaction here never
+    // takes its write lock, so another copy writing it (or locking it before this file) is not kept
+    // waiting. False when the file is missing or not a database (ATTACH would make an empty one).
+    bool attachReadOnly(const QString& path, const QString& alias);
+
     // Makes the links another connection added since this one opened visible here too.
     void refreshLinks() { attachLinks(); }
 
