@@ -310,6 +310,40 @@ TEST_F(YearEndTest, AKilledReCarryLeavesThisYearAsItWas)
         QStringList { "5650" });
 }
 
+// A desk writing into last year's file is killed mid-write (a 2027 desk's registration raises 2026's
+// marks too), leaving the engine's journal of its half-done write beside 2026. The re-carry, which
+// reads last year only, still reads it as it was before that write and goes through.
+TEST_F(YearEndTest, TheReCarryReadsLastYearAfterAWriterThereWasKilled)
+{
+    seedYearOfStock();
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    execOn(yearPath, { QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 1000") });
+    const QStringList before = rowsOf(yearPath, QStringLiteral("SELECT Code, TotNoPay FROM Customer ORDER BY Code"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const DbPtr db = dao::Database::open(yearPath);
+        if (!db) _exit(1);
+        // A small page cache spills the write into the file before the commit, as a big write does.
+        db->execute(QStringLiteral("PRAGMA cache_size = 1"));
+        dao::Transaction tx(*db);
+        db->execute(QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 5"));
+        db->execute(QStringLiteral("CREATE TABLE Filler (x)"));
+        db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                   "INSERT INTO Filler SELECT randomblob(3000) FROM n"));
+        _exit(9);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    ASSERT_TRUE(QFileInfo(yearPath + QStringLiteral("-journal")).size() > 0) << "the killed write left no journal";
+
+    const RecarryResult result = RecarryBalances(yearPath, nextPath, {}, {});
+    ASSERT_EQ(result.outcome, RecarryResult::Done) << result.error.description.toStdString();
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), before);
+}
+
 // Desk B enters in the new year's file and keeps it open; desk A redoes the carry-over. The redo is
 // refused in the carry-over window's words and changes nothing: B's lines stay in the live file and
 // B goes on entering. Once B has let go of the file, the redo is done.

@@ -501,6 +501,12 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive, Er
     // Reading the schema is what tells a database from any other file.
     db->m_lastSql = QStringLiteral("open");
     rc = sqlite3_exec(db->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_READONLY_ROLLBACK && readOnly) {
+        // A writer killed mid-write left its journal, and only a connection that may write rolls it
+        // back: one opened for that a moment puts the file as it was before that write.
+        if (const std::shared_ptr<Database> settle = open(resolved, false, nullptr, false)) settle->close();
+        rc = sqlite3_exec(db->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK && exclusive) {
         // The file alone: unqualified, the mode would pass to every file attached later, and a linked
         // template read once would stay locked against every other file linked to it.
