@@ -447,6 +447,8 @@ void FrmClient::ShowClient(const dao::Recordset& rs)
     settings::setValue(QStringLiteral("약도"), QStringLiteral("사용자"), QStringLiteral("MapVal"),
         mapExists ? mapFile : QString());
     btnMap->setText(mapExists ? QStringLiteral("약도있음") : QStringLiteral("약도없음"));
+    for (size_t i = 0; i < txtInput.size(); ++i)
+        m_shownTexts[i] = txtInput[i]->text();
 }
 
 // The highlight, the fields and the balance caption always name the same record: Delete, Modify and
@@ -685,9 +687,19 @@ void FrmClient::showWrittenRows(const WrittenRows& rows)
         SpreadGoCell(grdList, 1, m_listCount + 1);
         return;
     }
+    // What the operator typed over the record shown stays; the fields left as shown take the stored
+    // texts.
     const QString code = m_shown.isSet() ? m_shown.key.toString() : QString();
+    std::array<std::optional<QString>, 13> typed;
+    for (size_t i = 0; i < typed.size(); ++i)
+        if (txtInput[i]->text() != m_shownTexts[i]) typed[i] = txtInput[i]->text();
+    // The cursor stays in its field, and so 수정 stays as its focus left it.
+    const bool modifyOn = btnModify->isEnabled();
     LoadClientList();
-    if (!code.isEmpty() && ShowClientByCode(code)) setButtons(1, 0, 0, 1);
+    if (code.isEmpty() || !ShowClientByCode(code)) return;
+    setButtons(1, 0, modifyOn, 1);
+    for (size_t i = 0; i < typed.size(); ++i)
+        if (typed[i]) txtInput[i]->setText(*typed[i]);
 }
 
 void FrmClient::btnPost_Click()

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <memory>
 
 class QLabel;
@@ -120,4 +121,5 @@ private:
     bool m_activated = false;
     QString m_postAtFocus; // the postal field's text when it last got the focus
     RowStamp m_shown; // the record the fields show, as it was read
+    std::array<QString, 13> m_shownTexts; // the fields' texts as that record filled them
 };

@@ -406,6 +406,30 @@ TEST_F(DesktopKeysTest, TheFocusedControlCarriesItsMarkFromTheStart)
     EXPECT_TRUE(checked);
 }
 
+// Of two buttons sharing a letter, one that cannot be pressed now takes no turn: the letter presses
+// the other at once, as when it alone carried the letter.
+TEST(DesktopKeysInAChild, ALetterSharedWithADisabledButtonPressesTheEnabledOne)
+{
+    QMdiArea area;
+    auto* form = new QWidget;
+    auto* field = new QLineEdit(form);
+    auto* save = new QPushButton(QStringLiteral("저장(&S)"), form);
+    auto* sort = new QPushButton(QStringLiteral("정렬(&S)"), form);
+    save->move(0, 30);
+    sort->move(100, 30);
+    sort->setEnabled(false);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&saves] { ++saves; });
+    area.addSubWindow(form)->show();
+    drive::showActive(&area);
+    field->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(field, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(saves, 1) << "focus went to " << drive::focusName().toStdString();
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
 TEST(MessageBoxTexts, TheButtonsSpeakKorean)
 {
     const struct

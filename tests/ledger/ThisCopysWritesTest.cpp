@@ -453,3 +453,34 @@ TEST_F(ThisCopysWritesTest, TheRecarryShowsInTheCustomerRegisterWhoseSaveGoesThr
 }
 
 } // namespace
+
+namespace {
+
+// The operator has typed a memo over customer 1's when the re-carry writes the customer: the typed
+// memo stays in its box, the carried balance shows beside it, and the save stores both.
+TEST_F(ThisCopysWritesTest, AFieldTypedInTheCustomerRegisterBeforeTheRecarryStays)
+{
+    YearDBPath = ActiveDB->path();
+    const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    ASSERT_FALSE(lastYear.isEmpty());
+    execOn(lastYear, { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) "
+                                      "VALUES (1, 0, '가나상회', 0, 77000)") });
+    FrmClient* client = registerOnFirst();
+    retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
+
+    ASSERT_EQ(RecarryBalances(lastYear, ActiveDB->path(), {}, {}).outcome, RecarryResult::Done);
+    QApplication::processEvents();
+    EXPECT_EQ(client->txtInput[9]->text(), QStringLiteral("배달 전 전화")) << "the typed memo stays";
+    EXPECT_EQ(client->txtInput[8]->text(), QStringLiteral("77000"));
+    {
+        ScriptedResponder messages;
+        QStringList texts;
+        ModalScript strips([&texts](QDialog* d) { drive::takeStrip(d, texts); });
+        client->btnModify->click();
+        EXPECT_EQ(texts, QStringList { QStringLiteral("자료가 수정되었습니다!") });
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT BNote, BaseNoPay FROM Customer WHERE Code = 1")), "배달 전 전화|77000");
+}
+
+} // namespace

@@ -70,21 +70,29 @@ QList<QWidget*> mnemonicTargets(QWidget* child, const QKeySequence& pressed)
     return found;
 }
 
+// The control a mnemonic target hands the focus to: a label its field, a button itself.
+QWidget* takerOf(QWidget* target)
+{
+    auto* label = qobject_cast<QLabel*>(target);
+    return label ? label->buddy() : target;
+}
+
+// A disabled button keeps its letter but takes no turn with the controls that share it.
+QList<QWidget*> enabledAmong(const QList<QWidget*>& targets)
+{
+    QList<QWidget*> reachable;
+    for (QWidget* w : targets)
+        if (takerOf(w)->isEnabled()) reachable.append(w);
+    return reachable;
+}
+
 // Where two controls of the window share a letter, the letter moves the focus between them and
 // presses neither; Enter then presses the one marked. A control Tab passes by is marked all the same,
 // as the desktop's own mnemonics do.
-QWidget* nextSharingTheLetter(const QList<QWidget*>& targets, QWidget* focus)
+QWidget* nextSharingTheLetter(const QList<QWidget*>& reachable, QWidget* focus)
 {
-    QList<QWidget*> reachable;
-    for (QWidget* w : targets) {
-        QWidget* takes = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->buddy() : w;
-        if (takes->isEnabled()) reachable.append(w);
-    }
-    if (reachable.isEmpty()) return nullptr;
-    for (int i = 0; i < reachable.size(); ++i) {
-        QWidget* takes = qobject_cast<QLabel*>(reachable[i]) ? static_cast<QLabel*>(reachable[i])->buddy() : reachable[i];
-        if (takes == focus) return reachable[(i + 1) % reachable.size()];
-    }
+    for (int i = 0; i < reachable.size(); ++i)
+        if (takerOf(reachable[i]) == focus) return reachable[(i + 1) % reachable.size()];
     return reachable.constFirst();
 }
 
@@ -126,8 +134,11 @@ private:
         if (!child) return false;
         const QList<QWidget*> targets = mnemonicTargets(child, QKeySequence(key->key() | Qt::AltModifier));
         if (targets.isEmpty()) return false;
-        m_pending = targets.size() == 1 ? targets.constFirst() : nextSharingTheLetter(targets, focus);
-        m_pendingShared = targets.size() > 1;
+        // One enabled control among those carrying the letter is pressed as if it alone carried it.
+        const QList<QWidget*> reachable = enabledAmong(targets);
+        m_pendingShared = reachable.size() > 1;
+        m_pending = m_pendingShared ? nextSharingTheLetter(reachable, focus)
+                                    : (reachable.isEmpty() ? targets : reachable).constFirst();
         m_pendingKey = key->key();
         key->accept();
         return true;
@@ -158,8 +169,7 @@ private:
     static void mark(QWidget* target)
     {
         if (!target) return;
-        QWidget* takes = qobject_cast<QLabel*>(target) ? static_cast<QLabel*>(target)->buddy() : target;
-        takes->setFocus(Qt::ShortcutFocusReason);
+        takerOf(target)->setFocus(Qt::ShortcutFocusReason);
     }
 
     static void activate(QWidget* target)
