@@ -13,6 +13,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -78,8 +79,10 @@ void MaskEdit::focusInEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return;
     // Back from a message or another window in front of this one, the operator goes on where the
-    // cursor stood: a half-typed date is not typed over by its next digit.
-    if (reason == Qt::ActiveWindowFocusReason && std::exchange(m_leftWithWindow, false)) return;
+    // cursor stood: a half-typed date is not typed over by its next digit. A text the window put in
+    // meanwhile is typed over whole, as on any entry.
+    const std::optional<QString> left = std::exchange(m_leftWithWindow, std::nullopt);
+    if (reason == Qt::ActiveWindowFocusReason && left == text()) return;
     if (!m_pattern.isEmpty() && isBlank()) {
         deselect();
         setCursorPosition(0);
@@ -90,7 +93,9 @@ void MaskEdit::focusInEvent(QFocusEvent* event)
 
 void MaskEdit::focusOutEvent(QFocusEvent* event)
 {
-    m_leftWithWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    m_leftWithWindow.reset();
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        m_leftWithWindow = text();
     QLineEdit::focusOutEvent(event);
 }
 

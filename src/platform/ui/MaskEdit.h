@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -69,7 +70,8 @@ private:
     QString m_pattern;
     QString m_longestPattern;
     QString m_widest;
-    bool m_leftWithWindow = false;
+    // The text the box showed when another window took the focus away.
+    std::optional<QString> m_leftWithWindow;
 };
 
 } // namespace ui

@@ -207,6 +207,19 @@ TEST(MaskEdit, BackFromTheRefusalTheOperatorTypesOn)
     ASSERT_TRUE(box->hasFocus());
     QTest::keyClicks(box, QStringLiteral("2-15"));
     EXPECT_EQ(box->displayText(), QStringLiteral("2026-12-15"));
+
+    // A date the window put in while another window was in front is typed over whole.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    box->setText(QStringLiteral("2025-01-01"));
+    other.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("20270105"));
+    EXPECT_EQ(box->displayText(), QStringLiteral("2027-01-05"));
 }
 
 } // namespace
