@@ -400,6 +400,8 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         { "1,2", "1300", "800", "구입가를 확인하십시오.", nullptr, 2 },
         { "99,999,999,999", "1300", "800", "구입가를 확인하십시오.", nullptr, 2 },
         { "1200", "1300", "100,000,000", "기초유량을 확인하십시오.", nullptr, 4 },
+        // Full-width figures, as a Korean input method's full-width mode types them.
+        { "１,２００", "1300", "800", nullptr, "1200|1300", -1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cost);
@@ -410,7 +412,7 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         typeText(QStringLiteral("실내등유"));
         press(Qt::Key_Return);
         ASSERT_EQ(focused(), w->txtInput[2]);
-        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.cost));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.cost));
         QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
         press(Qt::Key_Return);
         typeText(QString::fromLatin1(c.sale));

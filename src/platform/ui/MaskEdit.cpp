@@ -7,9 +7,13 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QMimeData>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -74,12 +78,25 @@ void MaskEdit::focusInEvent(QFocusEvent* event)
     // selected, and what is typed would overwrite the stored number place by place.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return;
+    // Back from a message or another window in front of this one, the operator goes on where the
+    // cursor stood: a half-typed date is not typed over by its next digit. A text the window put in
+    // meanwhile is typed over whole, as on any entry.
+    const std::optional<QString> left = std::exchange(m_leftWithWindow, std::nullopt);
+    if (reason == Qt::ActiveWindowFocusReason && left == text()) return;
     if (!m_pattern.isEmpty() && isBlank()) {
         deselect();
         setCursorPosition(0);
         return;
     }
     selectAll();
+}
+
+void MaskEdit::focusOutEvent(QFocusEvent* event)
+{
+    m_leftWithWindow.reset();
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        m_leftWithWindow = text();
+    QLineEdit::focusOutEvent(event);
 }
 
 MaskEdit::RefusalHandler MaskEdit::setRefusalHandler(RefusalHandler handler)
@@ -110,13 +127,8 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event == QKeySequence::Paste) {
-        const QString pasted = QGuiApplication::clipboard()->text().trimmed();
         event->accept();
-        if (!placeable(pasted)) {
-            refuse();
-            return;
-        }
-        insert(pasted);
+        pasteChecked(QGuiApplication::clipboard()->text());
         return;
     }
     const QString typed = event->text();
@@ -128,6 +140,52 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void MaskEdit::pasteChecked(const QString& text)
+{
+    const QString pasted = text.trimmed();
+    if (!placeable(pasted)) {
+        refuse();
+        return;
+    }
+    insert(pasted);
+}
+
+void MaskEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_pattern.isEmpty()) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    // The menu's paste goes past the key handler; it is checked as Ctrl+V is.
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu names its paste by the key beside its text, whatever the language.
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->shortcut() != QKeySequence(QKeySequence::Paste) && !action->text().endsWith(pasteKey)) continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, [this] {
+            if (!isReadOnly()) pasteChecked(QGuiApplication::clipboard()->text());
+        });
+    }
+    menu->popup(event->globalPos());
+}
+
+void MaskEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection of another window, past the key handler too.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!m_pattern.isEmpty() && event->button() == Qt::MiddleButton && clipboard->supportsSelection()
+        && !isReadOnly()) {
+        event->accept();
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        pasteChecked(clipboard->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent* event)

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -49,19 +50,28 @@ protected:
     // Entered from the keyboard (Tab, Enter, an arrow, a shortcut) or by the window itself, the box
     // is typed over whole: its text is selected, or, when nothing is typed yet, the cursor stands on
     // the first place. A click leaves the cursor where the operator clicked.
+    // Back in its window after a message or another window took the focus away, the box keeps its
+    // cursor and selection as they stood.
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Every character of the text has a place in the pattern.
     bool placeable(const QString& text) const;
     void refuse();
+    // A paste by key, menu or middle button: the text without the blanks around it, or nothing, aloud.
+    void pasteChecked(const QString& text);
 
     QString m_pattern;
     QString m_longestPattern;
     QString m_widest;
+    // The text the box showed when another window took the focus away.
+    std::optional<QString> m_leftWithWindow;
 };
 
 } // namespace ui

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,3 +173,100 @@ TEST(MaskEdit, AClickMendsInPlace)
 
 } // namespace
 
+
+namespace {
+
+// The message of a refused character takes the focus away for a moment: back in the box, the
+// operator goes on typing where the cursor stood, the half-typed date kept, not typed over.
+TEST(MaskEdit, BackFromTheRefusalTheOperatorTypesOn)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* box = new ui::MaskEdit(QStringLiteral("####-##-##"), &window);
+    box->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    int refused = 0;
+    const ui::MaskEdit::RefusalHandler handler = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) {
+        ++refused;
+        // As the message box does: a window of its own in front, then gone.
+        QWidget message;
+        message.show();
+        message.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&message));
+        message.hide();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    });
+    QTest::keyClicks(box, QStringLiteral("2026-1,"));
+    ui::MaskEdit::setRefusalHandler(handler);
+    ASSERT_EQ(refused, 1);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("2-15"));
+    EXPECT_EQ(box->displayText(), QStringLiteral("2026-12-15"));
+
+    // A date the window put in while another window was in front is typed over whole.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    box->setText(QStringLiteral("2025-01-01"));
+    other.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("20270105"));
+    EXPECT_EQ(box->displayText(), QStringLiteral("2027-01-05"));
+}
+
+} // namespace
+
+namespace {
+
+// The paste of the box's own menu is the paste of Ctrl+V: a figure with a character that has no
+// place is refused aloud, not closed up ("1,2" is not 12).
+TEST(MaskEdit, TheMenusPasteIsCheckedAsTheKeysIs)
+{
+    struct Case
+    {
+        const char* pasted;
+        const char* shown;
+        int refused;
+    };
+    const Case cases[] = {
+        { "1,2", "   ", 1 },
+        { " 123\n", "123", 0 },
+    };
+    int refused = 0;
+    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        refused = 0;
+        QWidget window;
+        auto* box = new ui::MaskEdit(QStringLiteral("###"), &window);
+        window.show();
+        box->setFocus();
+        box->setCursorPosition(0);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &menuEvent);
+        QMenu* menu = box->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QStringLiteral("edit-paste") || action->shortcut() == QKeySequence::Paste
+                || action->text().contains(QStringLiteral("Paste")) || action->text().contains(QStringLiteral("붙여")))
+                paste = action;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        EXPECT_EQ(box->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(refused, c.refused);
+    }
+    ui::MaskEdit::setRefusalHandler(before);
+}
+
+} // namespace
