@@ -86,6 +86,17 @@ protected:
         field->selectAll();
         drive::typeText(text);
     }
+    // 수정 in the register, answered by no message box, of another desk or any other; the strips it
+    // showed.
+    static QStringList modifyWithoutAWord(FrmClient* client)
+    {
+        ScriptedResponder messages;
+        QStringList texts;
+        ModalScript strips([&texts](QDialog* d) { drive::takeStrip(d, texts); });
+        client->btnModify->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
+        return texts;
+    }
 };
 
 // F8 on the payment line: the history corrects the payment (or deletes it). Back in the entry, the
@@ -168,15 +179,7 @@ TEST_F(ThisCopysWritesTest, ACustomerSavedInTheRegisterShowsInTheEntrysPanel)
     FrmClient* client = registerOnFirst();
     retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
     retypeField(client->txtInput[8], QStringLiteral("21000"));
-    {
-        ScriptedResponder messages;
-        ModalScript strips([](QDialog* d) {
-            QStringList texts;
-            drive::takeStrip(d, texts);
-        });
-        client->btnModify->click();
-        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
-    }
+    modifyWithoutAWord(client);
     QApplication::processEvents();
     ASSERT_EQ(balanceOf(1), "80000");
     EXPECT_EQ(w->pnlInfo[4]->text(), QStringLiteral("배달 전 전화"));
@@ -439,15 +442,7 @@ TEST_F(ThisCopysWritesTest, TheRecarryShowsInTheCustomerRegisterWhoseSaveGoesThr
     EXPECT_EQ(client->txtCusCode->text(), QStringLiteral("1"));
 
     retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
-    {
-        ScriptedResponder messages;
-        ModalScript strips([](QDialog* d) {
-            QStringList texts;
-            drive::takeStrip(d, texts);
-        });
-        client->btnModify->click();
-        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
-    }
+    modifyWithoutAWord(client);
     EXPECT_EQ(rowsText(QStringLiteral("SELECT BNote, BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),
         "배달 전 전화|77000|60000");
 }
@@ -472,14 +467,7 @@ TEST_F(ThisCopysWritesTest, AFieldTypedInTheCustomerRegisterBeforeTheRecarryStay
     QApplication::processEvents();
     EXPECT_EQ(client->txtInput[9]->text(), QStringLiteral("배달 전 전화")) << "the typed memo stays";
     EXPECT_EQ(client->txtInput[8]->text(), QStringLiteral("77000"));
-    {
-        ScriptedResponder messages;
-        QStringList texts;
-        ModalScript strips([&texts](QDialog* d) { drive::takeStrip(d, texts); });
-        client->btnModify->click();
-        EXPECT_EQ(texts, QStringList { QStringLiteral("자료가 수정되었습니다!") });
-        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
-    }
+    EXPECT_EQ(modifyWithoutAWord(client), QStringList { QStringLiteral("자료가 수정되었습니다!") });
     EXPECT_EQ(rowsText(QStringLiteral("SELECT BNote, BaseNoPay FROM Customer WHERE Code = 1")), "배달 전 전화|77000");
 }
 

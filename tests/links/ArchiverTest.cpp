@@ -558,6 +558,19 @@ protected:
         ASSERT_EQ(filesIn(data()), old);
     }
     QStringList asides() const { return QDir(data()).entryList({ QStringLiteral("복구전-*") }, QDir::Dirs); }
+
+    // A restore of an archive lacking some of the folder's files, started in `first` and held at its
+    // question until the file `go` appears; what it has said by then.
+    QByteArray startHeldRestore(QProcess& first, const QString& partial, const QString& go)
+    {
+        makeZip(partial, { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] },
+                             { QStringLiteral("추가.txt"), archived[QStringLiteral("추가.txt")] } });
+        start(first, { QStringLiteral("UNZIP") }, partial,
+            { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") }, { QStringLiteral("BRUNZEL_ANSWER_AFTER"), go } });
+        QByteArray said;
+        while (!said.contains("계속하시겠습니까?") && first.waitForReadyRead(20000)) said += first.readAllStandardOutput();
+        return said;
+    }
     // After a recovery: one whole set in the folder, the other (if any) aside, nothing pending or left.
     void expectOneWholeSet(const Files& expected, const char* which)
     {
@@ -778,14 +791,9 @@ TEST_F(RestoreSwapTest, LeftoversOfKilledRunsAreRemovedByTheNextRun)
 TEST_F(RestoreSwapTest, TwoArchiverRunsAtOnceLeaveTheFolderWhole)
 {
     const QString partial = QDir(app.path()).filePath(QStringLiteral("partial.zip"));
-    makeZip(partial, { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] },
-                         { QStringLiteral("추가.txt"), archived[QStringLiteral("추가.txt")] } });
     const QString go = QDir(app.path()).filePath(QStringLiteral("go"));
     QProcess first;
-    start(first, { QStringLiteral("UNZIP") }, partial,
-        { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") }, { QStringLiteral("BRUNZEL_ANSWER_AFTER"), go } });
-    QByteArray firstSaid;
-    while (!firstSaid.contains("계속하시겠습니까?") && first.waitForReadyRead(20000)) firstSaid += first.readAllStandardOutput();
+    QByteArray firstSaid = startHeldRestore(first, partial, go);
     ASSERT_TRUE(QString::fromUtf8(firstSaid).contains(QStringLiteral("다음 파일은 백업 파일에 없습니다."))) << firstSaid.constData();
     const QStringList staged = leftovers().filter(QStringLiteral("RDB.복구중-"));
     ASSERT_EQ(staged.size(), 1);
@@ -1288,14 +1296,9 @@ TEST_F(RestoreSwapTest, OneFolderByTwoPathsIsOneFolder)
     const QString link = QDir(app.path()).filePath(QStringLiteral("자료"));
     ASSERT_TRUE(QFile::link(data(), link));
     const QString partial = QDir(app.path()).filePath(QStringLiteral("partial.zip"));
-    makeZip(partial, { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] },
-                         { QStringLiteral("추가.txt"), archived[QStringLiteral("추가.txt")] } });
     const QString go = QDir(app.path()).filePath(QStringLiteral("go"));
     QProcess first;
-    start(first, { QStringLiteral("UNZIP") }, partial,
-        { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") }, { QStringLiteral("BRUNZEL_ANSWER_AFTER"), go } });
-    QByteArray firstSaid;
-    while (!firstSaid.contains("계속하시겠습니까?") && first.waitForReadyRead(20000)) firstSaid += first.readAllStandardOutput();
+    QByteArray firstSaid = startHeldRestore(first, partial, go);
     ASSERT_TRUE(firstSaid.contains("계속하시겠습니까?")) << firstSaid.constData();
 
     // Through the link: a restore of the whole archive, and a backup.
