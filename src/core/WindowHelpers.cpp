@@ -6,6 +6,7 @@
 #include "platform/shell/Processes.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/NumberValidator.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -27,9 +28,11 @@
 namespace {
 
 // Every masked box of the program says why a character it has no place for went nowhere, rather
-// than close up the digits around it ("1,2" would read 12).
+// than close up the digits around it ("1,2" would read 12); every number box says why a pasted text
+// that makes no number went nowhere, rather than leave the box as it was for the operator to save.
 const bool kMaskRefusalSaid = [] {
     ui::MaskEdit::setRefusalHandler([](ui::MaskEdit*) { ui::showMessage(MsgNotANumber, AppTitle); });
+    ui::NumberValidator::setRefusalHandler([](QLineEdit*) { ui::showMessage(MsgNotANumber, AppTitle); });
     return true;
 }();
 

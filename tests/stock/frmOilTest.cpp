@@ -394,6 +394,7 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         const char* refusal; // nullptr: saved
         const char* stored; // Cost|Sale (the opening quantity is 800)
         int refusedBox; // the box the operator is put back in after the refusal
+        bool pasteRefused = false; // the paste itself is refused, the box left empty
     };
     const Case cases[] = {
         { " 1,200\n", "1300 ", "800", nullptr, "1200|1300", -1 },
@@ -402,6 +403,8 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         { "1200", "1300", "100,000,000", "기초유량을 확인하십시오.", nullptr, 4 },
         // Full-width figures, as a Korean input method's full-width mode types them.
         { "１,２００", "1300", "800", nullptr, "1200|1300", -1 },
+        // No figure at all: said at once, not saved as a price the operator never saw go missing.
+        { "1e5", "1300", "800", nullptr, "0|1300", -1, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cost);
@@ -413,7 +416,12 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         press(Qt::Key_Return);
         ASSERT_EQ(focused(), w->txtInput[2]);
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.cost));
+        ScriptedResponder responder;
+        if (c.pasteRefused) responder.expect(QStringLiteral("숫자만 입력하십시오!"));
+        const QString shownBefore = w->txtInput[2]->text();
         QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_FALSE(responder.pending());
+        EXPECT_EQ(w->txtInput[2]->text() == shownBefore, c.pasteRefused) << w->txtInput[2]->text().toStdString();
         press(Qt::Key_Return);
         typeText(QString::fromLatin1(c.sale));
         press(Qt::Key_Return);
@@ -421,7 +429,6 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         ASSERT_EQ(focused(), w->btnSave);
-        ScriptedResponder responder;
         responder.expect(QStringLiteral("자료를 저장하시겠습니까?   "), QStringLiteral("자료 저장"), ui::Answer::Yes);
         if (c.refusal) responder.expect(QString::fromUtf8(c.refusal));
         press(Qt::Key_Return);

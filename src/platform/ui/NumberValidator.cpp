@@ -1,12 +1,39 @@
 #include "platform/ui/NumberValidator.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace ui {
 
+namespace {
+
+NumberValidator::RefusalHandler& refusalHandler()
+{
+    static NumberValidator::RefusalHandler handler;
+    return handler;
+}
+
+} // namespace
+
 NumberValidator::NumberValidator(const QString& pattern, QObject* parent)
     : QRegularExpressionValidator(QRegularExpression(pattern), parent)
 {
+    if (auto* box = qobject_cast<QLineEdit*>(parent)) box->installEventFilter(this);
+}
+
+NumberValidator::RefusalHandler NumberValidator::setRefusalHandler(RefusalHandler handler)
+{
+    return std::exchange(refusalHandler(), std::move(handler));
 }
 
 QValidator::State NumberValidator::validate(QString& input, int& pos) const
@@ -34,6 +61,83 @@ QValidator::State NumberValidator::validate(QString& input, int& pos) const
         pos = int(std::clamp<qsizetype>(pos - first, 0, input.size()));
     }
     return QRegularExpressionValidator::validate(input, pos);
+}
+
+bool NumberValidator::accepts(QLineEdit* box, const QString& arriving, int at)
+{
+    QString text = box->text();
+    int start = at >= 0 ? at : box->cursorPosition();
+    if (at < 0 && box->hasSelectedText()) {
+        start = box->selectionStart();
+        text.remove(start, box->selectedText().size());
+    }
+    text.insert(start, arriving);
+    int pos = int(start + arriving.size());
+    if (validate(text, pos) != Invalid) return true;
+    if (refusalHandler()) refusalHandler()(box);
+    return false;
+}
+
+bool NumberValidator::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || box->validator() != this || box->isReadOnly() || !box->isEnabled())
+        return QRegularExpressionValidator::eventFilter(watched, event);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event) == QKeySequence::Paste && !accepts(box, clipboard->text()))
+            return true;
+        break;
+    case QEvent::MouseButtonRelease: {
+        // The middle button pastes the selection of another window.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::MiddleButton && clipboard->supportsSelection()
+            && !accepts(box, clipboard->text(QClipboard::Selection),
+                box->cursorPositionAt(mouse->position().toPoint())))
+            return true;
+        break;
+    }
+    case QEvent::InputMethod: {
+        const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
+        if (!committed.isEmpty() && !accepts(box, committed)) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QMimeData* data = drop->mimeData();
+        if (data && data->hasText()
+            && !accepts(box, data->text(), box->cursorPositionAt(drop->position().toPoint()))) {
+            drop->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::ContextMenu: {
+        // The menu's paste goes past the key handler; it is checked as Ctrl+V is.
+        QMenu* menu = box->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // The menu names its paste by the key beside its text, whatever the language.
+        const QString pasteKey
+            = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions()) {
+            if (action->shortcut() != QKeySequence(QKeySequence::Paste) && !action->text().endsWith(pasteKey))
+                continue;
+            action->disconnect(box);
+            connect(action, &QAction::triggered, box, [this, box] {
+                if (!box->isReadOnly() && accepts(box, QGuiApplication::clipboard()->text())) box->paste();
+            });
+        }
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QRegularExpressionValidator::eventFilter(watched, event);
 }
 
 } // namespace ui

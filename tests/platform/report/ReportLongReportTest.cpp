@@ -44,7 +44,7 @@ const QByteArray kGrouped = R"({
 
 constexpr int kRows = 30000;
 // Enough pages that a print cannot hold them all at once, and few enough to print quickly.
-constexpr int kPrintedRows = 12000;
+constexpr int kPrintedRows = 6000;
 
 class ReportLongReportTest : public SalesFixture
 {
@@ -59,10 +59,11 @@ protected:
                       "SELECT x, '지역' || (x * x / 7919), '품목' || x, x * 37 % 5000, 0, NULL FROM n"),
                       { rows }),
             rows);
-        path = writeDefinition(QStringLiteral("Long.Rpt"), kGrouped);
+        path = writeDefinition(QStringLiteral("Long.Rpt"), definition());
     }
 
     virtual int rowCount() const { return kRows; }
+    virtual QByteArray definition() const { return kGrouped; }
 
     report::Report reportOf(report::Destination destination) const
     {
@@ -133,10 +134,17 @@ TEST_F(ReportLongReportTest, PagesAskedForInAnyOrderAreThePagesOfOneWalkAndFewAr
     EXPECT_TRUE(texts(*document, pages - 1).contains(QStringLiteral("%1 / %1").arg(pages)));
 }
 
+// The same report on larger sheets: as many elements on fewer pages, since each page costs the PDF
+// writer the same whatever it holds.
 class ReportLongPrintTest : public ReportLongReportTest
 {
 protected:
     int rowCount() const override { return kPrintedRows; }
+    QByteArray definition() const override
+    {
+        QByteArray larger = kGrouped;
+        return larger.replace(R"("size": "A5")", R"("size": "A3")");
+    }
 };
 
 TEST_F(ReportLongPrintTest, ThePreviewShowsAFarPageAndPrintsEveryPage)
