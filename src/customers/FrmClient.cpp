@@ -449,6 +449,7 @@ void FrmClient::ShowClient(const dao::Recordset& rs)
     btnMap->setText(mapExists ? QStringLiteral("약도있음") : QStringLiteral("약도없음"));
     for (size_t i = 0; i < txtInput.size(); ++i)
         m_shownTexts[i] = txtInput[i]->text();
+    m_shownMoved = btnMove->isChecked();
 }
 
 // The highlight, the fields and the balance caption always name the same record: Delete, Modify and
@@ -693,6 +694,10 @@ void FrmClient::showWrittenRows(const WrittenRows& rows)
     std::array<std::optional<QString>, 13> typed;
     for (size_t i = 0; i < typed.size(); ++i)
         if (txtInput[i]->text() != m_shownTexts[i]) typed[i] = txtInput[i]->text();
+    // The moved-away mark pressed over the record shown stays pressed, its change still to be saved.
+    const std::optional<bool> movedPressed
+        = btnMove->isChecked() != m_shownMoved ? std::optional<bool>(btnMove->isChecked()) : std::nullopt;
+    const auto state = m_state;
     // The cursor stays in its field, and so 수정 stays as its focus left it.
     const bool modifyOn = btnModify->isEnabled();
     LoadClientList();
@@ -700,6 +705,13 @@ void FrmClient::showWrittenRows(const WrittenRows& rows)
     setButtons(1, 0, modifyOn, 1);
     for (size_t i = 0; i < typed.size(); ++i)
         if (typed[i]) txtInput[i]->setText(*typed[i]);
+    if (movedPressed) {
+        btnMove->setChecked(*movedPressed);
+        setMoveCaption();
+        m_state = state;
+        setButtons(1, 1, 1, 0);
+        btnPrint->setEnabled(false);
+    }
 }
 
 void FrmClient::btnPost_Click()

@@ -122,4 +122,5 @@ private:
     QString m_postAtFocus; // the postal field's text when it last got the focus
     RowStamp m_shown; // the record the fields show, as it was read
     std::array<QString, 13> m_shownTexts; // the fields' texts as that record filled them
+    bool m_shownMoved = false; // its moved-away mark as stored
 };

@@ -42,6 +42,9 @@ const QString kTelMask = QStringLiteral("####-####");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kGeneral = QStringLiteral("일반고객");
 const QString kWhole = QStringLiteral("도매고객");
+// Another window of this program released or deleted the reservation being changed.
+const QString kReservationGone = QStringLiteral(
+    "변경하던 예약을 다른 창에서 판매등록하였거나 삭제하였습니다.\r\n입력하던 내용은 저장되지 않았습니다.");
 
 // Every field in the order Down moves through them.
 constexpr std::array<int, 6> kFields { frmTradeReserve::InSearch, frmTradeReserve::InName, frmTradeReserve::InCard,
@@ -72,7 +75,8 @@ frmTradeReserve::frmTradeReserve()
     // Form_Load: the list reads and the writes go to one file, the shared connection's.
     if (ActiveDB) EnsureReserveIndex(*ActiveDB);
     ListClass = btnGubun->text() == kGeneral ? quint8(CuGeneral) : quint8(CuWhole);
-    Refresh_Sheet(ListClass);    connect(&RowNews::hub(), &RowNews::written, this, &frmTradeReserve::showWrittenRows);
+    Refresh_Sheet(ListClass);
+    connect(&RowNews::hub(), &RowNews::written, this, &frmTradeReserve::showWrittenRows);
 }
 
 frmTradeReserve::~frmTradeReserve()
@@ -279,8 +283,13 @@ void frmTradeReserve::showWrittenRows(const WrittenRows& rows)
     }
     if (at == 0) {
         // The reservation the fields show is none any more: a save from them would change another.
+        // What the operator had typed over it is told gone rather than cleared without a word.
+        bool typedOver = false;
+        for (size_t i = 0; i < txtInput.size() && EditState == StateChange; ++i)
+            typedOver = typedOver || (txtInput[i] && txtInput[i]->text() != m_filledTexts[i]);
         LastRow = -1;
         Refresh_Sheet(ListClass);
+        if (typedOver) ui::showMessage(kReservationGone, AppTitle);
         return;
     }
     SpreadGoCell(grdList, ColDealDate, at);
@@ -386,6 +395,8 @@ void frmTradeReserve::FillFromRow(int row)
     txtInput[InRDate]->setText(dateText(cell(ColRDate)));
     for (QLineEdit* field : txtInput)
         if (field) field->setCursorPosition(0);
+    for (size_t i = 0; i < txtInput.size(); ++i)
+        m_filledTexts[i] = txtInput[i] ? txtInput[i]->text() : QString();
     Filling = filling;
 }
 

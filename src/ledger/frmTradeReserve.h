@@ -122,5 +122,7 @@ private:
     QString m_listedFrom;
     // The listed reservations' stamps by code: a change or deletion is of the reservation as listed.
     QHash<QString, qint64> m_stamps;
+    // The fields' texts as the listed reservation filled them: what differs was typed over it.
+    std::array<QString, 7> m_filledTexts;
     bool m_placed = false;
 };

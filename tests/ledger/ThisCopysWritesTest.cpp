@@ -472,3 +472,106 @@ TEST_F(ThisCopysWritesTest, AFieldTypedInTheCustomerRegisterBeforeTheRecarryStay
 }
 
 } // namespace
+
+namespace {
+
+// The operator has pressed 이사 on customer 1 when the re-carry writes the customer: the mark stays
+// pressed with its caption, and 수정 stores it with the carried balance.
+TEST_F(ThisCopysWritesTest, TheMovedMarkPressedInTheCustomerRegisterBeforeTheRecarryStays)
+{
+    YearDBPath = ActiveDB->path();
+    const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    ASSERT_FALSE(lastYear.isEmpty());
+    execOn(lastYear, { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) "
+                                      "VALUES (1, 0, '가나상회', 0, 77000)") });
+    FrmClient* client = registerOnFirst();
+    ASSERT_FALSE(client->btnMove->isChecked());
+    client->btnMove->click();
+    ASSERT_TRUE(client->btnMove->isChecked());
+
+    ASSERT_EQ(RecarryBalances(lastYear, ActiveDB->path(), {}, {}).outcome, RecarryResult::Done);
+    QApplication::processEvents();
+    EXPECT_TRUE(client->btnMove->isChecked()) << "the pressed mark stays";
+    EXPECT_EQ(client->btnMove->text(), QStringLiteral("이사간고객"));
+    EXPECT_EQ(client->txtInput[8]->text(), QStringLiteral("77000"));
+    ASSERT_TRUE(client->btnModify->isEnabled());
+    {
+        ScriptedResponder messages;
+        QStringList texts;
+        ModalScript strips([&texts](QDialog* d) { drive::takeStrip(d, texts); });
+        client->btnModify->click();
+        EXPECT_EQ(texts, QStringList { QStringLiteral("자료가 수정되었습니다!") });
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT Status, BaseNoPay FROM Customer WHERE Code = 1")), "1|77000");
+}
+
+} // namespace
+
+namespace {
+
+// The reservation window is on reservation 20 when the view releases it into a sale: a new day typed
+// over it is told lost, never saved over another line; a line only looked at goes without a word.
+TEST_F(ThisCopysWritesTest, AReservationBeingChangedThatAnotherWindowReleasesIsToldGone)
+{
+    for (const bool typed : { true, false }) {
+        SCOPED_TRACE(typed ? "a new day typed" : "only looked at");
+        freshLedger(QStringLiteral("OIL2026_g%1.MDB").arg(int(typed)));
+        YearDBPath = ActiveDB->path();
+        exec({ QStringLiteral(
+            "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, CuAddr1, "
+            "CuAddr2, MapFile, DealDate, RDate, Reserve) VALUES "
+            "(20, 1, 0, 1, '가나상회', '김가나', '', '02-123-4567', '', '서울 중구 1', '', '', '2026-03-10', "
+            "'2026-03-15', 1),"
+            "(22, 1, 0, 1, '가나상회', '김가나', '', '02-123-4567', '', '서울 중구 1', '', '', '2026-03-12', "
+            "'2026-03-20', 1)") });
+        frmReserve* view = ui::Forms::get<frmReserve>();
+        view->InitForm();
+        frmTradeReserve* entry = ui::Forms::get<frmTradeReserve>();
+        entry->InitForm();
+        drive::showActive(entry);
+        const auto rowOf = [](grid::Grid* list, int column) {
+            for (int row = 1; row <= list->maxRows(); ++row)
+                if (GetCellText(list, column, row).trimmed() == QStringLiteral("20")) return row;
+            return 0;
+        };
+        const int line = rowOf(entry->grdList, frmTradeReserve::ColCode);
+        ASSERT_GT(line, 0);
+        entry->grdList->setFocus();
+        SpreadGoCell(entry->grdList, frmTradeReserve::ColDealDate, line + 1);
+        drive::press(Qt::Key_Up);
+        ASSERT_EQ(entry->txtCusCode->text(), QStringLiteral("20"));
+        if (typed) {
+            QLineEdit* day = entry->txtInput[frmTradeReserve::InRDate];
+            day->setFocus();
+            day->selectAll();
+            drive::typeText(QStringLiteral("20260330"));
+        }
+
+        drive::showActive(view);
+        view->txtInput[0]->setFocus();
+        const int released = rowOf(view->grdList, frmReserve::ColCode);
+        ASSERT_GT(released, 0);
+        SpreadGoCell(view->grdList, frmReserve::ColCuComp, released);
+        {
+            ModalScript strips([](QDialog* d) {
+                QStringList texts;
+                drive::takeStrip(d, texts);
+            });
+            ScriptedResponder messages;
+            if (typed)
+                messages.expect(QStringLiteral("변경하던 예약을 다른 창에서 판매등록하였거나 삭제하였습니다.\r\n"
+                                               "입력하던 내용은 저장되지 않았습니다."));
+            drive::press(Qt::Key_F8);
+            QApplication::processEvents();
+            EXPECT_FALSE(messages.pending());
+            EXPECT_EQ(messages.shown().size(), typed ? 1 : 0) << messages.shown().join(u'/').toStdString();
+        }
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT Code, Reserve, RDate FROM Trade WHERE Code IN (20, 22) ORDER BY Code")),
+            "20|0|2026-03-15\n22|1|2026-03-20");
+        EXPECT_NE(entry->txtCusCode->text(), QStringLiteral("20")) << "the fields no longer show the released line";
+        ui::Forms::destroyAll();
+    }
+}
+
+} // namespace
