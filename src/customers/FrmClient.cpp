@@ -695,8 +695,8 @@ void FrmClient::showWrittenRows(const WrittenRows& rows)
     for (size_t i = 0; i < typed.size(); ++i)
         if (txtInput[i]->text() != m_shownTexts[i]) typed[i] = txtInput[i]->text();
     // The moved-away mark pressed over the record shown stays pressed, its change still to be saved.
-    const std::optional<bool> movedPressed
-        = btnMove->isChecked() != m_shownMoved ? std::optional<bool>(btnMove->isChecked()) : std::nullopt;
+    const bool moved = btnMove->isChecked();
+    const bool movedPressed = moved != m_shownMoved;
     const auto state = m_state;
     // The cursor stays in its field, and so 수정 stays as its focus left it.
     const bool modifyOn = btnModify->isEnabled();
@@ -706,7 +706,7 @@ void FrmClient::showWrittenRows(const WrittenRows& rows)
     for (size_t i = 0; i < typed.size(); ++i)
         if (typed[i]) txtInput[i]->setText(*typed[i]);
     if (movedPressed) {
-        btnMove->setChecked(*movedPressed);
+        btnMove->setChecked(moved);
         setMoveCaption();
         m_state = state;
         setButtons(1, 1, 1, 0);
