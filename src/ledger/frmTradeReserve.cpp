@@ -552,6 +552,9 @@ void frmTradeReserve::btnDelete_Click()
             ui::showMessage(ReserveFailureText(deleted, QStringLiteral("데이터를 삭제하는 중 오류발생   ")), AppTitle);
             return;
         }
+        // The fields change nothing any more; the news of this deletion, which may come while the
+        // strip stands, is no other window's doing.
+        EditState = StateBrowse;
         ShowTimedMessage(QStringLiteral("자료가 삭제되었습니다!"), 200);
         Refresh_Sheet(shownClass());
     }

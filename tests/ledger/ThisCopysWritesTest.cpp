@@ -574,4 +574,47 @@ TEST_F(ThisCopysWritesTest, AReservationBeingChangedThatAnotherWindowReleasesIsT
     }
 }
 
+// The window's own deletion of the reservation it shows, with a new day typed over it, is no other
+// window's doing: only the question and the done strip are shown.
+TEST_F(ThisCopysWritesTest, AReservationDeletedInItsOwnWindowIsNotToldGone)
+{
+    exec({ QStringLiteral(
+        "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, CuName, DDD, Tel_Home, Post, CuAddr1, "
+        "CuAddr2, MapFile, DealDate, RDate, Reserve) VALUES "
+        "(20, 1, 0, 1, '가나상회', '김가나', '', '02-123-4567', '', '서울 중구 1', '', '', '2026-03-10', "
+        "'2026-03-15', 1)") });
+    YearDBPath = ActiveDB->path();
+    frmTradeReserve* entry = ui::Forms::get<frmTradeReserve>();
+    entry->InitForm();
+    drive::showActive(entry);
+    int line = 0;
+    for (int row = 1; row <= entry->grdList->maxRows() && line == 0; ++row)
+        if (GetCellText(entry->grdList, frmTradeReserve::ColCode, row).trimmed() == QStringLiteral("20")) line = row;
+    ASSERT_GT(line, 0);
+    entry->grdList->setFocus();
+    SpreadGoCell(entry->grdList, frmTradeReserve::ColDealDate, line + 1);
+    drive::press(Qt::Key_Up);
+    ASSERT_EQ(entry->txtCusCode->text(), QStringLiteral("20"));
+    QLineEdit* day = entry->txtInput[frmTradeReserve::InRDate];
+    day->setFocus();
+    day->selectAll();
+    drive::typeText(QStringLiteral("20260330"));
+    {
+        QStringList strips;
+        // The strip stands for its moment as the real one does, and the news of the deletion comes
+        // meanwhile.
+        ModalScript script([&](QDialog* d) {
+            QApplication::processEvents();
+            drive::takeStrip(d, strips);
+        });
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("자료를 삭제하시겠습니까?    "), ui::Answer::Yes);
+        entry->btnDelete->click();
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown().size(), 1) << messages.shown().join(u'/').toStdString();
+        EXPECT_EQ(strips, QStringList { QStringLiteral("자료가 삭제되었습니다!") });
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT count(*) FROM Trade WHERE Code = 20")), "0");
+}
+
 } // namespace
