@@ -618,3 +618,32 @@ TEST_F(ThisCopysWritesTest, AReservationDeletedInItsOwnWindowIsNotToldGone)
 }
 
 } // namespace
+
+namespace {
+
+// The register's own save of a pressed 이사 mark and a typed memo: the news of that save, which comes
+// while the done strip stands, leaves the register as a save leaves it, nothing pending.
+TEST_F(ThisCopysWritesTest, TheRegistersOwnSaveOfTheMovedMarkLeavesNothingPending)
+{
+    FrmClient* client = registerOnFirst();
+    retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
+    client->btnMove->click();
+    {
+        ScriptedResponder messages;
+        QStringList texts;
+        ModalScript strips([&texts](QDialog* d) {
+            QApplication::processEvents();
+            drive::takeStrip(d, texts);
+        });
+        client->btnModify->click();
+        QApplication::processEvents();
+        EXPECT_EQ(texts, QStringList { QStringLiteral("자료가 수정되었습니다!") });
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT Status, BNote FROM Customer WHERE Code = 1")), "1|배달 전 전화");
+    EXPECT_TRUE(client->btnMove->isChecked());
+    EXPECT_EQ(client->state(), int(FrmClient::StateBrowse));
+    EXPECT_FALSE(client->btnSave->isEnabled());
+}
+
+} // namespace
