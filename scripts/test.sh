@@ -11,7 +11,10 @@ jobs=$(nproc)
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF >/dev/null
 cmake --build "$root/build-test" -j "$jobs"
 step "tests built"
-ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
+# Every test is a process that starts others and touches many pages; on a shared virtual machine more
+# than four at once no longer finish sooner, each only takes longer.
+test_jobs=$(( jobs < 4 ? jobs : 4 ))
+ctest --test-dir "$root/build-test" -j "$test_jobs" --output-on-failure
 step "tests run"
 cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
 cmake --build "$root/build-bench" -j "$jobs"
