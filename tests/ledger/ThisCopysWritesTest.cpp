@@ -86,6 +86,23 @@ protected:
         field->selectAll();
         drive::typeText(text);
     }
+    // Last year's file beside this year's, closing customer 1 at 77,000, for the re-carry.
+    QString lastYearOwing77000()
+    {
+        YearDBPath = ActiveDB->path();
+        const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+        EXPECT_FALSE(lastYear.isEmpty());
+        execOn(lastYear, { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) "
+                                          "VALUES (1, 0, '가나상회', 0, 77000)") });
+        return lastYear;
+    }
+    // The line of the list whose code column shows `code`; 0 where none does.
+    static int lineOf(grid::Grid* list, int codeColumn, const QString& code)
+    {
+        for (int row = 1; row <= list->maxRows(); ++row)
+            if (GetCellText(list, codeColumn, row).trimmed() == code) return row;
+        return 0;
+    }
     // 수정 in the register, answered by no message box, of another desk or any other; the strips it
     // showed.
     static QStringList modifyWithoutAWord(FrmClient* client)
@@ -455,11 +472,8 @@ namespace {
 // memo stays in its box, the carried balance shows beside it, and the save stores both.
 TEST_F(ThisCopysWritesTest, AFieldTypedInTheCustomerRegisterBeforeTheRecarryStays)
 {
-    YearDBPath = ActiveDB->path();
-    const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    const QString lastYear = lastYearOwing77000();
     ASSERT_FALSE(lastYear.isEmpty());
-    execOn(lastYear, { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) "
-                                      "VALUES (1, 0, '가나상회', 0, 77000)") });
     FrmClient* client = registerOnFirst();
     retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
 
@@ -479,11 +493,8 @@ namespace {
 // pressed with its caption, and 수정 stores it with the carried balance.
 TEST_F(ThisCopysWritesTest, TheMovedMarkPressedInTheCustomerRegisterBeforeTheRecarryStays)
 {
-    YearDBPath = ActiveDB->path();
-    const QString lastYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    const QString lastYear = lastYearOwing77000();
     ASSERT_FALSE(lastYear.isEmpty());
-    execOn(lastYear, { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) "
-                                      "VALUES (1, 0, '가나상회', 0, 77000)") });
     FrmClient* client = registerOnFirst();
     ASSERT_FALSE(client->btnMove->isChecked());
     client->btnMove->click();
@@ -495,14 +506,7 @@ TEST_F(ThisCopysWritesTest, TheMovedMarkPressedInTheCustomerRegisterBeforeTheRec
     EXPECT_EQ(client->btnMove->text(), QStringLiteral("이사간고객"));
     EXPECT_EQ(client->txtInput[8]->text(), QStringLiteral("77000"));
     ASSERT_TRUE(client->btnModify->isEnabled());
-    {
-        ScriptedResponder messages;
-        QStringList texts;
-        ModalScript strips([&texts](QDialog* d) { drive::takeStrip(d, texts); });
-        client->btnModify->click();
-        EXPECT_EQ(texts, QStringList { QStringLiteral("자료가 수정되었습니다!") });
-        EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'/').toStdString();
-    }
+    EXPECT_EQ(modifyWithoutAWord(client), QStringList { QStringLiteral("자료가 수정되었습니다!") });
     EXPECT_EQ(rowsText(QStringLiteral("SELECT Status, BaseNoPay FROM Customer WHERE Code = 1")), "1|77000");
 }
 
@@ -530,12 +534,7 @@ TEST_F(ThisCopysWritesTest, AReservationBeingChangedThatAnotherWindowReleasesIsT
         frmTradeReserve* entry = ui::Forms::get<frmTradeReserve>();
         entry->InitForm();
         drive::showActive(entry);
-        const auto rowOf = [](grid::Grid* list, int column) {
-            for (int row = 1; row <= list->maxRows(); ++row)
-                if (GetCellText(list, column, row).trimmed() == QStringLiteral("20")) return row;
-            return 0;
-        };
-        const int line = rowOf(entry->grdList, frmTradeReserve::ColCode);
+        const int line = lineOf(entry->grdList, frmTradeReserve::ColCode, QStringLiteral("20"));
         ASSERT_GT(line, 0);
         entry->grdList->setFocus();
         SpreadGoCell(entry->grdList, frmTradeReserve::ColDealDate, line + 1);
@@ -550,7 +549,7 @@ TEST_F(ThisCopysWritesTest, AReservationBeingChangedThatAnotherWindowReleasesIsT
 
         drive::showActive(view);
         view->txtInput[0]->setFocus();
-        const int released = rowOf(view->grdList, frmReserve::ColCode);
+        const int released = lineOf(view->grdList, frmReserve::ColCode, QStringLiteral("20"));
         ASSERT_GT(released, 0);
         SpreadGoCell(view->grdList, frmReserve::ColCuComp, released);
         {
@@ -587,9 +586,7 @@ TEST_F(ThisCopysWritesTest, AReservationDeletedInItsOwnWindowIsNotToldGone)
     frmTradeReserve* entry = ui::Forms::get<frmTradeReserve>();
     entry->InitForm();
     drive::showActive(entry);
-    int line = 0;
-    for (int row = 1; row <= entry->grdList->maxRows() && line == 0; ++row)
-        if (GetCellText(entry->grdList, frmTradeReserve::ColCode, row).trimmed() == QStringLiteral("20")) line = row;
+    const int line = lineOf(entry->grdList, frmTradeReserve::ColCode, QStringLiteral("20"));
     ASSERT_GT(line, 0);
     entry->grdList->setFocus();
     SpreadGoCell(entry->grdList, frmTradeReserve::ColDealDate, line + 1);

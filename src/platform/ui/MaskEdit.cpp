@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QContextMenuEvent>
 #include <QMimeData>
@@ -158,19 +157,9 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent* event)
         QLineEdit::contextMenuEvent(event);
         return;
     }
-    // The menu's paste goes past the key handler; it is checked as Ctrl+V is.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu names its paste by the key beside its text, whatever the language.
-    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction* action : menu->actions()) {
-        if (action->shortcut() != QKeySequence(QKeySequence::Paste) && !action->text().endsWith(pasteKey)) continue;
-        action->disconnect(this);
-        connect(action, &QAction::triggered, this, [this] {
-            if (!isReadOnly()) pasteChecked(QGuiApplication::clipboard()->text());
-        });
-    }
-    menu->popup(event->globalPos());
+    popUpMenuWithPaste(this, event->globalPos(), [this] {
+        if (!isReadOnly()) pasteChecked(QGuiApplication::clipboard()->text());
+    });
 }
 
 void MaskEdit::mouseReleaseEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "platform/ui/NumberValidator.h"
 
-#include <QAction>
+#include "platform/ui/Widgets.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -8,7 +9,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <algorithm>
@@ -116,24 +116,11 @@ bool NumberValidator::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::ContextMenu: {
-        // The menu's paste goes past the key handler; it is checked as Ctrl+V is.
-        QMenu* menu = box->createStandardContextMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        // The menu names its paste by the key beside its text, whatever the language.
-        const QString pasteKey
-            = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-        for (QAction* action : menu->actions()) {
-            if (action->shortcut() != QKeySequence(QKeySequence::Paste) && !action->text().endsWith(pasteKey))
-                continue;
-            action->disconnect(box);
-            connect(action, &QAction::triggered, box, [this, box] {
-                if (!box->isReadOnly() && accepts(box, QGuiApplication::clipboard()->text())) box->paste();
-            });
-        }
-        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    case QEvent::ContextMenu:
+        popUpMenuWithPaste(box, static_cast<QContextMenuEvent*>(event)->globalPos(), [this, box] {
+            if (!box->isReadOnly() && accepts(box, QGuiApplication::clipboard()->text())) box->paste();
+        });
         return true;
-    }
     default:
         break;
     }

@@ -1,7 +1,10 @@
 #include "platform/ui/Widgets.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -153,6 +156,22 @@ int maxChars(const QLineEdit* box)
 {
     const CharLimit* limit = charLimitOf(box);
     return limit ? limit->limit : 0;
+}
+
+void popUpMenuWithPaste(QLineEdit* box, const QPoint& globalPos, std::function<void()> paste)
+{
+    QMenu* menu = box->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu names its paste by the key beside its text, whatever the language.
+    const QString pasteKey
+        = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->shortcut() != QKeySequence(QKeySequence::Paste) && !action->text().endsWith(pasteKey))
+            continue;
+        action->disconnect(box);
+        QObject::connect(action, &QAction::triggered, box, paste);
+    }
+    menu->popup(globalPos);
 }
 
 } // namespace ui

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QLabel;
+class QPoint;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -29,5 +31,9 @@ void fitLineEditTo(QLineEdit* box, const QString& text);
 // character, the text around it kept. Calling it again changes the limit; 0 lifts it.
 void setMaxChars(QLineEdit* box, int chars);
 int maxChars(const QLineEdit* box); // 0: no limit
+
+// Pops up the box's own context menu at `globalPos` with its paste running `paste` instead. The
+// menu's paste goes past the key handler, so a box that checks what Ctrl+V brings checks this too.
+void popUpMenuWithPaste(QLineEdit* box, const QPoint& globalPos, std::function<void()> paste);
 
 } // namespace ui
