@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <optional>
+#include "TestPaths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "TestPaths.h"
 
 namespace {
 

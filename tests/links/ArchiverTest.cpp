@@ -49,6 +49,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include "TestPaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QDir>
+#include "TestPaths.h"
 
 class ReportWindowFixture : public CustomerFixture
 {

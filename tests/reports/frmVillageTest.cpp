@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include "TestPaths.h"
 
 namespace {
 

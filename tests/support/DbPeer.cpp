@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 DbPeer::DbPeer(const QStringList& args, const QString& settingsFolder)
 {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 QString answerName(ui::Answer answer)
 {

@@ -17,6 +17,7 @@
 #include "support/TestHarness.h"
 
 #include <QDir>
+#include "TestPaths.h"
 
 using namespace reporttest;
 
