@@ -129,8 +129,9 @@ CREATE TABLE "Charge" (
 );
 CREATE UNIQUE INDEX "Charge_PrimaryKey" ON "Charge" ("Code");
 
--- The highest Customer.Code and Charge.Code ever handed out in this file (Null: none yet), as
--- TradeCodeMark: last year's lines, tax invoices and staff records still name them.
+-- The highest Customer.Code, Charge.Code and Oil.Code ever handed out in this file (Null: none yet),
+-- as TradeCodeMark: last year's lines, tax invoices, staff records and the stock figures still name
+-- them.
 CREATE TABLE "CustomerCodeMark" (
     "LastCode" INTEGER CONSTRAINT "range" CHECK ("LastCode" BETWEEN -2147483648 AND 2147483647)
 );
@@ -139,10 +140,16 @@ CREATE TABLE "ChargeCodeMark" (
     "LastCode" INTEGER CONSTRAINT "range" CHECK ("LastCode" BETWEEN -2147483648 AND 2147483647)
 );
 INSERT INTO "ChargeCodeMark" ("LastCode") VALUES (NULL);
+CREATE TABLE "OilCodeMark" (
+    "LastCode" INTEGER CONSTRAINT "range" CHECK ("LastCode" BETWEEN -2147483648 AND 2147483647)
+);
+INSERT INTO "OilCodeMark" ("LastCode") VALUES (NULL);
 -- A deleted row's codes are never handed out again, whichever program deletes it.
 CREATE TRIGGER "Trade_CodeMark" AFTER DELETE ON "Trade" BEGIN UPDATE "TradeCodeMark" SET "LastCode" = OLD."Code" WHERE "LastCode" IS NULL OR "LastCode" < OLD."Code"; UPDATE "CustomerCodeMark" SET "LastCode" = OLD."CuCode" WHERE OLD."CuCode" > ifnull("LastCode", 0); UPDATE "ChargeCodeMark" SET "LastCode" = OLD."CCode" WHERE OLD."CCode" > ifnull("LastCode", 0); END;
 CREATE TRIGGER "Customer_CodeMark" AFTER DELETE ON "Customer" BEGIN UPDATE "CustomerCodeMark" SET "LastCode" = OLD."Code" WHERE OLD."Code" > ifnull("LastCode", 0); END;
 CREATE TRIGGER "Charge_CodeMark" AFTER DELETE ON "Charge" BEGIN UPDATE "ChargeCodeMark" SET "LastCode" = OLD."Code" WHERE OLD."Code" > ifnull("LastCode", 0); END;
+CREATE TRIGGER "Trade_OilCodeMark" AFTER DELETE ON "Trade" BEGIN UPDATE "OilCodeMark" SET "LastCode" = OLD."OCode" WHERE OLD."OCode" > ifnull("LastCode", 0); END;
+CREATE TRIGGER "Oil_CodeMark" AFTER DELETE ON "Oil" BEGIN UPDATE "OilCodeMark" SET "LastCode" = OLD."Code" WHERE OLD."Code" > ifnull("LastCode", 0); END;
 
 -- Fuel dispensers.
 CREATE TABLE "Oiler" (

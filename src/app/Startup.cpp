@@ -3,6 +3,7 @@
 #include "core/DataFolderLock.h"
 #include "core/FileBuild.h"
 #include "core/Global.h"
+#include "core/YearFiles.h"
 #include "core/ModCommon.h"
 #include "core/PostCodeRebuild.h"
 #include "core/PrintOptions.h"
@@ -90,7 +91,7 @@ void InitPathsAndYearDB()
 {
     CurYear = QString::number(shell::today().year());
     DBFolder = JoinPath(AppPath, QStringLiteral("RDB"));
-    YearDBPath = JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(CurYear));
+    YearDBPath = JoinPath(DBFolder, YearFileName(CurYear.toInt()));
     MapFolder = JoinPath(AppPath, QStringLiteral("Maps/"));
     RptFolder = JoinPath(AppPath, QStringLiteral("Rpt"));
     // A year file already there under another case of its name is that year's file.

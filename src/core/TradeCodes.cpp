@@ -1,8 +1,9 @@
 #include "core/TradeCodes.h"
 
+#include "core/YearFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 #include <limits>
 
@@ -25,6 +26,9 @@ const Kind kKinds[] = {
         "SELECT max(ifnull((SELECT Max(Code) FROM Customer), 0), ifnull((SELECT Max(CuCode) FROM Trade), 0))", 1 },
     { CodeKind::Charge, "ChargeCodeMark",
         "SELECT max(ifnull((SELECT Max(Code) FROM Charge), 0), ifnull((SELECT Max(CCode) FROM Trade), 0))", 1 },
+    // An oil deleted for good leaves its opening-stock row and ledger lines naming it.
+    { CodeKind::Oil, "OilCodeMark",
+        "SELECT max(ifnull((SELECT Max(Code) FROM Oil), 0), ifnull((SELECT Max(OCode) FROM Trade), 0))", 1 },
 };
 
 // A deleted row's codes are handed out no more, whoever deletes it: a ledger row's own code and
@@ -44,6 +48,15 @@ const char* const kTriggers[][2] = {
         "CREATE TRIGGER \"Charge_CodeMark\" AFTER DELETE ON \"Charge\" BEGIN "
         "UPDATE \"ChargeCodeMark\" SET \"LastCode\" = OLD.\"Code\" WHERE OLD.\"Code\" > ifnull(\"LastCode\", 0); "
         "END" },
+    // Oils came to the marks later: triggers of their own, so a file with the first three gets these.
+    { "Trade_OilCodeMark",
+        "CREATE TRIGGER \"Trade_OilCodeMark\" AFTER DELETE ON \"Trade\" BEGIN "
+        "UPDATE \"OilCodeMark\" SET \"LastCode\" = OLD.\"OCode\" WHERE OLD.\"OCode\" > ifnull(\"LastCode\", 0); "
+        "END" },
+    { "Oil_CodeMark",
+        "CREATE TRIGGER \"Oil_CodeMark\" AFTER DELETE ON \"Oil\" BEGIN "
+        "UPDATE \"OilCodeMark\" SET \"LastCode\" = OLD.\"Code\" WHERE OLD.\"Code\" > ifnull(\"LastCode\", 0); "
+        "END" },
 };
 
 const Kind& kindOf(CodeKind kind)
@@ -62,6 +75,8 @@ auto& field(Marks& marks, CodeKind kind)
         return marks.customer;
     case CodeKind::Charge:
         return marks.charge;
+    case CodeKind::Oil:
+        return marks.oil;
     case CodeKind::Trade:
         break;
     }
@@ -221,7 +236,8 @@ std::optional<qint32> takeIn(dao::Database& db, const Kind& k, std::optional<qin
     return code;
 }
 
-// Last year's and next year's files beside a year file (OIL<yyyy>.MDB), where they exist, oldest first.
+// The nearest year files on either side of a year file, where there are any, oldest first: a year
+// whose file is missing in between does not part the two around it.
 struct YearFile
 {
     int year;
@@ -230,40 +246,65 @@ struct YearFile
 
 QList<YearFile> yearFilesBeside(const QString& path, int* ownYear)
 {
-    static const QRegularExpression kYearFile(QStringLiteral("^OIL(\\d{4})\\.MDB$"), QRegularExpression::CaseInsensitiveOption);
     const QFileInfo file(path);
-    const QRegularExpressionMatch match = kYearFile.match(file.fileName());
-    if (!match.hasMatch()) return {};
-    const int year = match.captured(1).toInt();
-    if (ownYear) *ownYear = year;
-    QList<YearFile> beside;
-    for (const int other : { year - 1, year + 1 }) {
-        const QString found = dao::resolvePathNoCase(file.absoluteDir().filePath(QStringLiteral("OIL%1.MDB").arg(other)));
-        if (QFileInfo(found).isFile()) beside.append({ other, found });
+    const std::optional<int> year = YearOfFileName(file.fileName());
+    if (!year) return {};
+    if (ownYear) *ownYear = *year;
+    std::optional<YearFile> before, after;
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const std::optional<int> other = YearOfFileName(name);
+        if (!other || *other == *year) continue;
+        const QString found = folder.filePath(name);
+        if (*other < *year && (!before || *other > before->year)) before = YearFile { *other, found };
+        if (*other > *year && (!after || *other < after->year)) after = YearFile { *other, found };
     }
+    QList<YearFile> beside;
+    for (const std::optional<YearFile>& side : { before, after })
+        if (side) beside.append(*side);
     return beside;
 }
 
-// A file beside that is no year file (not a database, or without customers and staff) numbers
-// nothing: true with db reset. False when it could not be opened or read (error).
+// Said when a year file beside cannot be read: a code taken without it could be one it holds.
+dao::Error unreadableBeside(const QString& path)
+{
+    return { dao::ErrNotADatabase,
+        QStringLiteral("%1 파일을 읽을 수 없어 새 코드를 정할 수 없습니다. 그 파일을 확인한 뒤 다시 하십시오.")
+            .arg(QFileInfo(path).fileName()),
+        QStringLiteral("DAO.Database") };
+}
+
+// A year file beside, opened to number with; false when it cannot be read as one (error). One gone
+// since the folder was listed numbers nothing: true with db reset.
 bool openBeside(const QString& path, bool readOnly, DbPtr* db, dao::Error* error)
 {
     *db = dao::Database::open(path, false, error, readOnly);
-    if (!*db) return error->number == dao::ErrNotADatabase || error->number == dao::ErrFileNotFound;
-    for (const char* table : { "Customer", "Charge" }) {
+    if (!*db) {
+        if (error->number == dao::ErrFileNotFound) return true;
+        if (error->number == dao::ErrNotADatabase) *error = unreadableBeside(path);
+        return false;
+    }
+    for (const char* table : { "Customer", "Charge", "Oil", "Trade" }) {
         if ((*db)->findTable(QString::fromLatin1(table))) continue;
         *error = (*db)->lastError();
-        const bool noYearFile = error->number == dao::ErrObjectNotFound;
-        if (noYearFile) error->clear();
+        if (!error->isSet() || error->number == dao::ErrObjectNotFound) *error = unreadableBeside(path);
         db->reset();
-        return noYearFile;
+        return false;
     }
     return true;
 }
 
 bool sharedByYears(CodeKind kind)
 {
-    return kind == CodeKind::Customer || kind == CodeKind::Charge;
+    return kind != CodeKind::Trade;
+}
+
+// Another copy holding a file, said as the program says it everywhere, naming which file: the one
+// held may be a year beside the one the operator works in.
+dao::Error busyNaming(const dao::Error& error, const QString& path)
+{
+    if (error.number != dao::ErrCurrentlyLocked && error.number != dao::ErrExclusivelyLocked) return error;
+    return YearFileRefusal(error, path);
 }
 
 } // namespace
@@ -273,29 +314,15 @@ void CodeMarks::raise(const CodeMarks& other)
     trade = higher(trade, other.trade);
     customer = higher(customer, other.customer);
     charge = higher(charge, other.charge);
-}
-
-std::optional<qint32> PeekCode(dao::Database& db, CodeKind kind)
-{
-    const Kind& k = kindOf(kind);
-    std::optional<qint64> last;
-    if (!knownInFile(db, k, &last)) return std::nullopt;
-    if (sharedByYears(kind)) {
-        for (const YearFile& other : yearFilesBeside(db.path(), nullptr)) {
-            DbPtr beside;
-            dao::Error error;
-            if (!openBeside(other.path, true, &beside, &error)) return std::nullopt;
-            std::optional<qint64> theirs;
-            if (beside && !readHighest(*beside, k, &theirs)) return std::nullopt;
-            last = higher(last, theirs);
-        }
-    }
-    return nextAfter(last, k);
+    oil = higher(oil, other.oil);
 }
 
 std::optional<qint32> PeekTradeCode(dao::Database& db)
 {
-    return PeekCode(db, CodeKind::Trade);
+    const Kind& k = kindOf(CodeKind::Trade);
+    std::optional<qint64> last;
+    if (!knownInFile(db, k, &last)) return std::nullopt;
+    return nextAfter(last, k);
 }
 
 std::optional<qint32> TakeTradeCode(dao::Database& db, std::optional<qint32> wanted)
@@ -318,7 +345,7 @@ SharedCodeTransaction::SharedCodeTransaction(dao::Database& db)
         Side side { other.year, nullptr, nullptr };
         dao::Error error;
         if (!openBeside(other.path, false, &side.db, &error)) {
-            fail(error);
+            fail(busyNaming(error, other.path));
             return;
         }
         if (side.db) m_sides.push_back(std::move(side));
@@ -331,7 +358,7 @@ SharedCodeTransaction::SharedCodeTransaction(dao::Database& db)
     // Oldest year first, this file among them.
     const auto lock = [this](dao::Database& on, std::unique_ptr<dao::Transaction>* tx) {
         *tx = std::make_unique<dao::Transaction>(on);
-        return (*tx)->isActive() || fail(on.lastError());
+        return (*tx)->isActive() || fail(busyNaming(on.lastError(), on.path()));
     };
     for (Side& side : m_sides) {
         if (side.year > year && !m_tx && !lock(m_db, &m_tx)) return;
@@ -360,7 +387,7 @@ std::optional<qint32> SharedCodeTransaction::take(CodeKind kind)
         for (Side& side : m_sides) {
             std::optional<qint64> theirs;
             if (!readHighest(*side.db, k, &theirs)) {
-                fail(side.db->lastError());
+                fail(busyNaming(side.db->lastError(), side.db->path()));
                 return std::nullopt;
             }
             beside = higher(beside, theirs);
@@ -374,7 +401,7 @@ std::optional<qint32> SharedCodeTransaction::take(CodeKind kind)
         if (!side.tx) continue;
         // A file older than the marks gets them here, as its own first write would.
         if ((!allInPlace(*side.db) && !EnsureCodeMarks(*side.db)) || !RaiseCodeMarks(*side.db, taken)) {
-            fail(side.db->lastError());
+            fail(busyNaming(side.db->lastError(), side.db->path()));
             return std::nullopt;
         }
     }
@@ -385,8 +412,8 @@ bool SharedCodeTransaction::commit()
 {
     if (!m_active) return false;
     for (Side& side : m_sides)
-        if (side.tx && !side.tx->commit()) return fail(side.db->lastError());
-    if (!m_tx->commit()) return fail(m_db.lastError());
+        if (side.tx && !side.tx->commit()) return fail(busyNaming(side.db->lastError(), side.db->path()));
+    if (!m_tx->commit()) return fail(busyNaming(m_db.lastError(), m_db.path()));
     m_active = false;
     return true;
 }
@@ -457,7 +484,7 @@ bool SetCodeMarkTriggers(dao::Database& db, bool on)
 bool EnsureCodeMarks(dao::Database& db)
 {
     if (!db.isOpen() || !db.findTable(QStringLiteral("Trade")) || !db.findTable(QStringLiteral("Customer"))
-        || !db.findTable(QStringLiteral("Charge")))
+        || !db.findTable(QStringLiteral("Charge")) || !db.findTable(QStringLiteral("Oil")))
         return false;
     // Read before the write lock is taken: the register is another file.
     const std::optional<CodeMarks> invoiced = InvoicedCodes(nameInDataFolder(db));

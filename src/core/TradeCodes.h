@@ -1,13 +1,13 @@
-// The codes of ledger rows (Trade.Code), customers and suppliers (Customer.Code) and staff and vehicles
-// (Charge.Code). Tax invoices, other years' files and other copies of the program remember rows by
+// The codes of ledger rows (Trade.Code), customers and suppliers (Customer.Code), staff and vehicles
+// (Charge.Code) and oils (Oil.Code). Tax invoices, other years' files and other copies of the program remember rows by
 // these codes, so a code once handed out is never handed out again in its file, even after its row is
 // deleted: every year file keeps, per kind, the highest code it ever gave (tables TradeCodeMark,
-// CustomerCodeMark and ChargeCodeMark, one row each). A deletion raises the mark by itself (a trigger
+// CustomerCodeMark, ChargeCodeMark and OilCodeMark, one row each). A deletion raises the mark by itself (a trigger
 // of the file, so rows deleted by any program count), an open and the first code a connection takes
 // raise it to what the rows and the tax invoices name, and the carry-over hands the marks on to the
-// next year's file. After the carry-over two year files are one world for customers and staff (the
-// re-carry and last year's panel match records by code): a customer or staff code is new to the year
-// files on either side of the one it is taken in, too.
+// next year's file. After the carry-over two year files are one world for customers, staff and oils
+// (the re-carry, its stock step and last year's panel match records by code): such a code is new to
+// the nearest year files on either side of the one it is taken in, too.
 #pragma once
 
 #include "core/Global.h"
@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-enum class CodeKind { Trade, Customer, Charge };
+enum class CodeKind { Trade, Customer, Charge, Oil };
 
 // The highest code of each kind known to be handed out; nothing: none yet.
 struct CodeMarks
@@ -24,6 +24,7 @@ struct CodeMarks
     std::optional<qint64> trade;
     std::optional<qint64> customer;
     std::optional<qint64> charge;
+    std::optional<qint64> oil;
 
     // Each kind the higher of the two.
     void raise(const CodeMarks& other);
@@ -39,12 +40,14 @@ std::optional<qint32> PeekTradeCode(dao::Database& db);
 // Nothing when the mark cannot be read or written, or the codes are used up.
 std::optional<qint32> TakeTradeCode(dao::Database& db, std::optional<qint32> wanted = std::nullopt);
 
-// The transaction of a write that registers a new customer or supplier (CodeKind::Customer) or staff
-// member or vehicle (CodeKind::Charge); their codes start at 1. Last year's and next year's files
-// beside this one, where they exist, number them as one with it: a code taken here is above the marks
-// and codes of those files too, and raises their marks. Their write locks are taken with this file's,
-// the oldest year first, so two desks registering in two of the files at once wait for each other
-// and never hold one lock each. A file beside it that cannot be written is only read.
+// The transaction of a write that registers a new customer or supplier (CodeKind::Customer), staff
+// member or vehicle (CodeKind::Charge) or oil (CodeKind::Oil); their codes start at 1. The nearest
+// year files before and after this one, where there are any, number them as one with it: a code taken
+// here is above the marks and codes of those files too, and raises their marks. Their write locks are
+// taken with this file's, the oldest year first, so two desks registering in two of the files at once
+// wait for each other and never hold one lock each. A file beside it that cannot be written is only
+// read; one that cannot be read (no database, not a year file) refuses the transaction, as does
+// another copy holding it past the wait, in words that name the file.
 class SharedCodeTransaction
 {
 public:
@@ -73,10 +76,6 @@ private:
     dao::Error m_error;
     bool m_active = false;
 };
-
-// The code the next row of that kind would get in that file now (a customer's or staff member's above
-// the year files beside it too), without taking it.
-std::optional<qint32> PeekCode(dao::Database& db, CodeKind kind);
 
 // Makes sure the file keeps its marks (an older file gets the tables and the triggers) and raises
 // each mark to the highest code its rows hold and, for a file of the data folder, the tax invoices

@@ -143,12 +143,6 @@ std::optional<qint32> CustomerStore::LastSeq()
     return qint32(rs->value(0).toLongLong());
 }
 
-std::optional<qint32> CustomerStore::NextCustomerCode()
-{
-    if (!m_db || !m_db->isOpen()) return std::nullopt;
-    return PeekCode(*m_db, CodeKind::Customer);
-}
-
 StoreResult CustomerStore::failure(const QString& step) const
 {
     return StepFailure(step, m_db ? m_db->lastError() : dao::Error {});

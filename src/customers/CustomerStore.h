@@ -63,10 +63,6 @@ public:
 
     // The highest Trade.Code (0 in an empty ledger); nullopt when the query fails.
     std::optional<qint32> LastSeq();
-    // The code the next new customer or supplier gets: above every code the file ever handed out or
-    // its ledger names, so a deleted customer's lines and invoices never pass to a new one; 1 in an
-    // empty file.
-    std::optional<qint32> NextCustomerCode();
 
     // What the register shows of a customer and writes back. The outstanding total is not among
     // them: every sale and payment at any desk moves it, so a change of the memo is not refused for

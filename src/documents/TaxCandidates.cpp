@@ -1,5 +1,6 @@
 #include "documents/TaxCandidates.h"
 
+#include "core/DateBoxes.h"
 #include "platform/dao/Database.h"
 #include "platform/text/FoldAscii.h"
 
@@ -29,11 +30,6 @@ void floorDiv(qint64 n, qint64 d, qint64& q, qint64& r)
         --q;
         r += d;
     }
-}
-
-bool validDate(const QString& text)
-{
-    return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
 // The open sale rows of the period: pending reservations carry no amount yet, and the sale they turn
@@ -277,7 +273,7 @@ bool LoadTaxCandidates(
     const DbPtr& ledger, const CandidateConditions& c, QList<TaxCandidate>* out, dao::Error* error)
 {
     out->clear();
-    if (!validDate(c.startDate) || !validDate(c.lastDate)) {
+    if (!IsDateText(c.startDate) || !IsDateText(c.lastDate)) {
         *error = { 13, QStringLiteral("형식이 일치하지 않습니다."), QStringLiteral("FrmTax") };
         return false;
     }

@@ -21,11 +21,6 @@ bool ran(dao::Database& db, const QString& sql, const QVariantList& params = {})
 
 } // namespace
 
-QString YearFilePath(int year)
-{
-    return dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(year)));
-}
-
 QString CarryOverQuestion(int year)
 {
     const QString next = QString::number(year + 1);

@@ -4,13 +4,10 @@
 
 #include "core/FileBuild.h"
 #include "core/Global.h"
+#include "core/YearFiles.h"
 
 #include <QString>
 #include <functional>
-
-// The year file of that year in the data folder: an existing file under any case of its name, else
-// "OIL<year>.MDB".
-QString YearFilePath(int year);
 
 // The question before the carry-over of `year` into the year after it.
 QString CarryOverQuestion(int year);

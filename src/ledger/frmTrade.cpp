@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/MapSketch.h"
 #include "core/ModCommon.h"
+#include "core/YearFiles.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
@@ -1535,7 +1536,7 @@ QString frmTrade::LastYearDBPath(const QString& year)
 {
     const int previous = year.toInt() - 1;
     lblLastYear->setText(QString::number(previous));
-    const QString path = JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(previous));
+    const QString path = JoinPath(DBFolder, YearFileName(previous));
     const QFileInfo file(dao::resolvePathNoCase(path));
     return file.exists() && file.isFile() ? path : QString();
 }

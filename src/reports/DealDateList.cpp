@@ -1,5 +1,6 @@
 #include "reports/DealDateList.h"
 
+#include "core/YearFiles.h"
 #include "platform/dao/Database.h"
 #include "platform/rows/RowSource.h"
 #include "platform/text/Format.h"
@@ -271,7 +272,7 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
 
 QString DealDateYearFile(const QString& firstDay)
 {
-    return dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("OIL%1.MDB").arg(firstDay.left(4))));
+    return YearFilePath(firstDay.left(4).toInt());
 }
 
 void SortDealDateRows(DealDateRows& rows, int col)

@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "core/modDao.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
@@ -128,7 +129,7 @@ std::optional<DealDateSheet> readLaterYears(DealDateSheet sheet, const ReportFil
         dao::Error error;
         const DbPtr db = dao::Database::open(path, false, &error, true);
         if (!db) {
-            ShowError(error.description, AppTitle);
+            ShowError(YearFileRefusal(error, path).description, AppTitle);
             return std::nullopt;
         }
         ReportFilter ownYear = filter;

@@ -68,12 +68,6 @@ QString ChargeStore::CompanyNameOf(const QString& joinD) const
     return rs->value(0).toString();
 }
 
-std::optional<qint32> ChargeStore::NextChargeCode() const
-{
-    if (!m_db || !m_db->isOpen()) return std::nullopt;
-    return PeekCode(*m_db, CodeKind::Charge);
-}
-
 StoreResult ChargeStore::failure(const QString& step) const
 {
     return StepFailure(step, m_db ? m_db->lastError() : dao::Error {});

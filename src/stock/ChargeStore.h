@@ -42,10 +42,6 @@ public:
     // The company's C_Name, or "" when the code names no company or no customer.
     QString CompanyNameOf(const QString& joinD) const;
 
-    // The code the next new person or vehicle gets: above every code the file ever handed out or its
-    // ledger names, so a deleted person's lines never pass to a new one; 1 in an empty file. nullopt
-    // when it cannot be read or is out of range.
-    std::optional<qint32> NextChargeCode() const;
 
     // A new row under the next code; ok carries the code.
     StoreResult Insert(const ChargeRow& row);

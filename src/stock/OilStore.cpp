@@ -143,15 +143,6 @@ std::optional<OilStore::Figures> OilStore::parse(const OilInput& in, QString* er
     return f;
 }
 
-std::optional<qint32> OilStore::NextOilCode()
-{
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT max(ifnull((SELECT Max(Code) FROM Oil), 0), "
-                                       "ifnull((SELECT Max(OCode) FROM Trade), 0))"),
-        m_db);
-    if (!rs || rs->recordCount() == 0) return std::nullopt;
-    return toCode(rs->value(0).toLongLong() + 1);
-}
-
 std::optional<qint32> OilStore::FindByName(const QString& name)
 {
     RsPtr rs = OpenDBOn(
@@ -181,20 +172,20 @@ bool OilStore::writeOpeningRow(qint32 code, const Figures& f)
 template <class StockOf> StoreResult OilStore::saveByName(const Figures& f, StockOf stockOf)
 {
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
-    dao::Transaction tx(*m_db);
-    if (!tx.isActive()) return failure(QStringLiteral("저장 준비"));
+    SharedCodeTransaction tx(*m_db);
+    if (!tx.isActive()) return StepFailure(QStringLiteral("저장 준비"), tx.error());
 
     const std::optional<qint32> found = FindByName(f.name);
     if (!found) {
-        const std::optional<qint32> code = NextOilCode();
-        if (!code) return failure(QStringLiteral("석유 코드 읽기"));
+        const std::optional<qint32> code = tx.take(CodeKind::Oil);
+        if (!code) return StepFailure(QStringLiteral("석유 코드 읽기"), tx.error());
         if (m_db->execute(QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) "
                                          "VALUES (?, ?, ?, ?, ?, 1, 1)"),
                 { *code, f.name, f.cost, f.sale, f.stock })
             != 1)
             return failure(QStringLiteral("석유 자료 저장"));
         if (!writeOpeningRow(*code, f)) return failure(QStringLiteral("기초유량 저장"));
-        if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+        if (!tx.commit()) return StepFailure(QStringLiteral("저장 완료"), tx.error());
         return { true, *code, {} };
     }
 
@@ -212,7 +203,7 @@ template <class StockOf> StoreResult OilStore::saveByName(const Figures& f, Stoc
         return failure(QStringLiteral("기초유량 저장"));
     // An oil without its opening-stock row would stay missing from the register's list.
     if (opening == 0 && !writeOpeningRow(*found, f)) return failure(QStringLiteral("기초유량 저장"));
-    if (!tx.commit()) return failure(QStringLiteral("저장 완료"));
+    if (!tx.commit()) return StepFailure(QStringLiteral("저장 완료"), tx.error());
     return { true, *found, {} };
 }
 
@@ -328,8 +319,8 @@ StoreResult OilStore::DeleteForGood(const RowStamp& shown)
     if (!tx.isActive()) return refusal(message);
     // An oil put back into use at another desk meanwhile is not deleted.
     if (std::optional<StoreResult> refused = refusedAsShown(shown, oilShape())) return *refused;
-    // Only the oil row goes: its opening-stock row and ledger lines stay, and keep its code taken
-    // (NextOilCode), so a new oil never inherits them.
+    // Only the oil row goes: its opening-stock row and ledger lines stay, and its code stays taken
+    // (the file's oil code mark), so a new oil never inherits them.
     if (m_db->execute(QStringLiteral("DELETE FROM Oil WHERE Code = ?"), { shown.key }) != 1 || !tx.commit())
         return refusal(message);
     return { true, shown.key.toInt(), {} };

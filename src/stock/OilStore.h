@@ -56,15 +56,15 @@ public:
 
     const DbPtr& db() const { return m_db; }
 
-    // One above the highest code in Oil and in Trade.OCode, so an oil deleted for good never lends
-    // its ledger lines to a new one; 1 in an empty file. nullopt when it cannot be read.
-    std::optional<qint32> NextOilCode();
     // The oil whose name, blanks around it removed, equals the name so trimmed (active or removed;
     // the last one when there are several); nullopt when there is none.
     std::optional<qint32> FindByName(const QString& name);
 
     // The register's new entry: a new oil with its opening-stock row, or, under an existing name,
-    // that oil revived with the typed figures. Both rows or neither.
+    // that oil revived with the typed figures. Both rows or neither. A new oil's code is above every
+    // oil code this file and the year files beside it ever handed out or their ledgers name
+    // (SharedCodeTransaction), so an oil deleted for good, or one of the other year, never lends its
+    // ledger lines or its stock to it.
     StoreResult SaveNew(const OilInput& input);
     // The quick-add: as SaveNew, with one quantity for both figures; a revived oil's stock moves by
     // the change of its opening quantity. Reads the figures through ActiveDB, so it runs on ActiveDB.

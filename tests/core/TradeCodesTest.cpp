@@ -75,7 +75,6 @@ TEST_F(TradeCodesTest, ADeletedCustomersCodeIsNotGivenToTheNextOne)
             const TermDelQuery q = BuildTermDelQuery({ SectionSale }, std::nullopt, 3);
             ASSERT_EQ(other->execute(q.sql, q.params), 1);
         }
-        EXPECT_EQ(CustomerStore(ActiveDB).NextCustomerCode(), 4);
         EXPECT_EQ(saveCustomer(ActiveDB, QStringLiteral("델타")), 4);
     }
 }

@@ -7,6 +7,8 @@
 #include "customers/CustomerFixture.h"
 #include "support/DbPeer.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 namespace {
@@ -123,6 +125,23 @@ TEST_F(SeveralCopiesTest, ASaveWaitsForAWriteHeldAMoment)
     EXPECT_FALSE(writer->finish().isEmpty());
     ActiveDB.reset();
     EXPECT_EQ(namesInFile(QStringLiteral("기다린저장")), QStringList { QStringLiteral("기다린저장") });
+}
+
+// Another copy reading a whole year in one view for longer than the usual wait (a slow machine): the
+// save waits for that read to end and goes through; it is not refused while the read lasts.
+TEST_F(SeveralCopiesTest, ASaveWaitsForAnotherCopysYearReadLongerThanTheUsualWait)
+{
+    constexpr int kReadMs = dao::kBusyTimeoutMs + 1500;
+    auto reader = peer({ QStringLiteral("longread"), yearPath, QString::number(kReadMs) });
+    ASSERT_TRUE(reader->waitReady()) << reader->errors().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    const StoreResult saved = CustomerStore(ActiveDB).Save(customer(QStringLiteral("긴읽기뒤저장")));
+    EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_GT(waited.elapsed(), dao::kBusyTimeoutMs) << "the read was under way all along";
+    EXPECT_FALSE(reader->finish().isEmpty());
+    ActiveDB.reset();
+    EXPECT_EQ(namesInFile(QStringLiteral("긴읽기뒤저장")), QStringList { QStringLiteral("긴읽기뒤저장") });
 }
 
 TEST_F(SeveralCopiesTest, ThreeCopiesSavingAtOnceLoseAndRefuseNothing)

@@ -1,5 +1,6 @@
 // Another copy of the program on the same data file, for the tests of several copies at once.
 //   read <file>            holds a read (a shared lock) until a line arrives on stdin
+//   longread <file> <ms>   reads as a year's list does, in one view of the file, for ms
 //   write <file> <ms>      holds the write lock that keeps readers out for ms, or until a line (-1)
 //   reserve <file>         holds the write lock that keeps other writers out (readers still read)
 //                          until a line arrives
@@ -8,6 +9,7 @@
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
 //   register <file> <n> <tag>  registers n customers and n staff members by the registers' stores,
 //                          printing each code it got ("c<code>", "s<code>")
+//   oils <file> <n> <tag>  registers n oils named <tag><i> by the oil register's store ("o<code>")
 //   lineprint <pdf>        prints pages into the PDF through the line printer, stopping mid-job
 //   reportpdf <pdf>        writes a report's pages into the PDF, stopping mid-job
 //   enter <file>           enters a sale line for customer 1 as the entry window does and keeps the
@@ -21,7 +23,7 @@
 //                          (Id 1..20000) again and again, each move a transaction, until a line
 //                          arrives; prints "moved <n>" at the end
 // Prints "ready" once it holds what it was asked to (the printing modes: once pages are written and
-// the job is not yet whole, then they wait for a line to end); "save" and "register" print
+// the job is not yet whole, then they wait for a line to end); "save", "register" and "oils" print
 // "refused <k>" at the end.
 #include "core/FileBuild.h"
 #include "customers/CustomerStore.h"
@@ -31,6 +33,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/Fonts.h"
 #include "stock/ChargeStore.h"
+#include "stock/OilStore.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -231,6 +234,13 @@ int main(int argc, char** argv)
         db->execute(QStringLiteral("COMMIT"));
         return 0;
     }
+    if (mode == QLatin1String("longread") && args.size() >= 4) {
+        const dao::ReadView view(*db);
+        if (!view.isHeld()) return fail("read", db);
+        ready();
+        QThread::msleep(ulong(args.at(3).toInt()));
+        return 0;
+    }
     if (mode == QLatin1String("write") && args.size() >= 4) {
         if (db->execute(QStringLiteral("BEGIN EXCLUSIVE")) < 0) return fail("begin", db);
         ready();
@@ -267,6 +277,25 @@ int main(int argc, char** argv)
                     ++refused;
                     std::fprintf(stderr, "%s\n", qPrintable(r.error));
                 }
+            }
+        }
+        std::printf("refused %d\n", refused);
+        return 0;
+    }
+    if (mode == QLatin1String("oils") && args.size() >= 5) {
+        const int n = args.at(3).toInt();
+        int refused = 0;
+        ready();
+        for (int i = 0; i < n; ++i) {
+            OilInput in;
+            in.name = args.at(4) + QString::number(i);
+            in.initQty = in.stock = QString::number(10 + i);
+            const StoreResult r = OilStore(db).SaveNew(in);
+            if (r.ok) {
+                std::printf("o%d\n", r.code);
+            } else {
+                ++refused;
+                std::fprintf(stderr, "%s\n", qPrintable(r.error));
             }
         }
         std::printf("refused %d\n", refused);

@@ -1,13 +1,17 @@
-// After the carry-over the old year's file and the new year's file number customers and staff as
-// one: a late entry in the old year and a registration in the new year never get the same code,
+// After the carry-over the old year's file and the new year's file number customers, staff and oils
+// as one: a late entry in the old year and a registration in the new year never get the same code,
 // whichever comes first, by the registers or the quick-adds, at one desk or two at once, after a
-// redone carry-over too; so the re-carry and last year's panel never join two different records.
-// Another copy holding the other year's file makes a registration wait, then say so.
+// redone carry-over too; so the re-carry, its stock step and last year's panel never join two
+// different records. A year whose file is missing does not part the years around it; a year file
+// beside that cannot be read refuses the registration. Another copy holding the other year's file
+// makes a registration wait, then say so, naming the file.
 #include "customers/CustomerStore.h"
 #include "customers/frmNewClient.h"
 #include "ledger/YearEnd.h"
 #include "stock/ChargeStore.h"
+#include "stock/OilStore.h"
 #include "stock/frmNewCharge.h"
+#include "stock/frmNewOil.h"
 
 #include "core/CoreFixture.h"
 #include "ledger/EntryWindowFixture.h"
@@ -90,10 +94,38 @@ protected:
         return field.text().toInt();
     }
 
+    // An oil registered on that connection by the register's store, or by the quick-add window of
+    // the entry window working in that file, with that opening stock; its code.
+    static qint32 oil(const DbPtr& db, bool quickAdd, const QString& name, int stock)
+    {
+        if (!quickAdd) {
+            OilInput input;
+            input.name = name;
+            input.initQty = input.stock = QString::number(stock);
+            const StoreResult saved = OilStore(db).SaveNew(input);
+            EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+            return saved.code;
+        }
+        ActiveDB = db;
+        ModalScript strips([](QDialog* d) { d->reject(); });
+        QLineEdit field;
+        frmNewOil* w = ui::Forms::get<frmNewOil>();
+        w->SetObject(&field);
+        w->InitForm(name, 1);
+        w->txtInput[1]->setText(QString::number(stock));
+        w->btnSave_Click();
+        return field.text().toInt();
+    }
+
     // The customer and staff marks of a file.
     static QStringList marks(const QString& path)
     {
         return rowsOf(path, QStringLiteral("SELECT (SELECT LastCode FROM CustomerCodeMark), (SELECT LastCode FROM ChargeCodeMark)"));
+    }
+
+    static QStringList oilMark(const QString& path)
+    {
+        return rowsOf(path, QStringLiteral("SELECT LastCode FROM OilCodeMark"));
     }
 
     QString nextPath;
@@ -258,6 +290,167 @@ TEST_F(YearNumberingTest, ARegistrationWaitsForAnotherCopyWritingTheOtherYearsFi
         EXPECT_EQ(customer(db, false, QStringLiteral("기다린고객"), 0), 151);
         EXPECT_EQ(rowsOf(theirs, QStringLiteral("SELECT LastCode FROM CustomerCodeMark")), QStringList { "151" });
     }
+}
+
+// The fixture's ledger names oils up to 77: the first new oil in either year gets 78, the next 79.
+// The re-carry's stock step then leaves the new year's oil with its own 280 L.
+TEST_F(YearNumberingTest, AnOilOfTheOldYearAndOneOfTheNewYearNeverShareACodeNorTheirStock)
+{
+    struct Case
+    {
+        const char* what;
+        bool newYearFirst;
+        bool oldByQuickAdd; // else by the register's store; the new year the other way
+    };
+    const Case cases[] = {
+        { "the new year first at its register, then a late oil in the old year by the quick-add", true, true },
+        { "a late oil in the old year at its register first, then the new year by the quick-add", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        carryOver();
+        const DbPtr oldYear = dao::Database::open(yearPath);
+        const DbPtr newYear = dao::Database::open(nextPath);
+        ASSERT_TRUE(oldYear && newYear);
+        qint32 late = 0, fresh = 0;
+        const auto registerOld = [&] { late = oil(oldYear, c.oldByQuickAdd, QStringLiteral("늦은기름"), 4600); };
+        const auto registerNew = [&] { fresh = oil(newYear, !c.oldByQuickAdd, QStringLiteral("새해기름"), 280); };
+        if (c.newYearFirst) {
+            registerNew();
+            registerOld();
+        } else {
+            registerOld();
+            registerNew();
+        }
+        EXPECT_EQ(std::set<qint32>({ late, fresh }), std::set<qint32>({ 78, 79 }));
+        for (const QString& path : { yearPath, nextPath }) EXPECT_EQ(oilMark(path), QStringList { "79" }) << path.toStdString();
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+
+        const RecarryResult recarried = RecarryBalances(yearPath, nextPath, {}, {});
+        ASSERT_EQ(recarried.outcome, RecarryResult::Done) << recarried.error.description.toStdString();
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code >= 78")),
+            QStringList { QStringLiteral("%1|새해기름|280").arg(fresh) });
+    }
+}
+
+// Two copies of the program register oils at once, one in each year: no code twice, none refused.
+TEST_F(YearNumberingTest, TwoDesksRegisteringOilsInTheTwoYearsAtOnceNeverShareACode)
+{
+    constexpr int kEach = 30;
+    DbPeer oldDesk({ QStringLiteral("oils"), yearPath, QString::number(kEach), QStringLiteral("old-") }, app.settingsFolder());
+    DbPeer newDesk({ QStringLiteral("oils"), nextPath, QString::number(kEach), QStringLiteral("new-") }, app.settingsFolder());
+    ASSERT_TRUE(oldDesk.waitReady()) << oldDesk.errors().toStdString();
+    ASSERT_TRUE(newDesk.waitReady()) << newDesk.errors().toStdString();
+    std::set<QString> handed;
+    int count = 0;
+    for (DbPeer* desk : { &oldDesk, &newDesk }) {
+        const QString out = desk->finish();
+        EXPECT_TRUE(out.contains(QStringLiteral("refused 0\n"))) << out.toStdString() << desk->errors().toStdString();
+        for (const QString& line : out.split(u'\n')) {
+            if (!QRegularExpression(QStringLiteral("^o\\d+$")).match(line).hasMatch()) continue;
+            ++count;
+            EXPECT_TRUE(handed.insert(line).second) << line.toStdString() << " handed out twice";
+        }
+    }
+    EXPECT_EQ(count, 2 * kEach);
+    for (const QString& path : { yearPath, nextPath })
+        EXPECT_EQ(oilMark(path), QStringList { QString::number(77 + 2 * kEach) }) << path.toStdString();
+}
+
+// With 2026's file gone, 2025 and 2027 number as one; a year file beside that cannot be read (no
+// database, a database that is no year file) refuses every registration in words naming it, and
+// nothing is written.
+TEST_F(YearNumberingTest, AMissingYearJoinsTheYearsAroundItAndAnUnreadableOneRefuses)
+{
+    const QString lastPath = JoinPath(DBFolder, QStringLiteral("OIL2025.MDB"));
+    ASSERT_TRUE(QFile::copy(yearPath, lastPath));
+    ASSERT_TRUE(QFile::remove(yearPath));
+    {
+        const DbPtr before = dao::Database::open(lastPath);
+        const DbPtr after = dao::Database::open(nextPath);
+        ASSERT_TRUE(before && after);
+        const qint32 customers[] = { customer(before, false, QStringLiteral("앞해고객"), 70000),
+            customer(after, false, QStringLiteral("뒷해고객"), 0) };
+        const qint32 staffs[] = { staff(before, false, QStringLiteral("앞해기사")), staff(after, false, QStringLiteral("뒷해기사")) };
+        const qint32 oils[] = { oil(before, false, QStringLiteral("앞해기름"), 10), oil(after, false, QStringLiteral("뒷해기름"), 20) };
+        EXPECT_NE(customers[0], customers[1]);
+        EXPECT_NE(staffs[0], staffs[1]);
+        EXPECT_NE(oils[0], oils[1]);
+    }
+    ASSERT_TRUE(QFile::remove(lastPath));
+
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        QByteArray bytes; // empty: a database without a year's tables
+    };
+    const Case cases[] = {
+        { "next year's file is no database", "OIL2027.MDB", QByteArray("not a database at all, 4096 bytes").repeated(200) },
+        { "last year's file is no database", "OIL2025.MDB", QByteArray("PK\x03\x04 broken").repeated(100) },
+        { "next year's file is a database of something else", "OIL2027.MDB", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        carryOver();
+        const QString bad = JoinPath(DBFolder, QString::fromLatin1(c.file));
+        QFile::remove(bad);
+        if (c.bytes.isEmpty()) {
+            const DbPtr other = dao::Database::create(bad);
+            ASSERT_TRUE(other && other->execute(QStringLiteral("CREATE TABLE Notes (Text TEXT)")) >= 0);
+        } else {
+            QFile file(bad);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        const DbPtr db = dao::Database::open(yearPath);
+        ASSERT_TRUE(db);
+        const QString count = QStringLiteral("SELECT (SELECT count(*) FROM Customer), (SELECT count(*) FROM Charge), "
+                                             "(SELECT count(*) FROM Oil), (SELECT count(*) FROM Trade)");
+        const QStringList before = rowsOf(yearPath, count) + marks(yearPath) + oilMark(yearPath);
+        CustomerInput person;
+        person.cName = QStringLiteral("거절될고객");
+        ChargeRow driver;
+        driver.name = QStringLiteral("거절될기사");
+        OilInput fuel;
+        fuel.name = QStringLiteral("거절될기름");
+        const StoreResult results[] = { CustomerStore(db).Save(person), ChargeStore(db).Insert(driver), OilStore(db).SaveNew(fuel) };
+        for (const StoreResult& r : results) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.file) + QStringLiteral(" 파일을 읽을 수 없어"))) << r.error.toStdString();
+            EXPECT_FALSE(r.error.contains(QStringLiteral("Unrecognized"))) << r.error.toStdString();
+        }
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(rowsOf(yearPath, count) + marks(yearPath) + oilMark(yearPath), before);
+        QFile::remove(bad);
+    }
+}
+
+// Another copy redoing the carry-over holds next year's file while it replaces it: a registration in
+// this year is told the usual busy words, naming that file, and writes nothing.
+TEST_F(YearNumberingTest, ARegistrationWhileAnotherCopyRedoesTheCarryOverIsToldTheFileIsBusy)
+{
+    const DbPtr db = dao::Database::open(yearPath);
+    ASSERT_TRUE(db);
+    const QStringList before = marks(yearPath) + oilMark(yearPath);
+    DbPeer redo({ QStringLiteral("carryover"), yearPath, nextPath }, app.settingsFolder());
+    ASSERT_TRUE(redo.waitReady()) << redo.errors().toStdString();
+    CustomerInput person;
+    person.cName = QStringLiteral("기다린고객");
+    ChargeRow driver;
+    driver.name = QStringLiteral("기다린기사");
+    OilInput fuel;
+    fuel.name = QStringLiteral("기다린기름");
+    const StoreResult results[] = { CustomerStore(db).Save(person), ChargeStore(db).Insert(driver), OilStore(db).SaveNew(fuel) };
+    for (const StoreResult& r : results) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(kBusy + QStringLiteral("\r\n파일 : OIL2027.MDB"))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("exclusively"))) << r.error.toStdString();
+    }
+    redo.release();
+    EXPECT_TRUE(redo.finish().contains(QStringLiteral("done "))) << redo.errors().toStdString();
+    EXPECT_EQ(marks(yearPath) + oilMark(yearPath), before);
 }
 
 } // namespace

@@ -317,8 +317,9 @@ TEST_F(frmDealDateTest, APeriodOverTheYearEndReadsEachYearsFile)
     EXPECT_TRUE(printed.contains(QStringLiteral("2027-01-05"))) << printed.toStdString();
     EXPECT_EQ(totalsLine(pdfPath), (QStringList { "15", "15,600", "0", "7,000", "8,600" }));
 
-    // A later year's file that cannot be read: the engine's message, and no list that would leave its
-    // days out without a word; the window keeps the list it had, as after any search that failed.
+    // A later year's file that cannot be read: said in the operator's words, naming it, and no list
+    // that would leave its days out without a word; the window keeps the list it had, as after any
+    // search that failed, and so does its print.
     {
         QFile junk(QDir(app.dbFolder()).filePath(QStringLiteral("OIL2028.MDB")));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -327,10 +328,14 @@ TEST_F(frmDealDateTest, APeriodOverTheYearEndReadsEachYearsFile)
     w->txtInput_2->setText(QStringLiteral("2028-01-10"));
     {
         ScriptedResponder answers;
-        answers.expectContains(QStringLiteral("Unrecognized database format"));
+        answers.expect(QStringLiteral("OIL2028.MDB 파일을 읽을 수 없습니다. 자료 파일 형식이 아닙니다."), AppTitle);
         w->btnSearch->click();
     }
     EXPECT_EQ(w->filledRows(), 4) << "the list before the search";
+    EXPECT_EQ(text(sums(w)), text({ "15", "15600", "0", "7000", "8600" }));
+    QFile::remove(pdfPath);
+    w->btnPrint->click();
+    EXPECT_EQ(totalsLine(pdfPath), (QStringList { "15", "15,600", "0", "7,000", "8,600" }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

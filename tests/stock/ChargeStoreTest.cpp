@@ -71,7 +71,9 @@ TEST_F(ChargeStoreTest, ListShowsTheCompanyOfEveryRowInJoinDThenNameOrder)
 TEST_F(ChargeStoreTest, NewCodeStandsAboveTheTableAndTheLedgersStaffCodes)
 {
     ChargeStore store(ActiveDB);
-    EXPECT_EQ(store.NextChargeCode(), 1) << "an empty file";
+    ChargeRow first;
+    first.name = QStringLiteral("첫사람");
+    EXPECT_EQ(store.Insert(first).code, 1) << "an empty file";
     exec({ QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (3, '기존')"),
         QStringLiteral("INSERT INTO Trade (Code, Section, CCode, Charge) VALUES (1, 1, 7, '지운사람')") });
     ChargeRow row;

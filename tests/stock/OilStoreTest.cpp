@@ -208,7 +208,7 @@ TEST_F(OilStoreTest, RemoveRestoreAndDeleteForGood)
         << "its opening row and its ledger line stay";
     EXPECT_TRUE(store.DeleteForGood(shown(2)).changedElsewhere);
     // The code stays taken by the rows left in the ledger.
-    EXPECT_EQ(store.NextOilCode(), 3);
+    EXPECT_EQ(store.SaveNew(input(QStringLiteral("새기름"))).code, 3);
 }
 
 TEST_F(OilStoreTest, AnOilDeletedForGoodLeavesItsOpeningRowAndItsCodeToNoNewOil)

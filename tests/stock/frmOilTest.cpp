@@ -228,7 +228,7 @@ TEST_F(frmOilTest, NameTypedAfterARemovalAddsANewOil)
         SCOPED_TRACE(c.label);
         // Each case starts from a file that never had a ledger row.
         exec({ QStringLiteral("DELETE FROM Oil"), QStringLiteral("DELETE FROM Trade"),
-            QStringLiteral("UPDATE TradeCodeMark SET LastCode = NULL") });
+            QStringLiteral("UPDATE TradeCodeMark SET LastCode = NULL"), QStringLiteral("UPDATE OilCodeMark SET LastCode = NULL") });
         twoOils();
         frmOil* w = open();
         ASSERT_EQ(w->listCount(), 2);

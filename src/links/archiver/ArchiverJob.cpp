@@ -3,6 +3,7 @@
 #include "core/DataFolderLock.h"
 #include "platform/shell/FileErrors.h"
 #include "core/FileCheck.h"
+#include "core/YearFiles.h"
 #include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
 #include "platform/shell/Clock.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 #include <zip.h>
@@ -175,8 +175,7 @@ bool verifyZip(const QString& path, const QStringList& names, const QList<qint64
 
 bool isYearFileName(const QString& name)
 {
-    static const QRegularExpression year(QStringLiteral("^OIL\\d{4}\\.MDB$"), QRegularExpression::CaseInsensitiveOption);
-    return year.match(name).hasMatch();
+    return YearOfFileName(name).has_value();
 }
 
 // The tables every year file holds, those the program reads as it starts and opens the sales entry.
@@ -482,7 +481,7 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     for (const QString& name : dataFiles(folder))
         if (!seen.contains(name.toLower())) lacking << name;
     // Without this year's file the program starts on none: what that means is said before anything moves.
-    const QString thisYear = QStringLiteral("OIL%1.MDB").arg(shell::today().year());
+    const QString thisYear = YearFileName(shell::today().year());
     QString yearNote;
     if (!seen.contains(thisYear.toLower())) {
         const bool keptAside = std::any_of(lacking.cbegin(), lacking.cend(),

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -59,6 +60,13 @@ constexpr off_t kWaitingByte = 0x40000000 + 0x1000;
 constexpr off_t kExclusiveByte = kWaitingByte + 1;
 // Every copy that has the file open holds a read lock on the third, one for all its connections.
 constexpr off_t kOpenByte = kExclusiveByte + 1;
+// A write kept out only by another copy's long read (a year's list on a slow machine) waits for that
+// read to end, however long within this: a read ends by itself, and the save is not refused meanwhile.
+// Past it the other copy is taken to be stuck.
+constexpr qint64 kLongReadWaitMs = 120000;
+// A copy in the middle of a read holds a read lock on the fourth, through the same descriptor: a
+// copy that waits to write sees another copy's read, never its own, and waits for it to end.
+constexpr off_t kReadingByte = kOpenByte + 1;
 
 bool lockByte(int fd, off_t byte, short type, int command)
 {
@@ -322,6 +330,7 @@ public:
         lockByte(fd, kExclusiveByte, F_UNLCK, F_OFD_SETLK);
         lockWaitingByte(fd, F_UNLCK, F_OFD_SETLK);
         lockByte(fd, kOpenByte, F_UNLCK, F_OFD_SETLK);
+        lockByte(fd, kReadingByte, F_UNLCK, F_OFD_SETLK);
         m_free[fileKey(path)].append(fd);
     }
 
@@ -379,11 +388,49 @@ public:
         m_marks[{ file.st_dev, file.st_ino }] = Mark { fd, 1, path };
         return fd;
     }
+    // Reads of any connection and thread of the copy, counted per file (per mark): the lock stands
+    // while one is under way.
+    void reading(int fd, bool on)
+    {
+        if (fd < 0) return;
+        const std::lock_guard<std::mutex> guard(m_readingMutex);
+        if (on) {
+            if (m_reading[fd]++ == 0) lockByte(fd, kReadingByte, F_RDLCK, F_OFD_SETLK);
+            return;
+        }
+        // A read that outlived its connection: the mark went with the connection.
+        const auto it = m_reading.find(fd);
+        if (it == m_reading.end()) return;
+        if (--it->second == 0) {
+            lockByte(fd, kReadingByte, F_UNLCK, F_OFD_SETLK);
+            m_reading.erase(it);
+        }
+    }
+    // A view's read lasts as long as the view: its mark is remembered for its end.
+    void viewReading(const void* view, int fd)
+    {
+        reading(fd, true);
+        const std::lock_guard<std::mutex> guard(m_readingMutex);
+        m_views[view] = fd;
+    }
+    void viewEnded(const void* view)
+    {
+        int fd = -1;
+        {
+            const std::lock_guard<std::mutex> guard(m_readingMutex);
+            const auto it = m_views.find(view);
+            if (it == m_views.end()) return;
+            fd = it->second;
+            m_views.erase(it);
+        }
+        reading(fd, false);
+    }
     void release(int fd)
     {
         for (auto it = m_marks.begin(); it != m_marks.end(); ++it) {
             if (it->second.fd != fd) continue;
             if (--it->second.connections == 0) {
+                forgetReads(fd);
                 lockFds().give(it->second.path, fd);
                 m_marks.erase(it);
             }
@@ -399,6 +446,16 @@ private:
         QString path;
     };
     std::map<std::pair<dev_t, ino_t>, Mark> m_marks;
+    void forgetReads(int fd)
+    {
+        const std::lock_guard<std::mutex> guard(m_readingMutex);
+        m_reading.erase(fd);
+        std::erase_if(m_views, [fd](const auto& view) { return view.second == fd; });
+    }
+
+    std::mutex m_readingMutex;
+    std::map<int, int> m_reading;
+    std::map<const void*, int> m_views;
 };
 
 OpenMarks& openMarks()
@@ -627,8 +684,17 @@ int Database::onBusy(void* self, int count)
         return 0;
     }
     const qint64 now = steadyMs();
-    if (count == 0) db->m_waitStartMs = now;
-    if (now - db->m_waitStartMs >= kBusyTimeoutMs) return 0;
+    // One statement waits at a time on a thread.
+    static thread_local qint64 waitFirstMs = 0;
+    if (count == 0) db->m_waitStartMs = waitFirstMs = now;
+    if (now - db->m_waitStartMs >= kBusyTimeoutMs) {
+        // Kept out by another copy's read, which ends by itself: the wait goes on while it lasts, and
+        // the usual wait follows it.
+        const bool readingElsewhere
+            = db->m_openMarkFd >= 0 && lockByte(db->m_openMarkFd, kReadingByte, F_WRLCK, F_OFD_GETLK);
+        if (!readingElsewhere || now - waitFirstMs >= kLongReadWaitMs) return 0;
+        db->m_waitStartMs = now;
+    }
     if (!db->m_waiting) {
         db->m_waiting = true;
         db->markWaiting(true);
@@ -923,8 +989,27 @@ std::unique_ptr<Recordset> Database::materialise(sqlite3_stmt* stmt)
     return rs;
 }
 
+namespace {
+
+// A read under way on a connection (through the copy's mark of the file), marked for the other
+// copies while it lasts.
+class ReadingMark
+{
+public:
+    explicit ReadingMark(int markFd) : m_fd(markFd) { openMarks().reading(m_fd, true); }
+    ~ReadingMark() { openMarks().reading(m_fd, false); }
+    ReadingMark(const ReadingMark&) = delete;
+    ReadingMark& operator=(const ReadingMark&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
 std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVariantList& params)
 {
+    const ReadingMark reading(m_openMarkFd);
     StmtGuard g;
     if (!prepare(sql, params, &g.stmt)) return nullptr;
     return materialise(g.stmt);
@@ -933,6 +1018,7 @@ std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVar
 bool Database::forEachRow(
     const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& visit)
 {
+    const ReadingMark reading(m_openMarkFd);
     StmtGuard g;
     if (!prepare(sql, params, &g.stmt)) return false;
     const RowView row(g.stmt);
@@ -1002,6 +1088,7 @@ int readPart(const QByteArray& file, const QByteArray& sql, const QVariantList& 
 
 ReadView::ReadView(Database& db)
 {
+    openMarks().viewReading(this, db.m_openMarkFd);
     // A statement stepped once and not yet ended holds the connection's read until it is finalized.
     sqlite3_stmt* stmt = nullptr;
     if (!db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema"), {}, &stmt)) return;
@@ -1018,12 +1105,14 @@ ReadView::ReadView(Database& db)
 ReadView::~ReadView()
 {
     sqlite3_finalize(m_stmt);
+    openMarks().viewEnded(this);
 }
 
 bool Database::forEachRowInParts(const QString& table, const QString& sql, const QVariantList& params, int parts,
     const std::function<void(int part, const RowView& row)>& visit)
 {
     parts = std::max(parts, 1);
+    const ReadingMark reading(m_openMarkFd);
     // The statement that gives the bounds keeps the read lock until every part is read.
     StmtGuard hold;
     if (!prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteIdentifier(table)), {}, &hold.stmt))

@@ -1,0 +1,20 @@
+// The year's ledger files of the data folder ("OIL2026.MDB"): every path to a year file is made here,
+// every name is told to be one here, and what keeps one from being read is said here.
+#pragma once
+
+#include "platform/dao/DaoError.h"
+
+#include <QString>
+#include <optional>
+
+QString YearFileName(int year);
+// The year a file name (without regard to case) names when it is a year file's; nothing otherwise.
+std::optional<int> YearOfFileName(const QString& fileName);
+// The year's file in the data folder: an existing file under any case of its name, else
+// "OIL<year>.MDB".
+QString YearFilePath(int year);
+
+// Why a year file could not be opened or written, in the operator's words and naming the file where
+// the engine's would be English or name none: no database, another copy holding it past the wait.
+// Any other failure is handed back as it was.
+dao::Error YearFileRefusal(const dao::Error& e, const QString& path);
