@@ -40,9 +40,9 @@ bool exists(const QString& path) { return QFileInfo::exists(dao::resolvePathNoCa
 // and is opened as it is. False when the program must stop (said).
 bool createYearFileFromTemplate(const QString& templatePath)
 {
-    const ArchiverRunLock run(DBFolder);
+    const DataFolderWorkLock run(DBFolder, FolderWork::StartUp);
     if (!run.held()) {
-        const QString why = run.refusal() == ArchiverBusyMessage()
+        const QString why = run.busy()
             ? QStringLiteral("다른 곳에서 이월작업이나 백업, 복구 작업을 하고 있어 올해 파일을 만들 수 없습니다. "
                              "그 작업이 끝난 뒤 프로그램을 다시 시작하십시오.")
             : run.refusal();

@@ -7,9 +7,12 @@
 #include "platform/ui/Translations.h"
 
 #include <QApplication>
+#include <sys/stat.h>
 
 int main(int argc, char** argv)
 {
+    // Whatever this process makes (the engine's own journals among it) is none of other accounts' business.
+    ::umask(::umask(0) | S_IRWXO);
     shell::setUpHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));

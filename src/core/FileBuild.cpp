@@ -1,6 +1,5 @@
 #include "core/FileBuild.h"
 
-#include "core/RestoreSwap.h"
 #include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/FileErrors.h"
@@ -170,6 +169,8 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
         copy->close();
     }
     int error = 0;
+    // A year file holds the shop's customers and ledger: for the people of the shop, whatever the umask.
+    KeepForShop(temp, QFileInfo(target).absolutePath());
     if (injected(FileBuildStep::Flush)) error = EIO;
     if (error || !SyncPathToDisk(temp, false, &error)) return fail(FileBuildStep::Flush, temp, FileErrorText(error));
 
@@ -186,18 +187,15 @@ FileBuildResult BuildFileByRename(const QString& source, const QString& target, 
     }
     if (injected(FileBuildStep::Rename)) error = EIO;
     // Where there was no file, one that appeared meanwhile (another copy's carry-over into the same
-    // year) is not replaced: the build fails and that file stays.
-    if (!error)
-        error = targetExists
-            ? (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0 ? 0 : errno)
-            : RenameNoReplace(temp, target);
+    // year) is not replaced: the build fails and that file stays. The rename reaches the disk with
+    // the folder; a folder that cannot be synced only delays it.
+    if (!error && !PutAsideInPlace(temp, target, &error, targetExists ? Placing::Replace : Placing::Beside) && !error)
+        error = EIO;
     if (error) {
         if (!result.keptAs.isEmpty()) QFile::remove(result.keptAs);
         return fail(FileBuildStep::Rename, target, FileErrorText(error));
     }
     if (holder) holder->close();
-    // The rename has happened; a folder that cannot be synced only delays its being on the disk.
-    SyncPathToDisk(QFileInfo(target).absolutePath(), true, &error);
     result.ok = true;
     return result;
 }

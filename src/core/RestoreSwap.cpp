@@ -22,8 +22,12 @@
 namespace {
 
 const QString kAsidePrefix = QStringLiteral("복구전-");
-const QString kStagingInfix = QStringLiteral(".복구중-");
-const QByteArray kHeader = "Orvane restore journal 1";
+const QString kStagingPrefix = QStringLiteral("복구중-");
+// Journals naming their folders by the data folder's names inside it; earlier versions wrote whole
+// paths, their staging folder beside the data folder.
+const QByteArray kHeader = "Orvane restore journal 2";
+const QByteArray kOlderHeader = "Orvane restore journal 1";
+const QString kOlderStagingInfix = QStringLiteral(".복구중-");
 
 std::function<bool(int)>& stopHook()
 {
@@ -87,11 +91,12 @@ bool plainName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-// Only this data folder's own staging folder beside it and aside folder inside it, and file names
-// without a path: a journal naming anything else (damaged, or another folder's) is not followed.
-bool ownPlan(const RestoreSwapPlan& plan)
+// Only this data folder's own staging folder (inside it; beside it for an earlier version's journal)
+// and aside folder inside it, and file names without a path: a journal naming anything else (damaged,
+// or another folder's) is not followed.
+bool ownPlan(const RestoreSwapPlan& plan, bool older = false)
 {
-    const QString stagingLead = plan.dataFolder + kStagingInfix;
+    const QString stagingLead = older ? plan.dataFolder + kOlderStagingInfix : join(plan.dataFolder, kStagingPrefix);
     const QString asideLead = plan.dataFolder + QLatin1Char('/') + kAsidePrefix;
     if (!plan.staging.startsWith(stagingLead) || !isStamp(plan.staging.mid(stagingLead.size()))) return false;
     if (!plan.aside.startsWith(asideLead) || !isStamp(plan.aside.mid(asideLead.size()))) return false;
@@ -118,6 +123,7 @@ bool rollForward(const RestoreSwapPlan& plan, const std::function<bool()>& after
         *why = QStringLiteral("현재 자료를 보관할 폴더를 만들 수 없습니다: ") + plan.aside;
         return false;
     }
+    KeepFolderForShop(plan.aside, plan.dataFolder);
     for (const QString& name : plan.current) {
         const QString from = join(plan.dataFolder, name);
         const QString to = join(plan.aside, name);
@@ -163,11 +169,12 @@ bool rollBack(const RestoreSwapPlan& plan, QString* why)
 QByteArray encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
 QString decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
 
+// The folders by their names inside the data folder: another route to the folder reads the same plan.
 QByteArray journalText(const RestoreSwapPlan& plan)
 {
     QByteArray text = kHeader + '\n';
-    text += "staging " + encoded(plan.staging) + '\n';
-    text += "aside " + encoded(plan.aside) + '\n';
+    text += "staging " + encoded(QFileInfo(plan.staging).fileName()) + '\n';
+    text += "aside " + encoded(QFileInfo(plan.aside).fileName()) + '\n';
     for (const QString& name : plan.current) text += "out " + encoded(name) + '\n';
     for (const QString& name : plan.restored) text += "in " + encoded(name) + '\n';
     text += "end\n";
@@ -177,21 +184,27 @@ QByteArray journalText(const RestoreSwapPlan& plan)
 bool parseJournal(const QByteArray& text, const QString& dataFolder, RestoreSwapPlan* plan)
 {
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 5 || lines[0] != kHeader || lines[lines.size() - 2] != "end" || !lines.last().isEmpty())
+    if (lines.size() < 5 || (lines[0] != kHeader && lines[0] != kOlderHeader) || lines[lines.size() - 2] != "end"
+        || !lines.last().isEmpty())
         return false;
+    const bool older = lines[0] == kOlderHeader;
     plan->dataFolder = folderPath(dataFolder);
+    const auto folderNamed = [&](const QString& value) {
+        if (older) return value;
+        return plainName(value) ? join(plan->dataFolder, value) : QString();
+    };
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const qsizetype space = lines[i].indexOf(' ');
         if (space < 0) return false;
         const QByteArray key = lines[i].left(space);
         const QString value = decoded(lines[i].mid(space + 1));
-        if (key == "staging") plan->staging = value;
-        else if (key == "aside") plan->aside = value;
+        if (key == "staging") plan->staging = folderNamed(value);
+        else if (key == "aside") plan->aside = folderNamed(value);
         else if (key == "out") plan->current << value;
         else if (key == "in") plan->restored << value;
         else return false;
     }
-    return ownPlan(*plan);
+    return ownPlan(*plan, older);
 }
 
 // The journal written whole under a temporary name, flushed and renamed into place, and left locked
@@ -200,8 +213,9 @@ int writeJournal(const RestoreSwapPlan& plan, const QString& path, QString* why)
 {
     const QString temp = path + QStringLiteral(".new");
     ::unlink(local(temp).constData());
-    const int fd = ::open(local(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(local(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     int error = fd < 0 ? errno : 0;
+    if (!error) KeepForShop(fd, plan.dataFolder);
     if (!error && ::flock(fd, LOCK_EX) != 0) error = errno;
     const QByteArray text = journalText(plan);
     if (!error && ::write(fd, text.constData(), size_t(text.size())) != text.size()) error = errno ? errno : EIO;
@@ -230,10 +244,17 @@ QString RestoreAsideName(const QString& stamp) { return kAsidePrefix + stamp; }
 
 QString RestoreStagingPath(const QString& dataFolder, const QString& stamp)
 {
-    return folderPath(dataFolder) + kStagingInfix + stamp;
+    return join(folderPath(dataFolder), kStagingPrefix + stamp);
 }
 
-QString RestoreJournalPath(const QString& dataFolder) { return folderPath(dataFolder) + QStringLiteral(".복구일지"); }
+QString RestoreJournalPath(const QString& dataFolder) { return join(folderPath(dataFolder), RestoreJournalName()); }
+
+QString OlderRestoreJournalPath(const QString& dataFolder) { return folderPath(dataFolder) + QStringLiteral(".복구일지"); }
+
+QString OlderRestoreStagingPath(const QString& dataFolder, const QString& stamp)
+{
+    return folderPath(dataFolder) + kOlderStagingInfix + stamp;
+}
 
 void SetRestoreSwapStopForTests(std::function<bool(int step)> stop) { stopHook() = std::move(stop); }
 
@@ -246,10 +267,11 @@ RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
     int step = 0;
     const auto stop = [&step, &result] { return result.pending = stopHook() && stopHook()(++step); };
 
-    if (present(journal)) {
-        result.message = QStringLiteral("끝나지 않은 복구 기록이 있습니다: ") + journal;
-        return result;
-    }
+    for (const QString& pending : { journal, OlderRestoreJournalPath(plan.dataFolder) })
+        if (present(pending)) {
+            result.message = QStringLiteral("끝나지 않은 복구 기록이 있습니다: ") + pending;
+            return result;
+        }
     if (!ownPlan(plan)) {
         result.message = QStringLiteral("복구할 자료의 폴더가 맞지 않습니다: ") + plan.staging;
         return result;
@@ -304,10 +326,11 @@ RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
     return result;
 }
 
-RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder)
+namespace {
+
+RestoreRecovery recoverFrom(const QString& dataFolder, const QString& journal)
 {
     RestoreRecovery recovery;
-    const QString journal = RestoreJournalPath(dataFolder);
     // A journal whose writing was cut short never came into force: no file had moved.
     const QString temp = journal + QStringLiteral(".new");
     if (present(temp)) {
@@ -370,130 +393,31 @@ RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder)
     return done();
 }
 
-QString DataFolderPath(const QString& dataFolder)
-{
-    const QFileInfo info(dataFolder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-QString ArchiverRunLockPath(const QString& dataFolder) { return join(folderPath(dataFolder), ArchiverRunLockName()); }
-
-int RenameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray source = local(from);
-    const QByteArray target = local(to);
-    // A link made and then cut short before the old name went: both names are the one file.
-    if (sameFile(from, to)) return ::unlink(source.constData()) == 0 ? 0 : errno;
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    if (::link(source.constData(), target.constData()) != 0) {
-        if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
-        if (present(to)) return EEXIST;
-        if (!present(from)) return ENOENT;
-        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
-    }
-    if (::unlink(source.constData()) != 0) {
-        const int error = errno;
-        ::unlink(target.constData());
-        return error;
-    }
-    return 0;
-}
-
-
-namespace {
-
-struct RunHold
-{
-    int fd = -1;
-    int holders = 0;
-};
-
-QHash<QString, RunHold>& runHolds()
-{
-    static QHash<QString, RunHold> holds;
-    return holds;
-}
-
 } // namespace
 
-ArchiverRunLock::ArchiverRunLock(const QString& dataFolder)
-    : m_folder(folderPath(dataFolder))
+RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder)
 {
-    RunHold& hold = runHolds()[m_folder];
-    if (hold.holders == 0) {
-        const QByteArray path = local(ArchiverRunLockPath(m_folder));
-        // The holder removes the file before it lets go; a file locked after it was removed is no
-        // lock any more, and the one now at the name is tried instead.
-        int fd = -1;
-        for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-            // One there already locks as well when it can only be read (a read-only disk, another
-            // user's file).
-            if (fd < 0 && errno != ENOENT) {
-                const int error = errno;
-                fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0) errno = error;
-            }
-            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                m_error = errno == EWOULDBLOCK ? 0 : errno;
-                if (fd >= 0) ::close(fd);
-                runHolds().remove(m_folder);
-                return;
-            }
-            struct stat locked;
-            struct stat named;
-            if (::fstat(fd, &locked) != 0 || ::stat(path.constData(), &named) != 0 || locked.st_ino != named.st_ino
-                || locked.st_dev != named.st_dev) {
-                ::close(fd);
-                fd = -1;
-            }
-        }
-        if (fd < 0) {
-            m_error = EBUSY;
-            runHolds().remove(m_folder);
-            return;
-        }
-        hold.fd = fd;
-    }
-    ++hold.holders;
-    m_held = true;
-}
-
-ArchiverRunLock::~ArchiverRunLock()
-{
-    if (!m_held) return;
-    RunHold& hold = runHolds()[m_folder];
-    if (--hold.holders > 0) return;
-    // Nothing of the archiver stays in the dealer's folder; removed while still locked, so no run
-    // takes the old file for the lock.
-    ::unlink(local(ArchiverRunLockPath(m_folder)).constData());
-    ::close(hold.fd);
-    runHolds().remove(m_folder);
-}
-
-QString ArchiverBusyMessage()
-{
-    return QStringLiteral("다른 백업이나 복구 작업이 진행 중입니다. 그 작업이 끝난 뒤 다시 실행해 주십시오.");
-}
-
-QString ArchiverRunLock::refusal() const
-{
-    if (m_held) return {};
-    if (m_error == 0) return ArchiverBusyMessage();
-    return QStringLiteral("작업 잠금 파일을 만들 수 없습니다: ") + ArchiverRunLockPath(m_folder) + QStringLiteral("\r\n")
-        + FileErrorText(m_error);
+    // This version's journal inside the folder, then one an earlier version left beside it.
+    RestoreRecovery recovery = recoverFrom(dataFolder, RestoreJournalPath(dataFolder));
+    if (!recovery.settled()) return recovery;
+    const RestoreRecovery older = recoverFrom(dataFolder, OlderRestoreJournalPath(dataFolder));
+    if (older.outcome == RestoreRecoveryOutcome::None) return recovery;
+    if (recovery.outcome != RestoreRecoveryOutcome::None && older.settled())
+        return { older.outcome, recovery.message + QStringLiteral("\r\n") + older.message };
+    return older;
 }
 
 void RemoveRestoreLeftovers(const QString& dataFolder)
 {
-    // A staging folder may be a running restore's: only the one run that holds the lock removes any.
-    const ArchiverRunLock run(dataFolder);
-    if (!run.held() || present(RestoreJournalPath(dataFolder))) return;
+    // A staging folder may be a running restore's: only the one work that holds the lock removes any.
+    const DataFolderWorkLock run(dataFolder, FolderWork::Restore);
+    if (!run.held() || present(RestoreJournalPath(dataFolder)) || present(OlderRestoreJournalPath(dataFolder))) return;
     const QFileInfo folder(folderPath(dataFolder));
+    const QDir inside(folder.filePath());
+    for (const QString& name : inside.entryList({ kStagingPrefix + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (isStamp(name.mid(kStagingPrefix.size()))) removeFolder(inside.filePath(name));
     const QDir parent = folder.dir();
-    for (const QString& name : parent.entryList({ folder.fileName() + kStagingInfix + QLatin1Char('*') },
+    for (const QString& name : parent.entryList({ folder.fileName() + kOlderStagingInfix + QLatin1Char('*') },
              QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
         removeFolder(parent.filePath(name));
 }
@@ -522,8 +446,12 @@ bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearF
     if (!recovery.message.isEmpty())
         ui::showMessage(recovery.message, title, ui::Buttons::Ok, recovery.settled() ? ui::Icon::Information : ui::Icon::Critical);
     if (!recovery.settled()) return false;
-    // What a restore killed while it unpacked left beside the folder.
+    // What a restore killed while it unpacked left.
     RemoveRestoreLeftovers(dataFolder);
+    // Files an earlier version made for every account to read are the shop's alone from now on.
+    for (const QFileInfo& file : QDir(dataFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!file.isSymLink() && (file.permissions() & (QFile::ReadOther | QFile::WriteOther)))
+            KeepForShop(file.filePath(), dataFolder);
     if (QFileInfo::exists(dao::resolvePathNoCase(yearFile))) return true;
 
     // A new empty year file would stand in for the dealer's own, which a restore only set aside: the
@@ -542,7 +470,7 @@ bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearF
             title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
         if (answer != ui::Answer::Yes) return true;
         // Its rename may have to look before it moves (a file system without no-replace renames).
-        const ArchiverRunLock run(dataFolder);
+        const DataFolderWorkLock run(dataFolder, FolderWork::StartUp);
         if (!run.held()) {
             ui::showMessage(QStringLiteral("보관한 파일을 되돌려 놓지 못했습니다.\r\n") + run.refusal(), title,
                 ui::Buttons::Ok, ui::Icon::Critical);

@@ -1,27 +1,27 @@
 // The swap that ends a restore, and its recovery. The data folder's current files go into an aside
-// folder inside it and the restored files come in from a staging folder beside it. A journal beside
-// the data folder names every move and is on the disk before the first rename, so a swap cut short
-// (a kill, a power cut) is finished or undone the next time the archiver or the program starts:
-// the folder then holds one whole set, never a mix. No database of the folder may be opened while a
-// journal is pending.
+// folder inside it and the restored files come in from a staging folder inside it too. A journal in
+// the folder names every move and is on the disk before the first rename, so a swap cut short (a kill,
+// a power cut) is finished or undone the next time the archiver or the program starts: the folder then
+// holds one whole set, never a mix. Everything the swap needs lies inside the data folder, on its own
+// disk, where every desk finds it by whatever route it reaches the folder. No database of the folder
+// may be opened while a journal is pending.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-// The data folder as one path whoever names it and by whichever way (the archiver from its setting,
-// the program from its application folder, a link to the folder): absolute, links resolved, no
-// trailing separator. Its siblings and the run lock are named from it, so one folder has one of each.
-QString DataFolderPath(const QString& dataFolder);
-
 // The aside folder of a restore made at that stamp ("yyyyMMdd-HHmmss"): "복구전-<stamp>" inside the
 // data folder.
 QString RestoreAsideName(const QString& stamp);
-// The staging folder of a restore made at that stamp: "<data folder>.복구중-<stamp>" beside it.
+// The staging folder of a restore made at that stamp: "복구중-<stamp>" inside the data folder.
 QString RestoreStagingPath(const QString& dataFolder, const QString& stamp);
-// The journal of the data folder's swap: "<data folder>.복구일지" beside it.
+// The journal of the data folder's swap: "Orvane-복구일지" inside it.
 QString RestoreJournalPath(const QString& dataFolder);
+// Where earlier versions kept them, beside the data folder ("<data folder>.복구일지",
+// "<data folder>.복구중-<stamp>"): a swap they left cut short is still finished or undone.
+QString OlderRestoreJournalPath(const QString& dataFolder);
+QString OlderRestoreStagingPath(const QString& dataFolder, const QString& stamp);
 
 struct RestoreSwapPlan
 {
@@ -71,46 +71,15 @@ struct RestoreRecovery
 // it; then removes the staging folder and the journal.
 RestoreRecovery RecoverInterruptedRestore(const QString& dataFolder);
 
-// Renames `from` to `to` unless something is at `to` already, in one step: a name that appears at
-// the target meanwhile makes it fail (EEXIST) rather than be overwritten. Where the file system cannot
-// rename so, a hard link does the same (it never replaces either) and the old name is then dropped.
-// Where it has no hard links either (FAT, exFAT, many network shares), the target is looked for and
-// the file renamed: safe for callers that hold the run lock or a journal's lock, as no copy of the
-// program makes files in the folder meanwhile. 0 when done, else the errno.
-int RenameNoReplace(const QString& from, const QString& to);
-
-// One archiver run at a time on a data folder: the lock file "Orvane-작업잠금.lock" inside it is
-// locked for as long as the object lives (never waited for: held() says whether it was taken).
-// Inside, not beside: a backup needs nothing of the folder's parent, which may be read-only. Holders
-// in one process share the one lock, so a run's parts may each take it.
-class ArchiverRunLock
-{
-public:
-    explicit ArchiverRunLock(const QString& dataFolder);
-    ~ArchiverRunLock();
-    ArchiverRunLock(const ArchiverRunLock&) = delete;
-    ArchiverRunLock& operator=(const ArchiverRunLock&) = delete;
-    bool held() const { return m_held; }
-    // Why it was not taken, for the operator: another run holds it, or the file cannot be made or
-    // locked (and why). "" when held.
-    QString refusal() const;
-
-private:
-    QString m_folder;
-    bool m_held = false;
-    int m_error = 0; // errno of the failure to make or lock the file; 0 when another run holds it
-};
-QString ArchiverRunLockPath(const QString& dataFolder);
-// What the operator is told when another run holds the lock.
-QString ArchiverBusyMessage();
-
-// Removes the staging folders beside the data folder that no pending journal needs: what a restore
-// killed while it unpacked left behind. Only under the run lock (taken here, unless this process
-// already holds it); nothing when another run holds it. Run after the recovery.
+// Removes the staging folders that no pending journal needs: what a restore killed while it unpacked
+// left behind (inside the folder, or beside it by an earlier version). Only under the data folder's
+// work lock (taken here, unless this process already holds it); nothing when other work holds it. Run
+// after the recovery.
 void RemoveRestoreLeftovers(const QString& dataFolder);
 
 // Start-up's guard before the year file is made or opened: a pending restore is finished or undone
-// first (and said), and what a killed restore left beside the folder is removed; when this year's
+// first (and said), what a killed restore left is removed, and files an earlier version left readable
+// by every account are kept for the shop (platform/shell/FileErrors.h); when this year's
 // file is missing but a restore's aside folder holds it, the operator is offered to bring it back
 // (No: a new year file is made and the kept one stays). False when the program must stop (the
 // message has been shown).

@@ -2,9 +2,11 @@
 
 #include "core/ModCommon.h"
 #include "platform/dao/Database.h"
+#include "platform/shell/FileErrors.h"
 #include "platform/text/Format.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -53,6 +55,8 @@ bool CreateDealDB(dao::Error* error, const QString& path)
     dao::Error e;
     DbPtr db = dao::Database::create(path, &e);
     bool ok = db != nullptr;
+    // The shop's trade lines: for the people of the shop, whatever the umask.
+    if (ok) KeepForShop(path, QFileInfo(path).absolutePath());
     if (ok) {
         using dao::FieldDef;
         ok = db->createTable(kLines,

@@ -5,7 +5,11 @@
 #include "core/SchemaUpgrade.h"
 #include "platform/dao/Statistics.h"
 
+#include "platform/shell/FileErrors.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 
 bool CreateTaxDB()
 {
@@ -34,7 +38,15 @@ bool CreateTaxDB()
         if (!ok) e = db->lastError();
         db->close();
     }
-    if (ok) ok = QFile::rename(temp, path);
+    // On the disk before it takes its name; one another desk made meanwhile is that desk's register,
+    // and stays. For the people of the shop only, whatever the umask.
+    if (ok) KeepForShop(temp, DBFolder);
+    int error = 0;
+    if (ok && !PutAsideInPlace(temp, path, &error, Placing::Beside)) {
+        if (error == EEXIST && QFileInfo(path).isFile()) return true;
+        ok = false;
+        e.description = FileErrorText(error);
+    }
     if (!ok) {
         QFile::remove(temp);
         ShowError(QStringLiteral("세금계산서 파일을 만들 수 없습니다.\r\n%1\r\n%2").arg(path, e.description));

@@ -1,6 +1,6 @@
 #include "ledger/YearEnd.h"
 
-#include "core/RestoreSwap.h"
+#include "core/DataFolderLock.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
 
@@ -35,13 +35,13 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
 {
     // Two desks carrying over at once would build through one temporary name, each removing the
     // other's; a backup or restore meanwhile would take or swap a half-made set. One at a time.
-    const ArchiverRunLock run(QFileInfo(target).absolutePath());
+    const DataFolderWorkLock run(QFileInfo(target).absolutePath(), FolderWork::CarryOver);
     if (!run.held()) {
         FileBuildResult busy;
         busy.failedStep = FileBuildStep::Check;
         busy.file = target;
         // Another run holds it, or the lock cannot be made at all (a full or read-only disk): said as it is.
-        busy.engineText = run.refusal() == ArchiverBusyMessage() ? CarryOverBusyText() : run.refusal();
+        busy.engineText = run.busy() ? CarryOverBusyText() : run.refusal();
         return busy;
     }
     FileBuildOptions options;

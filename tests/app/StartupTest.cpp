@@ -158,7 +158,7 @@ protected:
     {
         QStringList files = QDir(app.dbFolder()).entryList(QDir::Files);
         // The running copy's mark on the folder is none of the data.
-        files.removeIf([](const QString& name) { return IsDataFolderLockName(name); });
+        files.removeIf([](const QString& name) { return IsDataFolderWorkFile(name); });
         files.sort();
         return files;
     }
@@ -627,7 +627,7 @@ TEST_F(StartupTest, AStartKilledWhileItMakesTheYearFileLeavesNothingTheNextStart
     EXPECT_EQ(ActiveDB->path(), yearPath());
     EXPECT_EQ(dataFiles(), QStringList({ QStringLiteral("OIL2026.MDB"), QStringLiteral("OILBasic.MDB"),
                                QStringLiteral("dbPost.mdb"), QStringLiteral("dbTax.mdb") }));
-    EXPECT_FALSE(QFileInfo::exists(ArchiverRunLockPath(app.dbFolder())));
+    EXPECT_FALSE(QFileInfo::exists(DataFolderWorkLockPath(app.dbFolder())));
 }
 
 // ---- Shop options, company name, tax-invoice register

@@ -9,6 +9,9 @@
 #include "core/DataFolderLock.h"
 #include "core/RestoreSwap.h"
 #include "core/WindowHelpers.h"
+#include "core/FileBuild.h"
+#include "core/Global.h"
+#include "documents/TaxDB.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/FileErrors.h"
@@ -46,7 +49,11 @@
 #include <cstring>
 #include <functional>
 #include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include "TestPaths.h"
@@ -128,7 +135,7 @@ Files zipFiles(const QString& path)
 Files dataFilesIn(const QString& folder)
 {
     Files files = filesIn(folder);
-    files.remove(ArchiverRunLockName());
+    files.remove(DataFolderWorkLockName());
     return files;
 }
 
@@ -141,20 +148,25 @@ QString withoutNames(QString text, const QStringList& names)
 }
 const QRegularExpression kEnglish(QStringLiteral("[A-Za-z]{3,}"));
 
-// Mounts made for one test, undone at its end (last first). A mount the system does not allow (no
-// root, a container without the right) fails, and the test skips.
+// Mounts made for one test, undone at its end (last first). They are made in a mount namespace of
+// the test's own (the archivers it starts share it), so a test killed half-way leaves no mount on the
+// machine: the namespace goes with the test's processes. A mount the system does not allow (no root,
+// a container without the right) fails, and the test skips.
 class Mounts
 {
 public:
+    Mounts() { m_private = ownNamespace(); }
     ~Mounts()
     {
         for (auto it = m_undo.crbegin(); it != m_undo.crend(); ++it) (*it)();
     }
-    // The folder shown again at its own place, read-only or writable.
-    bool bind(const QString& folder, bool readOnly)
+    // The folder shown again at its own place, or at `at`, read-only or writable.
+    bool bind(const QString& folder, bool readOnly, const QString& at = {})
     {
-        const QByteArray path = QFile::encodeName(folder);
-        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) return false;
+        if (!m_private) return false;
+        const QByteArray source = QFile::encodeName(folder);
+        const QByteArray path = QFile::encodeName(at.isEmpty() ? folder : at);
+        if (::mount(source.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) return false;
         m_undo << [path] { ::umount2(path.constData(), MNT_DETACH); };
         const unsigned long flags = MS_REMOUNT | MS_BIND | (readOnly ? MS_RDONLY : 0);
         return ::mount(nullptr, path.constData(), nullptr, flags, nullptr) == 0;
@@ -162,19 +174,26 @@ public:
     // A small memory disk at the folder.
     bool tmpfs(const QString& folder, const char* options)
     {
+        if (!m_private) return false;
         const QByteArray path = QFile::encodeName(folder);
         if (::mount("orvane-test", path.constData(), "tmpfs", 0, options) != 0) return false;
         m_undo << [path] { ::umount2(path.constData(), MNT_DETACH); };
         return true;
     }
     // An exFAT disk of `megabytes` at the folder: an image file on a loop device, mounted by the FUSE
-    // driver as a USB stick is. False (with the reason) where a tool or the right is missing.
+    // driver as a USB stick is. The loop device lets go of itself once nothing holds it, and the driver
+    // runs as the test's own child that dies with it: a test killed half-way leaves neither behind.
+    // False (with the reason) where a tool or the right is missing.
     bool exfat(const QString& image, const QString& folder, int megabytes, QString* why)
     {
-        for (const char* tool : { "mkfs.exfat", "mount.exfat-fuse", "losetup" })
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
-                && QStandardPaths::findExecutable(QString::fromLatin1(tool), { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") }).isEmpty())
-                return *why = QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/setup.sh installs it)"), false;
+        if (!m_private) return *why = QStringLiteral("no mount namespace of our own here"), false;
+        QString driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"), { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") });
+        if (driver.isEmpty()) driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"));
+        for (const QString& tool : { QStringLiteral("mkfs.exfat"), QStringLiteral("setpriv") })
+            if (QStandardPaths::findExecutable(tool).isEmpty()
+                && QStandardPaths::findExecutable(tool, { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") }).isEmpty())
+                return *why = tool + QStringLiteral(" is not installed (scripts/setup.sh installs it)"), false;
+        if (driver.isEmpty()) return *why = QStringLiteral("mount.exfat-fuse is not installed (scripts/setup.sh installs it)"), false;
         if (!QFileInfo::exists(QStringLiteral("/dev/fuse")) || !QFileInfo::exists(QStringLiteral("/dev/loop-control")))
             return *why = QStringLiteral("no FUSE or loop device here"), false;
         QFile file(image);
@@ -182,16 +201,66 @@ public:
         file.close();
         QString out;
         if (!tool(QStringLiteral("mkfs.exfat"), { image }, &out)) return *why = QStringLiteral("mkfs.exfat: ") + out, false;
-        if (!tool(QStringLiteral("losetup"), { QStringLiteral("-f"), QStringLiteral("--show"), image }, &out))
-            return *why = QStringLiteral("no loop device: ") + out, false;
-        const QString device = out.trimmed();
-        m_undo << [device] { QString ignored; tool(QStringLiteral("losetup"), { QStringLiteral("-d"), device }, &ignored); };
-        if (!tool(QStringLiteral("mount.exfat-fuse"), { device, folder }, &out)) return *why = QStringLiteral("mount: ") + out, false;
-        m_undo << [folder] { QString ignored; tool(QStringLiteral("umount"), { folder }, &ignored); };
+
+        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        const int number = control >= 0 ? ::ioctl(control, LOOP_CTL_GET_FREE) : -1;
+        if (control >= 0) ::close(control);
+        const QString device = QStringLiteral("/dev/loop%1").arg(number);
+        const int loop = number >= 0 ? ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC) : -1;
+        const int backing = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        loop_info64 info {};
+        info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        const bool attached = loop >= 0 && backing >= 0 && ::ioctl(loop, LOOP_SET_FD, backing) == 0;
+        if (backing >= 0) ::close(backing);
+        if (!attached || ::ioctl(loop, LOOP_SET_STATUS64, &info) != 0) {
+            if (loop >= 0) ::close(loop); // an attached device clears itself as it is let go
+            return *why = QStringLiteral("no loop device: ") + device, false;
+        }
+        auto* fuse = new QProcess;
+        fuse->setStandardOutputFile(QProcess::nullDevice());
+        fuse->setStandardErrorFile(QProcess::nullDevice());
+        fuse->start(QStringLiteral("setpriv"), { QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), driver, QStringLiteral("-d"), device, folder });
+        m_undo << [fuse, folder] {
+            QString ignored;
+            tool(QStringLiteral("umount"), { folder }, &ignored);
+            if (!fuse->waitForFinished(5000)) {
+                fuse->kill();
+                fuse->waitForFinished(5000);
+            }
+            delete fuse;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!mountedHere(folder) && fuse->state() != QProcess::NotRunning && waited.elapsed() < 20000) QThread::msleep(20);
+        ::close(loop);
+        if (!mountedHere(folder)) return *why = QStringLiteral("mount.exfat-fuse did not mount ") + device, false;
         return true;
     }
 
+    static bool mountedHere(const QString& folder) { return mountedIn(QStringLiteral("/proc/thread-self/mountinfo"), folder); }
+    static bool mountedIn(const QString& table, const QString& folder)
+    {
+        QFile mounts(table);
+        if (!mounts.open(QIODevice::ReadOnly)) return false;
+        const QByteArray path = QFile::encodeName(folder);
+        for (const QByteArray& line : mounts.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() > 4 && fields[4] == path) return true;
+        }
+        return false;
+    }
+
+    // Whether a mount at that folder is seen from the machine's own namespace (that of process 1).
+    static bool seenOutside(const QString& folder) { return mountedIn(QStringLiteral("/proc/1/mountinfo"), folder); }
+
 private:
+    // This thread (the one that starts the archivers) moves into a mount namespace of its own, once;
+    // nothing made in it propagates back.
+    static bool ownNamespace()
+    {
+        static const bool made = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return made;
+    }
     static bool tool(const QString& program, const QStringList& args, QString* out)
     {
         QProcess process;
@@ -201,6 +270,7 @@ private:
         *out = QString::fromLocal8Bit(process.readAll());
         return ok;
     }
+    bool m_private = false;
     QList<std::function<void()>> m_undo;
 };
 
@@ -256,6 +326,19 @@ protected:
         return found;
     }
 
+    // The staging folders of restores, by their paths: inside the data folder, or beside it where an
+    // earlier version put them.
+    QStringList staged() const
+    {
+        QStringList found;
+        for (const QString& name : QDir(data()).entryList({ QStringLiteral("복구중-*") }, QDir::Dirs))
+            found << QDir(data()).filePath(name);
+        const QFileInfo folder(data());
+        for (const QString& name : folder.dir().entryList({ folder.fileName() + QStringLiteral(".복구중-*") }, QDir::Dirs))
+            found << folder.dir().filePath(name);
+        return found;
+    }
+
     TempAppFolder app;
     QString otherData;
 };
@@ -270,7 +353,7 @@ TEST_F(ArchiverTest, BackupThenRestoreGivesBackEveryByte)
     ASSERT_EQ(filesIn(data()).size(), before.size() - 1) << "the mark goes with the program";
     Files backedUp = before;
     for (const QString& name : before.keys())
-        if (IsDataFolderLockName(name)) backedUp.remove(name);
+        if (IsDataFolderWorkFile(name)) backedUp.remove(name);
 
     QString said;
     ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
@@ -629,8 +712,8 @@ TEST_F(RestoreSwapTest, SwapStoppedAfterAnyStepIsFinishedOrUndone)
 
         putBack();
         ASSERT_TRUE(restoreStoppedAfter(n));
-        const QStringList staged = leftovers().filter(QStringLiteral("RDB.복구중-"));
-        const QString stagingFolder = staged.isEmpty() ? QString() : QDir(app.path()).filePath(staged[0]);
+        const QStringList staging = staged();
+        const QString stagingFolder = staging.isEmpty() ? QString() : staging[0];
         const QStringList unmoved = stagingFolder.isEmpty() ? QStringList() : QDir(stagingFolder).entryList(QDir::Files);
         if (QFileInfo::exists(RestoreJournalPath(data())) && !unmoved.isEmpty()) {
             // The restored set is no longer whole: only the old one can be.
@@ -796,21 +879,21 @@ TEST_F(RestoreSwapTest, TwoArchiverRunsAtOnceLeaveTheFolderWhole)
     QProcess first;
     QByteArray firstSaid = startHeldRestore(first, partial, go);
     ASSERT_TRUE(QString::fromUtf8(firstSaid).contains(QStringLiteral("다음 파일은 백업 파일에 없습니다."))) << firstSaid.constData();
-    const QStringList staged = leftovers().filter(QStringLiteral("RDB.복구중-"));
-    ASSERT_EQ(staged.size(), 1);
+    const QStringList staging = staged();
+    ASSERT_EQ(staging.size(), 1);
 
     // The second run (a restore, then a backup) and the program's start while the first one asks.
     for (const QStringList& args : { QStringList { QStringLiteral("UNZIP") }, QStringList {} }) {
         QString said;
         EXPECT_EQ(run(args, &said, partial), 1) << qPrintable(said);
         EXPECT_TRUE(said.contains(QStringLiteral("다른 백업이나 복구 작업이 진행 중입니다."))) << qPrintable(said);
-        EXPECT_EQ(leftovers().filter(QStringLiteral("RDB.복구중-")), staged);
+        EXPECT_EQ(staged(), staging);
     }
     {
         ScriptedResponder none;
         EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
     }
-    EXPECT_EQ(leftovers().filter(QStringLiteral("RDB.복구중-")), staged);
+    EXPECT_EQ(staged(), staging);
     EXPECT_TRUE(zipsIn(backups()).isEmpty());
 
     writeFile(go, "");
@@ -827,31 +910,42 @@ TEST_F(RestoreSwapTest, TwoArchiverRunsAtOnceLeaveTheFolderWhole)
 }
 
 // Where a file system cannot rename without replacing, a file is moved by a link and the old name
-// dropped; a kill between the two leaves one file under both names. The recovery finishes the move.
+// dropped; a kill between the two leaves one file under both names. The recovery finishes the move,
+// from this version's journal inside the folder and from one an earlier version left beside it (its
+// staging folder beside the folder too, its paths whole).
 TEST_F(RestoreSwapTest, AMoveByLinkCutShortIsFinished)
 {
     const QString stamp = QStringLiteral("20260314-090000");
-    RestoreSwapPlan plan;
-    plan.dataFolder = data();
-    plan.staging = RestoreStagingPath(data(), stamp);
-    plan.aside = QDir(data()).filePath(RestoreAsideName(stamp));
-    plan.current = old.keys();
-    plan.restored = archived.keys();
-    ASSERT_TRUE(QDir().mkpath(plan.staging));
-    for (auto it = archived.cbegin(); it != archived.cend(); ++it) writeFile(QDir(plan.staging).filePath(it.key()), it.value());
-    ASSERT_TRUE(QDir().mkpath(plan.aside));
-    // The first current file linked aside, its old name not yet dropped; the journal as the swap wrote it.
-    const QString first = plan.current.first();
-    ASSERT_EQ(::link(QFile::encodeName(QDir(data()).filePath(first)).constData(),
-                  QFile::encodeName(QDir(plan.aside).filePath(first)).constData()), 0);
-    const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
-    QByteArray journal = "Orvane restore journal 1\nstaging " + encode(plan.staging) + "\naside " + encode(plan.aside) + "\n";
-    for (const QString& name : plan.current) journal += "out " + encode(name) + "\n";
-    for (const QString& name : plan.restored) journal += "in " + encode(name) + "\n";
-    writeFile(RestoreJournalPath(data()), journal + "end\n");
+    for (const bool older : { false, true }) {
+        SCOPED_TRACE(older ? "an earlier version's journal" : "this version's journal");
+        RestoreSwapPlan plan;
+        plan.dataFolder = data();
+        plan.staging = older ? OlderRestoreStagingPath(data(), stamp) : RestoreStagingPath(data(), stamp);
+        plan.aside = QDir(data()).filePath(RestoreAsideName(stamp));
+        plan.current = old.keys();
+        plan.restored = archived.keys();
+        ASSERT_TRUE(QDir().mkpath(plan.staging));
+        for (auto it = archived.cbegin(); it != archived.cend(); ++it) writeFile(QDir(plan.staging).filePath(it.key()), it.value());
+        ASSERT_TRUE(QDir().mkpath(plan.aside));
+        // The first current file linked aside, its old name not yet dropped; the journal as the swap wrote it.
+        const QString first = plan.current.first();
+        ASSERT_EQ(::link(QFile::encodeName(QDir(data()).filePath(first)).constData(),
+                      QFile::encodeName(QDir(plan.aside).filePath(first)).constData()), 0);
+        const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
+        QByteArray journal = older
+            ? "Orvane restore journal 1\nstaging " + encode(plan.staging) + "\naside " + encode(plan.aside) + "\n"
+            : "Orvane restore journal 2\nstaging " + encode(QFileInfo(plan.staging).fileName()) + "\naside "
+                + encode(QFileInfo(plan.aside).fileName()) + "\n";
+        for (const QString& name : plan.current) journal += "out " + encode(name) + "\n";
+        for (const QString& name : plan.restored) journal += "in " + encode(name) + "\n";
+        writeFile(older ? OlderRestoreJournalPath(data()) : RestoreJournalPath(data()), journal + "end\n");
 
-    EXPECT_EQ(RecoverInterruptedRestore(data()).outcome, RestoreRecoveryOutcome::Finished);
-    expectOneWholeSet(archived, "finished");
+        EXPECT_EQ(RecoverInterruptedRestore(data()).outcome, RestoreRecoveryOutcome::Finished);
+        expectOneWholeSet(archived, "finished");
+        EXPECT_FALSE(QFileInfo::exists(OlderRestoreJournalPath(data())));
+        EXPECT_FALSE(QFileInfo::exists(plan.staging));
+        putBack();
+    }
 }
 
 // A swap that starts refuses when a restored file is not in its staging folder, whoever took it:
@@ -882,8 +976,11 @@ TEST_F(RestoreSwapTest, ASwapWithARestoredFileGoneMovesNothing)
 TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
 {
     const QString documents = QDir(app.path()).filePath(QStringLiteral("Documents"));
-    const QString ownStaging = RestoreStagingPath(data(), QStringLiteral("20260314-090000"));
+    // Earlier versions' journals beside the folder name whole paths, this version's names inside it.
+    const QString ownStaging = OlderRestoreStagingPath(data(), QStringLiteral("20260314-090000"));
     const QString ownAside = QDir(data()).filePath(RestoreAsideName(QStringLiteral("20260314-090000")));
+    const QString stagingName = QStringLiteral("복구중-20260314-090000");
+    const QString asideName = RestoreAsideName(QStringLiteral("20260314-090000"));
     const QString otherData = QDir(app.path()).filePath(QStringLiteral("RDB2"));
     struct Case
     {
@@ -892,6 +989,7 @@ TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
         QString aside;
         QStringList out;
         QStringList in;
+        bool older = true;
     };
     const Case cases[] = {
         { "a sibling folder as staging", documents, ownAside, { "메모.txt" }, { "letter.txt" } },
@@ -903,17 +1001,28 @@ TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
         { "a name with a path coming in", ownStaging, ownAside, { "메모.txt" }, { "../Documents/letter.txt" } },
         { "the parent as a name", ownStaging, ownAside, { ".." }, { "OIL2026.MDB" } },
         { "an absolute name", ownStaging, ownAside, { "메모.txt" }, { documents + QStringLiteral("/letter.txt") } },
+        { "a path as the staging name", QStringLiteral("../Documents"), asideName, { "메모.txt" }, { "letter.txt" }, false },
+        { "a whole path as the staging name", documents, asideName, { "메모.txt" }, { "letter.txt" }, false },
+        { "the parent as the aside name", stagingName, QStringLiteral(".."), { "메모.txt" }, { "OIL2026.MDB" }, false },
+        { "an aside name without a stamp", stagingName, QStringLiteral("복구전-x"), { "메모.txt" }, { "OIL2026.MDB" }, false },
+        { "a name with a path going out, inside", stagingName, asideName, { "../Documents/letter.txt" }, { "OIL2026.MDB" }, false },
+        { "the parent as a name, inside", stagingName, asideName, { "메모.txt" }, { ".." }, false },
     };
     const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
     for (const Case& c : cases) {
         for (const bool byArchiver : { true, false }) {
+            // The archiver and the program read a journal through the one parser: the archiver is run
+            // for one journal of this version's form, which keeps the test short.
+            if (byArchiver && !c.older && &c != &cases[8]) continue;
             SCOPED_TRACE(std::string(c.label) + (byArchiver ? " (archiver)" : " (program)"));
             ASSERT_TRUE(QDir().mkpath(documents));
             writeFile(QDir(documents).filePath(QStringLiteral("letter.txt")), "the dealer's letter");
-            QByteArray journal = "Orvane restore journal 1\nstaging " + encode(c.staging) + "\naside " + encode(c.aside) + "\n";
+            QByteArray journal = (c.older ? "Orvane restore journal 1" : "Orvane restore journal 2") + QByteArray("\nstaging ")
+                + encode(c.staging) + "\naside " + encode(c.aside) + "\n";
             for (const QString& name : c.out) journal += "out " + encode(name) + "\n";
             for (const QString& name : c.in) journal += "in " + encode(name) + "\n";
-            writeFile(RestoreJournalPath(data()), journal + "end\n");
+            const QString journalPath = c.older ? OlderRestoreJournalPath(data()) : RestoreJournalPath(data());
+            writeFile(journalPath, journal + "end\n");
 
             if (byArchiver) {
                 QString said;
@@ -925,32 +1034,42 @@ TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
                 EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
             }
             EXPECT_EQ(filesIn(documents), (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
+            EXPECT_TRUE(QFile::remove(journalPath)) << "the journal stays for the dealer to see";
             EXPECT_EQ(filesIn(data()), old);
             EXPECT_TRUE(zipsIn(backups()).isEmpty());
-            QFile::remove(RestoreJournalPath(data()));
         }
     }
 
-    // The staging folder's own name on a link to another folder: a journal through it is not
-    // followed, and the leftover removal takes the link's files, never the folder behind it.
-    ASSERT_TRUE(QFile::link(documents, ownStaging));
-    writeFile(RestoreJournalPath(data()), "Orvane restore journal 1\nstaging " + encode(ownStaging) + "\naside "
-            + encode(ownAside) + "\nout " + encode(QStringLiteral("메모.txt")) + "\nin letter.txt\nend\n");
-    {
-        ScriptedResponder answers;
-        answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
-        EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    // The staging folder's own name on a link to another folder, inside the folder or beside it: a
+    // journal through it is not followed, and the leftover removal takes the link, never the folder
+    // behind it.
+    for (const bool older : { false, true }) {
+        SCOPED_TRACE(older ? "beside" : "inside");
+        const QString link = older ? ownStaging : QDir(data()).filePath(stagingName);
+        const QString journalPath = older ? OlderRestoreJournalPath(data()) : RestoreJournalPath(data());
+        ASSERT_TRUE(QFile::link(documents, link));
+        writeFile(journalPath, (older ? "Orvane restore journal 1\nstaging " + encode(link) + "\naside " + encode(ownAside)
+                                      : "Orvane restore journal 2\nstaging " + encode(stagingName) + "\naside " + encode(asideName))
+                + "\nout " + encode(QStringLiteral("메모.txt")) + "\nin letter.txt\nend\n");
+        {
+            ScriptedResponder answers;
+            answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
+            EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+        }
+        QFile::remove(journalPath);
+        QFile::remove(link);
+        EXPECT_EQ(filesIn(data()), old);
+        ASSERT_TRUE(QFile::link(documents, link));
+        {
+            ScriptedResponder none;
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+        }
+        QString said;
+        EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+        EXPECT_EQ(filesIn(documents), (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
+        QFile::remove(link);
+        QDir(backups()).removeRecursively();
     }
-    EXPECT_EQ(filesIn(data()), old);
-    QFile::remove(RestoreJournalPath(data()));
-    {
-        ScriptedResponder none;
-        EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
-    }
-    QString said;
-    EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
-    EXPECT_EQ(filesIn(documents), (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
-    QFile::remove(ownStaging);
 }
 
 // An archive that lacks this year's file: the question says so and what follows before anything
@@ -1015,10 +1134,10 @@ TEST_F(RestoreSwapTest, ARestoreKilledWhileUnpackingLeavesNothingAfterTheNextSta
         start(killed, { QStringLiteral("UNZIP") }, big);
         QElapsedTimer waited;
         waited.start();
-        while (leftovers().filter(QStringLiteral("RDB.복구중-")).isEmpty() && waited.elapsed() < 20000) QThread::msleep(1);
+        while (staged().isEmpty() && waited.elapsed() < 20000) QThread::msleep(1);
         killed.kill();
         ASSERT_TRUE(killed.waitForFinished(10000));
-        ASSERT_EQ(leftovers().filter(QStringLiteral("RDB.복구중-")).size(), 1) << "killed while unpacking";
+        ASSERT_EQ(staged().size(), 1) << "killed while unpacking";
         ASSERT_FALSE(QFileInfo::exists(RestoreJournalPath(data())));
         if (byBackup) {
             QString said;
@@ -1235,11 +1354,10 @@ TEST_F(ArchiverTest, ABackupKilledAtEachStepLeavesNoHalfMadeZip)
     }
 }
 
-// The run lock where the disk refuses it: a parent folder that cannot be written takes nothing from
-// the backup (the lock lies inside the data folder), and a restore, which unpacks beside the folder,
-// says why it cannot; a disk without a free file entry says so. Never "another job is running". The
-// parent is made read-only by a read-only bind mount (root writes through file permissions), the
-// full disk is a memory disk with few file entries.
+// The work lock where the disk refuses it: a parent folder that cannot be written takes nothing from
+// the backup nor the restore (all they need lies inside the data folder); a disk without a free file
+// entry says so. Never "another job is running". The parent is made read-only by a read-only bind
+// mount (root writes through file permissions), the full disk is a memory disk with few file entries.
 TEST_F(ArchiverTest, ADiskThatRefusesTheWorkIsSaidAsItIs)
 {
     QTemporaryDir server;
@@ -1247,22 +1365,24 @@ TEST_F(ArchiverTest, ADiskThatRefusesTheWorkIsSaidAsItIs)
     const QString zip = QDir(server.path()).filePath(QStringLiteral("old.zip"));
     makeZip(zip, { { QStringLiteral("OIL2026.MDB"), readAll(yearFile()) }, { QStringLiteral("메모.txt"), "old memo" } });
     const Files before = filesIn(data());
-    const QString busy = ArchiverBusyMessage();
+    const QString busy = FolderBusyMessage(FolderWork::Backup);
     {
         SCOPED_TRACE("a read-only parent folder");
         Mounts mounts;
         if (!mounts.bind(app.path(), true) || !mounts.bind(data(), false)) GTEST_SKIP() << "mounting is not allowed here";
+        EXPECT_FALSE(Mounts::seenOutside(app.path())) << "the test's mounts stay in its own namespace";
         ASSERT_NE(::mkdir(QFile::encodeName(QDir(app.path()).filePath(QStringLiteral("x"))).constData(), 0755), 0);
         QString said;
         EXPECT_EQ(run({ QStringLiteral("SERVERUP") }, &said), 0) << qPrintable(said);
         EXPECT_EQ(zipsIn(server.path()).size(), 2);
-        EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 1);
-        EXPECT_TRUE(said.contains(QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n복구할 자료를 풀 폴더를 만들 수 없습니다: ")
-                        + QFileInfo(data()).canonicalFilePath() + QStringLiteral(".복구중-")))
+        EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 0)
             << qPrintable(said);
-        EXPECT_TRUE(said.contains(QStringLiteral("\r\n읽기 전용 디스크라 쓸 수 없습니다."))) << qPrintable(said);
         EXPECT_FALSE(said.contains(busy)) << qPrintable(said);
-        EXPECT_EQ(filesIn(data()), before);
+        EXPECT_EQ(filesIn(data()), (Files { { QStringLiteral("OIL2026.MDB"), before[QStringLiteral("OIL2026.MDB")] },
+                                       { QStringLiteral("메모.txt"), "old memo" } }));
+        for (const QString& name : QDir(data()).entryList({ QStringLiteral("복구전-*") }, QDir::Dirs))
+            QDir(QDir(data()).filePath(name)).removeRecursively();
+        for (auto it = before.cbegin(); it != before.cend(); ++it) writeFile(QDir(data()).filePath(it.key()), it.value());
     }
     {
         SCOPED_TRACE("a disk without a free file entry");
@@ -1281,7 +1401,7 @@ TEST_F(ArchiverTest, ADiskThatRefusesTheWorkIsSaidAsItIs)
         for (const QStringList& args : { QStringList { QStringLiteral("SERVERUP") }, QStringList { QStringLiteral("UNZIP") } }) {
             QString said;
             EXPECT_EQ(run(args, &said, zip), 1) << qPrintable(said);
-            EXPECT_TRUE(said.contains(QStringLiteral("작업 잠금 파일을 만들 수 없습니다: ") + ArchiverRunLockPath(data())
+            EXPECT_TRUE(said.contains(QStringLiteral("작업 잠금 파일을 만들 수 없습니다: ") + DataFolderWorkLockPath(data())
                             + QStringLiteral("\r\n디스크 공간이 부족합니다.")))
                 << qPrintable(said);
             EXPECT_FALSE(said.contains(busy)) << qPrintable(said);
@@ -1307,7 +1427,7 @@ TEST_F(RestoreSwapTest, OneFolderByTwoPathsIsOneFolder)
     for (const QStringList& args : { QStringList { QStringLiteral("UNZIP") }, QStringList {} }) {
         QString said;
         EXPECT_EQ(run(args, &said, zip, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 1) << qPrintable(said);
-        EXPECT_TRUE(said.contains(ArchiverBusyMessage())) << qPrintable(said);
+        EXPECT_TRUE(said.contains(FolderBusyMessage(FolderWork::Backup))) << qPrintable(said);
     }
     writeFile(go, "");
     ASSERT_TRUE(first.waitForFinished(30000));
@@ -1329,6 +1449,249 @@ TEST_F(RestoreSwapTest, OneFolderByTwoPathsIsOneFolder)
     answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다."));
     EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
     expectOneWholeSet(archived, "settled through the other path");
+}
+
+// The data folder's files put back in place without the folder itself going: a mount on it stays.
+void refill(const QString& folder, const Files& files)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        entry.isDir() && !entry.isSymLink() ? (void)QDir(entry.filePath()).removeRecursively() : (void)QFile::remove(entry.filePath());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) writeFile(dir.filePath(it.key()), it.value());
+}
+
+// The data folder reached by a second route (a share mounted elsewhere; a bind mount here): a restore
+// killed half-way through its swap by the desk on one route is found by the desk on the other, whose
+// backup finishes it first and then holds the restored set whole; the program's start on the other
+// route finishes it as well.
+TEST_F(RestoreSwapTest, ARestoreCutShortIsFoundByEveryRouteToTheFolder)
+{
+    Mounts mounts;
+    const QString route = QDir(app.path()).filePath(QStringLiteral("공유자료"));
+    ASSERT_TRUE(QDir().mkpath(route));
+    if (!mounts.bind(data(), false, route)) GTEST_SKIP() << "mounting is not allowed here";
+    ASSERT_NE(DataFolderPath(route), DataFolderPath(data()));
+    {
+        SCOPED_TRACE("two desks at once, one on each route");
+        QProcess first;
+        const QByteArray firstSaid = startHeldRestore(first, QDir(app.path()).filePath(QStringLiteral("partial.zip")),
+            QDir(app.path()).filePath(QStringLiteral("go")));
+        ASSERT_TRUE(firstSaid.contains("계속하시겠습니까?")) << firstSaid.constData();
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), route);
+        for (const QStringList& args : { QStringList { QStringLiteral("UNZIP") }, QStringList {} }) {
+            QString said;
+            EXPECT_EQ(run(args, &said, zip, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 1) << qPrintable(said);
+            EXPECT_TRUE(said.contains(FolderBusyMessage(FolderWork::Restore))) << qPrintable(said);
+        }
+        writeFile(QDir(app.path()).filePath(QStringLiteral("go")), "");
+        ASSERT_TRUE(first.waitForFinished(30000));
+        EXPECT_EQ(first.exitCode(), 0);
+    }
+    for (const bool byBackup : { true, false }) {
+        SCOPED_TRACE(byBackup ? "a backup on the other route" : "the program's start on the other route");
+        refill(data(), old);
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), data());
+        QProcess killed;
+        start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QStringLiteral("5") } });
+        ASSERT_TRUE(killed.waitForFinished(30000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
+        ASSERT_NE(filesIn(data()), old) << "cut short half-way";
+
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), route);
+        if (byBackup) {
+            QString said;
+            EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+            EXPECT_TRUE(said.startsWith(QStringLiteral("중단되었던 자료 복구를 마쳤습니다."))) << qPrintable(said);
+            const QStringList made = zipsIn(backups());
+            ASSERT_EQ(made.size(), 1);
+            EXPECT_EQ(zipFiles(QDir(backups()).filePath(made[0])), archived) << "the backup holds the restored set whole";
+            QDir(backups()).removeRecursively();
+        } else {
+            ScriptedResponder answers;
+            answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다."));
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(route, QDir(route).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
+        }
+        expectOneWholeSet(archived, "finished");
+    }
+}
+
+// A data folder that is a disk of its own (a share mounted as the data folder; a memory disk here) is
+// restored: nothing of the restore lies on the parent's disk. Killed half-way, the next backup
+// finishes it.
+TEST_F(RestoreSwapTest, ADataFolderThatIsItsOwnDiskIsRestored)
+{
+    Mounts mounts;
+    if (!mounts.tmpfs(data(), "size=32m")) GTEST_SKIP() << "mounting is not allowed here";
+    refill(data(), old);
+    QString said;
+    EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, zip), 0) << qPrintable(said);
+    expectOneWholeSet(archived, "restored");
+
+    refill(data(), old);
+    QProcess killed;
+    start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QStringLiteral("5") } });
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
+    EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+    expectOneWholeSet(archived, "finished by the backup");
+}
+
+// A data folder that cannot be written (a read-only share) is backed up: no work can change it while
+// the zip is made. A restore cut short in it cannot be finished there, and the backup is refused
+// rather than take half a set.
+TEST_F(RestoreSwapTest, AReadOnlyDataFolderIsBackedUp)
+{
+    {
+        Mounts mounts;
+        if (!mounts.bind(data(), true)) GTEST_SKIP() << "mounting is not allowed here";
+        QString said;
+        EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+        const QStringList made = zipsIn(backups());
+        ASSERT_EQ(made.size(), 1) << qPrintable(said);
+        EXPECT_EQ(zipFiles(QDir(backups()).filePath(made[0])), old);
+        EXPECT_EQ(filesIn(data()), old);
+        QDir(backups()).removeRecursively();
+    }
+    QProcess killed;
+    start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QStringLiteral("5") } });
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    {
+        Mounts mounts;
+        if (!mounts.bind(data(), true)) GTEST_SKIP() << "mounting is not allowed here";
+        QString said;
+        EXPECT_EQ(run({}, &said), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("중단된 자료 복구를 마치지도 되돌리지도 못했습니다."))) << qPrintable(said);
+        EXPECT_TRUE(zipsIn(backups()).isEmpty());
+    }
+    QString said;
+    EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
+    expectOneWholeSet(archived, "finished once the folder can be written");
+}
+
+// While a carry-over holds the data folder, the archiver (the backup the exit dialog starts among its
+// runs) names the carry-over in its refusal.
+TEST_F(ArchiverTest, ACarryOverHoldingTheFolderIsNamed)
+{
+    const Files before = filesIn(data());
+    const DataFolderWorkLock carryOver(data(), FolderWork::CarryOver);
+    ASSERT_TRUE(carryOver.held());
+    for (const QStringList& args : { QStringList {}, QStringList { QStringLiteral("AS") }, QStringList { QStringLiteral("UNZIP") } }) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QString said;
+        EXPECT_EQ(run(args, &said, QDir(app.path()).filePath(QStringLiteral("none.zip"))), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("다른 곳에서 이월작업을 하고 있습니다. 이월작업이 끝난 뒤 다시 실행해 주십시오.")))
+            << qPrintable(said);
+    }
+    const DataFolderWorkLock again(QDir(app.path()).filePath(QStringLiteral("RDB/../RDB")), FolderWork::Backup);
+    EXPECT_TRUE(again.held()) << "one process shares its one lock";
+    EXPECT_EQ(dataFilesIn(data()), before);
+    EXPECT_TRUE(zipsIn(backups()).isEmpty());
+}
+
+// The shop's files (backups, restored files, year files made by a build, the tax-invoice register,
+// the lock files and the restore's journal) are for the owner and the data folder's group, whatever
+// the umask.
+TEST_F(RestoreSwapTest, TheShopsFilesAreForTheShopOnly)
+{
+    const mode_t mask = ::umask(022);
+    const gid_t shop = 4711;
+    ASSERT_EQ(::chown(QFile::encodeName(data()).constData(), uid_t(-1), shop), 0);
+    QStringList checked;
+    const auto expectShops = [&](const QString& path) {
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+        EXPECT_EQ(st.st_mode & 07, 0u) << qPrintable(path) << " is for the shop only";
+        EXPECT_EQ(st.st_gid, shop) << qPrintable(path) << " belongs to the data folder's group";
+        checked << QFileInfo(path).fileName();
+    };
+
+    QString said;
+    ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
+    ASSERT_EQ(zipsIn(backups()).size(), 1);
+    expectShops(QDir(backups()).filePath(zipsIn(backups())[0]));
+
+    SetRestoreSwapStopForTests([&](int step) {
+        if (step == 1) {
+            expectShops(RestoreJournalPath(data()));
+            expectShops(DataFolderWorkLockPath(data()));
+        }
+        return false;
+    });
+    ScriptedResponder none;
+    const archiver::JobResult restored = archiver::Restore(data(), zip);
+    SetRestoreSwapStopForTests({});
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.message);
+    for (const QString& name : QDir(data()).entryList(QDir::Files)) expectShops(QDir(data()).filePath(name));
+    expectShops(restored.file);
+
+    ASSERT_TRUE(HoldDataFolder(data()));
+    for (const QString& name : QDir(data()).entryList({ QStringLiteral("Orvane-inuse-*") }, QDir::Files))
+        expectShops(QDir(data()).filePath(name));
+    ReleaseDataFolder();
+
+    const QString built = QDir(data()).filePath(QStringLiteral("OIL2030.MDB"));
+    ASSERT_TRUE(BuildFileByRename(yearFile(), built, {}).ok);
+    expectShops(built);
+    const QString folder = DBFolder;
+    DBFolder = data();
+    ASSERT_TRUE(CreateTaxDB());
+    DBFolder = folder;
+    expectShops(QDir(data()).filePath(QStringLiteral("dbTax.mdb")));
+    // A year file an earlier version left readable by every account: the program's start keeps it for
+    // the shop.
+    const QString earlier = QDir(data()).filePath(QStringLiteral("OIL2025.MDB"));
+    writeFile(earlier, "an earlier year");
+    ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0644), 0);
+    EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    expectShops(earlier);
+    ::umask(mask);
+    EXPECT_GE(checked.size(), 11) << qPrintable(checked.join(' '));
+}
+
+// A restore unpacks no more than its archive declares and only what fits: an archive that declares
+// more than the folder's disk has free is refused before anything is written, and an entry that grows
+// past its declared size is stopped as it grows. The folder keeps every byte.
+TEST_F(RestoreSwapTest, ARestoreUnpacksNoMoreThanItsArchiveDeclares)
+{
+    Mounts mounts;
+    if (!mounts.tmpfs(data(), "size=16m")) GTEST_SKIP() << "mounting is not allowed here";
+    refill(data(), old);
+    const QByteArray zeros(48 << 20, '\0');
+    const QString tooBig = QDir(app.path()).filePath(QStringLiteral("too-big.zip"));
+    makeZip(tooBig, { { QStringLiteral("OIL2026.MDB"), archived[QStringLiteral("OIL2026.MDB")] }, { QStringLiteral("사진.bin"), zeros } });
+    QString said;
+    EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, tooBig, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("복구하지 않았습니다. 현재 자료는 그대로입니다.\r\n자료 폴더의 디스크에 복구할 자료를 풀 자리가 없습니다.")))
+        << qPrintable(said);
+    EXPECT_EQ(filesIn(data()), old);
+    EXPECT_TRUE(staged().isEmpty());
+
+    // The same archive with the big entry's size written as 1,000 bytes in both of its headers.
+    QFile file(tooBig);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto patch = [&bytes](const QByteArray& signature, int sizeAt) {
+        int patched = 0;
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            quint32 size = 0;
+            std::memcpy(&size, bytes.constData() + at + sizeAt, 4);
+            if (size != quint32(48 << 20)) continue;
+            const quint32 small = 1000;
+            std::memcpy(bytes.data() + at + sizeAt, &small, 4);
+            ++patched;
+        }
+        return patched;
+    };
+    ASSERT_EQ(patch(QByteArray("PK\x03\x04", 4), 22), 1);
+    ASSERT_EQ(patch(QByteArray("PK\x01\x02", 4), 24), 1);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, tooBig, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("사진.bin\r\n압축을 풀면 적힌 크기보다 커집니다."))) << qPrintable(said);
+    EXPECT_EQ(filesIn(data()), old);
+    EXPECT_TRUE(staged().isEmpty());
 }
 
 // A data folder on an exFAT stick (no no-replace rename, no hard links): the real archiver backs it
@@ -1379,6 +1742,25 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
         expectOneWholeSet(archived, "settled by the next backup or start");
         QDir(stickBackups).removeRecursively();
     }
+}
+
+// A backup whose compressor cannot get its memory (the address space used up) says that memory ran
+// out, not that the data is damaged; it leaves no zip and the data as it was.
+TEST_F(ArchiverTest, ABackupOutOfMemorySaysSo)
+{
+    const Files before = filesIn(data());
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    asan += QLatin1String(asan.isEmpty() ? "" : ":") + QLatin1String("verify_asan_link_order=0");
+    QString said;
+    EXPECT_EQ(run({}, &said, {}, { { QStringLiteral("LD_PRELOAD"), QString::fromUtf8(ORVANE_NOMEMORY_ZLIB) },
+                                     { QStringLiteral("ASAN_OPTIONS"), asan } }),
+        1)
+        << qPrintable(said);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n"))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("메모리가 부족합니다."))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("깨져"))) << qPrintable(said);
+    EXPECT_TRUE(zipsIn(backups()).isEmpty());
+    EXPECT_EQ(dataFilesIn(data()), before);
 }
 
 // A database of the data folder the engine cannot read stops the backup, said in Korean: one whose

@@ -15,13 +15,16 @@
 #include <QSet>
 #include <sqlite3.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,7 +55,7 @@ QStringList dataFiles(const QString& folder)
 {
     QStringList names;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (IsDataFolderLockName(name) || isJournalName(name)) continue;
+        if (IsDataFolderWorkFile(name) || isJournalName(name)) continue;
         names << name;
     }
     return names;
@@ -64,6 +67,8 @@ QString zipErrorText(const zip_error_t* error)
 {
     const int system = zip_error_code_system(error);
     if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0) return FileErrorText(system);
+    // The compressor that cannot get its memory is no fault of the data.
+    if (zip_error_system_type(error) == ZIP_ET_ZLIB && system == Z_MEM_ERROR) return FileErrorText(ENOMEM);
     switch (zip_error_code_zip(error)) {
     case ZIP_ER_CRC:
         return QStringLiteral("압축된 자료의 검사값이 맞지 않습니다.");
@@ -81,7 +86,7 @@ QString zipErrorText(const zip_error_t* error)
     case ZIP_ER_EXISTS:
         return FileErrorText(EEXIST);
     case ZIP_ER_MEMORY:
-        return QStringLiteral("메모리가 부족합니다.");
+        return FileErrorText(ENOMEM);
     default:
         return QStringLiteral("압축 파일을 다루지 못했습니다. (압축 오류 %1)").arg(zip_error_code_zip(error));
     }
@@ -115,8 +120,10 @@ using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
 // Reads one entry to its end, so its checksum is compared; the bytes go to `out` when it is open.
 // writeFailed, where given, tells a file that could not be written from an archive that could not be
-// read.
-bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error, bool* writeFailed = nullptr)
+// read. An entry that gives more than `limit` bytes (its declared size) is refused as it grows: its
+// declared size is what the free space was counted for.
+bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error, bool* writeFailed = nullptr,
+    zip_uint64_t limit = std::numeric_limits<zip_uint64_t>::max())
 {
     zip_file_t* entry = zip_fopen_index(zip, index, 0);
     if (!entry) {
@@ -125,6 +132,7 @@ bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error, bool*
     }
     std::vector<char> buffer(1 << 20);
     bool ok = true;
+    zip_uint64_t total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
         if (n < 0) {
@@ -133,6 +141,12 @@ bool readEntry(zip_t* zip, zip_uint64_t index, QFile* out, QString* error, bool*
             break;
         }
         if (n == 0) break;
+        total += zip_uint64_t(n);
+        if (total > limit) {
+            *error = QStringLiteral("압축을 풀면 적힌 크기보다 커집니다.");
+            ok = false;
+            break;
+        }
         if (out && out->write(buffer.data(), n) != n) {
             *error = fileError(errno);
             if (writeFailed) *writeFailed = true;
@@ -241,7 +255,7 @@ QString engineFault(sqlite3* db)
     case SQLITE_LOCKED:
         return FileErrorText(EBUSY);
     case SQLITE_NOMEM:
-        return QStringLiteral("메모리가 부족합니다.");
+        return FileErrorText(ENOMEM);
     case SQLITE_IOERR:
         return FileErrorText(EIO);
     default:
@@ -263,8 +277,10 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
 {
     if (!QFileInfo(dataFolder).isDir())
         return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n백업할 자료가 없습니다: ") + dataFolder);
-    const ArchiverRunLock run(dataFolder);
-    if (!run.held()) return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + run.refusal());
+    // A folder that cannot be written needs no lock: no work can change it while the zip is made.
+    const DataFolderWorkLock run(dataFolder, FolderWork::Backup);
+    if (!run.held() && run.state() != DataFolderWorkLock::State::ReadOnly)
+        return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + run.refusal());
     QString notice;
     if (!recoverFirst(dataFolder, &notice))
         return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + notice);
@@ -328,6 +344,8 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     }
     zip.release();
     held.clear();
+    // The backup holds the whole shop: for the people of the shop, whatever the umask.
+    KeepForShop(tempPath, dataFolder);
     backupStep(2);
 
     QString why;
@@ -337,25 +355,24 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     }
     backupStep(3);
     // On the disk before its name says it is whole, and its name on the disk before "done": a power
-    // cut must leave no backup of that name that is empty or missing after it was reported.
+    // cut must leave no backup of that name that is empty or missing after it was reported. A zip of
+    // that name made meanwhile is not replaced.
     int error = 0;
-    if (!SyncPathToDisk(tempPath, false, &error)) {
-        QFile::remove(tempPath);
-        return failed(failure + QStringLiteral("백업 파일을 디스크에 쓰지 못했습니다: ") + tempPath + QStringLiteral("\r\n")
-            + FileErrorText(error));
+    int done = 0;
+    const bool placed = PutAsideInPlace(tempPath, finalPath, &error, Placing::Beside, [&done](int step) {
+        done = step;
+        backupStep(3 + step);
+    });
+    if (!placed) {
+        if (done == 0)
+            return failed(failure + QStringLiteral("백업 파일을 디스크에 쓰지 못했습니다: ") + tempPath + QStringLiteral("\r\n")
+                + FileErrorText(error));
+        return failed(failure + QStringLiteral("이름을 바꾸지 못했습니다: ") + finalPath + QStringLiteral("\r\n") + FileErrorText(error));
     }
-    backupStep(4);
-    if (!QFile::rename(tempPath, finalPath)) {
-        QFile::remove(tempPath);
-        return failed(failure + QStringLiteral("이름을 바꾸지 못했습니다: ") + finalPath);
-    }
-    backupStep(5);
-    if (!SyncPathToDisk(targetFolder, true, &error)) {
+    if (done < 3) {
         QFile::remove(finalPath);
-        return failed(failure + QStringLiteral("백업 폴더를 디스크에 쓰지 못했습니다: ") + targetFolder + QStringLiteral("\r\n")
-            + FileErrorText(error));
+        return failed(failure + QStringLiteral("백업 폴더를 디스크에 쓰지 못했습니다: ") + targetFolder);
     }
-    backupStep(6);
     JobResult result;
     result.ok = true;
     result.file = finalPath;
@@ -370,7 +387,7 @@ bool IsPlainEntryName(const QString& name)
     for (const QChar c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
             return false;
-    return !IsDataFolderLockName(name) && !isJournalName(name);
+    return !IsDataFolderWorkFile(name) && !isJournalName(name);
 }
 
 JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDateTime& when)
@@ -380,7 +397,7 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
 
     if (!QFileInfo(dataFolder).isDir()) return failed(refused + QStringLiteral("자료 폴더가 없습니다: ") + dataFolder);
     // Held to the end: another run must not take this run's staging folder for a leftover.
-    const ArchiverRunLock run(dataFolder);
+    const DataFolderWorkLock run(dataFolder, FolderWork::Restore);
     if (!run.held()) return failed(refused + run.refusal());
     QString notice;
     if (!recoverFirst(dataFolder, &notice)) return failed(notice);
@@ -394,12 +411,28 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     if (count <= 0) return failed(notice + refused + QStringLiteral("백업 파일에 자료가 없습니다: ") + zipPath);
 
     QStringList names;
+    QList<zip_uint64_t> sizes;
+    zip_uint64_t unpacked = 0;
     QSet<QString> seen;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (!IsPlainEntryName(name))
             return failed(notice + refused + QStringLiteral("백업 파일에 파일 이름이 아닌 항목이 있습니다: ") + name);
+        // A backup makes plain files of known size only: no folder, no link, nothing of unknown size.
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const bool known = zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
+        const bool plain = zip_file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0
+            && (system != ZIP_OPSYS_UNIX || (attributes >> 16) == 0 || S_ISREG(attributes >> 16));
+        if (!known || !plain)
+            return failed(notice + refused + QStringLiteral("백업 파일에 백업이 만들지 않는 항목이 있습니다: ") + name);
+        sizes << stat.size;
+        // Sizes written to overflow the sum still count as too much.
+        unpacked = stat.size > std::numeric_limits<zip_uint64_t>::max() - unpacked ? std::numeric_limits<zip_uint64_t>::max()
+                                                                                     : unpacked + stat.size;
         // File names are told apart without regard to case, as the program finds them.
         if (seen.contains(name.toLower()))
             return failed(notice + refused + QStringLiteral("백업 파일에 같은 이름의 항목이 둘 있습니다: ") + name);
@@ -413,9 +446,19 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     // The folder by its one path: the journal names the staging and aside folders by it.
     const QString folder = DataFolderPath(dataFolder);
     const QString staging = RestoreStagingPath(folder, stamp);
-    if (::mkdir(local(staging).constData(), 0755) != 0)
+    // What the archive says it unpacks to must fit on the folder's disk beside what is there now,
+    // which stays until the swap.
+    struct statvfs disk;
+    if (::statvfs(local(folder).constData(), &disk) == 0
+        && unpacked > zip_uint64_t(disk.f_bavail) * zip_uint64_t(disk.f_frsize))
+        return failed(notice + refused + QStringLiteral("자료 폴더의 디스크에 복구할 자료를 풀 자리가 없습니다.\r\n")
+            + QStringLiteral("풀 자료: %1 바이트, 빈 자리: %2 바이트")
+                  .arg(unpacked)
+                  .arg(zip_uint64_t(disk.f_bavail) * zip_uint64_t(disk.f_frsize)));
+    if (::mkdir(local(staging).constData(), 0700) != 0)
         return failed(notice + refused + QStringLiteral("복구할 자료를 풀 폴더를 만들 수 없습니다: ") + staging
             + QStringLiteral("\r\n") + FileErrorText(errno));
+    KeepFolderForShop(staging, folder);
     const auto dropStaging = [&] { QDir(staging).removeRecursively(); };
 
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -427,12 +470,17 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             why = fileError(errno);
             writeFailed = true;
-        } else if (readEntry(zip.get(), zip_uint64_t(i), &out, &why, &writeFailed)
-            // On the disk before the journal names it: a power cut must not leave a restored name on
-            // bytes that were never written.
-            && (!out.flush() || ::fsync(out.handle()) != 0)) {
-            why = fileError(errno);
-            writeFailed = true;
+        } else {
+            // For the shop alone before a byte is in it; a disk without modes of its own (FAT, many
+            // shares) keeps to its own rule.
+            KeepForShop(out.handle(), folder);
+            if (readEntry(zip.get(), zip_uint64_t(i), &out, &why, &writeFailed, sizes[i])
+                // On the disk before the journal names it: a power cut must not leave a restored name
+                // on bytes that were never written.
+                && (!out.flush() || ::fsync(out.handle()) != 0)) {
+                why = fileError(errno);
+                writeFailed = true;
+            }
         }
         out.close();
         if (!why.isEmpty()) {
@@ -474,7 +522,7 @@ JobResult Restore(const QString& dataFolder, const QString& zipPath, const QDate
     // Every current file goes, journals too: one left behind would be played onto a restored file.
     QStringList current;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
-        if (!IsDataFolderLockName(name)) current << name;
+        if (!IsDataFolderWorkFile(name)) current << name;
 
     // The files the archive does not bring back leave the folder with the rest: the operator says so.
     QStringList lacking;

@@ -20,7 +20,7 @@ struct JobResult
 // extension for the after-sales service.
 QString BackupFileName(const QDateTime& when, bool afterSales);
 
-// Puts the data folder's files (not its subfolders nor the program's in-use marks) into a new zip in
+// Puts the data folder's files (not its subfolders nor the program's own work files) into a new zip in
 // the target folder. Each database is read inside a read transaction, so it is one consistent state.
 // The zip is written under a temporary name, read back with its checksums, written through to the disk
 // and only then renamed (and the folder written through); on failure no file of either name is left,
@@ -29,13 +29,14 @@ QString BackupFileName(const QDateTime& when, bool afterSales);
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales,
                  const QDateTime& when = QDateTime::currentDateTime());
 
-// Replaces the data folder's files with those of the zip. Every entry must be a plain file name and
-// one of them a year file. The entries are extracted beside the data folder and checked (checksums;
-// databases with quick_check) before anything is touched; current files the zip lacks are named and
+// Replaces the data folder's files with those of the zip. Every entry must be a plain file of a plain
+// name and known size, one of them a year file, and all of them must fit on the folder's disk. The
+// entries are extracted into a staging folder inside the data folder, none past its declared size,
+// and checked (checksums; databases with quick_check) before anything is touched; current files the zip lacks are named and
 // the operator asked (default No); then the current files go to "복구전-<yyyyMMdd-HHmmss>" inside the
 // data folder and the restored ones are renamed in, under a journal (core/RestoreSwap.h). Any failure
 // puts the current files back. A restore cut short earlier is finished or undone first, and what it
-// left unpacked beside the folder is removed.
+// left unpacked is removed.
 JobResult Restore(const QString& dataFolder, const QString& zipPath,
                   const QDateTime& when = QDateTime::currentDateTime());
 

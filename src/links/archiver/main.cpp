@@ -23,6 +23,7 @@
 #include "platform/ui/Translations.h"
 
 #include <QApplication>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
@@ -72,8 +73,10 @@ int run(const QString& mode)
 
     // One run at a time, for the whole run: a second one's clean-up would take the first one's
     // unpacked files while the first still waits for an answer.
-    const ArchiverRunLock running(dataFolder);
-    if (!running.held()) return report(running.refusal(), title, false);
+    // A backup of a folder that cannot be written takes no lock: nothing can change the folder.
+    const DataFolderWorkLock running(dataFolder, restore ? FolderWork::Restore : FolderWork::Backup);
+    if (!running.held() && (restore || running.state() != DataFolderWorkLock::State::ReadOnly))
+        return report(running.refusal(), title, false);
 
     frmArchiverWait wait(dataFolder);
     if (qEnvironmentVariableIsSet("BRUNZEL_UNATTENDED") && IsDataFolderInUse(dataFolder)) {
@@ -103,6 +106,8 @@ int run(const QString& mode)
 
 int main(int argc, char** argv)
 {
+    // Whatever this process makes (the engine's own journals among it) is none of other accounts' business.
+    ::umask(::umask(0) | S_IRWXO);
     QApplication app(argc, argv);
     ui::installFontSubstitutions();
     ui::installKoreanTranslations(app);

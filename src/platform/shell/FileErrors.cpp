@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The operator's words for what the file system says; the system's own words are English, so the rare
@@ -42,6 +43,8 @@ QString FileErrorText(int error)
         return QStringLiteral("파일이 너무 커서 쓸 수 없습니다.");
     case ENOLCK:
         return QStringLiteral("이 디스크에서는 파일을 잠글 수 없습니다.");
+    case ENOMEM:
+        return QStringLiteral("메모리가 부족합니다.");
     default:
         return QStringLiteral("파일을 읽거나 쓰지 못했습니다. (시스템 오류 %1)").arg(error);
     }
@@ -85,18 +88,117 @@ QString AsidePath(const QString& path)
     return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".part"));
 }
 
-bool PutAsideInPlace(const QString& aside, const QString& path, int* error)
+bool PutAsideInPlace(const QString& aside, const QString& path, int* error, Placing placing,
+    const std::function<void(int step)>& after)
 {
+    const auto told = [&after](int step) {
+        if (after) after(step);
+    };
     int e = 0;
     if (SyncPathToDisk(aside, false, &e)) {
-        if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0) {
+        told(1);
+        e = placing == Placing::Replace
+            ? (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0 ? 0 : errno)
+            : RenameNoReplace(aside, path);
+        if (!e) {
+            told(2);
             // The new name reaches the disk with the folder; a failure there leaves the file whole.
-            SyncPathToDisk(QFileInfo(path).absolutePath(), true);
+            if (SyncPathToDisk(QFileInfo(path).absolutePath(), true)) told(3);
             return true;
         }
-        e = errno;
     }
     QFile::remove(aside);
     if (error) *error = e;
     return false;
+}
+
+QString DataFolderPath(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+namespace {
+
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa;
+    struct stat sb;
+    return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+bool present(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// The data folder's group, or -1 when it cannot be read.
+gid_t shopGroup(const QString& dataFolder)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(dataFolder).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+} // namespace
+
+int RenameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // A link made and then cut short before the old name went: both names are the one file.
+    if (sameFile(source, target)) return ::unlink(source.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(source.constData(), target.constData()) != 0) {
+        if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+        if (present(target)) return EEXIST;
+        if (!present(source)) return ENOENT;
+        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    }
+    if (::unlink(source.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+bool KeepForShop(int fd, const QString& dataFolder, int* error)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    const gid_t group = shopGroup(dataFolder);
+    const bool grouped = group != gid_t(-1) && (st.st_gid == group || ::fchown(fd, uid_t(-1), group) == 0);
+    const mode_t mode = S_ISDIR(st.st_mode) ? (grouped ? 0770 : 0700) : (grouped ? 0660 : 0600);
+    if ((st.st_mode & 07777) == mode) return true;
+    if (::fchmod(fd, mode) == 0) return true;
+    if (error) *error = errno;
+    return false;
+}
+
+bool KeepForShop(const QString& path, const QString& dataFolder, int* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    const bool kept = KeepForShop(fd, dataFolder, error);
+    ::close(fd);
+    return kept;
+}
+
+bool KeepFolderForShop(const QString& folder, const QString& dataFolder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool kept = KeepForShop(fd, dataFolder);
+    ::close(fd);
+    return kept;
 }

@@ -1,5 +1,7 @@
-// What the file system says, in the operator's words, and writing a file through to the disk: shared
-// by every piece of file work (the carry-over's files, the restore, the archiver, the migration).
+// What the file system says, in the operator's words, and the file helpers every piece of file work
+// shares (the carry-over's files, the restore, the archiver, the migration, the printed files): writing
+// a file through to the disk, putting a whole file in place, moving without replacing, and keeping the
+// shop's files to the people of the shop.
 #pragma once
 
 #include <QString>
@@ -17,6 +19,33 @@ void SetDiskSyncObserverForTests(std::function<void(const QString& path, bool fo
 // The name a file is written under until it is whole: hidden, beside it in its folder, so that a write
 // cut short (a full disk, the program killed) never stands under the file's own name.
 QString AsidePath(const QString& path);
-// Puts the whole file written at `aside` in the place of `path`, replacing what stood there, once its
-// data is on the disk; false with errno in `error` when it cannot, the aside then removed.
-bool PutAsideInPlace(const QString& aside, const QString& path, int* error = nullptr);
+// Puts the whole file written at `aside` in the place of `path` once its data is on the disk, and the
+// folder's new entry on the disk after it: replacing what stood there, or (Placing::Beside) failing with
+// EEXIST when anything has that name, also one that appeared meanwhile. False with errno in `error`
+// when it cannot, the aside then removed. `after` is told of each step done (1: the data on the disk,
+// 2: renamed, 3: the folder on the disk); tests stop there as a kill would.
+enum class Placing { Replace, Beside };
+bool PutAsideInPlace(const QString& aside, const QString& path, int* error = nullptr, Placing placing = Placing::Replace,
+    const std::function<void(int step)>& after = {});
+
+// A folder as one path whoever names it and by whichever way (a setting, the application folder, a
+// link to the folder): absolute, links resolved, no trailing separator.
+QString DataFolderPath(const QString& folder);
+
+// Renames `from` to `to` unless something is at `to` already, in one step: a name that appears at
+// the target meanwhile makes it fail (EEXIST) rather than be overwritten. Where the file system cannot
+// rename so, a hard link does the same (it never replaces either) and the old name is then dropped.
+// Where it has no hard links either (FAT, exFAT, many network shares), the target is looked for and
+// the file renamed: safe for callers that hold the data folder's work lock or a journal's lock, as no
+// copy of the program makes files in the folder meanwhile. 0 when done, else the errno.
+int RenameNoReplace(const QString& from, const QString& to);
+
+// The shop's data (its databases, their locks and journals, backups, restored files) is for the people
+// of the shop: readable and writable by the owner and by the group the data folder belongs to, by no
+// other account, whatever the umask. Given the file's descriptor (or its path) and the data folder; a
+// group the owner may not give it to leaves the file to its owner alone. False with errno when the
+// mode cannot be set.
+bool KeepForShop(int fd, const QString& dataFolder, int* error = nullptr);
+bool KeepForShop(const QString& path, const QString& dataFolder, int* error = nullptr);
+// The same for a folder the program makes in the data folder (a restore's staging and aside folders).
+bool KeepFolderForShop(const QString& folder, const QString& dataFolder);
