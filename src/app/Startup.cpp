@@ -9,6 +9,7 @@
 #include "core/PrintOptions.h"
 #include "core/RestoreSwap.h"
 #include "core/SchemaUpgrade.h"
+#include "core/StoredValues.h"
 #include "core/FrmInitMsg.h"
 #include "app/frmMain.h"
 #include "core/SingleRow.h"
@@ -158,6 +159,8 @@ void StartUp(const QString& appPath)
     InitPathsAndYearDB();
     if (!exists(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")))) CreateTaxDB();
     UpgradeSchemas();
+    // Before the opening balances: they are computed from the figures this puts in form.
+    UpgradeStoredValues(ActiveDB);
     UpgradeCustomerBalance();
     SetDateFormat(0);
     CheckPostCodeUpgrade();

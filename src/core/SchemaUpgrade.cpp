@@ -157,47 +157,31 @@ void UpgradeSchemas()
     DAO_CloseObj(year);
 }
 
-void UpgradeCustomerBalance()
-{
-    DAO_EditField(ActiveDB, QStringLiteral("customer"), QStringLiteral("bnote"), 200, true, false, -1);
+namespace {
 
-    // The column is committed before the balances are computed: every window that reads customers
-    // needs it, and a computation that cannot finish must not take it away again. Once the column
-    // exists the computation never runs again, whatever became of it.
-    bool added;
-    {
-        dao::Transaction tx(*ActiveDB);
-        // A commit that fails (another copy holding the file) takes the column back with it.
-        added = DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), dao::TypeLong, 0,
-                    false, QStringLiteral("UPDATE Customer SET BaseNoPay = 0"))
-            && tx.commit();
-    }
-    if (added) RecomputeOpeningBalance(ActiveDB);
-}
-
-bool RecomputeOpeningBalance(const DbPtr& db)
+// Opening balance = running balance less what the year's rows did to it, by the balance rule the
+// register's check applies: the goods lines added SaleAll - Collect, the payments took Collect + DC
+// off; a Null counts as 0. Computed so, a check right after the upgrade finds every balance right.
+// Customers whose balance the column cannot hold keep 0 and are named in `named`.
+bool computeOpeningBalances(const DbPtr& db, QStringList* named)
 {
-    // Opening balance = running balance − Σ(SaleAll − Collect) over the goods lines + Σ(Collect)
-    // over the payment rows, in one statement over the whole year instead of two queries a customer.
     const QString balance = QStringLiteral(
         "(ifnull(TotNoPay, 0)"
-        " - ifnull((SELECT Sum(t.SaleAll - t.Collect) FROM Trade t WHERE t.Section < 2 AND t.CuCode = Customer.Code), 0)"
-        " + ifnull((SELECT Sum(t.Collect) FROM Trade t WHERE t.Section = 5 AND t.CuCode = Customer.Code), 0))");
+        " - ifnull((SELECT Sum(ifnull(t.SaleAll, 0) - ifnull(t.Collect, 0)) FROM Trade t"
+        " WHERE t.Section < 2 AND t.CuCode = Customer.Code), 0)"
+        " + ifnull((SELECT Sum(ifnull(t.Collect, 0) + ifnull(t.DC, 0)) FROM Trade t"
+        " WHERE t.Section = 5 AND t.CuCode = Customer.Code), 0))");
     const QString fits = QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(balance);
-    // A balance the column cannot hold would refuse the whole statement; such customers keep 0 and
-    // are named, so the operator can enter theirs by hand.
     const QString tooLarge = QStringLiteral("SELECT Code, C_Name FROM Customer WHERE NOT (%1) ORDER BY Code").arg(fits);
     const QString update = QStringLiteral("UPDATE Customer SET BaseNoPay = %1 WHERE %1 <> 0 AND %2").arg(balance, fits);
     if (!db || !db->isOpen()) {
         ShowError(QStringLiteral("Data Base MDB가 선언되지 않았습니다.\r") + update, QStringLiteral("MDB 오류"));
         return false;
     }
-
-    QStringList named;
     RsPtr rs;
     if (!OpenRecordsetChecked(db, rs, tooLarge)) return false;
     for (; !rs->eof(); rs->moveNext())
-        named << QStringLiteral("%1  %2").arg(rs->value(0).toString(), NullToStr(rs->value(1)));
+        *named << QStringLiteral("%1  %2").arg(rs->value(0).toString(), NullToStr(rs->value(1)));
     DAO_CloseObj(rs);
     // One statement: every other customer gets its balance, or none does.
     if (db->execute(update) < 0 || db->lastError().isSet()) {
@@ -205,10 +189,51 @@ bool RecomputeOpeningBalance(const DbPtr& db)
             ShowError(db->lastError().description + QStringLiteral("\r") + update, QStringLiteral("ERROR"));
         return false;
     }
-    if (!named.isEmpty())
-        ui::showMessage(QStringLiteral("아래 고객은 계산한 기초잔액이 범위를 넘어 0으로 두었습니다.\r\n"
-                                       "고객 등록에서 확인해 주십시오.\r\n\r\n")
-                            + named.join(QStringLiteral("\r\n")),
-                        AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+    return true;
+}
+
+void tellTooLarge(const QStringList& named)
+{
+    if (named.isEmpty()) return;
+    ui::showMessage(QStringLiteral("아래 고객은 계산한 기초잔액이 범위를 넘어 0으로 두었습니다.\r\n"
+                                   "고객 등록에서 확인해 주십시오.\r\n\r\n")
+                        + named.join(QStringLiteral("\r\n")),
+                    AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+} // namespace
+
+void UpgradeCustomerBalance()
+{
+    DAO_EditField(ActiveDB, QStringLiteral("customer"), QStringLiteral("bnote"), 200, true, false, -1);
+
+    // The column and the balances computed into it are one step: once the column exists the
+    // computation never runs again, so a start killed between the two would leave every opening
+    // balance 0 for good. A computation that fails keeps the column (every window that reads
+    // customers needs it) with 0 in it, as the customers it names.
+    if (!ActiveDB || !ActiveDB->isOpen()
+        || hasColumn(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), false))
+        return;
+    QStringList named;
+    {
+        dao::Transaction tx(*ActiveDB);
+        if (!DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), dao::TypeLong, 0, false,
+                QStringLiteral("UPDATE Customer SET BaseNoPay = 0")))
+            return;
+        {
+            dao::Transaction computed(*ActiveDB);
+            if (computeOpeningBalances(ActiveDB, &named)) computed.commit();
+        }
+        // A commit that fails (another copy holding the file) takes the column back with it.
+        if (!tx.commit()) return;
+    }
+    tellTooLarge(named);
+}
+
+bool RecomputeOpeningBalance(const DbPtr& db)
+{
+    QStringList named;
+    if (!computeOpeningBalances(db, &named)) return false;
+    tellTooLarge(named);
     return true;
 }

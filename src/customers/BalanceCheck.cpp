@@ -10,14 +10,15 @@
 namespace {
 
 // Only the counterparts whose stored balance differs come back, so the check reads one row per
-// correction, not one per counterpart. Both sums come from one pass over the ledger; a row whose
-// summed columns hold a Null yields Null and Sum() skips it. The ledger is read in its own order
+// correction, not one per counterpart. Both sums come from one pass over the ledger; a Null in a
+// summed column counts as 0, as in every other balance: an older or converted file's payment without
+// a discount still paid, and its sale without a collected amount still sold. The ledger is read in its own order
 // (NOT INDEXED): through the counterpart index every row would be a scattered visit.
 const char* const kDriftSql
     = "SELECT Code, C_Name, TotNoPay, Balance FROM (SELECT c.rowid AS Id, c.Code, c.C_Name, c.TotNoPay, "
       "ifnull(c.BaseNoPay, 0) + ifnull(t.Goods, 0) - ifnull(t.Paid, 0) AS Balance FROM Customer AS c "
-      "LEFT JOIN (SELECT CuCode, Sum(iif(Section < 2, SaleAll - Collect, NULL)) AS Goods, "
-      "Sum(iif(Section = 5, Collect + DC, NULL)) AS Paid FROM Trade NOT INDEXED "
+      "LEFT JOIN (SELECT CuCode, Sum(iif(Section < 2, ifnull(SaleAll, 0) - ifnull(Collect, 0), NULL)) AS Goods, "
+      "Sum(iif(Section = 5, ifnull(Collect, 0) + ifnull(DC, 0), NULL)) AS Paid FROM Trade NOT INDEXED "
       "WHERE Section < 2 OR Section = 5 GROUP BY CuCode) AS t ON t.CuCode = c.Code) "
       "WHERE ifnull(TotNoPay, 0) <> Balance ORDER BY Id";
 

@@ -25,7 +25,7 @@ struct BalanceCheckResult
 };
 
 // The balance rule: BaseNoPay + Sum(SaleAll - Collect) of the goods lines (Section < 2, reservations
-// included) - Sum(Collect + DC) of the payments (Section 5); Nulls add nothing. Computed for every
+// included) - Sum(Collect + DC) of the payments (Section 5); a Null counts as 0. Computed for every
 // counterpart in one statement and corrected in one transaction: all corrections are written or none.
 BalanceCheckResult CheckBalances(const DbPtr& db);
 

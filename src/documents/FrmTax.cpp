@@ -407,11 +407,13 @@ void FrmTax::LoadCandidates()
     m_loadedLedger = ActiveDB->path();
     const QString today = todayText();
     int row = 0;
+    QList<TaxCandidate> refused;
     for (const TaxCandidate& t : found) {
         const auto split = Split(t.amount);
+        // Listed, such an amount could be neither shown whole nor recorded; the rest are listed.
         if (!split) {
-            ShowError({ 6, QStringLiteral("Overflow"), QStringLiteral("FrmTax") });
-            break;
+            refused.append(t);
+            continue;
         }
         ++row;
         if (row > grdList->maxRows()) grdList->setMaxRows(row);
@@ -435,6 +437,8 @@ void FrmTax::LoadCandidates()
     }
     SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
     finish();
+    if (!refused.isEmpty())
+        ui::showMessage(UnstorableCandidatesText(refused), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 void FrmTax::LoadRegister()

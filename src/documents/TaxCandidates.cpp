@@ -3,6 +3,7 @@
 #include "core/DateBoxes.h"
 #include "platform/dao/Database.h"
 #include "platform/text/FoldAscii.h"
+#include "platform/text/Format.h"
 
 #include <QDate>
 #include <algorithm>
@@ -269,6 +270,21 @@ QString CandidateItemText(const TaxCandidate& candidate, TaxGrouping grouping)
         + QStringLiteral("건");
 }
 
+QString UnstorableCandidatesText(const QList<TaxCandidate>& refused)
+{
+    QString message = QStringLiteral("아래 거래처는 금액이 세금계산서에 적을 수 있는 범위를 넘어 목록에 넣지 못했습니다.\r\n"
+                                  "기간을 나누어 발행하십시오.\r\n");
+    for (const TaxCandidate& t : refused) {
+        const QString name = t.cuComp.toString().trimmed();
+        message += QStringLiteral("\r\n%1 (거래처 %2)%3 : %4원")
+                    .arg(name.isEmpty() ? QStringLiteral("상호 없음") : name)
+                    .arg(t.cuCode)
+                    .arg(t.month.isEmpty() ? QString() : QStringLiteral(" ") + t.month,
+                        text::formatNumber(double(t.amount), QStringLiteral("#,##0")));
+    }
+    return message;
+}
+
 bool LoadTaxCandidates(
     const DbPtr& ledger, const CandidateConditions& c, QList<TaxCandidate>* out, dao::Error* error)
 {
@@ -308,21 +324,21 @@ bool LoadTaxCandidates(
     case TaxGrouping::ByUnitPrice:
         sql = QStringLiteral(
             "SELECT '' AS Month, CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2) AS Cost, "
-            "total(%2) AS Amount, min(Code), OilName, total(Quantity) AS Quant, "
+            "sum(%2) AS Amount, min(Code), OilName, total(Quantity) AS Quant, "
             "count(*) AS N FROM Trade WHERE %1 GROUP BY CuCode, CuComp, ifnull(OCode, 0), "
             "round(Cost, 2) ORDER BY CuCode, CuComp, ifnull(OCode, 0), round(Cost, 2)");
         break;
     case TaxGrouping::ByMonth:
         sql = QStringLiteral(
             "SELECT substr(DealDate, 1, 7) AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
-            "total(%2) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
+            "sum(%2) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
             "FROM Trade WHERE %1 GROUP BY substr(DealDate, 1, 7), CuCode, CuComp "
             "ORDER BY substr(DealDate, 1, 7), CuCode, CuComp");
         break;
     case TaxGrouping::ByPeriod:
         sql = QStringLiteral(
             "SELECT '' AS Month, CuCode, CuComp, 0 AS OCode, NULL AS Cost, "
-            "total(%2) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
+            "sum(%2) AS Amount, min(Code), OilName, 0 AS Quant, count(*) AS N "
             "FROM Trade WHERE %1 GROUP BY CuCode, CuComp ORDER BY CuCode, CuComp");
         break;
     }
@@ -339,7 +355,8 @@ bool LoadTaxCandidates(
         t.cuComp = rs->value(2);
         t.oCode = rs->value(3).toInt();
         t.cost = rs->value(4);
-        t.amount = qint64(rs->value(5).toDouble());
+        const QVariant amount = rs->value(5);
+        t.amount = amount.typeId() == QMetaType::LongLong ? amount.toLongLong() : qint64(amount.toDouble());
         t.oilName = rs->value(7).toString();
         t.quantity = rs->value(8).toDouble();
         t.rows = rs->value(9).toInt();

@@ -64,6 +64,10 @@ QString CandidateAmountSql(const QString& prefix = {});
 // of a month or period.
 QString CandidateItemText(const TaxCandidate& candidate, TaxGrouping grouping);
 
+// The refusal of the candidates whose amount (or total with its tax) lies beyond what an invoice
+// holds: each buyer named with its code and amount, so none is left out of the list unsaid.
+QString UnstorableCandidatesText(const QList<TaxCandidate>& refused);
+
 // Reads the candidates of the ledger file. False when the query failed (error says why).
 bool LoadTaxCandidates(const DbPtr& ledger, const CandidateConditions& conditions, QList<TaxCandidate>* out,
     dao::Error* error);

@@ -1,6 +1,7 @@
 #include "ledger/YearEnd.h"
 
 #include "core/DataFolderLock.h"
+#include "core/StoredValues.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
 
@@ -17,6 +18,14 @@ constexpr int kRecarryBatch = 4096;
 bool ran(dao::Database& db, const QString& sql, const QVariantList& params = {})
 {
     return db.execute(sql, params) >= 0 && !db.lastError().isSet();
+}
+
+// A balance or stock held as text would stop the carry with the engine's "Numeric field overflow",
+// naming nobody: the rows are named instead, and nothing is carried.
+QString notCarriedText(const QStringList& named)
+{
+    return QStringLiteral("아래 자료의 값이 숫자가 아니어서 이월할 수 없습니다. 바르게 고친 뒤 다시 하십시오.\r\n")
+        + named.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -43,6 +52,19 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
         // Another run holds it, or the lock cannot be made at all (a full or read-only disk): said as it is.
         busy.engineText = run.busy() ? CarryOverBusyText() : run.refusal();
         return busy;
+    }
+    {
+        dao::Error error;
+        const DbPtr from = dao::Database::open(source, false, &error, true);
+        const std::optional<QStringList> named
+            = from ? FiguresNotNumbers(*from, QStringLiteral("main"), &error) : std::nullopt;
+        if (!named || !named->isEmpty()) {
+            FileBuildResult refused;
+            refused.failedStep = FileBuildStep::Check;
+            refused.file = source;
+            refused.engineText = named ? notCarriedText(*named) : error.description;
+            return refused;
+        }
     }
     FileBuildOptions options;
     options.keepExisting = true;
@@ -149,6 +171,13 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     // would wait on each other until one gave up.
     if (!to->attachReadOnly(source, QStringLiteral("recarry_source"))) return failed(to->lastError());
 
+    {
+        const std::optional<QStringList> named = FiguresNotNumbers(*to, QStringLiteral("recarry_source"), &error);
+        if (!named || !named->isEmpty()) {
+            to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
+            return failed(named ? dao::Error { dao::ErrNumericOverflow, notCarriedText(*named), {} } : error);
+        }
+    }
     if (result.rows > 0 && started) started(result.rows);
     dao::Error failure;
     bool ok = false;

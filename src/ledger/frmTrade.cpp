@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/MapSketch.h"
 #include "core/ModCommon.h"
+#include "core/StoredValues.h"
 #include "core/YearFiles.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
@@ -106,7 +107,7 @@ const char* const kListColumns
       "WHEN DeciDate IS NOT NULL AND DeciDate <> '' THEN substr(DeciDate, 6, 5) ELSE '' END AS MD, "
       "CuComp, CASE WHEN Section = ? THEN ? ELSE ? END AS Kind, OilName, NULL AS QuantityText, Cost, "
       "SaleUnit, "
-      "DC, Collect, SaleAll - Collect AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity, %1 FROM Trade "
+      "DC, Collect, ifnull(SaleAll, 0) - ifnull(Collect, 0) AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity, %1 FROM Trade "
       "WHERE CuSection = ? AND (Section = ? OR Section = 5) AND Reserve = 0";
 const char* const kMonthLimit = " AND DealDate BETWEEN ? AND ?";
 const char* const kCodeLimit = " AND CuCode = ?";
@@ -1522,9 +1523,12 @@ void frmTrade::OpenYearFile()
         m_lastYearPath = LastYearDBPath(year);
         m_lastYearDb.reset();
     }
-    if (ActiveDB)
+    if (ActiveDB) {
         DAO_AddField(ActiveDB, QStringLiteral("Trade"), QStringLiteral("Tax"), dao::TypeLong, 0, false,
             QStringLiteral("Update Trade set Tax = 0"));
+        // An older year's file is read by the same figures and dates as the start-up year's.
+        UpgradeStoredValues(ActiveDB);
+    }
 
     LoadTradeList(QString(), false);
     grdList->setFocus();

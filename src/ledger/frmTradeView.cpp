@@ -96,7 +96,7 @@ void frmTradeView::InitForm(const QString& strCusCode, quint8 byMode, quint8 byG
     const QVariantList params { strCusCode.trimmed().toLongLong(), purchase ? int(SectionPurchase) : int(SectionSale),
         purchase ? int(CuSupplier) : int(byGubun) };
     RsPtr rs = OpenDB(QStringLiteral("SELECT DealDate, CuComp, OilName, Quantity, SaleUnit, DC, SaleAll, Collect, "
-                                     "SaleAll - Collect, Code")
+                                     "ifnull(SaleAll, 0) - ifnull(Collect, 0), Code")
             + kKind + QStringLiteral(" ORDER BY Code"),
         true, params);
     const int rows = rs ? rs->recordCount() : 0;
@@ -108,7 +108,7 @@ void frmTradeView::InitForm(const QString& strCusCode, quint8 byMode, quint8 byG
     }
 
     RsPtr totals = OpenDB(QStringLiteral("SELECT sum(Quantity), sum(SaleUnit), sum(DC), sum(SaleAll), sum(Collect), "
-                                         "sum(SaleAll - Collect)")
+                                         "sum(ifnull(SaleAll, 0) - ifnull(Collect, 0))")
             + kKind,
         true, params);
     for (int i = 0; i < 6; ++i) {

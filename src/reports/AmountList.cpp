@@ -19,7 +19,7 @@ const char* const kCounterpartSql
 // bounds they fall is worked out here, so the rows are read once for the carried balance and the
 // period alike, with nothing for the database to work out per row.
 const char* const kLedgerColumns
-    = "SELECT CuCode, Section, CuSection, Reserve, SaleAll - Collect, SaleUnit, Collect, DC,"
+    = "SELECT CuCode, Section, CuSection, Reserve, ifnull(SaleAll, 0) - ifnull(Collect, 0), SaleUnit, Collect, DC,"
       " DealDate, DeciDate FROM Trade ";
 // Without a chosen counterpart most of the year passes: read straight through.
 const char* const kLedgerAllWhere = "NOT INDEXED WHERE CuCode IS NOT NULL AND Section IN (0, 1, 5)"

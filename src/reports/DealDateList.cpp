@@ -47,7 +47,7 @@ Query paymentCondition(const ReportFilter& f)
 
 // A payment line's figures are its amount alone; its date is the day it was decided.
 constexpr const char* kColumns = "SELECT CuCode, CuComp, CuName, Cost, DealDate, DeciDate, Tel_Home, OilName, Quantity,"
-                                 " SaleUnit, DC, Collect, SaleAll - Collect, Section = 5 FROM Trade";
+                                 " SaleUnit, DC, Collect, ifnull(SaleAll, 0) - ifnull(Collect, 0), Section = 5 FROM Trade";
 
 // A few weeks or one counterpart: each kind through its date's index.
 Query indexedQuery(const Query& condition)

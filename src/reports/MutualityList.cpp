@@ -76,7 +76,7 @@ Query periodQuery(const ReportFilter& f, bool inParts)
     const Query since = inParts ? sinceCondition(f) : Query { QStringLiteral("0"), {} };
     Query q;
     q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
-          " SaleAll - Collect, Section, (");
+          " ifnull(SaleAll, 0) - ifnull(Collect, 0), Section, (");
     q.add(list);
     q.add("), (");
     q.add(subtotal);

@@ -9,8 +9,8 @@ namespace {
 // older file's payment may carry (a missing one counts as none).
 const char* const kPrevTransferSql
     = "SELECT (SELECT TotNoPay FROM Customer WHERE Code = ?1),"
-      " (SELECT Sum(SaleAll - Collect) FROM Trade WHERE CuCode = ?1 AND Section < 2 AND DealDate >= ?2),"
-      " (SELECT Sum(Collect + ifnull(DC, 0)) FROM Trade"
+      " (SELECT Sum(ifnull(SaleAll, 0) - ifnull(Collect, 0)) FROM Trade WHERE CuCode = ?1 AND Section < 2 AND DealDate >= ?2),"
+      " (SELECT Sum(ifnull(Collect, 0) + ifnull(DC, 0)) FROM Trade"
       " WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
 
 qint64 wholeOf(const QVariant& v)

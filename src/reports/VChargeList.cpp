@@ -34,7 +34,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
     if (!db) return std::nullopt;
     QString sql = QStringLiteral("SELECT Charge, CuCode, CuComp, CuName, OilName, DealDate, Sum(Quantity), "
                                  "Sum(SaleUnit), Sum(DC), Sum(Collect),"
-                                 " Sum(SaleAll - Collect) FROM Trade WHERE ");
+                                 " Sum(ifnull(SaleAll, 0) - ifnull(Collect, 0)) FROM Trade WHERE ");
     QVariantList params;
     if (filter.mode == 0) {
         sql += QStringLiteral("Section = 0 AND CuSection = 1");

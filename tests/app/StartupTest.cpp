@@ -8,6 +8,8 @@
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
 #include "core/RestoreSwap.h"
+#include "core/SchemaUpgrade.h"
+#include "customers/BalanceCheck.h"
 #include "customers/CustomerStore.h"
 #include "customers/FrmClient.h"
 #include "platform/grid/Grid.h"
@@ -16,6 +18,7 @@
 #include "platform/shell/DateFormat.h"
 #include "platform/ui/Forms.h"
 #include "support/DbPeer.h"
+#include "support/FaultVfs.h"
 #include "support/TestHarness.h"
 
 #include <QDir>
@@ -783,8 +786,8 @@ protected:
                 QStringLiteral(
                     "INSERT INTO Charge (Code, Name, JoinD) VALUES (3, '김기사', '1'), (4, '12가3456', '2')"),
                 // Customer 1: goods lines (a reservation among them) of 80000 net of what was
-                // collected on them, payments of 40000 whose discount does not count, an opening
-                // balance row that does not count either. Customer 4: one sale of 5000.
+                // collected on them, payments of 40000 with a discount of 500 that the balance took
+                // off too, an opening balance row that does not count. Customer 4: one sale of 5000.
                 QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll, Collect, DC, Reserve, "
                                "CCode, Charge) VALUES "
                                "(1, 2, -1, 0, 0, 0, 0, 3, '김기사'), "
@@ -816,7 +819,7 @@ TEST_F(OlderYearFileTest, StartUpBringsItToTheCurrentLayout)
     EXPECT_EQ(rowsOf(ActiveDB,
                   QStringLiteral(
                       "SELECT Code, BirthDay, Regist, sa_number, BaseNoPay FROM Customer ORDER BY Code")),
-        QStringList({ QStringLiteral("1|<null>|<null>|<null>|10000"),
+        QStringList({ QStringLiteral("1|<null>|<null>|<null>|10500"),
             QStringLiteral("2|<null>|<null>|<null>|30000"), QStringLiteral("3|<null>|<null>|<null>|0"),
             QStringLiteral("4|<null>|<null>|<null>|-5000") }));
     EXPECT_EQ(rowsOf(ActiveDB, QStringLiteral("SELECT BNote FROM Customer ORDER BY Code")),
@@ -889,7 +892,58 @@ TEST_F(OlderYearFileTest, ASecondStartChangesNothing)
         EXPECT_TRUE(fileBytes(dbPath(it.key())) == it.value()) << it.key().toStdString() << " changed";
     EXPECT_TRUE(snapshot(app.settingsFolder()) == stored);
     EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")),
-        QStringList { QStringLiteral("10000") });
+        QStringList { QStringLiteral("10500") });
+}
+
+// The opening balances follow the rule the register's check applies: the check run right after the
+// upgrade finds every balance right, the payment discounts of customer 1 included.
+TEST_F(OlderYearFileTest, TheBalanceCheckAfterTheUpgradeChangesNothing)
+{
+    postalRebuildDone();
+    ASSERT_TRUE(startUp());
+    const QStringList before = rowsOf(yearPath(), QStringLiteral("SELECT Code, TotNoPay FROM Customer ORDER BY Code"));
+    const BalanceCheckResult check = CheckBalances(ActiveDB);
+    ASSERT_TRUE(check.ok);
+    EXPECT_EQ(BalanceCheckMessage(check.corrections), QStringLiteral("모든 자료가 정상입니다."));
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, TotNoPay FROM Customer ORDER BY Code")), before);
+}
+
+// A start killed at any step of the opening balances' computation, and started again: the column is
+// never there without the balances, which no later start would compute.
+TEST_F(OlderYearFileTest, AStartKilledWhileTheOpeningBalancesAreComputedLeavesThemToTheNext)
+{
+    const QStringList computed = { QStringLiteral("1|10500"), QStringLiteral("2|30000"), QStringLiteral("3|0"),
+        QStringLiteral("4|-5000") };
+    bool finished = false;
+    int kills = 0;
+    for (int n = 1; n <= 60 && !finished; ++n) {
+        SCOPED_TRACE(n);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            faultvfs::install();
+            AppTitle = QStringLiteral("Orvane");
+            ActiveDB = dao::Database::open(yearPath());
+            if (!ActiveDB || !UpgradeCustomerLayout()) _exit(1);
+            auto count = std::make_shared<int>(0);
+            faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
+                if (++*count == n) _exit(9);
+            });
+            UpgradeCustomerBalance();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1);
+        finished = WEXITSTATUS(status) == 0;
+        if (!finished) ++kills;
+        if (columnsOf(yearPath(), QStringLiteral("Customer")).contains(QStringLiteral("BaseNoPay"))) {
+            EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), computed);
+        }
+    }
+    EXPECT_TRUE(finished) << "the upgrade never ran to its end";
+    EXPECT_GT(kills, 1);
 }
 
 TEST_F(OlderYearFileTest, AnOpeningBalanceTooLargeForItsColumnIsNamedAndTheRestAreComputed)
@@ -910,7 +964,7 @@ TEST_F(OlderYearFileTest, AnOpeningBalanceTooLargeForItsColumnIsNamedAndTheRestA
         EXPECT_FALSE(answers.pending());
     }
     EXPECT_TRUE(columnsOf(yearPath(), QStringLiteral("Customer")).contains(QStringLiteral("BaseNoPay")));
-    const QStringList balances = { QStringLiteral("1|10000"), QStringLiteral("2|30000"),
+    const QStringList balances = { QStringLiteral("1|10500"), QStringLiteral("2|30000"),
         QStringLiteral("3|0"), QStringLiteral("4|-5000"), QStringLiteral("5|0"), QStringLiteral("6|0") };
     EXPECT_EQ(
         rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), balances);

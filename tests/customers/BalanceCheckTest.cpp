@@ -33,7 +33,7 @@ protected:
                            "(1, 1, 50000, 20000, 0, 0), (5, 1, 0, 10000, 500, 0),"
                            // the opening-balance row plays no part: BaseNoPay does
                            "(4, 1, 1000, 0, 0, 0),"
-                           // a purchase whose Collect is Null adds nothing; nor does a payment with DC Null
+                           // a Null Collect or DC counts as 0, as everywhere a balance is computed
                            "(0, 2, 7000, NULL, 0, 0), (0, 2, 3000, 0, 0, 0), (5, 2, 0, 999, NULL, 0),"
                            "(1, 4, 100, 0, 0, 0),"
                            // a delivery reservation counts as a sale
@@ -68,7 +68,7 @@ TEST_F(BalanceCheckTest, CorrectsEveryDriftedBalanceAndListsItInTableOrder)
 
     EXPECT_EQ(balances(),
         (QStringList {
-            "1|20500", "2|3000", "3|<null>", "4|100", "5|200", "6|-50000", "7|2147483647", "8|0" }))
+            "1|20500", "2|9001", "3|<null>", "4|100", "5|200", "6|-50000", "7|2147483647", "8|0" }))
         << "a Null balance that is right stays; one the column cannot hold is not written";
     const QString unstorable = QStringLiteral("한도초과\t2,147,483,647 -> 2,147,483,657\t저장할 수 없는 금액\r\n"
                                               "음수초과\t0 -> -2,147,483,649\t저장할 수 없는 금액\r\n");
@@ -76,7 +76,7 @@ TEST_F(BalanceCheckTest, CorrectsEveryDriftedBalanceAndListsItInTableOrder)
         QStringLiteral("6건의 자료에서 문제가 발견되었습니다.\r\n\r\n"
                        "큰잔액\t1,234,567 -> -50,000\r\n"
                        "가나상회\t1,000 -> 20,500\r\n"
-                       "기초없음\t5 -> 3,000\r\n"
+                       "기초없음\t5 -> 9,001\r\n"
                        "도매상\t0 -> 100\r\n")
             + unstorable);
 
@@ -91,6 +91,30 @@ TEST_F(BalanceCheckTest, CorrectsEveryDriftedBalanceAndListsItInTableOrder)
     const BalanceCheckResult clean = CheckBalances(ActiveDB);
     ASSERT_TRUE(clean.ok);
     EXPECT_EQ(BalanceCheckMessage(clean.corrections), QStringLiteral("모든 자료가 정상입니다."));
+}
+
+// Rows come from older and converted files with Nulls the program never writes. A right balance stays
+// right, and what the check leaves is what deleting the row would give back.
+TEST_F(BalanceCheckTest, ANullFigureCountsAsZeroNotAsAMissingRow)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
+                          "(1, 0, '할인없음', 0, 6000), (2, 0, '수금없음', 0, 10000), "
+                          "(3, 1, '판매없음', 0, -300), (4, 0, '기초만', NULL, 0)"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll, Collect, DC, Reserve) VALUES "
+                       "(1, 1, 1, 10000, 0, 0, 0), (2, 5, 1, 0, 4000, NULL, 0), "
+                       "(3, 1, 2, 10000, NULL, 0, 0), "
+                       "(4, 0, 3, NULL, 300, 0, 0), (5, 5, 3, 0, NULL, NULL, 0), "
+                       "(6, 5, 4, 0, NULL, NULL, 0)") });
+    const BalanceCheckResult result = CheckBalances(ActiveDB);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(BalanceCheckMessage(result.corrections), QStringLiteral("모든 자료가 정상입니다."));
+    EXPECT_EQ(balances(), (QStringList { "1|6000", "2|10000", "3|-300", "4|0" }));
+
+    // Deleting the payment gives its 4,000 back; the check agrees with that.
+    exec({ QStringLiteral("DELETE FROM Trade WHERE Code = 2"),
+        QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 4000 WHERE Code = 1") });
+    ASSERT_TRUE(CheckBalances(ActiveDB).ok);
+    EXPECT_EQ(balances().value(0), QStringLiteral("1|10000"));
 }
 
 TEST_F(BalanceCheckTest, RegisterReportsABalanceItCannotStoreAsAProblem)

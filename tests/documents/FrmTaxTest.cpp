@@ -355,3 +355,32 @@ TEST_F(FrmTaxTest, AnInvoiceWhoseYearFileIsNoDatabaseIsKeptNamingTheFile)
     }
     EXPECT_EQ(1, w->RegisterCount());
 }
+
+// A buyer whose March lines sum past what an invoice holds is named in Korean, by both ways of
+// summing; the buyers after it are listed all the same.
+TEST_F(FrmTaxTest, ABuyerPastTheRegistersRangeIsNamedAndTheOthersListed)
+{
+    addSale(5, QStringLiteral("큰손상회"), 1, QStringLiteral("등유"), 1, 1500000000, QStringLiteral("2026-03-05"));
+    addSale(5, QStringLiteral("큰손상회"), 1, QStringLiteral("등유"), 1, 1500000000, QStringLiteral("2026-03-06"));
+    const QString refused = QStringLiteral("아래 거래처는 금액이 세금계산서에 적을 수 있는 범위를 넘어 목록에 넣지 "
+                                           "못했습니다.\r\n기간을 나누어 발행하십시오.\r\n\r\n큰손상회 (거래처 5)");
+    FrmTax* w = nullptr;
+    {
+        ScriptedResponder answers;
+        answers.expect(refused + QStringLiteral(" : 3,000,000,000원"), AppTitle);
+        w = open();
+        EXPECT_FALSE(answers.pending());
+    }
+    ASSERT_EQ(4, w->CandidateCount()) << "buyer 99 comes after buyer 5 and is still listed";
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_NE("큰손상회", cell(w, FrmTax::ColName, row));
+    EXPECT_EQ("99", cell(w, FrmTax::ColCuCode, 4));
+
+    {
+        ScriptedResponder answers;
+        answers.expect(refused + QStringLiteral(" 2026-03 : 3,000,000,000원"), AppTitle);
+        w->chkgun->click(); // by month, summed in one pass
+        EXPECT_FALSE(answers.pending());
+    }
+    EXPECT_EQ(4, w->CandidateCount());
+}

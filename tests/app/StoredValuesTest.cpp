@@ -1,0 +1,345 @@
+// Values an older or converted year file holds in forms the program never writes: the start-up puts
+// the plain ones in the program's form once, names the others, and from then on every reader takes
+// one stored value as one number.
+#include "app/Startup.h"
+#include "core/CoreFixture.h"
+#include "core/DataFolderLock.h"
+#include "core/Global.h"
+#include "core/StoredValues.h"
+#include "customers/BalanceCheck.h"
+#include "customers/FrmClient.h"
+#include "ledger/YearEnd.h"
+#include "platform/grid/Grid.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/Forms.h"
+#include "reports/AmountList.h"
+#include "reports/DealDateList.h"
+#include "support/FaultVfs.h"
+#include "support/TestHarness.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class StoredValuesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        shell::setToday(QDate(2026, 3, 14));
+        ASSERT_TRUE(app.copyTemplate());
+        settings::setValue(QStringLiteral("Orvane"), QStringLiteral("Registration"), QStringLiteral("PostC"),
+            QStringLiteral("ok"));
+        execOn(templatePath(),
+            { QStringLiteral("INSERT INTO PostCode SELECT '100010', '서울 중구', '소공동', '' "
+                             "WHERE NOT EXISTS (SELECT 1 FROM PostCode)") });
+        QFile::remove(yearPath());
+        ASSERT_TRUE(QFile::copy(templatePath(), yearPath()));
+        QFile::setPermissions(yearPath(), QFile::ReadOwner | QFile::WriteOwner);
+        // As a converter leaves it: texts in number columns, dates in other forms, a class left Null.
+        execOn(yearPath(),
+            { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
+                               "(1, 0, '한빛상사', 0, '21,000'), (2, NULL, '동해기름', 0, 5000), "
+                               "(3, 0, '새벽주유', '0', ' 1,200 ')"),
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                               "Cost, SaleUnit, DC, SaleAll, Collect, DealDate, Reserve) VALUES "
+                               "(1, 1, 0, 1, '한빛상사', 1, '등유', 8, 1000, 8000, 0, 8000, 0, '2026-12-01', 0), "
+                               "(2, 1, 0, 1, '한빛상사', 1, '등유', 5, 1000, 5000, 0, 5000, 0, '2026/12/01', 0), "
+                               "(3, 1, 0, 1, '한빛상사', 1, '등유', 4, 1000, 4000, 0, 4000, 0, '12/01/2026', 0), "
+                               "(4, 1, 0, 1, '한빛상사', 1, '등유', 4, 1000, 4000, 0, 4000, 0, '20261201', 0), "
+                               "(5, 1, NULL, 2, '동해기름', 1, '등유', 5, 1000, 5000, 0, 5000, 0, '2026-12-03', 0), "
+                               "(6, 1, 0, 3, '새벽주유', 1, '등유', '1.2', '1,000', '1,200', 0, '1,200', NULL, "
+                               "'2026.12.02', 0)") });
+    }
+    void TearDown() override
+    {
+        ReleaseDataFolder();
+        resetSharedState();
+    }
+
+    QString dbPath(const QString& name) const { return QDir(app.dbFolder()).filePath(name); }
+    QString templatePath() const { return dbPath(QStringLiteral("OILBasic.MDB")); }
+    QString yearPath() const { return dbPath(QStringLiteral("OIL2026.MDB")); }
+
+    bool startUp()
+    {
+        try {
+            StartUp(app.path());
+            return true;
+        } catch (const ui::ProgramTerminated&) {
+            return false;
+        }
+    }
+    void restart()
+    {
+        ReleaseDataFolder();
+        resetSharedState();
+        shell::setToday(QDate(2026, 3, 14));
+    }
+
+    // Every value the pass may touch, with its stored type, and the file's mark.
+    QStringList stored() const
+    {
+        return rowsOf(yearPath(),
+                   QStringLiteral("SELECT Code, typeof(Section), Section, typeof(TotNoPay), TotNoPay, typeof(BaseNoPay), "
+                                  "BaseNoPay FROM Customer ORDER BY Code"))
+            + rowsOf(yearPath(),
+                QStringLiteral("SELECT Code, CuSection, typeof(Quantity), Quantity, typeof(Cost), Cost, typeof(SaleUnit), "
+                               "SaleUnit, typeof(SaleAll), SaleAll, typeof(Collect), Collect, DealDate FROM Trade "
+                               "ORDER BY Code"))
+            + rowsOf(yearPath(), QStringLiteral("PRAGMA user_version"));
+    }
+
+    TempAppFolder app;
+    TerminateCatcher ending;
+};
+
+const QStringList kInForm = {
+    QStringLiteral("1|integer|0|integer|21000|integer|0"),
+    QStringLiteral("2|integer|0|integer|5000|integer|0"),
+    QStringLiteral("3|integer|0|integer|1200|integer|0"),
+    QStringLiteral("1|0|real|8|real|1000|integer|8000|integer|8000|integer|0|2026-12-01"),
+    QStringLiteral("2|0|real|5|real|1000|integer|5000|integer|5000|integer|0|2026-12-01"),
+    QStringLiteral("3|0|real|4|real|1000|integer|4000|integer|4000|integer|0|2026-12-01"),
+    QStringLiteral("4|0|real|4|real|1000|integer|4000|integer|4000|integer|0|2026-12-01"),
+    QStringLiteral("5|0|real|5|real|1000|integer|5000|integer|5000|integer|0|2026-12-03"),
+    QStringLiteral("6|0|real|1.2|real|1000|integer|1200|integer|1200|null|<null>|2026-12-02"),
+    QStringLiteral("1"),
+};
+
+TEST(StoredValueForms, PlainNumbersAndDatesAreReadAsTheySayAndNothingElse)
+{
+    const qint64 lo = -2147483648LL, hi = 2147483647;
+    const struct
+    {
+        const char* text;
+        bool whole;
+        const char* read; // "" Null, "-" not plain
+    } numbers[] = {
+        { "1,200", true, "1200" }, { " -1,200 ", true, "-1200" }, { "+300", true, "300" }, { "1,200.00", true, "1200" },
+        { "1200", true, "1200" }, { "", true, "" }, { "  ", true, "" }, { "1,200.5", true, "-" },
+        { "12,00", true, "-" }, { "1.200", true, "-" }, { "1,2,3", true, "-" }, { "약 1200", true, "-" },
+        { "2,147,483,648", true, "-" }, { "1e3", true, "-" }, { "1.5", false, "1.5" }, { "1,234.25", false, "1234.25" },
+        { ".5", false, "0.5" }, { "1,200원", false, "-" },
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.text);
+        const auto v = PlainStoredNumber(QString::fromUtf8(n.text), n.whole, lo, hi);
+        if (QByteArray(n.read) == "-")
+            EXPECT_FALSE(v.has_value());
+        else {
+            ASSERT_TRUE(v.has_value());
+            EXPECT_EQ(v->isNull() ? QString() : v->toString(), QString::fromLatin1(n.read));
+        }
+    }
+    using O = SlashDateOrder;
+    const struct
+    {
+        const char* text;
+        O order;
+        const char* read; // "" not plain
+    } dates[] = {
+        { "2026/12/01", O::MonthFirst, "2026-12-01" }, { "2026.12.01", O::MonthFirst, "2026-12-01" },
+        { "2026.12.01.", O::MonthFirst, "2026-12-01" }, { "20261201", O::MonthFirst, "2026-12-01" },
+        { "2026-1-5", O::MonthFirst, "2026-01-05" }, { "2026-12-01 00:00:00", O::MonthFirst, "2026-12-01" },
+        { "12/01/2026", O::MonthFirst, "2026-12-01" }, { "12/01/2026", O::DayFirst, "2026-01-12" },
+        { "12/01/2026", O::Unknown, "" }, { "25/12/2026", O::MonthFirst, "2026-12-25" },
+        { "12/25/2026", O::DayFirst, "2026-12-25" }, { "05/05/2026", O::Unknown, "2026-05-05" },
+        { "2026-12-01 13:30", O::MonthFirst, "" }, { "2026/02/30", O::MonthFirst, "" }, { "31/31/2026", O::MonthFirst, "" },
+        { "20261301", O::MonthFirst, "" }, { "내일", O::MonthFirst, "" },
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.text);
+        EXPECT_EQ(PlainStoredDate(QString::fromUtf8(d.text), d.order).value_or(QString()), QString::fromLatin1(d.read));
+    }
+}
+
+// After the start-up every reader takes the stored values alike: the balance check finds nothing,
+// the period report counts the 21,000 of December's sales whatever form their dates had, the
+// customer without a class is in the register and the receivables, and the carry-over passes the
+// balances on. A second start finds nothing to do and changes no byte.
+TEST_F(StoredValuesTest, TheStartUpPutsPlainValuesInFormAndEveryReaderAgrees)
+{
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(stored(), kInForm);
+
+    const BalanceCheckResult check = CheckBalances(ActiveDB);
+    ASSERT_TRUE(check.ok);
+    EXPECT_EQ(BalanceCheckMessage(check.corrections), QStringLiteral("모든 자료가 정상입니다."));
+
+    ReportFilter december;
+    december.mode = 1;
+    december.gubun = CuGeneral;
+    december.first = QStringLiteral("2026-12-01");
+    december.last = QStringLiteral("2026-12-31");
+    const std::optional<DealDateSheet> sales = ReadDealDateList(ActiveDB, december);
+    ASSERT_TRUE(sales);
+    EXPECT_EQ(sales->saleTotal, 21000 + 5000 + 1200);
+    EXPECT_EQ(sales->unpaidTotal(), 21000 + 5000 + 1200);
+    december.first = december.last = QStringLiteral("2026-12-01");
+    EXPECT_EQ(ReadDealDateList(ActiveDB, december)->saleTotal, 21000);
+
+    ReportFilter receivables;
+    receivables.mode = 1;
+    receivables.gubun = CuGeneral;
+    const std::optional<AmountSheet> owed = ReadAmountList(ActiveDB, receivables);
+    ASSERT_TRUE(owed);
+    EXPECT_EQ(owed->rows.size(), 3);
+    EXPECT_EQ(owed->balanceTotal, 21000 + 5000 + 1200);
+
+    FrmClient* w = ui::Forms::get<FrmClient>();
+    w->InitForm(0);
+    QStringList listed;
+    for (int row = 1; row <= w->grdList->maxRows(); ++row)
+        if (!w->grdList->cellText(1, row).isEmpty()) listed << w->grdList->cellText(1, row);
+    ui::Forms::unload<FrmClient>();
+    EXPECT_EQ(listed.size(), 3) << listed.join(u' ').toStdString();
+
+    const FileBuildResult carried = CarryOverYear(yearPath(), YearFilePath(2027));
+    ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
+    EXPECT_EQ(rowsOf(YearFilePath(2027), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")),
+        (QStringList { "1|21000", "2|5000", "3|1200" }));
+
+    restart();
+    const QByteArray before = fileBytes(yearPath());
+    ASSERT_TRUE(startUp());
+    restart();
+    EXPECT_TRUE(fileBytes(yearPath()) == before) << "a file in form is written again";
+}
+
+// What cannot be read one way only is named, left as it was and named again at the next start,
+// while the plain values beside it are put in form; the carry-over refuses by name rather than
+// fail on the engine's overflow. Once corrected, the file is marked done.
+TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedAndLeft)
+{
+    execOn(yearPath(),
+        { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+            QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
+                           "(4, 0, '외상손님', 0, '약 1200')"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, SaleAll, Collect, DealDate) "
+                           "VALUES (20, 1, 0, 1, '한빛상사', 0, '12.5', '31/31/2026'), "
+                           "(21, 1, NULL, 77, '없는손님', 0, 0, '2026-12-05')") });
+    const QString named = yearPath()
+        + QStringLiteral("\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n해당 자료를 찾아 바르게 고쳐 주십시오.\r\n\r\n"
+                         "거래처 4 (외상손님): 잔액 \"약 1200\"\r\n"
+                         "거래 20 (한빛상사): 수금금액 \"12.5\"\r\n"
+                         "거래 20 (한빛상사): 거래일자 \"31/31/2026\"\r\n"
+                         "거래 21 (없는손님): 거래처 구분 값 없음");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ScriptedResponder answers;
+        answers.expect(named, QStringLiteral("Orvane"));
+        ASSERT_TRUE(startUp());
+        EXPECT_FALSE(answers.pending());
+        restart();
+    }
+    EXPECT_EQ(stored().mid(0, 3), kInForm.mid(0, 3));
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 4")), QStringList { "약 1200" });
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "0" });
+
+    const QString nextYear = dbPath(QStringLiteral("OIL2027.MDB"));
+    const FileBuildResult refused = CarryOverYear(yearPath(), nextYear);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(CarryOverFailureText(refused).endsWith(
+        QStringLiteral("오류 내용 : 아래 자료의 값이 숫자가 아니어서 이월할 수 없습니다. 바르게 고친 뒤 다시 하십시오.\r\n"
+                       "거래처 4 (외상손님): 잔액 \"약 1200\"")))
+        << CarryOverFailureText(refused).toStdString();
+    EXPECT_FALSE(QFile::exists(nextYear));
+
+    execOn(yearPath(),
+        { QStringLiteral("UPDATE Customer SET TotNoPay = 1200 WHERE Code = 4"),
+            QStringLiteral("UPDATE Trade SET Collect = 12, DealDate = '2026-12-31' WHERE Code = 20"),
+            QStringLiteral("UPDATE Trade SET CuSection = 0 WHERE Code = 21") });
+    ASSERT_TRUE(startUp());
+    restart();
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "1" });
+}
+
+// The re-carry reads last year's file as it is, which no start may have put in form: a balance there
+// that is no number is named, and nothing is carried.
+TEST_F(StoredValuesTest, TheReCarryNamesALastYearsBalanceThatIsNoNumber)
+{
+    ASSERT_TRUE(startUp());
+    restart();
+    const QString lastYear = dbPath(QStringLiteral("OIL2025.MDB"));
+    ASSERT_TRUE(QFile::copy(templatePath(), lastYear));
+    QFile::setPermissions(lastYear, QFile::ReadOwner | QFile::WriteOwner);
+    execOn(lastYear,
+        { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+            QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES (1, 0, '한빛상사', '7,000'), "
+                           "(2, 0, '동해기름', 300)") });
+    const QStringList before = rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code"));
+    const RecarryResult result = RecarryBalances(lastYear, yearPath(), {}, {});
+    EXPECT_EQ(result.outcome, RecarryResult::Failed);
+    EXPECT_EQ(result.error.description,
+        QStringLiteral("아래 자료의 값이 숫자가 아니어서 이월할 수 없습니다. 바르게 고친 뒤 다시 하십시오.\r\n"
+                       "거래처 1 (한빛상사): 잔액 \"7,000\""));
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), before);
+}
+
+// The pass killed at every file event: the file is wholly as it was or wholly in form, and the next
+// start finishes it.
+TEST_F(StoredValuesTest, APassKilledAtEachStepLeavesTheFileWholeForTheNextStart)
+{
+    const QStringList old = stored();
+    bool finished = false;
+    int kills = 0;
+    for (int n = 1; n <= 60 && !finished; ++n) {
+        SCOPED_TRACE(n);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            faultvfs::install();
+            const DbPtr db = dao::Database::open(yearPath());
+            if (!db) _exit(1);
+            auto count = std::make_shared<int>(0);
+            faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
+                if (++*count == n) _exit(9);
+            });
+            _exit(UpgradeStoredValues(db) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1) << "the pass failed";
+        finished = WEXITSTATUS(status) == 0;
+        if (!finished) ++kills;
+        const QStringList now = stored();
+        EXPECT_TRUE(now == old || now == kInForm) << now.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(kills, 2);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(stored(), kInForm);
+}
+
+// Two copies starting at once: one does the pass, the other finds it done; neither fails.
+TEST_F(StoredValuesTest, TwoCopiesStartingAtOnceDoThePassOnce)
+{
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DbPtr db = dao::Database::open(yearPath());
+            _exit(db && UpgradeStoredValues(db) ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(stored(), kInForm);
+}
+
+} // namespace
