@@ -1,5 +1,6 @@
 // The program takes no arguments: everything it needs is found beside it.
 #include "core/Global.h"
+#include "core/EntryRefusalMessage.h"
 #include "app/Startup.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/ui/DesktopKeys.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     ui::installFontSubstitutions();
     ui::installKoreanTranslations(app);
     ui::installDesktopKeys(app);
+    InstallEntryRefusalMessage();
     Main();
     return app.exec();
 }

@@ -6,7 +6,6 @@
 #include "platform/shell/Processes.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
-#include "platform/ui/NumberValidator.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -26,15 +25,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Every masked box of the program says why a character it has no place for went nowhere, rather
-// than close up the digits around it ("1,2" would read 12); every number box says why a pasted text
-// that makes no number went nowhere, rather than leave the box as it was for the operator to save.
-const bool kMaskRefusalSaid = [] {
-    ui::MaskEdit::setRefusalHandler([](ui::MaskEdit*) { ui::showMessage(MsgNotANumber, AppTitle); });
-    ui::NumberValidator::setRefusalHandler([](QLineEdit*) { ui::showMessage(MsgNotANumber, AppTitle); });
-    return true;
-}();
 
 const QString kMainWindow = QStringLiteral("frmMain");
 

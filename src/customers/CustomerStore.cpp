@@ -4,6 +4,7 @@
 #include "core/WrittenRows.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
+#include "platform/text/TypedFigure.h"
 
 #include <QDate>
 #include <QStringList>
@@ -83,7 +84,7 @@ bool CustomerStore::holdsOnlyDashes(const QString& text)
 std::optional<qint32> CustomerStore::parseMoney(const QString& text)
 {
     if (text.trimmed().isEmpty()) return 0;
-    const std::optional<double> value = text::parseNumber(text);
+    const std::optional<double> value = text::readTypedFigure(text);
     if (!value || !std::isfinite(*value)) return std::nullopt;
     const qint64 whole = text::roundHalfEven(*value);
     if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())

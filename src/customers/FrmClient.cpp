@@ -19,6 +19,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
+#include "platform/text/TypedFigure.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,12 +90,14 @@ QString phonePattern(int digits)
 
 // The telephone as its box shows it once left: the digits in the mask of their count; any other
 // count, or anything but digits, as typed.
-QString shownPhone(const QString& text)
+QString shownPhone(const QString& typed)
 {
-    const QString digits = withoutDashes(text);
+    // Full-width digits are the digits they show, as in every number box.
+    const QString halfWidth = text::halfWidthFigure(typed);
+    const QString digits = withoutDashes(halfWidth);
     static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
     const QString pattern = phonePattern(int(digits.size()));
-    if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return text;
+    if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return typed;
     QString shown;
     qsizetype next = 0;
     for (const QChar c : pattern)
@@ -892,7 +896,7 @@ void FrmClient::phoneFocusIn(int index)
 void FrmClient::phoneFocusOut(int index)
 {
     auto* box = static_cast<ui::MaskEdit*>(txtInput[size_t(index)]);
-    const QString digits = withoutDashes(box->text());
+    const QString digits = withoutDashes(text::halfWidthFigure(box->text()));
     static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
     const QString pattern = phonePattern(int(digits.size()));
     if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return;
@@ -1024,8 +1028,12 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
 {
     const auto it = std::find(txtInput.begin(), txtInput.end(), watched);
     const int index = it == txtInput.end() ? -1 : int(it - txtInput.begin());
-    if (event->type() == QEvent::FocusIn && index >= 0) inputFocusIn(index);
-    if (event->type() == QEvent::FocusOut && index >= 0) inputFocusOut(index);
+    // The box's own menu takes the focus only while it shows: a paste from it goes over the text and
+    // selection the operator left, so a telephone is neither masked nor unmasked meanwhile.
+    const bool ownMenu = (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason && isPhone(index);
+    if (event->type() == QEvent::FocusIn && index >= 0 && !ownMenu) inputFocusIn(index);
+    if (event->type() == QEvent::FocusOut && index >= 0 && !ownMenu) inputFocusOut(index);
     if (event->type() == QEvent::MouseButtonPress && index == kAddr) pnlFunction->clear();
     if (event->type() == QEvent::FocusIn && watched == btnMove)
         pnlFunction->setText(m_mode == 1 ? QStringLiteral("현재 구매소의 장소 이전 상태를 표시합니다.")

@@ -13,11 +13,13 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
+#include "platform/text/TypedFigure.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,11 +39,13 @@ QString withoutDashes(QString text)
 
 // The telephone formatted by its count of characters once the dashes are gone; any other count, or
 // anything but digits, stays as typed.
-QString formatPhone(const QString& text)
+QString formatPhone(const QString& typed)
 {
-    const QString digits = withoutDashes(text);
+    // Full-width digits are the digits they show, as in every number box.
+    const QString halfWidth = text::halfWidthFigure(typed);
+    const QString digits = withoutDashes(halfWidth);
     static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
-    if (!kDigits.match(digits).hasMatch()) return text;
+    if (!kDigits.match(digits).hasMatch()) return typed;
     switch (digits.size()) {
     case 7:
         return digits.left(3) + QLatin1Char('-') + digits.mid(3);
@@ -52,7 +56,7 @@ QString formatPhone(const QString& text)
     case 11:
         return digits.left(3) + QLatin1Char('-') + digits.mid(3, 4) + QLatin1Char('-') + digits.mid(7);
     default:
-        return text;
+        return typed;
     }
 }
 
@@ -314,7 +318,9 @@ bool frmNewClient::eventFilter(QObject* watched, QEvent* event)
         if (index >= 0) focusIn(index);
         if (watched == btnMove) pnlFunction->setText(QStringLiteral("현재 고객의 상태를 지정합니다."));
     }
-    if (event->type() == QEvent::FocusOut && index == kTel)
+    // Not while the box's own menu shows: its paste goes over the selection the operator left.
+    if (event->type() == QEvent::FocusOut && index == kTel
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         txtInput[kTel]->setText(formatPhone(txtInput[kTel]->text()));
     if (event->type() == QEvent::FocusOut && index == kAddr) txtInput[kAddr]->setCursorPosition(0);
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);

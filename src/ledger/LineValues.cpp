@@ -1,19 +1,20 @@
 #include "ledger/LineValues.h"
 
 #include "platform/text/Format.h"
+#include "platform/text/TypedFigure.h"
 
 #include <cmath>
 #include <limits>
 
 QString EntryRefusal(const QString& typed)
 {
-    return text::parseNumber(typed) ? MsgAmountRange : MsgNotANumber;
+    return text::readTypedFigure(typed) ? MsgAmountRange : MsgNotANumber;
 }
 
 double LineValues::decimal(int cell)
 {
     if (m_refusal) return 0;
-    const std::optional<double> value = text::parseNumber(m_line.cell(cell));
+    const std::optional<double> value = text::readTypedFigure(m_line.cell(cell));
     if (!value || !std::isfinite(*value)) {
         m_refusal = MsgNotANumber;
         return 0;
@@ -40,7 +41,13 @@ double LineValues::fitsLitres(double quantity)
 double LineValues::price()
 {
     if (m_refusal || m_line.cell(TradeLine::CellPrice).trimmed().isEmpty()) return 0;
-    return decimal(TradeLine::CellPrice);
+    const double price = decimal(TradeLine::CellPrice);
+    // A litre at a higher price is an amount no line can hold: the line could take no quantity after.
+    if (!m_refusal && std::abs(text::roundHalfEven(price, 2)) > double(MaxAmount)) {
+        m_refusal = MsgAmountRange;
+        return 0;
+    }
+    return price;
 }
 
 qint64 LineValues::won(int cell)

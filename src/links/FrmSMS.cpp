@@ -16,6 +16,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
+#include "platform/text/TypedFigure.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -279,7 +280,7 @@ void FrmSMS::SearchCustomers()
         narrowed = true;
         params << QStringLiteral("*") + txtName->text() + QStringLiteral("*");
     } else if (opt == 1 && !txtBalance->text().isEmpty()) {
-        const std::optional<double> balance = text::parseNumber(txtBalance->text());
+        const std::optional<double> balance = text::readTypedFigure(txtBalance->text());
         if (!balance) {
             ui::showMessage(MsgNotANumber, AppTitle);
             txtBalance->setFocus();
@@ -410,7 +411,7 @@ bool FrmSMS::txtBalance_Validate()
         return true;
     }
     // "1,2" is no 12: separators stand between groups of three.
-    const std::optional<double> value = text::parseNumber(txtBalance->text());
+    const std::optional<double> value = text::readTypedFigure(txtBalance->text());
     if (!value) {
         ui::showMessage(MsgNotANumber, AppTitle);
         return false;

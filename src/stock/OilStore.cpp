@@ -4,6 +4,7 @@
 #include "core/TradeCodes.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/text/TypedFigure.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ OilStore::OilStore(DbPtr db)
 std::optional<double> OilStore::parsePrice(const QString& text)
 {
     if (text.trimmed().isEmpty()) return 0.0;
-    const std::optional<double> value = text::parseNumber(text);
+    const std::optional<double> value = text::readTypedFigure(text);
     // A litre at a higher price is an amount no ledger line can hold.
     if (!value || !std::isfinite(*value) || std::abs(text::roundHalfEven(*value, 2)) > double(MaxAmount))
         return std::nullopt;
@@ -88,7 +89,7 @@ std::optional<double> OilStore::parsePrice(const QString& text)
 std::optional<qint32> OilStore::parseWhole(const QString& text)
 {
     if (text.trimmed().isEmpty()) return 0;
-    const std::optional<double> value = text::parseNumber(text);
+    const std::optional<double> value = text::readTypedFigure(text);
     if (!value || !std::isfinite(*value)) return std::nullopt;
     return toCode(text::roundHalfEven(*value));
 }

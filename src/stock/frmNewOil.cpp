@@ -6,6 +6,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
+#include "stock/OilBoxes.h"
 #include "stock/OilStore.h"
 
 #include <QGridLayout>
@@ -156,14 +157,8 @@ void frmNewOil::btnSave_Click()
     if (!result.ok) {
         ShowError(result.error);
         // Back in the box the message names.
-        switch (OilStore::refusedField(in)) {
-        case OilStore::Field::Name: FocusField(txtInput[kName]); break;
-        case OilStore::Field::Cost: FocusField(txtInput[kCost]); break;
-        case OilStore::Field::Sale: FocusField(txtInput[kSale]); break;
-        case OilStore::Field::InitQty: FocusField(txtInput[kInitQty]); break;
-        case OilStore::Field::Stock:
-        case OilStore::Field::None: break;
-        }
+        FocusRefusedOilBox(in, { .name = txtInput[kName], .cost = txtInput[kCost], .sale = txtInput[kSale],
+            .initQty = txtInput[kInitQty] });
         return;
     }
     ShowTimedMessage(QStringLiteral("자료가 등록되었습니다!"), 200);

@@ -13,6 +13,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
+#include "stock/OilBoxes.h"
 #include "stock/frmDelOil.h"
 
 #include <QApplication>
@@ -508,14 +509,8 @@ void frmOil::btnDel_Click()
 
 void frmOil::focusRefusedBox()
 {
-    switch (OilStore::refusedField(inputs())) {
-    case OilStore::Field::Name: FocusField(txtInput[kName]); break;
-    case OilStore::Field::Cost: FocusField(txtInput[kCost]); break;
-    case OilStore::Field::Sale: FocusField(txtInput[kSale]); break;
-    case OilStore::Field::InitQty: FocusField(txtInput[kInitQty]); break;
-    case OilStore::Field::Stock: FocusField(txtInput[kStock]); break;
-    case OilStore::Field::None: break;
-    }
+    FocusRefusedOilBox(inputs(), { .name = txtInput[kName], .cost = txtInput[kCost], .sale = txtInput[kSale],
+        .initQty = txtInput[kInitQty], .stock = txtInput[kStock] });
 }
 
 // The oil the fields show when it is the grid's row `row`; empty stamps (never pass) otherwise.

@@ -6,6 +6,7 @@
 
 #include "core/GridHelpers.h"
 #include "core/frmEnvironment.h"
+#include "core/frmPass.h"
 #include "ledger/frmTrade.h"
 #include "links/frmMsgBackUp.h"
 #include "platform/shell/Clock.h"
@@ -17,6 +18,7 @@
 #include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -348,16 +350,81 @@ TEST_F(DesktopKeysTest, AnAltKeyWithoutMeaningChangesNoCell)
     QApplication::processEvents();
     ASSERT_EQ(GetCellText(sales->grdList, ColCustomer, 1), QStringLiteral("가나상회"));
     ScriptedResponder none;
-    for (Qt::Key key : { Qt::Key_F, Qt::Key_J, Qt::Key_Q }) {
-        altKey(key);
-        auto* open = qobject_cast<QLineEdit*>(drive::focused());
-        EXPECT_TRUE(!open || open->text() == QStringLiteral("가나상회")) << "typed: " << open->text().toStdString();
-        QApplication::processEvents();
+    for (const Qt::KeyboardModifiers modifiers :
+        { Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier, Qt::AltModifier | Qt::ControlModifier }) {
+        for (Qt::Key key : { Qt::Key_F, Qt::Key_J, Qt::Key_Q, Qt::Key_2 }) {
+            SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+            QTest::keyClick(drive::focused(), key, modifiers);
+            QApplication::processEvents();
+            auto* open = qobject_cast<QLineEdit*>(drive::focused());
+            EXPECT_TRUE(!open || open->text() == QStringLiteral("가나상회")) << "typed: " << open->text().toStdString();
+        }
     }
     if (auto* open = qobject_cast<QLineEdit*>(drive::focused())) QTest::keyClick(open, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(GetCellText(sales->grdList, ColCustomer, 1), QStringLiteral("가나상회"));
     EXPECT_TRUE(none.shown().isEmpty()) << none.shown().join(u'|').toStdString();
+}
+
+// In a dialog of its own, too, an Alt key names a command or types nothing: the password of 환경 설정
+// and the password question take no hidden character from it, and a pop-up's box none either.
+TEST_F(DesktopKeysTest, AnAltKeyTypesNothingInADialogOrPopUpOfItsOwn)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        { Qt::Key_Q, Qt::AltModifier },
+        { Qt::Key_W, Qt::AltModifier | Qt::ShiftModifier },
+        { Qt::Key_2, Qt::AltModifier },
+        { Qt::Key_E, Qt::AltModifier | Qt::ControlModifier },
+        { Qt::Key_3, Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier },
+    };
+    const auto typeInto = [&](QLineEdit* box) {
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QString before = box->text();
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(box, key, modifiers);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(box->text(), before) << box->objectName().toStdString();
+    };
+    ScriptedResponder none;
+    QStringList seen;
+    ModalScript script([&](QDialog* dialog) {
+        QStringList strips;
+        if (drive::takeStrip(dialog, strips)) return;
+        seen << dialog->objectName();
+        typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("txtPass")));
+        dialog->reject();
+    });
+    ShowEnvironment(nullptr);
+    AskPassword(nullptr);
+    EXPECT_EQ(seen, QStringList({ QStringLiteral("frmEnvironment"), QStringLiteral("frmPass") }));
+
+    QWidget popup(nullptr, Qt::Popup);
+    auto* box = new QLineEdit(&popup);
+    popup.show();
+    QApplication::processEvents();
+    typeInto(box);
+}
+
+// A dialog's own command answers its letter with Shift as without, the window in front deciding.
+TEST(DesktopKeysInADialog, ShiftAltRunsTheDialogsCommand)
+{
+    QDialog dialog;
+    auto* field = new QLineEdit(&dialog);
+    auto* save = new QPushButton(QStringLiteral("저장(&S)"), &dialog);
+    save->move(0, 30);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&saves] { ++saves; });
+    drive::showActive(&dialog);
+    field->setFocus();
+    for (const Qt::KeyboardModifiers modifiers : { Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier }) {
+        QTest::keyClick(field, Qt::Key_S, modifiers);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
 }
 
 // Whether the focused control is drawn with the keyboard's mark: it looks different from itself

@@ -7,6 +7,7 @@
 #include "customers/CustomerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PasteAction.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 
@@ -22,6 +26,22 @@ namespace {
 using drive::focused;
 using drive::press;
 using drive::typeText;
+
+// Pastes the clipboard's text by the box's own menu, as the operator does: a right click, then a
+// click on the menu's paste.
+void pasteByMenu(QLineEdit* box, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    const QPoint at(4, box->height() / 2);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &right);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu";
+    QAction* paste = ui::pasteActionOf(menu, box);
+    ASSERT_NE(paste, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    QApplication::processEvents();
+}
 
 class FrmClientTest : public CustomerFixture
 {
@@ -205,6 +225,46 @@ TEST_F(FrmClientTest, APhoneSavedFromItsBoxKeepsItsDashes)
             EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM Trade WHERE Section = 4").arg(column)),
                 QStringList { QString::fromLatin1(c.stored) });
         }
+    }
+}
+
+// The box's menu paste over a selected number replaces it, as Ctrl+V does, and full-width digits are
+// the digits they show, stored with their dashes.
+TEST_F(FrmClientTest, AMenuPasteOverASelectedPhoneReplacesIt)
+{
+    const struct
+    {
+        QString pasted;
+        QString stored;
+    } cases[] = {
+        { QStringLiteral("7777"), QStringLiteral("7777") },
+        { QStringLiteral("0325558888"), QStringLiteral("032-555-8888") },
+        { QStringLiteral("０３２５５５８８８８"), QStringLiteral("032-555-8888") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        exec({ QStringLiteral("DELETE FROM Customer"), QStringLiteral("DELETE FROM Trade"),
+            QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home) VALUES (1, 0, '가나상회', '1588-1234')") });
+        ui::Forms::destroyAll();
+        FrmClient* w = open(0);
+        w->grdList->setFocus();
+        w->grdList->setActiveCell(1, 2);
+        press(Qt::Key_Up);
+        ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+        QLineEdit* phone = w->txtInput[6];
+        phone->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(phone->selectedText(), phone->text()) << phone->text().toStdString();
+        pasteByMenu(phone, c.pasted);
+        // The menu gone, the window is the active one again, its focus where it was.
+        if (!QApplication::activeWindow()) w->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(focused(), phone) << "focus: " << drive::focusName().toStdString() << " text " << phone->text().toStdString();
+        ScriptedResponder messages;
+        ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+        QTest::keyClick(focused(), Qt::Key_M, Qt::AltModifier);
+        QTest::qWait(300);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Customer WHERE Code = 1")), QStringList { c.stored });
     }
 }
 
@@ -464,6 +524,28 @@ TEST_F(frmNewClientTest, OnlyAnAddressIsRefusedAtTheThirdCheck)
 
 // The quick-add stores the phone as its box shows it once left, also when Alt+S saves while the
 // typing is still in the box.
+// The quick-add's phone box: a menu paste over the selected number replaces it, full-width digits
+// becoming digits with the dashes.
+TEST_F(frmNewClientTest, AMenuPasteOverASelectedPhoneReplacesIt)
+{
+    for (const QString& pasted : { QStringLiteral("0325558888"), QStringLiteral("０３２５５５８８８８") }) {
+        SCOPED_TRACE(pasted.toStdString());
+        exec({ QStringLiteral("DELETE FROM Customer"), QStringLiteral("DELETE FROM Trade WHERE Section = 4") });
+        ModalScript strips([](QDialog* d) { d->reject(); });
+        frmNewClient* w = ui::Forms::get<frmNewClient>();
+        w->InitForm(QStringLiteral("새이웃"), 1, 0);
+        drive::showActive(w);
+        QLineEdit* phone = w->txtInput[2];
+        phone->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(phone, QStringLiteral("0101112222"));
+        phone->selectAll();
+        pasteByMenu(phone, pasted);
+        w->cmdSave_Click();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Customer")), QStringList { QStringLiteral("032-555-8888") });
+        ui::Forms::destroyAll();
+    }
+}
+
 TEST_F(frmNewClientTest, APhoneSavedFromItsBoxKeepsItsDashes)
 {
     ModalScript strips([](QDialog* d) { d->reject(); });

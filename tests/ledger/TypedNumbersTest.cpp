@@ -3,6 +3,7 @@
 // between groups of three digits and never after a leading zero, negative quantities stay allowed
 // within the limit, and the amount cells refuse what is no number as the quantity cell does.
 #include "ledger/LedgerCellWrites.h"
+#include "ledger/LedgerLineChanges.h"
 #include "ledger/LineValues.h"
 
 #include "ledger/EntryWindowFixture.h"
@@ -22,9 +23,13 @@ struct QuantityCase
 };
 
 const QuantityCase kQuantities[] = {
-    { "1e17", MsgQuantityRange, nullptr },
-    { "1e20", MsgQuantityRange, nullptr },
-    { "-1e20", MsgQuantityRange, nullptr },
+    { "1e17", MsgNotANumber, nullptr },
+    { "1e20", MsgNotANumber, nullptr },
+    { "-1e20", MsgNotANumber, nullptr },
+    { "1e2", MsgNotANumber, nullptr }, // no exponent, as no number box takes one
+    { "+5", MsgNotANumber, nullptr },
+    { "１２０", {}, "120" }, // full-width digits are the digits they show
+    { " 30\n", {}, "30" },
     { "100,000,000", MsgQuantityRange, nullptr },
     { "-99,999,999.996", MsgQuantityRange, nullptr },
     { "10,5", MsgNotANumber, nullptr },
@@ -116,6 +121,45 @@ TEST_F(TypedNumbersTest, AnAmountGivesOnlyAQuantityWithinTheLimit)
     }
 }
 
+// A price is held to the amounts a line can hold, whatever the line's litres: on a line of 0 litres a
+// price above them would be taken, and the line could then take no quantity at all.
+TEST_F(TypedNumbersTest, APriceKeepsToTheLedgersBoundsOnALineWithoutLitres)
+{
+    struct Case
+    {
+        const char* price;
+        QString message;
+        const char* stored; // Cost
+    };
+    const Case cases[] = {
+        { "99,999,999,999", MsgAmountRange, nullptr },
+        { "2,147,483,648", MsgAmountRange, nullptr },
+        { "-2,147,483,648", MsgAmountRange, nullptr },
+        { "2,147,483,647", {}, "2147483647" },
+        { "１,２５０.５", {}, "1250.5" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        exec({ QStringLiteral("DELETE FROM Trade WHERE Code = 20"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
+                           "DealDate) VALUES (20, 1, 0, 4, '잔액없음', 1, '등유', 0, 20, '2026-03-15')") });
+        for (LedgerOutcome (*write)(dao::Database&, TradeLine&) : { &ChangeUnitPrice, &UpdateRowQuantity }) {
+            TradeLine line = lineFor(SectionSale, {}, false);
+            FillLineFromRow(*ReadTradeRow(db(), QStringLiteral("20")), line);
+            const QStringList before = everything();
+            line.cell(TradeLine::CellPrice) = QString::fromUtf8(c.price);
+            const LedgerOutcome out = write(db(), line);
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(out.messages, QStringList { c.message });
+                EXPECT_EQ(everything(), before);
+                continue;
+            }
+            ASSERT_TRUE(out.done()) << out.message().toStdString();
+            EXPECT_EQ(rowsText(QStringLiteral("SELECT Cost FROM Trade WHERE Code = 20")), c.stored);
+        }
+    }
+}
+
 class TypedNumbersWindowTest : public EntryWindowFixture<LedgerFixture>
 {
 };
@@ -127,8 +171,9 @@ TEST_F(TypedNumbersWindowTest, TheQuantityCellRefusesWhatALineCannotCarry)
     frmTrade* w = shown(SectionSale);
     ASSERT_EQ(cell(w, ColCode, 1), QStringLiteral("1"));
     const QuantityCase cases[] = {
-        { "1e20", MsgQuantityRange, nullptr },
-        { "-1e20", MsgQuantityRange, nullptr },
+        { "1e20", MsgNotANumber, nullptr },
+        { "-1e20", MsgNotANumber, nullptr },
+        { "1e2", MsgNotANumber, nullptr },
         { "10,5", MsgNotANumber, nullptr },
         { "0,500", MsgNotANumber, nullptr },
         { "0,001", MsgNotANumber, nullptr },
@@ -181,7 +226,10 @@ TEST_F(TypedNumbersWindowTest, TheAmountCellsRefuseWhatIsNoNumber)
         { ColAmount, "abc", Qt::Key_Return, MsgNotANumber },
         { ColAmount, "1,2", Qt::Key_Return, MsgNotANumber },
         { ColAmount, "0,001", Qt::Key_Right, MsgNotANumber },
-        { ColAmount, "1e20", Qt::Key_Return, MsgAmountRange },
+        { ColAmount, "1e20", Qt::Key_Return, MsgNotANumber },
+        { ColAmount, "2e5", Qt::Key_Return, MsgNotANumber },
+        { ColPrice, "1e3", Qt::Key_Return, MsgNotANumber },
+        { ColCollect, "1e5", Qt::Key_Return, MsgNotANumber },
         { ColDC, "abc", Qt::Key_Return, MsgNotANumber },
         { ColDC, "00,123", Qt::Key_Down, MsgNotANumber },
         { ColCollect, "abc", Qt::Key_Return, MsgNotANumber },

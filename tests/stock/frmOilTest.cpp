@@ -398,7 +398,7 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
     };
     const Case cases[] = {
         { " 1,200\n", "1300 ", "800", nullptr, "1200|1300", -1 },
-        { "1,2", "1300", "800", "구입가를 확인하십시오.", nullptr, 2 },
+        { "1,2", "1300", "800", nullptr, "0|1300", -1, true }, // no figure: separators stand between groups of three
         { "99,999,999,999", "1300", "800", "구입가를 확인하십시오.", nullptr, 2 },
         { "1200", "1300", "100,000,000", "기초유량을 확인하십시오.", nullptr, 4 },
         // Full-width figures, as a Korean input method's full-width mode types them.

@@ -1,5 +1,6 @@
 // Test runner: widgets are real, so a QApplication must exist; without a display the tests use
 // the offscreen platform (test discovery at build time runs without the test environment).
+#include "core/EntryRefusalMessage.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Translations.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     ui::installFontSubstitutions();
     ui::installKoreanTranslations(app);
     ui::installDesktopKeys(app);
+    InstallEntryRefusalMessage();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

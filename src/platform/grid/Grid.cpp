@@ -1,6 +1,7 @@
 #include "platform/grid/Grid.h"
 
 #include "platform/grid/GridDelegate.h"
+#include "platform/ui/EntryRefusal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -545,6 +546,9 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
 bool Grid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit.editor) {
+        // The message of a refused paste takes the focus for a moment; the delegate would take that
+        // as the end of the edit and keep the half-typed text.
+        if (event->type() == QEvent::FocusOut && ui::isRefusing(m_edit.editor)) return true;
         if (event->type() == QEvent::KeyPress)
             return handleEditorKey(m_edit.editor, static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::KeyRelease) {

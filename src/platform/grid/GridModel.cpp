@@ -2,6 +2,7 @@
 
 #include "platform/dao/Recordset.h"
 #include "platform/text/Format.h"
+#include "platform/text/TypedFigure.h"
 
 #include <QBrush>
 #include <algorithm>
@@ -809,8 +810,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const int row = index.row() + 1;
     if (role == Qt::CheckStateRole && columnType(col) == CellType::Check)
         return setCellText(col, row, value.toInt() == Qt::Checked ? QStringLiteral("1") : QString());
-    if (role == Qt::EditRole) return setCellText(col, row, value.toString());
-    return false;
+    if (role != Qt::EditRole) return false;
+    // What an editor hands over was typed or pasted: a number cell reads it as every number box does.
+    const QString typed = value.toString();
+    if (const Column* c = column(col); c && c->isNumber() && !typed.trimmed().isEmpty()) {
+        if (!text::readTypedFigure(typed)) return false;
+        return setCellText(col, row, text::halfWidthFigure(typed));
+    }
+    return setCellText(col, row, typed);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,12 +1,18 @@
 #include "platform/ui/DesktopKeys.h"
 
+#include "platform/ui/OneLineText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -20,11 +26,30 @@ bool isEnterKey(const QKeyEvent* key)
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
 
+bool isLetterOrDigit(int key)
+{
+    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+}
+
+// Alt, with or without Shift or Ctrl, and a letter or a digit: such a key types nothing anywhere.
 bool isAltLetter(const QKeyEvent* key)
 {
-    return key->modifiers() == Qt::AltModifier
-        && ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-            || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (modifiers & Qt::AltModifier) && !(modifiers & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier))
+        && isLetterOrDigit(key->key());
+}
+
+// The Alt letters that name a command: Alt alone, or with Shift, as the desktop's mnemonics take them.
+// With Ctrl the key is the desktop's third level of the keyboard, never a command's letter.
+bool isMnemonicKey(const QKeyEvent* key)
+{
+    return isAltLetter(key) && !(key->modifiers() & Qt::ControlModifier);
+}
+
+// Menus take their own letters, without Alt, and give Alt keys back to the menu bar.
+bool isMenu(QObject* object)
+{
+    return qobject_cast<QMenu*>(object) || qobject_cast<QMenuBar*>(object);
 }
 
 // Check boxes and option buttons keep Enter for the window's own field moves; only the buttons
@@ -35,16 +60,19 @@ bool isPressButton(QObject* object)
     return button && !qobject_cast<QCheckBox*>(object) && !qobject_cast<QRadioButton*>(object);
 }
 
-QWidget* childWindowOf(QWidget* widget)
+// The window in front whose commands an Alt letter names: the child window of the main window the
+// widget sits in, or the dialog or pop-up it sits in. The main window itself answers through its
+// menus, as Qt has it.
+QWidget* frontWindowOf(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub->widget();
-        if (w->isWindow()) return nullptr;
+        if (w->isWindow()) return qobject_cast<QMainWindow*>(w) ? nullptr : w;
     }
     return nullptr;
 }
 
-// The controls inside the child window whose captions carry this Alt+letter, in the order Tab visits
+// The controls inside the window in front whose captions carry this Alt+letter, in the order Tab visits
 // them: buttons, and labels that hand the focus to their field. A hidden control does not answer; a
 // disabled button does, and then does nothing, so that its letter never falls through to a main menu
 // the operator did not mean.
@@ -109,6 +137,13 @@ protected:
             return overrideShortcut(watched, static_cast<QKeyEvent*>(event));
         case QEvent::KeyPress:
             return keyPress(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::Polish:
+        case QEvent::FocusIn:
+        case QEvent::DragEnter:
+            // Before anything can be typed, pasted or dropped into it, whenever a window made it or
+            // last changed its checks.
+            if (auto* box = qobject_cast<QLineEdit*>(watched)) keepOneLine(box);
+            return false;
         case QEvent::Show:
             // The focused control carries its mark from the moment its window opens, not only after
             // the first Tab: an operator working by keys must see where Enter and typing go.
@@ -129,10 +164,10 @@ private:
         m_pending.clear();
         m_pendingKey = 0;
         auto* focus = qobject_cast<QWidget*>(watched);
-        if (!focus || !isAltLetter(key)) return false;
-        QWidget* child = childWindowOf(focus);
-        if (!child) return false;
-        const QList<QWidget*> targets = mnemonicTargets(child, QKeySequence(key->key() | Qt::AltModifier));
+        if (!focus || isMenu(focus) || !isMnemonicKey(key)) return false;
+        QWidget* front = frontWindowOf(focus);
+        if (!front) return false;
+        const QList<QWidget*> targets = mnemonicTargets(front, QKeySequence(key->key() | Qt::AltModifier));
         if (targets.isEmpty()) return false;
         // One enabled control among those carrying the letter is pressed as if it alone carried it.
         const QList<QWidget*> reachable = enabledAmong(targets);
@@ -146,7 +181,7 @@ private:
 
     bool keyPress(QObject* watched, QKeyEvent* key)
     {
-        if (isAltLetter(key) && key->key() == m_pendingKey) {
+        if (isMnemonicKey(key) && key->key() == m_pendingKey) {
             QPointer<QWidget> target = m_pending;
             m_pending.clear();
             m_pendingKey = 0;
@@ -154,8 +189,9 @@ private:
             else activate(target);
             return true;
         }
-        // No control and no menu took the letter: an Alt key types nothing into a box or a cell.
-        if (isAltLetter(key) && childWindowOf(qobject_cast<QWidget*>(watched))) return true;
+        // No control and no menu took the letter: an Alt key types nothing into a box or a cell, in
+        // whatever window it stands.
+        if (isAltLetter(key) && watched->isWidgetType() && !isMenu(watched)) return true;
         if (isEnterKey(key) && isPressButton(watched)) {
             auto* button = static_cast<QAbstractButton*>(watched);
             if (button->isEnabled() && button->hasFocus()) {

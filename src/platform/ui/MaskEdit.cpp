@@ -1,5 +1,8 @@
 #include "platform/ui/MaskEdit.h"
 
+#include "platform/text/TypedFigure.h"
+#include "platform/ui/EntryRefusal.h"
+#include "platform/ui/OneLineText.h"
 #include "platform/ui/Widgets.h"
 
 #include <QClipboard>
@@ -16,16 +19,6 @@
 #include <utility>
 
 namespace ui {
-
-namespace {
-
-MaskEdit::RefusalHandler& refusalHandler()
-{
-    static MaskEdit::RefusalHandler handler;
-    return handler;
-}
-
-} // namespace
 
 MaskEdit::MaskEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -53,7 +46,14 @@ void MaskEdit::setPattern(const QString& pattern)
             mask += c;
         }
     }
-    setInputMask(mask);
+    // A pattern takes nothing but its digits and literals; a plain box keeps to one line itself.
+    if (pattern.isEmpty()) {
+        setInputMask(mask);
+        keepOneLine(this);
+    } else {
+        letGoOfOneLine(this);
+        setInputMask(mask);
+    }
     clear();
     updateGeometry();
 }
@@ -98,11 +98,6 @@ void MaskEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
 }
 
-MaskEdit::RefusalHandler MaskEdit::setRefusalHandler(RefusalHandler handler)
-{
-    return std::exchange(refusalHandler(), std::move(handler));
-}
-
 bool MaskEdit::placeable(const QString& text) const
 {
     // The input mask would pass over such a character and close up the digits around it: "1,2"
@@ -112,11 +107,6 @@ bool MaskEdit::placeable(const QString& text) const
         if (!digit && (c == QLatin1Char('#') || !m_pattern.contains(c))) return false;
     }
     return true;
-}
-
-void MaskEdit::refuse()
-{
-    if (refusalHandler()) refusalHandler()(this);
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent* event)
@@ -130,12 +120,18 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
         pasteChecked(QGuiApplication::clipboard()->text());
         return;
     }
-    const QString typed = event->text();
+    // A full-width input method types "２": the digit it shows.
+    const QString typed = text::halfWidthFigure(event->text());
     const bool printable = typed.size() == 1 && typed.at(0).isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (printable && !placeable(typed)) {
         event->accept();
-        refuse();
+        refuseEntry(this);
+        return;
+    }
+    if (printable && typed != event->text()) {
+        event->accept();
+        insert(typed);
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -143,9 +139,9 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
 
 void MaskEdit::pasteChecked(const QString& text)
 {
-    const QString pasted = text.trimmed();
+    const QString pasted = text::halfWidthFigure(text).trimmed();
     if (!placeable(pasted)) {
-        refuse();
+        refuseEntry(this);
         return;
     }
     insert(pasted);
@@ -179,9 +175,15 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!m_pattern.isEmpty() && !event->commitString().isEmpty() && !placeable(event->commitString())) {
+    const QString committed = text::halfWidthFigure(event->commitString());
+    if (!m_pattern.isEmpty() && !committed.isEmpty() && !placeable(committed)) {
         event->accept();
-        refuse();
+        refuseEntry(this);
+        return;
+    }
+    if (!m_pattern.isEmpty() && committed != event->commitString() && event->preeditString().isEmpty()) {
+        event->accept();
+        insert(committed);
         return;
     }
     QLineEdit::inputMethodEvent(event);
@@ -192,7 +194,7 @@ void MaskEdit::dropEvent(QDropEvent* event)
     const QMimeData* data = event->mimeData();
     if (!m_pattern.isEmpty() && data && data->hasText() && !placeable(data->text().trimmed())) {
         event->ignore();
-        refuse();
+        refuseEntry(this);
         return;
     }
     QLineEdit::dropEvent(event);

@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 
-#include <functional>
 #include <optional>
 
 namespace ui {
@@ -39,13 +38,6 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
-    // What a masked box does when a key, an input method, a paste or a drop brings a character that
-    // has no place in its pattern (neither a digit nor one of its literals; blanks around a pasted
-    // text do not count): the box stays as it was, and the handler, when one is set, tells the
-    // operator. One handler serves every box; returns the one set before.
-    using RefusalHandler = std::function<void(MaskEdit*)>;
-    static RefusalHandler setRefusalHandler(RefusalHandler handler);
-
 protected:
     // Entered from the keyboard (Tab, Enter, an arrow, a shortcut) or by the window itself, the box
     // is typed over whole: its text is selected, or, when nothing is typed yet, the cursor stands on
@@ -61,9 +53,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Every character of the text has a place in the pattern.
+    // Every character of the text has a place in the pattern: a digit or one of its literals. A key,
+    // an input method, a paste or a drop that brings any other leaves the box as it was, and is told
+    // through ui::refuseEntry (blanks around a pasted text do not count).
     bool placeable(const QString& text) const;
-    void refuse();
     // A paste by key, menu or middle button: the text without the blanks around it, or nothing, aloud.
     void pasteChecked(const QString& text);
 

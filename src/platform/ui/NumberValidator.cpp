@@ -1,5 +1,7 @@
 #include "platform/ui/NumberValidator.h"
 
+#include "platform/text/TypedFigure.h"
+#include "platform/ui/EntryRefusal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QClipboard>
@@ -15,41 +17,16 @@
 
 namespace ui {
 
-namespace {
-
-NumberValidator::RefusalHandler& refusalHandler()
-{
-    static NumberValidator::RefusalHandler handler;
-    return handler;
-}
-
-} // namespace
-
 NumberValidator::NumberValidator(const QString& pattern, QObject* parent)
     : QRegularExpressionValidator(QRegularExpression(pattern), parent)
 {
     if (auto* box = qobject_cast<QLineEdit*>(parent)) box->installEventFilter(this);
 }
 
-NumberValidator::RefusalHandler NumberValidator::setRefusalHandler(RefusalHandler handler)
-{
-    return std::exchange(refusalHandler(), std::move(handler));
-}
-
 QValidator::State NumberValidator::validate(QString& input, int& pos) const
 {
     // A Korean input method in its full-width mode types "１,２００": the same figure.
-    for (QChar& c : input) {
-        const char16_t u = c.unicode();
-        if (u >= u'\uFF10' && u <= u'\uFF19')
-            c = QChar(char16_t(u'0' + (u - u'\uFF10')));
-        else if (u == u'\uFF0C')
-            c = QLatin1Char(',');
-        else if (u == u'\uFF0D')
-            c = QLatin1Char('-');
-        else if (u == u'\uFF0E')
-            c = QLatin1Char('.');
-    }
+    input = text::halfWidthFigure(input);
     qsizetype first = 0;
     while (first < input.size() && input.at(first).isSpace())
         ++first;
@@ -73,8 +50,12 @@ bool NumberValidator::accepts(QLineEdit* box, const QString& arriving, int at)
     }
     text.insert(start, arriving);
     int pos = int(start + arriving.size());
-    if (validate(text, pos) != Invalid) return true;
-    if (refusalHandler()) refusalHandler()(box);
+    // What arrives whole leaves a figure, not a text on its way to one: a figure dropped or pasted at
+    // the pointer beside another ("1,400" and "15001400") makes none. One character at a time is
+    // typing, also from an input method in its full-width mode ("１," on the way to "１,２００").
+    const bool typing = arriving.size() == 1;
+    if (validate(text, pos) != Invalid && (typing || text.isEmpty() || text::readTypedFigure(text))) return true;
+    refuseEntry(box);
     return false;
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QRegularExpressionValidator>
-#include <functional>
 
 class QLineEdit;
 
@@ -15,15 +14,12 @@ class NumberValidator : public QRegularExpressionValidator
 {
 public:
     // On a line edit, what arrives whole (a paste by key, menu or middle button, a drop, an input
-    // method's text) and makes no number is refused aloud: the operator saw it go in and would save
-    // the box without it. A typed key that makes no number goes nowhere, as in any number box.
+    // method's text) and leaves no figure in the box is refused aloud, through ui::refuseEntry: the
+    // operator saw it go in and would save the box without it. A typed key that makes no number goes
+    // nowhere, as in any number box.
     NumberValidator(const QString& pattern, QObject* parent);
 
     State validate(QString& input, int& pos) const override;
-
-    // What is done when a box refuses such a text; returns the handler set before.
-    using RefusalHandler = std::function<void(QLineEdit*)>;
-    static RefusalHandler setRefusalHandler(RefusalHandler handler);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "platform/ui/Widgets.h"
 
+#include "platform/ui/PasteAction.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
@@ -158,17 +160,32 @@ int maxChars(const QLineEdit* box)
     return limit ? limit->limit : 0;
 }
 
+QAction* pasteActionOf(const QMenu* menu, QLineEdit* box)
+{
+    for (QAction* action : menu->actions()) {
+        // The action Qt made for pasting is the one it connected to the box's paste(): undoing that
+        // connection finds it, and it is made again at once.
+        if (QObject::disconnect(action, &QAction::triggered, box, &QLineEdit::paste)) {
+            QObject::connect(action, &QAction::triggered, box, &QLineEdit::paste);
+            return action;
+        }
+        if (QObject::disconnect(action, SIGNAL(triggered()), box, SLOT(paste()))) {
+            QObject::connect(action, SIGNAL(triggered()), box, SLOT(paste()));
+            return action;
+        }
+        if (action->objectName() == QLatin1String("edit-paste")) return action;
+    }
+    return nullptr;
+}
+
 void popUpMenuWithPaste(QLineEdit* box, const QPoint& globalPos, std::function<void()> paste)
 {
     QMenu* menu = box->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu names its paste by the key beside its text, whatever the language.
-    const QString pasteKey
-        = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction* action : menu->actions()) {
-        if (action->shortcut() != QKeySequence(QKeySequence::Paste) && !action->text().endsWith(pasteKey))
-            continue;
+    if (QAction* action = pasteActionOf(menu, box)) {
         action->disconnect(box);
+        // Still known for what it does, with the box's paste no longer behind it.
+        action->setObjectName(QStringLiteral("edit-paste"));
         QObject::connect(action, &QAction::triggered, box, paste);
     }
     menu->popup(globalPos);

@@ -3,9 +3,13 @@
 #include "platform/grid/Grid.h"
 
 #include "platform/dao/Database.h"
+#include "platform/ui/EntryRefusal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -711,6 +715,78 @@ TEST_F(GridWidget, FocusLeavingTheGridEndsTheEditAndIsReported)
     const std::vector<Event> expected { { "begin", 1, 1, 0, 0 }, { "end", 1, 1, 1, 0 },
         { "leave", 1, 1, -1, -1 } };
     EXPECT_EQ(rec.events, expected);
+}
+
+// What is typed into a number cell is read as every number box reads a figure: no exponent and no
+// plus sign, full-width digits as the digits they show; a text that is no figure leaves the cell's
+// value as it was.
+TEST_F(GridWidget, ANumberCellReadsATypedFigureAsANumberBoxDoes)
+{
+    g.setEditable(true);
+    g.setColumnType(1, CellType::Number);
+    NumberFormat anyText;
+    anyText.anyText = true;
+    g.setNumberFormat(1, anyText);
+    const struct
+    {
+        QString typed;
+        QString stored;
+    } cases[] = {
+        { QStringLiteral("2e5"), QStringLiteral("700") },
+        { QStringLiteral("1E5"), QStringLiteral("700") },
+        { QStringLiteral("+5"), QStringLiteral("700") },
+        { QStringLiteral("１２３"), QStringLiteral("123") },
+        { QStringLiteral("1,234"), QStringLiteral("1234") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        g.setCellText(1, 1, QStringLiteral("700"));
+        g.setFocus();
+        key(Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(focus());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        for (const QChar ch : c.typed)
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        ASSERT_EQ(editor->text(), c.typed);
+        key(Qt::Key_Return);
+        EXPECT_FALSE(g.isEditing());
+        EXPECT_EQ(g.cellText(1, 1), c.stored);
+    }
+}
+
+// A paste that a number cell refuses is told by a message that takes the focus for a moment; the
+// edit stays open with what was typed before the paste, and the cell keeps what it held until the
+// operator ends the edit.
+TEST_F(GridWidget, ARefusedPasteInANumberCellKeepsTheEditAndTheCell)
+{
+    g.setEditable(true);
+    g.setColumnType(1, CellType::Number);
+    g.setCellText(1, 1, QStringLiteral("700"));
+    int told = 0;
+    const ui::EntryRefusalHandler before = ui::setEntryRefusalHandler([&](QLineEdit*) {
+        ++told;
+        // As a message box does: a window of its own in front, answered, then gone.
+        QTimer::singleShot(50, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        QMessageBox::information(nullptr, QStringLiteral("Orvane"), QStringLiteral("숫자만 입력하십시오!"));
+        QApplication::setActiveWindow(&g);
+    });
+    type(QStringLiteral("5"));
+    ASSERT_TRUE(g.isEditing());
+    QGuiApplication::clipboard()->setText(QStringLiteral("12abc"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    ui::setEntryRefusalHandler(before);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(g.isEditing()) << "the message ended the edit";
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("700"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the edit lost the focus";
+    EXPECT_EQ(editor->text(), QStringLiteral("5"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("700"));
 }
 
 } // namespace

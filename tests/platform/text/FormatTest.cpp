@@ -1,4 +1,5 @@
 #include "platform/text/Format.h"
+#include "platform/text/TypedFigure.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -200,6 +201,33 @@ TEST(Format, ParseNumberAcceptsWhatTheOldNumericParsingAccepts)
             // nor after a leading zero: a mistyped decimal point
             "0,500", "0,001", "-0,750", "+0,750", "00,123", "01,234", "0,000,000", "000,000.5" })
         EXPECT_FALSE(text::isNumeric(QString::fromUtf8(notNumber))) << notNumber;
+}
+
+// What the operator types or pastes is read by the number boxes' one rule: full-width digits are
+// digits, blanks and line breaks around it go, and no exponent or plus sign is a figure.
+TEST(Format, ATypedFigureIsReadAsEveryNumberBoxReadsIt)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+    } figures[] = {
+        { "1,234.5", 1234.5 },
+        { " 1,200\r\n", 1200 },
+        { "-20", -20 },
+        { "１２０", 120 },
+        { "１,２００.５", 1200.5 },
+        { "－５", -5 },
+        { "0.5", 0.5 },
+    };
+    for (const auto& c : figures) {
+        const std::optional<double> read = text::readTypedFigure(QString::fromUtf8(c.text));
+        ASSERT_TRUE(read.has_value()) << c.text;
+        EXPECT_DOUBLE_EQ(*read, c.value) << c.text;
+    }
+    for (const char* notFigure : { "", "  ", "1e2", "2e5", "1E5", "1d2", "１ｅ５", "+7", "5-", "1-2", "10,5", "0,500",
+             "12abc", "1 000", "1.2.3" })
+        EXPECT_FALSE(text::readTypedFigure(QString::fromUtf8(notFigure)).has_value()) << notFigure;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The masked box: digits go into the digit places around the literals whether or not the operator
 // types the literals, other characters are refused, and a box showing only literals is empty.
+#include "platform/ui/EntryRefusal.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/PasteAction.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,7 +41,7 @@ TEST(MaskEdit, TypedTextAgainstThePattern)
         { "###-##-#####", "305.81", "305-81-     ", "30581", 1 },
     };
     int refused = 0;
-    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
+    const ui::EntryRefusalHandler before = ui::setEntryRefusalHandler([&](QLineEdit*) { ++refused; });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " <- " + c.typed);
         refused = 0;
@@ -51,7 +53,7 @@ TEST(MaskEdit, TypedTextAgainstThePattern)
         EXPECT_EQ(box.isBlank(), QString::fromLatin1(c.clip).isEmpty());
         EXPECT_EQ(refused, c.refused);
     }
-    ui::MaskEdit::setRefusalHandler(before);
+    ui::setEntryRefusalHandler(before);
 }
 
 // A paste is taken whole, without the blanks and line break around it, or refused whole when a
@@ -70,9 +72,10 @@ TEST(MaskEdit, PastedAndComposedTextIsTakenWholeOrRefusedWhole)
         { "###-##-#####", "305-81-12345", "305-81-12345", 0 },
         { "###", "1,2", "   ", 1 },
         { "###-##-#####", "305 81 12345", "   -  -     ", 1 },
+        { "####-##-##", "２０２６-０１-０５", "2026-01-05", 0 }, // full-width digits are digits
     };
     int refused = 0;
-    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
+    const ui::EntryRefusalHandler before = ui::setEntryRefusalHandler([&](QLineEdit*) { ++refused; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
         for (const bool composed : { false, true }) {
@@ -81,17 +84,27 @@ TEST(MaskEdit, PastedAndComposedTextIsTakenWholeOrRefusedWhole)
             box.setCursorPosition(0);
             if (composed) {
                 QInputMethodEvent commit;
-                commit.setCommitString(QString::fromLatin1(c.pasted).trimmed());
+                commit.setCommitString(QString::fromUtf8(c.pasted).trimmed());
                 QApplication::sendEvent(&box, &commit);
             } else {
-                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
                 QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
             }
             EXPECT_EQ(box.displayText(), QString::fromLatin1(c.shown)) << composed;
             EXPECT_EQ(refused, c.refused) << composed;
         }
     }
-    ui::MaskEdit::setRefusalHandler(before);
+    ui::setEntryRefusalHandler(before);
+}
+
+// Typed by a full-width input method key by key, the digits are the digits they show.
+TEST(MaskEdit, FullWidthDigitsTypedAreTheDigitsTheyShow)
+{
+    ui::MaskEdit box(QStringLiteral("####-##-##"));
+    box.setCursorPosition(0);
+    for (const QChar ch : QStringLiteral("２０２６０１０５"))
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    EXPECT_EQ(box.displayText(), QStringLiteral("2026-01-05"));
 }
 
 // A stored value is put back into the pattern by setText, with or without its literals.
@@ -190,7 +203,7 @@ TEST(MaskEdit, BackFromTheRefusalTheOperatorTypesOn)
     before->setFocus();
     box->setFocus(Qt::TabFocusReason);
     int refused = 0;
-    const ui::MaskEdit::RefusalHandler handler = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) {
+    const ui::EntryRefusalHandler handler = ui::setEntryRefusalHandler([&](QLineEdit*) {
         ++refused;
         // As the message box does: a window of its own in front, then gone.
         QWidget message;
@@ -202,7 +215,7 @@ TEST(MaskEdit, BackFromTheRefusalTheOperatorTypesOn)
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     });
     QTest::keyClicks(box, QStringLiteral("2026-1,"));
-    ui::MaskEdit::setRefusalHandler(handler);
+    ui::setEntryRefusalHandler(handler);
     ASSERT_EQ(refused, 1);
     ASSERT_TRUE(box->hasFocus());
     QTest::keyClicks(box, QStringLiteral("2-15"));
@@ -227,46 +240,53 @@ TEST(MaskEdit, BackFromTheRefusalTheOperatorTypesOn)
 namespace {
 
 // The paste of the box's own menu is the paste of Ctrl+V: a figure with a character that has no
-// place is refused aloud, not closed up ("1,2" is not 12).
+// place is refused aloud, not closed up ("1,2" is not 12), also on a desktop that shows no keys in
+// context menus, where the menu's paste is captioned without its key.
 TEST(MaskEdit, TheMenusPasteIsCheckedAsTheKeysIs)
 {
     struct Case
     {
+        const char* pattern;
         const char* pasted;
         const char* shown;
         int refused;
     };
     const Case cases[] = {
-        { "1,2", "   ", 1 },
-        { " 123\n", "123", 0 },
+        { "###", "1,2", "   ", 1 },
+        { "###", " 123\n", "123", 0 },
+        { "####-##-##", "2026,0105", "    -  -  ", 1 },
     };
     int refused = 0;
-    const ui::MaskEdit::RefusalHandler before = ui::MaskEdit::setRefusalHandler([&](ui::MaskEdit*) { ++refused; });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pasted);
-        refused = 0;
-        QWidget window;
-        auto* box = new ui::MaskEdit(QStringLiteral("###"), &window);
-        window.show();
-        box->setFocus();
-        box->setCursorPosition(0);
-        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
-        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(box, &menuEvent);
-        QMenu* menu = box->findChild<QMenu*>();
-        ASSERT_NE(menu, nullptr);
-        QAction* paste = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->objectName() == QStringLiteral("edit-paste") || action->shortcut() == QKeySequence::Paste
-                || action->text().contains(QStringLiteral("Paste")) || action->text().contains(QStringLiteral("붙여")))
-                paste = action;
-        ASSERT_NE(paste, nullptr);
-        paste->trigger();
-        menu->close();
-        EXPECT_EQ(box->displayText(), QString::fromLatin1(c.shown));
-        EXPECT_EQ(refused, c.refused);
+    const ui::EntryRefusalHandler before = ui::setEntryRefusalHandler([&](QLineEdit*) { ++refused; });
+    const bool keysShown = !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus);
+    for (const bool hideKeys : { false, true }) {
+        QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, hideKeys);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.pasted) + (hideKeys ? " with keys hidden" : ""));
+            refused = 0;
+            QWidget window;
+            auto* box = new ui::MaskEdit(QString::fromLatin1(c.pattern), &window);
+            window.show();
+            box->setFocus();
+            box->setCursorPosition(0);
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(box, &menuEvent);
+            QMenu* menu = box->findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = ui::pasteActionOf(menu, box);
+            ASSERT_NE(paste, nullptr);
+            if (hideKeys) {
+                EXPECT_FALSE(paste->text().contains(QLatin1Char('\t')));
+            }
+            paste->trigger();
+            menu->close();
+            EXPECT_EQ(box->displayText(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(refused, c.refused);
+        }
     }
-    ui::MaskEdit::setRefusalHandler(before);
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, !keysShown);
+    ui::setEntryRefusalHandler(before);
 }
 
 } // namespace

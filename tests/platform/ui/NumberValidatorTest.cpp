@@ -1,7 +1,9 @@
 // A number box: what arrives whole (a paste by key, by the box's menu, an input method's text, a
 // drop) and leaves a number goes in, blanks around it dropped; what leaves no number is refused
 // aloud and the box keeps what it showed. A typed key that makes no number goes nowhere.
+#include "platform/ui/EntryRefusal.h"
 #include "platform/ui/NumberValidator.h"
+#include "platform/ui/PasteAction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +19,8 @@
 
 namespace {
 
-enum class Way { Key, Menu, InputMethod, Drop };
+// MenuKeysHidden: the box's menu on a desktop that shows no keys in context menus.
+enum class Way { Key, Menu, MenuKeysHidden, InputMethod, Drop };
 
 // Brings the text into the box the way the operator would, with the cursor at the end.
 void bring(QLineEdit* box, const QString& text, Way way)
@@ -29,21 +32,21 @@ void bring(QLineEdit* box, const QString& text, Way way)
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         break;
-    case Way::Menu: {
+    case Way::Menu:
+    case Way::MenuKeysHidden: {
+        const bool hidden = QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus);
+        QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, way == Way::MenuKeysHidden);
         QGuiApplication::clipboard()->setText(text);
         QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(box, &menuEvent);
         QMenu* menu = box->findChild<QMenu*>();
         ASSERT_NE(menu, nullptr);
-        QAction* paste = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->shortcut() == QKeySequence::Paste || action->text().contains(QStringLiteral("Paste"))
-                || action->text().contains(QStringLiteral("붙여")))
-                paste = action;
+        QAction* paste = ui::pasteActionOf(menu, box);
         ASSERT_NE(paste, nullptr);
         paste->trigger();
         menu->close();
         delete menu;
+        QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, hidden);
         break;
     }
     case Way::InputMethod: {
@@ -80,14 +83,18 @@ TEST(NumberValidator, WhatArrivesWholeGoesInOrIsRefusedAloud)
         { "", " 1,200\n", "1,200", 0 },
         { "", "1e5", "", 1 },
         { "", "12abc", "", 1 },
-        { "1", "2,5", "12,5", 0 },
+        { "1", "2,5", "1", 1 }, // "12,5" is no figure: separators stand between groups of three
+        { "1", "2,345", "12,345", 0 },
+        { "1,400", "15001400", "1,400", 1 }, // beside the figure the box holds
+        { "", "１,２００", "1,200", 0 },
+        { "", "+5", "", 1 },
         { "12", "-3", "12", 1 }, // a sign inside the figure
         { "", "99999999999999", "", 1 }, // longer than the box takes
     };
     int refused = 0;
-    const ui::NumberValidator::RefusalHandler before
-        = ui::NumberValidator::setRefusalHandler([&](QLineEdit*) { ++refused; });
-    for (const Way way : { Way::Key, Way::Menu, Way::InputMethod, Way::Drop }) {
+    const ui::EntryRefusalHandler before
+        = ui::setEntryRefusalHandler([&](QLineEdit*) { ++refused; });
+    for (const Way way : { Way::Key, Way::Menu, Way::MenuKeysHidden, Way::InputMethod, Way::Drop }) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.arriving) + " by way " + std::to_string(int(way)));
             refused = 0;
@@ -97,12 +104,12 @@ TEST(NumberValidator, WhatArrivesWholeGoesInOrIsRefusedAloud)
             box->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), box));
             box->setText(QString::fromLatin1(c.before));
             window.show();
-            bring(box, QString::fromLatin1(c.arriving), way);
+            bring(box, QString::fromUtf8(c.arriving), way);
             EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
             EXPECT_EQ(refused, c.refused);
         }
     }
-    ui::NumberValidator::setRefusalHandler(before);
+    ui::setEntryRefusalHandler(before);
 }
 
 // A key that makes no number is not taken, silently, as in any number box; a box whose validator
@@ -110,8 +117,8 @@ TEST(NumberValidator, WhatArrivesWholeGoesInOrIsRefusedAloud)
 TEST(NumberValidator, TypedKeysAndOtherBoxesAreNotRefusedAloud)
 {
     int refused = 0;
-    const ui::NumberValidator::RefusalHandler before
-        = ui::NumberValidator::setRefusalHandler([&](QLineEdit*) { ++refused; });
+    const ui::EntryRefusalHandler before
+        = ui::setEntryRefusalHandler([&](QLineEdit*) { ++refused; });
     QWidget window;
     auto* box = new QLineEdit(&window);
     box->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), box));
@@ -132,7 +139,7 @@ TEST(NumberValidator, TypedKeysAndOtherBoxesAreNotRefusedAloud)
     EXPECT_EQ(unchecked->text(), QStringLiteral("1e5"));
     EXPECT_EQ(readOnly->text(), QString());
     EXPECT_EQ(refused, 0);
-    ui::NumberValidator::setRefusalHandler(before);
+    ui::setEntryRefusalHandler(before);
 }
 
 } // namespace
