@@ -19,6 +19,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -607,6 +608,13 @@ bool commit(const QString& name, const Changer& change)
     WriteLock lock(path);
     const QFileInfo info(path);
     const QString temporary = info.dir().filePath(QStringLiteral(".%1.%2.new").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    // What a write killed half-way left beside the file: its process is gone, nothing will finish it.
+    for (const QString& left : info.dir().entryList({ QStringLiteral(".%1.*.new").arg(info.fileName()) }, QDir::Files | QDir::Hidden | QDir::System)) {
+        bool number = false;
+        const qint64 pid = left.section(u'.', -2, -2).toLongLong(&number);
+        if (number && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(info.dir().filePath(left));
+    }
     std::optional<QByteArray> base = readBytes(path);
     if (!base && QFileInfo::exists(path)) return false; // there, but not ours to read
     std::optional<QByteArray> atPath = base;

@@ -455,3 +455,30 @@ TEST(Settings, AnOutsideProgramWritingMeanwhileLosesNoneOfItsWrites)
     EXPECT_EQ(settings::value(sketch, u8("사용자"), u8("Code")), QStringLiteral("last"));
     EXPECT_TRUE(fileBytes(ini).startsWith(u8("; 약도 편집기\r\n[사용자]\r\nCode=last\r\n").toUtf8()));
 }
+
+// A write killed half-way leaves its file beside the settings file under a hidden name; the next
+// write removes it, and leaves alone one a live copy of the program is writing.
+TEST(Settings, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
+{
+    TempAppFolder app;
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/sleep"), { QStringLiteral("0.1") });
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString folder = app.settingsFolder();
+    const QString dead = QDir(folder).filePath(QStringLiteral(".Orlune.ini.%1.new").arg(deadPid));
+    QProcess alive;
+    alive.start(QStringLiteral("/bin/sleep"), { QStringLiteral("5") });
+    ASSERT_TRUE(alive.waitForStarted());
+    const QString live = QDir(folder).filePath(QStringLiteral(".Orlune.ini.%1.new").arg(alive.processId()));
+    putBytes(settings::filePath(QStringLiteral("Orlune")), "[A]\nK=1\n");
+    putBytes(dead, "[A]\nK=half");
+    putBytes(live, "[A]\nK=");
+    EXPECT_TRUE(settings::setValue(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2")));
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_EQ(fileBytes(settings::filePath(QStringLiteral("Orlune"))), QByteArray("[A]\nK=2\n"));
+    alive.kill();
+    alive.waitForFinished();
+}
