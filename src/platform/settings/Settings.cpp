@@ -268,12 +268,22 @@ void insertLine(IniFile& ini, qsizetype index, Line line)
     ini.lines.insert(index, line);
 }
 
-// A file's bytes as they stand; none when there is no file.
-std::optional<QByteArray> readBytes(const QString& path)
+// A file's bytes as they stand, or that there is no file.
+struct Content
+{
+    bool exists = false;
+    QByteArray bytes;
+
+    explicit operator bool() const { return exists; }
+    const QByteArray& operator*() const { return bytes; }
+    bool operator==(const Content& other) const = default;
+};
+
+Content readBytes(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return { true, file.readAll() };
 }
 
 
@@ -542,9 +552,10 @@ void tellUnreadable(const QString& path)
 struct Change
 {
     bool ok = true;
-    std::optional<QByteArray> bytes;
+    bool write = false;
+    QByteArray bytes;
 };
-using Changer = std::function<Change(const std::optional<QByteArray>& current)>;
+using Changer = std::function<Change(const Content& current)>;
 
 // The file a name stands for: a link's target, so the link stays a link.
 QString realPath(const QString& path)
@@ -615,21 +626,21 @@ bool commit(const QString& name, const Changer& change)
         if (number && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
             QFile::remove(info.dir().filePath(left));
     }
-    std::optional<QByteArray> base = readBytes(path);
+    Content base = readBytes(path);
     if (!base && QFileInfo::exists(path)) return false; // there, but not ours to read
-    std::optional<QByteArray> atPath = base;
+    Content atPath = base;
     bool putBack = false; // our replace displaced another program's write: it must be put back
     for (int attempt = 0; attempt < 100; ++attempt) {
         const Change changed = change(base);
         if (!changed.ok) return false;
-        if (!changed.bytes && !putBack) return true;
-        const QByteArray next = changed.bytes.value_or(*base);
+        if (!changed.write && !putBack) return true;
+        const QByteArray next = changed.write ? changed.bytes : *base;
         QFile::remove(temporary);
         if (!writeTemporary(temporary, next, path)) {
             QFile::remove(temporary);
             return false;
         }
-        const std::optional<QByteArray> now = readBytes(path);
+        const Content now = readBytes(path);
         if (now != atPath) {
             // Changed since it was read: the change is made again on what it holds now.
             QFile::remove(temporary);
@@ -637,7 +648,7 @@ bool commit(const QString& name, const Changer& change)
             putBack = false;
             continue;
         }
-        const Swap swap = swapIn(temporary, path, atPath.has_value());
+        const Swap swap = swapIn(temporary, path, atPath.exists);
         if (swap == Swap::Failed) {
             QFile::remove(temporary);
             return false;
@@ -649,11 +660,11 @@ bool commit(const QString& name, const Changer& change)
             continue;
         }
         if (swap != Swap::Exchanged) return true;
-        const std::optional<QByteArray> displaced = readBytes(temporary);
+        const Content displaced = readBytes(temporary);
         QFile::remove(temporary);
         if (displaced == atPath) return true;
         base = displaced;
-        atPath = next;
+        atPath = { true, next };
         putBack = true;
     }
     return false;
@@ -703,10 +714,10 @@ bool setValue(const QString& app, const QString& section, const QString& key, co
     const QString path = filePath(app);
     bool unreadable = false;
     bool unwritable = false;
-    const bool done = commit(path, [&](const std::optional<QByteArray>& current) -> Change {
+    const bool done = commit(path, [&](const Content& current) -> Change {
         IniFile ini = current ? parse(*current) : IniFile();
         unreadable = !ini.readable;
-        if (unreadable) return { false, {} };
+        if (unreadable) return { false, false, {} };
         // A value the file already holds is not written again.
         const qsizetype held = lineOf(ini, section, key);
         if (held >= 0 && valueOf(ini.lines.at(held).text) == value) return {};
@@ -725,13 +736,13 @@ bool setValue(const QString& app, const QString& section, const QString& key, co
                 ++at;
             const auto bytes = encode(text, ini.encoding);
             unwritable = !bytes;
-            if (unwritable) return { false, {} };
+            if (unwritable) return { false, false, {} };
             line.raw = line.raw.left(at * unitSize(ini.encoding)) + *bytes;
         } else {
             const auto entry = newLine(ini, key + u'=' + text);
             const auto header = newLine(ini, u'[' + section + u']');
             unwritable = !entry || !header;
-            if (unwritable) return { false, {} };
+            if (unwritable) return { false, false, {} };
             if (found.sectionEnd >= 0) {
                 insertLine(ini, found.sectionEnd, *entry);
             } else {
@@ -741,7 +752,7 @@ bool setValue(const QString& app, const QString& section, const QString& key, co
                 insertLine(ini, ini.lines.size(), *entry);
             }
         }
-        return { true, serialized(ini) };
+        return { true, true, serialized(ini) };
     });
     if (unreadable) tellUnreadable(path);
     if (!done && !unreadable) qWarning("settings: could not write %s", qUtf8Printable(path));
@@ -754,11 +765,11 @@ bool remove(const QString& app, const QString& section, const QString& key)
     const QString path = filePath(app);
     if (!QFile::exists(path)) return true;
     bool unreadable = false;
-    const bool done = commit(path, [&](const std::optional<QByteArray>& current) -> Change {
+    const bool done = commit(path, [&](const Content& current) -> Change {
         if (!current) return {};
         IniFile ini = parse(*current);
         unreadable = !ini.readable;
-        if (unreadable) return { false, {} };
+        if (unreadable) return { false, false, {} };
         bool removed = false;
         for (const Match kind : { Match::Plain, Match::Escaped }) {
             for (Found found = find(ini, section, key, kind); found.line >= 0; found = find(ini, section, key, kind)) {
@@ -767,7 +778,7 @@ bool remove(const QString& app, const QString& section, const QString& key)
             }
         }
         if (!removed) return {};
-        return { true, serialized(ini) };
+        return { true, true, serialized(ini) };
     });
     if (unreadable) tellUnreadable(path);
     if (!done && !unreadable) qWarning("settings: could not write %s", qUtf8Printable(path));
