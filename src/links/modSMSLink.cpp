@@ -10,6 +10,7 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/MessageService.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -117,7 +118,8 @@ bool CreateTelListFile(grid::Grid* grid, const QString& path, int tickCol, int n
     // Written whole under a hidden name beside it, made anew (never through a link planted under that
     // name), and then put in the list's place, which replaces the name itself and follows nothing:
     // an outside program never finds half a list, and a failed write leaves the old one as it was.
-    const QString aside = AsidePath(path);
+    // One hidden name per copy of the program: two sending at once never write into one file.
+    const QString aside = AsidePath(path) + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
     const QByteArray asideName = QFile::encodeName(aside);
     int fd = ::open(asideName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST && ::unlink(asideName.constData()) == 0)

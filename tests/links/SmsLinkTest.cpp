@@ -9,6 +9,7 @@
 #include "support/AppFolderTest.h"
 #include "support/TestHarness.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +209,7 @@ TEST_F(SmsLinkTest, AListThatCannotBeWrittenIsToldInKoreanAndNothingStarts)
     fill({ { "1", "kim", "010-1" } });
     const QString list = appFile(QStringLiteral("ExternTelNo.txt"));
     const QString victim = appFile(QStringLiteral("victim.txt"));
+    const QString aside = appFile(QStringLiteral(".ExternTelNo.txt.part.%1").arg(QCoreApplication::applicationPid()));
     struct Case
     {
         const char* label;
@@ -224,7 +226,7 @@ TEST_F(SmsLinkTest, AListThatCannotBeWrittenIsToldInKoreanAndNothingStarts)
              ASSERT_TRUE(old.open(QIODevice::WriteOnly));
              old.write("old,0101\r\n");
              old.close();
-             QDir().mkpath(appFile(QStringLiteral(".ExternTelNo.txt.part/x")));
+             QDir().mkpath(aside + QStringLiteral("/x"));
          },
             "전송 목록 파일을 만들 수 없어 프로그램을 실행하지 않았습니다" },
     };
@@ -250,7 +252,7 @@ TEST_F(SmsLinkTest, AListThatCannotBeWrittenIsToldInKoreanAndNothingStarts)
         if (info.isFile() && !info.isSymLink()) {
             EXPECT_EQ(read(list), QByteArray("old,0101\r\n"));
         }
-        QDir(appFile(QStringLiteral(".ExternTelNo.txt.part"))).removeRecursively();
+        QDir(aside).removeRecursively();
         QDir(list).removeRecursively();
         QFile::remove(list);
     }
@@ -260,7 +262,7 @@ TEST_F(SmsLinkTest, AListThatCannotBeWrittenIsToldInKoreanAndNothingStarts)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old,0101\r\n");
     old.close();
-    ASSERT_TRUE(QFile::link(victim, appFile(QStringLiteral(".ExternTelNo.txt.part"))));
+    ASSERT_TRUE(QFile::link(victim, aside));
     StandInProgram program(appFile(QStringLiteral("HVSMS.exe")));
     EXPECT_TRUE(TransFromSpread(&m_grid, 1, 2, 3, SmsText));
     ASSERT_TRUE(program.waitForRun());
