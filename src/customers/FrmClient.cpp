@@ -1089,16 +1089,8 @@ void FrmClient::btnMap_Click()
     }
     // The register stays usable while the editor runs; the change is stored even when it has closed.
     QPointer<FrmClient> self(this);
-    mapsketch::start({ m_db, code, std::nullopt, false }, [self](mapsketch::Outcome outcome, const QString&) {
-        if (outcome != mapsketch::Outcome::Stored || !self || !self->m_db) return;
-        // The operator may have gone on to another customer meanwhile: the button tells what is
-        // stored for the one shown.
-        bool numeric = false;
-        const qint64 shown = self->txtCusCode->text().trimmed().toLongLong(&numeric);
-        if (!numeric) return;
-        const RsPtr rs = OpenDBOn(QStringLiteral("SELECT MapFile FROM Customer WHERE Code = ?"), self->m_db, { shown });
-        if (!rs || rs->eof()) return;
-        const QString name = rs->value(QStringLiteral("MapFile")).toString();
-        self->btnMap->setText(name.isEmpty() ? QStringLiteral("약도없음") : QStringLiteral("약도있음"));
+    mapsketch::start({ m_db, code, std::nullopt, false }, [self](mapsketch::Outcome outcome, const QString& name) {
+        if (outcome == mapsketch::Outcome::Stored && self)
+            self->btnMap->setText(name.isEmpty() ? QStringLiteral("약도없음") : QStringLiteral("약도있음"));
     });
 }
