@@ -6,7 +6,9 @@
 #include "platform/shell/Processes.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QList>
 #include <QTimer>
 #include <memory>
@@ -21,13 +23,19 @@ const QString kSetup = QStringLiteral("환경설정");
 const QString kTitle = QStringLiteral("Sketcher");
 const QString kSaveError = QStringLiteral("약도 데이터를 저장하는 중 오류가 발생했습니다.   ");
 
+const QString kKeysError = QStringLiteral("약도 프로그램과 주고받는 설정을 쓸 수 없어 약도를 그리거나 받지 않았습니다.\r\n파일: ");
+
 QString get(const QString& section, const QString& key)
 {
     return settings::value(kApp, section, key, QString());
 }
-void put(const QString& section, const QString& key, const QString& value)
+bool put(const QString& section, const QString& key, const QString& value)
 {
-    settings::setValue(kApp, section, key, value);
+    return settings::setValue(kApp, section, key, value);
+}
+void tellKeysNotWritten()
+{
+    ui::showMessage(kKeysError + settings::filePath(kApp), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 struct Handshake
@@ -83,22 +91,31 @@ void poll()
 {
     if (stack().isEmpty()) return;
     const std::shared_ptr<Handshake> handshake = stack().last();
+    // An answer that cannot be cleared would be taken again, by the next wait or the next press:
+    // it is taken by none, every wait ends and the operator is told.
+    const auto cleared = [](std::initializer_list<const char*> keys) {
+        bool ok = true;
+        for (const char* key : keys)
+            ok = put(kSetup, QLatin1String(key), QStringLiteral("0")) && ok;
+        if (ok) return true;
+        cancelAll();
+        tellKeysNotWritten();
+        return false;
+    };
     if (get(kSetup, QStringLiteral("OccurErr")) == QLatin1String("1")) {
-        put(kSetup, QStringLiteral("OccurErr"), QStringLiteral("0"));
-        put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0"));
-        put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0"));
+        if (!cleared({ "OccurErr", "Sketcher", "MapChange" })) return;
         if (handshake->request.endOnErrorReport) {
             finish(handshake, Outcome::NoChange, QString());
             return;
         }
     }
     if (get(kSetup, QStringLiteral("Sketcher")) != QLatin1String("1")) return;
-    put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0"));
-    if (get(kSetup, QStringLiteral("MapChange")) != QLatin1String("1")) {
+    const bool changed = get(kSetup, QStringLiteral("MapChange")) == QLatin1String("1");
+    if (!cleared({ "Sketcher", "MapChange" })) return;
+    if (!changed) {
         finish(handshake, Outcome::NoChange, QString());
         return;
     }
-    put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0"));
     QString name;
     const Outcome outcome = store(handshake->request.db, &name);
     finish(handshake, outcome, name);
@@ -126,21 +143,27 @@ bool start(const Request& request, Finished done)
     if (numeric && request.db)
         rs = OpenDBOn(QStringLiteral("SELECT C_Name, U_Name, Addr1, Addr2, Tel_Home, MapFile FROM Customer WHERE Code = ?"),
             request.db, { code });
+    bool written = true;
     if (rs && !rs->eof()) {
         const auto text = [&rs](const char* field) { return rs->value(QLatin1String(field)).toString(); };
         const QVariant cName = rs->value(QStringLiteral("C_Name"));
-        put(kUser, QStringLiteral("Code"), QString::number(code));
-        put(kUser, QStringLiteral("MapVal"), request.mapVal.value_or(text("MapFile")));
-        put(kPrint, QStringLiteral("Cust"), cName.isNull() ? text("U_Name") : cName.toString());
-        put(kPrint, QStringLiteral("Addr"), text("Addr1") + text("Addr2"));
-        put(kPrint, QStringLiteral("Phone"), text("Tel_Home"));
+        written = put(kUser, QStringLiteral("Code"), QString::number(code)) && written;
+        written = put(kUser, QStringLiteral("MapVal"), request.mapVal.value_or(text("MapFile"))) && written;
+        written = put(kPrint, QStringLiteral("Cust"), cName.isNull() ? text("U_Name") : cName.toString()) && written;
+        written = put(kPrint, QStringLiteral("Addr"), text("Addr1") + text("Addr2")) && written;
+        written = put(kPrint, QStringLiteral("Phone"), text("Tel_Home")) && written;
     }
     rs.reset();
     // A report left from an earlier sketch (its wait stopped, or the editor answered after it) must
     // not be taken for this one's.
-    put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0"));
-    put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0"));
-    put(kSetup, QStringLiteral("OccurErr"), QStringLiteral("0"));
+    written = put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0")) && written;
+    written = put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0")) && written;
+    written = put(kSetup, QStringLiteral("OccurErr"), QStringLiteral("0")) && written;
+    // The editor would sketch another customer, or its old answer be taken for this one's.
+    if (!written) {
+        tellKeysNotWritten();
+        return false;
+    }
 
     const QString program = JoinPath(AppPath, QStringLiteral("Sketcher.exe"));
     if (!shell::startProgram(program, {}, kTitle)) {
@@ -169,6 +192,28 @@ void stop(const QObject* owner)
     const QList<std::shared_ptr<Handshake>> all = stack();
     for (auto it = all.crbegin(); it != all.crend(); ++it)
         if ((*it)->request.owner == owner) finish(*it, Outcome::NoChange, QString());
+}
+
+void offerToStop(const QObject* owner)
+{
+    if (!waiting(owner)) return;
+    // The question goes once the wait it asks about has ended: an answer stored meanwhile leaves
+    // nothing to stop.
+    QPointer<QWidget> box;
+    QTimer watch;
+    watch.setInterval(kPollMs / 2);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&box, owner] {
+        if (!box) {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (shown && ui::isServiceBox(shown)) box = shown;
+        }
+        if (box && !waiting(owner)) box->close();
+    });
+    watch.start();
+    if (ui::showMessage(QStringLiteral("약도 프로그램의 응답을 기다리고 있습니다.\r\n기다리기를 그만두시겠습니까?"), AppTitle,
+            ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
+        == ui::Answer::Yes)
+        stop(owner);
 }
 
 void cancelAll()

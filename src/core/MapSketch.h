@@ -40,7 +40,9 @@ using Finished = std::function<void(Outcome outcome, const QString& storedName)>
 // go on working; done runs when the wait ends. The wait lasts until the editor reports, whichever
 // process that comes from (an editor started through a launcher, or one already running that takes
 // the job, reports from a process of its own), or until the operator stops it. False when the
-// editor cannot be started: the operator has been told and nothing waits.
+// editor cannot be started, or its keys cannot be written (a file that cannot be written, a full
+// disk: the editor would sketch another customer, or an old answer be taken): the operator has been
+// told and nothing waits.
 bool start(const Request& request, Finished done);
 
 // Stores the sketch name the editor reported (the settings' customer code and MapVal) with the
@@ -54,6 +56,10 @@ bool waiting(const QObject* owner = nullptr);
 // The operator stops waiting: that window's handshakes end without a change; a report the editor
 // gives later is cleared by the next handshake before it starts.
 void stop(const QObject* owner);
+
+// Asks the operator whether to stop waiting for that window's editor, and stops on Yes. The question
+// closes by itself when the wait ends meanwhile.
+void offerToStop(const QObject* owner);
 
 // Ends every waiting handshake without a change (the program closes).
 void cancelAll();

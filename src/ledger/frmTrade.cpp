@@ -1842,10 +1842,7 @@ void frmTrade::btnMap_Click()
     // One sketch at a time: pressed again while the editor's answer is awaited, the button offers to
     // stop waiting (an editor closed without answering would otherwise keep the entry waiting).
     if (mapsketch::waiting(this)) {
-        if (ui::showMessage(QStringLiteral("약도 프로그램의 응답을 기다리고 있습니다.\r\n기다리기를 그만두시겠습니까?"), AppTitle,
-                ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
-            == ui::Answer::Yes)
-            mapsketch::stop(this);
+        mapsketch::offerToStop(this);
         return;
     }
     // The grid's cell-leave handling stays out of the way until the handshake gives the grid back.
@@ -1853,6 +1850,7 @@ void frmTrade::btnMap_Click()
     const int row = grdList->activeRow();
     const QString code = GetCellText(grdList, ColCuCode, row);
     if (code.isEmpty()) {
+        PopupOpen = false;
         ui::showMessage(TradeMode == SectionPurchase ? QStringLiteral("구매소를 선택하여 주십시요.")
                                                      : QStringLiteral("고객을 선택하여 주십시요."),
             AppTitle);
@@ -1866,9 +1864,13 @@ void frmTrade::btnMap_Click()
             self->txtMapFile->setText(name);
             self->btnMap->setText(name.isEmpty() ? QStringLiteral("약도없슴") : QStringLiteral("약도있슴"));
         }
+        self->PopupOpen = false;
+        // The operator who went on to another line (typing there, perhaps) stays where he is: the
+        // answer is stored on its own line, and his is not left as if he had finished it.
+        if (self->grdList->activeRow() != row) return;
         self->grdList->setFocus();
         SpreadGoCell(self->grdList, ColCustomer, row);
-        self->PopupOpen = false;
     };
-    mapsketch::start({ ActiveDB, code, txtMapFile->text(), true, this }, finished);
+    // Nothing waits when the editor could not be started or given its keys: the grid is the operator's.
+    if (!mapsketch::start({ ActiveDB, code, txtMapFile->text(), true, this }, finished)) PopupOpen = false;
 }

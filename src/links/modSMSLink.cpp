@@ -5,13 +5,18 @@
 #include "core/ModCommon.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/FileErrors.h"
 #include "platform/shell/Processes.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/MessageService.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,8 +39,6 @@ const Messenger& messenger(int kind)
 
 // Error numbers and words of the file and start failures, as the operator has always been shown them.
 constexpr int kErrFileNotFound = 53;
-constexpr int kErrPermissionDenied = 70;
-constexpr int kErrPathFileAccess = 75;
 
 void reportError(int number, const QString& description, const char* procedure)
 {
@@ -102,14 +105,43 @@ bool CreateTelListFile(grid::Grid* grid, const QString& path, int tickCol, int n
             bytes += text::toCp949(name + QLatin1Char(',') + number) + "\r\n";
     }
 
-    // Written whole beside the old list and then put in its place: an outside program never finds
-    // half a list, and a failed write leaves the old one as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const bool denied = file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError;
-        reportError(denied ? kErrPermissionDenied : kErrPathFileAccess,
-            denied ? QStringLiteral("Permission denied") : QStringLiteral("Path/File access error"),
-            "CreateTelListFile");
+    // The list goes only into a plain file of that name: a link there would have it written into
+    // whatever file the link names, a folder can hold no list.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        ShowError(QStringLiteral("전송 목록 파일 자리에 보통 파일이 아닌 것(링크나 폴더)이 있어 목록을 쓰지 않았습니다.\r\n파일: ")
+                + path,
+            AppTitle);
+        return false;
+    }
+    // Written whole under a hidden name beside it, made anew (never through a link planted under that
+    // name), and then put in the list's place, which replaces the name itself and follows nothing:
+    // an outside program never finds half a list, and a failed write leaves the old one as it was.
+    // One hidden name per copy of the program: two sending at once never write into one file.
+    const QString aside = AsidePath(path) + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+    const QByteArray asideName = QFile::encodeName(aside);
+    int fd = ::open(asideName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(asideName.constData()) == 0)
+        fd = ::open(asideName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : 0;
+    qsizetype done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(asideName.constData(), name.constData()) != 0) error = errno;
+    if (error != 0) {
+        if (fd >= 0) ::unlink(asideName.constData());
+        ShowError(QStringLiteral("전송 목록 파일을 만들 수 없어 프로그램을 실행하지 않았습니다.\r\n파일: ") + path
+                + QStringLiteral("\r\n") + FileErrorText(error),
+            AppTitle);
         return false;
     }
     return true;
@@ -134,8 +166,10 @@ bool TransFromSpread(grid::Grid* grid, int tickCol, int nameCol, int telCol, int
             == ui::Answer::No)
             return false;
     } else {
+        // A list that cannot be written starts nothing: the program would go out without it.
         const QString listPath = JoinPath(folder, QStringLiteral("ExternTelNo.txt"));
-        if (CreateTelListFile(grid, listPath, tickCol, nameCol, telCol)) argument = listPath;
+        if (!CreateTelListFile(grid, listPath, tickCol, nameCol, telCol)) return false;
+        argument = listPath;
     }
 
     const QString program = JoinPath(folder, QString::fromUtf8(m.program));

@@ -15,7 +15,8 @@ enum SmsKind { SmsText = 0, SmsFax = 1 };
 bool TransFromSpread(grid::Grid* grid, int tickCol, int nameCol, int telCol, int kind);
 // The outside program's folder, or "" after telling the operator it cannot be found.
 QString FindMessengerFolder(int kind);
-// Writes the list file; True when it was written completely.
+// Writes the list file, only as a plain file of that name; True when it was written completely,
+// else the operator has been told in words and the old list is as it was.
 bool CreateTelListFile(grid::Grid* grid, const QString& path, int tickCol, int nameCol, int telCol);
 // A number is a mobile number when it begins with "01".
 bool IsMobileNumber(const QString& tel);

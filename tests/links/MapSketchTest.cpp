@@ -14,11 +14,17 @@
 #include "platform/ui/Forms.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -67,13 +73,19 @@ protected:
     // Opens the window on customer 1 (가나상회) and presses its map button.
     QPushButton* press(Window window)
     {
+        QPushButton* button = open(window);
+        button->click();
+        return button;
+    }
+    // Opens the window with the cursor on customer 1 (가나상회); its map button.
+    QPushButton* open(Window window)
+    {
         if (window == Window::Register) {
             FrmClient* w = ui::Forms::get<FrmClient>();
             w->InitForm(0);
             drive::showActive(w);
             SpreadGoCell(w->grdList, 1, 1);
             EXPECT_EQ(GetCellText(w->grdList, 6, 1), QStringLiteral("1"));
-            w->btnMap->click();
             return w->btnMap;
         }
         frmTrade* w = ui::Forms::get<frmTrade>();
@@ -92,7 +104,6 @@ protected:
             drive::press(Qt::Key_Up);
         w->txtMapFile->setText(QStringLiteral("panel.jpg"));
         EXPECT_EQ(w->grdList->activeRow(), m_entryRow);
-        w->btnMap->click();
         return w->btnMap;
     }
     static bool settle() { return QTest::qWaitFor([] { return !mapsketch::waiting(); }, 5000); }
@@ -321,6 +332,150 @@ TEST_F(MapSketchTest, NoCustomerOrNoEditorIsToldAndNothingWaits)
         EXPECT_TRUE(button->isEnabled());
         ui::Forms::destroyAll();
     }
+}
+
+// While the keys cannot be written (a full disk here: no file may grow past a few bytes), the press
+// is told and starts nothing; the answer an earlier editor left is taken by no one, neither now nor
+// by the next press once the file can be written again.
+TEST_F(MapSketchTest, KeysThatCannotBeWrittenAreToldAndNoOldAnswerIsTaken)
+{
+    for (const Window window : { Window::Register, Window::Entry }) {
+        SCOPED_TRACE(window == Window::Register ? "register" : "entry");
+        exec({ QStringLiteral("UPDATE Customer SET MapFile = 'map1.jpg' WHERE Code = 1") });
+        setKey("사용자", "Code", QStringLiteral("1"));
+        setKey("사용자", "MapVal", QStringLiteral("old-garam.bmp"));
+        setKey("환경설정", "MapChange", QStringLiteral("1"));
+        setKey("환경설정", "Sketcher", QStringLiteral("1"));
+        QByteArray before;
+        {
+            ScriptedResponder responder;
+            responder.expect(QStringLiteral("약도 프로그램과 주고받는 설정을 쓸 수 없어 약도를 그리거나 받지 않았습니다.\r\n파일: ")
+                    + settings::filePath(kApp),
+                AppTitle);
+            QPushButton* button = open(window);
+            QFile file(settings::filePath(kApp));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+            file.close();
+            const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved {};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit tiny = saved;
+            tiny.rlim_cur = 16;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+            button->click();
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, savedSignal);
+            EXPECT_FALSE(responder.pending());
+            EXPECT_FALSE(mapsketch::waiting());
+            EXPECT_FALSE(shell::isRunning(QStringLiteral("Sketcher")));
+            if (window == Window::Entry) {
+                EXPECT_FALSE(ui::Forms::get<frmTrade>()->PopupOpen) << "the grid is given back";
+            }
+            QTest::qWait(3 * mapsketch::kPollMs);
+        }
+        EXPECT_EQ(customerMap(), QStringLiteral("map1.jpg"));
+        QFile f(settings::filePath(kApp));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        ui::Forms::destroyAll();
+        // The next press, with the file writable, clears the old answer before it waits.
+        ScriptedResponder responder;
+        press(window);
+        QTest::qWait(3 * mapsketch::kPollMs);
+        EXPECT_TRUE(mapsketch::waiting());
+        EXPECT_EQ(customerMap(), QStringLiteral("map1.jpg"));
+        mapsketch::cancelAll();
+        while (shell::closeByTitle(QStringLiteral("Sketcher")))
+            QTest::qWait(20);
+        ui::Forms::destroyAll();
+    }
+}
+
+// The question whether to stop waiting goes by itself once the answer it asks about is stored.
+TEST_F(MapSketchTest, TheQuestionToStopWaitingClosesWhenTheWaitEnds)
+{
+    ScriptedResponder responder;
+    QPushButton* button = press(Window::Entry);
+    ASSERT_TRUE(mapsketch::waiting());
+    const ui::Responder scripted = ui::setResponder({}); // the real box
+    QString asked;
+    QTimer::singleShot(200, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) asked = box->text();
+        setKey("사용자", "Code", QStringLiteral("1"));
+        setKey("사용자", "MapVal", QStringLiteral("answered.jpg"));
+        setKey("환경설정", "MapChange", QStringLiteral("1"));
+        setKey("환경설정", "Sketcher", QStringLiteral("1"));
+    });
+    // Only so a box that never closes cannot hold the test: it then counts as left open.
+    bool leftOpen = false;
+    QTimer::singleShot(4000, [&leftOpen] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            leftOpen = true;
+            box->close();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    button->click();
+    ui::setResponder(scripted);
+    EXPECT_EQ(asked, QStringLiteral("약도 프로그램의 응답을 기다리고 있습니다.\n기다리기를 그만두시겠습니까?"));
+    EXPECT_FALSE(leftOpen);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(mapsketch::waiting());
+    EXPECT_EQ(customerMap(), QStringLiteral("answered.jpg"));
+    EXPECT_EQ(button->text(), QStringLiteral("약도있슴"));
+}
+
+// The operator goes on to the new line and types a customer there while the editor is open: its
+// answer is stored on the line it belongs to, and the line being typed stays as it is, cursor, text
+// and all, with no question about a change nobody asked for.
+TEST_F(MapSketchTest, AnAnswerArrivingWhileAnotherLineIsTypedLeavesThatLineAlone)
+{
+    ScriptedResponder responder;
+    press(Window::Entry);
+    auto* w = qobject_cast<frmTrade*>(ui::Forms::find(QStringLiteral("frmTrade")));
+    ASSERT_NE(w, nullptr);
+    const int listed = w->ListedRows;
+    const QString tradeRows = rows(QStringLiteral("SELECT count(*) FROM Trade")).value(0);
+    const QStringList codesBefore = [&] {
+        QStringList codes;
+        for (int row = 1; row <= w->ListedRows; ++row)
+            codes << GetCellText(w->grdList, ColCode, row);
+        return codes;
+    }();
+    w->grdList->setFocus();
+    for (int i = 0; i < 20 && w->grdList->activeRow() <= listed; ++i)
+        drive::press(Qt::Key_Down);
+    ASSERT_EQ(w->grdList->activeRow(), listed + 1);
+    ASSERT_EQ(w->grdList->activeCol(), int(ColCustomer));
+    drive::typeText(QStringLiteral("나래"));
+    ASSERT_TRUE(w->grdList->isEditing());
+
+    setKey("사용자", "Code", QStringLiteral("1"));
+    setKey("사용자", "MapVal", QStringLiteral("narae.bmp"));
+    setKey("환경설정", "MapChange", QStringLiteral("1"));
+    setKey("환경설정", "Sketcher", QStringLiteral("1"));
+    ASSERT_TRUE(settle());
+    QTest::qWait(3 * mapsketch::kPollMs);
+
+    EXPECT_TRUE(responder.shown().isEmpty()) << responder.shown().join(u'|').toStdString();
+    EXPECT_EQ(customerMap(), QStringLiteral("narae.bmp"));
+    EXPECT_EQ(mapFiles(), QStringList(4, QStringLiteral("narae.bmp")));
+    EXPECT_EQ(w->grdList->activeRow(), listed + 1);
+    EXPECT_EQ(w->grdList->activeCol(), int(ColCustomer));
+    EXPECT_TRUE(w->grdList->isEditing());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()) ? qobject_cast<QLineEdit*>(QApplication::focusWidget())->text()
+                                                                    : QString(),
+        QStringLiteral("나래"));
+    EXPECT_EQ(w->ListedRows, listed);
+    QStringList codesAfter;
+    for (int row = 1; row <= w->ListedRows; ++row)
+        codesAfter << GetCellText(w->grdList, ColCode, row);
+    EXPECT_EQ(codesAfter, codesBefore);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Trade")).value(0), tradeRows) << "no row for the typed customer";
+    EXPECT_EQ(w->txtMapFile->text(), QStringLiteral("narae.bmp"));
 }
 
 } // namespace

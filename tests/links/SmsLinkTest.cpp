@@ -9,8 +9,11 @@
 #include "support/AppFolderTest.h"
 #include "support/TestHarness.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,17 +202,74 @@ TEST_F(SmsLinkTest, AProgramNotFoundIsToldAndNothingIsWrittenOrStarted)
         QStringLiteral("<none>"));
 }
 
-TEST_F(SmsLinkTest, AListThatCannotBeWrittenIsToldAndTheProgramStartsWithZero)
+// A list that cannot be written is told in the operator's words and starts nothing: the program
+// started with "0" would have the operator believe the ticked numbers went out.
+TEST_F(SmsLinkTest, AListThatCannotBeWrittenIsToldInKoreanAndNothingStarts)
 {
-    StandInProgram program(appFile(QStringLiteral("HVSMS.exe")));
-    ASSERT_TRUE(QDir().mkpath(appFile(QStringLiteral("ExternTelNo.txt"))));
     fill({ { "1", "kim", "010-1" } });
-
-    ScriptedResponder responder;
-    responder.expectContains(QStringLiteral(") in procedure CreateTelListFile of Module modSMSLink"));
+    const QString list = appFile(QStringLiteral("ExternTelNo.txt"));
+    const QString victim = appFile(QStringLiteral("victim.txt"));
+    const QString aside = appFile(QStringLiteral(".ExternTelNo.txt.part.%1").arg(QCoreApplication::applicationPid()));
+    struct Case
+    {
+        const char* label;
+        std::function<void()> make;
+        const char* told;
+    };
+    const Case cases[] = {
+        { "a folder under the list's name", [&] { QDir().mkpath(list); }, "보통 파일이 아닌 것(링크나 폴더)이 있어 목록을 쓰지 않았습니다" },
+        { "a link to another file", [&] { QFile::link(victim, list); }, "보통 파일이 아닌 것(링크나 폴더)이 있어 목록을 쓰지 않았습니다" },
+        { "a link to nowhere", [&] { QFile::link(appFile(QStringLiteral("gone.txt")), list); },
+            "보통 파일이 아닌 것(링크나 폴더)이 있어 목록을 쓰지 않았습니다" },
+        { "the list cannot be made beside it", [&] {
+             QFile old(list);
+             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+             old.write("old,0101\r\n");
+             old.close();
+             QDir().mkpath(aside + QStringLiteral("/x"));
+         },
+            "전송 목록 파일을 만들 수 없어 프로그램을 실행하지 않았습니다" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StandInProgram program(appFile(QStringLiteral("HVSMS.exe")));
+        QFile guarded(victim);
+        ASSERT_TRUE(guarded.open(QIODevice::WriteOnly));
+        guarded.write("keep me");
+        guarded.close();
+        c.make();
+        {
+            ScriptedResponder responder;
+            responder.expectContains(QString::fromUtf8(c.told));
+            EXPECT_FALSE(TransFromSpread(&m_grid, 1, 2, 3, SmsText));
+            EXPECT_FALSE(responder.pending());
+            for (const QString& shown : responder.shown())
+                EXPECT_FALSE(shown.contains(QStringLiteral("Error"))) << shown.toStdString();
+        }
+        EXPECT_FALSE(program.ranAfterPause());
+        EXPECT_EQ(read(victim), QByteArray("keep me"));
+        const QFileInfo info(list);
+        if (info.isFile() && !info.isSymLink()) {
+            EXPECT_EQ(read(list), QByteArray("old,0101\r\n"));
+        }
+        QDir(aside).removeRecursively();
+        QDir(list).removeRecursively();
+        QFile::remove(list);
+    }
+    // A plain file left from the last time is replaced, and a link planted under the hidden name the
+    // list is written under first is not followed either.
+    QFile old(list);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old,0101\r\n");
+    old.close();
+    ASSERT_TRUE(QFile::link(victim, aside));
+    StandInProgram program(appFile(QStringLiteral("HVSMS.exe")));
     EXPECT_TRUE(TransFromSpread(&m_grid, 1, 2, 3, SmsText));
     ASSERT_TRUE(program.waitForRun());
-    EXPECT_EQ(program.arguments(), QStringList { QStringLiteral("0") });
+    EXPECT_EQ(program.arguments(), QStringList { list });
+    EXPECT_EQ(read(list), QByteArray("kim,010-1\r\n"));
+    EXPECT_FALSE(QFileInfo(list).isSymLink());
+    EXPECT_EQ(read(victim), QByteArray("keep me"));
 }
 
 // Said in the words the other hand-offs use for a program that is there but does not run.

@@ -1,16 +1,31 @@
 #include "platform/settings/Settings.h"
 
 #include "platform/text/Cp949.h"
+#include "platform/ui/MessageService.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QMutex>
+#include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
+#include <QThread>
 #include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace settings {
 namespace {
@@ -51,49 +66,226 @@ bool validNames(const QString& app, const QString& section, const QString& key)
 // them, names compared without regard to case, anything else (comments, blank lines) left as it is.
 // Files written by earlier versions of this program escaped their names ("[%General]",
 // "%UD658%UACBD..." for Korean): those are still read, where no plain entry says otherwise.
-struct IniFile
+//
+// The file is kept as the bytes it came in: each line's own bytes and line end, decoded for reading
+// only. A change replaces the bytes of the one line it owns (or adds one), so a byte another program
+// wrote that we cannot decode, its code page and its line ends all stay as they were.
+enum class Encoding { Utf8, Cp949, Utf16LE, Utf16BE };
+
+struct Line
 {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
-    bool bom = false;
-    bool cp949 = false; // the file was not UTF-8: it is written back in the code page it came in
+    QByteArray raw; // the line's bytes without its end
+    QByteArray eol; // "\n" or "\r\n" in the file's encoding; empty on a last line without one
+    QString text;
 };
 
-IniFile readFile(const QString& path)
+struct IniFile
+{
+    Encoding encoding = Encoding::Utf8;
+    QByteArray bom;
+    QList<Line> lines;
+    bool readable = true; // false: no encoding reads the file; it is neither read nor changed
+};
+
+int unitSize(Encoding encoding)
+{
+    return encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ? 2 : 1;
+}
+
+char16_t unitAt(const QByteArray& raw, qsizetype index, Encoding encoding)
+{
+    if (unitSize(encoding) == 1) return static_cast<unsigned char>(raw.at(index));
+    const auto lo = static_cast<unsigned char>(raw.at(2 * index + (encoding == Encoding::Utf16LE ? 0 : 1)));
+    const auto hi = static_cast<unsigned char>(raw.at(2 * index + (encoding == Encoding::Utf16LE ? 1 : 0)));
+    return char16_t(lo | (hi << 8));
+}
+
+QString decode(const QByteArray& raw, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Cp949:
+        return text::fromCp949(raw);
+    case Encoding::Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless).decode(raw);
+    case Encoding::Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless).decode(raw);
+    case Encoding::Utf8:
+        break;
+    }
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(raw);
+}
+
+// The bytes of a text in the file's encoding; none when the encoding cannot hold every character
+// (a "?" in place of a letter would be a wrong value in the other program's file).
+std::optional<QByteArray> encode(const QString& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Cp949: {
+        QByteArray bytes = text::toCp949(text);
+        if (text::fromCp949(bytes) != text) return std::nullopt;
+        return bytes;
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QStringEncoder encoder(
+            encoding == Encoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE, QStringEncoder::Flag::Stateless);
+        return QByteArray(encoder.encode(text));
+    }
+    case Encoding::Utf8:
+        break;
+    }
+    return text.toUtf8();
+}
+
+// Characters a decoder could not read (it gives U+FFFD for each), less those the file itself holds.
+qsizetype decodeErrors(const QString& decoded, qsizetype genuine = 0)
+{
+    return decoded.count(QChar(QChar::ReplacementCharacter)) - genuine;
+}
+
+// Hangul syllables of the common set (KS X 1001) in bytes read in the Korean code page: what a file
+// written in that code page is made of, and what UTF-8 bytes read in it almost never give.
+qsizetype commonCp949Syllables(const QByteArray& body)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i + 1 < body.size();) {
+        const auto lead = static_cast<unsigned char>(body.at(i));
+        const auto trail = static_cast<unsigned char>(body.at(i + 1));
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE) ++count;
+        i += trail >= 0x41 ? 2 : 1;
+    }
+    return count;
+}
+
+qsizetype hangulSyllables(const QString& text)
+{
+    return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// Files without a mark are UTF-8 or the Korean code page. One is chosen for the whole file: UTF-8
+// when it reads the file with no fault, else the one whose reading gives more Korean text for fewer
+// faults (a UTF-8 file with a stray byte stays UTF-8 and keeps that byte; its Korean read in the code
+// page would be rare letters and Chinese characters). A file with NUL bytes, or that both read badly,
+// is nothing a settings program wrote.
+std::optional<Encoding> guessEncoding(const QByteArray& body)
+{
+    if (body.contains('\0')) return std::nullopt;
+    const qsizetype genuine = body.count("\xEF\xBF\xBD");
+    const QString asUtf8 = decode(body, Encoding::Utf8);
+    const qsizetype utf8Faults = decodeErrors(asUtf8, genuine);
+    if (utf8Faults == 0) return Encoding::Utf8;
+    const qsizetype cp949Faults = decodeErrors(decode(body, Encoding::Cp949));
+    qsizetype nonAscii = 0;
+    for (const char byte : body)
+        nonAscii += static_cast<unsigned char>(byte) >= 0x80;
+    if (std::min(utf8Faults, cp949Faults) * 8 > nonAscii) return std::nullopt;
+    const qsizetype utf8Score = hangulSyllables(asUtf8) - utf8Faults;
+    const qsizetype cp949Score = commonCp949Syllables(body) - cp949Faults;
+    if (utf8Score == cp949Score) {
+        if (cp949Faults == 0) return Encoding::Cp949;
+        return std::nullopt;
+    }
+    return utf8Score > cp949Score ? Encoding::Utf8 : Encoding::Cp949;
+}
+
+IniFile parse(const QByteArray& bytes)
 {
     IniFile ini;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ini;
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        ini.bom = true;
-        bytes.remove(0, 3);
+    QByteArray body = bytes;
+    std::optional<Encoding> encoding;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
+        ini.bom = bytes.left(2);
+        body = bytes.mid(2);
+        QStringDecoder check(*encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+            QStringDecoder::Flag::Stateless);
+        const QString decoded = check.decode(body);
+        if (body.size() % 2 != 0 || check.hasError() || decodeErrors(decoded) > 0) encoding.reset();
+    } else {
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            ini.bom = bytes.left(3);
+            body = bytes.mid(3);
+        }
+        encoding = guessEncoding(body);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        ini.cp949 = true;
-        text = text::fromCp949(bytes);
+    if (!encoding) {
+        ini.readable = false;
+        return ini;
     }
-    if (text.contains(QLatin1String("\r\n"))) ini.eol = QStringLiteral("\r\n");
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    ini.lines = text.split(u'\n');
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty()) ini.lines.removeLast();
+    ini.encoding = *encoding;
+    const int unit = unitSize(ini.encoding);
+    const qsizetype units = body.size() / unit;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= units; ++i) {
+        if (i < units && unitAt(body, i, ini.encoding) != u'\n') continue;
+        qsizetype end = i;
+        if (i < units && end > begin && unitAt(body, end - 1, ini.encoding) == u'\r') --end;
+        if (i == units && begin == units) break;
+        Line line;
+        line.raw = body.mid(begin * unit, (end - begin) * unit);
+        line.eol = i < units ? body.mid(end * unit, (i + 1 - end) * unit) : QByteArray();
+        line.text = decode(line.raw, ini.encoding);
+        ini.lines << line;
+        begin = i + 1;
+    }
     return ini;
 }
 
-bool writeFile(const QString& path, const IniFile& ini)
+QByteArray serialized(const IniFile& ini)
 {
-    QString text;
-    for (const QString& line : ini.lines)
-        text += line + ini.eol;
-    QByteArray bytes = ini.cp949 ? text::toCp949(text) : text.toUtf8();
-    if (ini.bom) bytes.prepend("\xEF\xBB\xBF");
-    // Written whole beside the old file and put in its place: a program reading meanwhile finds the
-    // old settings or the new ones, never half a file.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QByteArray bytes = ini.bom;
+    for (const Line& line : ini.lines)
+        bytes += line.raw + line.eol;
+    return bytes;
 }
+
+// The line end new lines take: the file's own (the first line's), else LF.
+QByteArray lineEnd(const IniFile& ini)
+{
+    for (const Line& line : ini.lines)
+        if (!line.eol.isEmpty()) return line.eol;
+    return *encode(QStringLiteral("\n"), ini.encoding);
+}
+
+// A line of our own, in the file's encoding; none when the encoding cannot hold it.
+std::optional<Line> newLine(const IniFile& ini, const QString& text)
+{
+    const auto raw = encode(text, ini.encoding);
+    if (!raw) return std::nullopt;
+    return Line { *raw, lineEnd(ini), text };
+}
+
+// Inserts a line at index; the line before it gets the line end it may lack (a file that ended
+// without one).
+void insertLine(IniFile& ini, qsizetype index, Line line)
+{
+    if (index > 0 && ini.lines[index - 1].eol.isEmpty()) ini.lines[index - 1].eol = lineEnd(ini);
+    if (index >= ini.lines.size()) line.eol = lineEnd(ini);
+    ini.lines.insert(index, line);
+}
+
+// A file's bytes as they stand, or that there is no file.
+struct Content
+{
+    bool exists = false;
+    QByteArray bytes;
+
+    explicit operator bool() const { return exists; }
+    const QByteArray& operator*() const { return bytes; }
+    bool operator==(const Content& other) const = default;
+};
+
+Content readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return { true, file.readAll() };
+}
+
 
 // The name as an earlier version of this program escaped it, read back: "%General" is "General",
 // "%UXXXX" one character, "%XX" one byte's character. Empty when the name holds no such escape.
@@ -157,53 +349,120 @@ QString keyOf(const QString& line)
     return equals <= 0 ? QString() : t.left(equals).trimmed();
 }
 
-// A value in double quotes keeps its outer blanks, and says line breaks, quotes and backslashes by
-// escapes; any other value is the text after "=" as it stands, blanks at both ends aside.
-QString valueOf(const QString& line)
+// The escapes the earlier store wrote: a backslash before one of these letters, "x" and hex digits,
+// or octal digits.
+constexpr char16_t kEscapes[][2] = { { u'a', u'\a' }, { u'b', u'\b' }, { u'f', u'\f' }, { u'n', u'\n' },
+    { u'r', u'\r' }, { u't', u'\t' }, { u'v', u'\v' }, { u'"', u'"' }, { u'?', u'?' }, { u'\'', u'\'' },
+    { u'\\', u'\\' } };
+
+bool isHex(QChar c)
 {
-    const QString t = line.mid(line.indexOf(u'=') + 1).trimmed();
-    if (t.size() < 2 || !t.startsWith(u'"') || !t.endsWith(u'"')) return t;
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The text with the earlier store's escapes read; none when a backslash begins no escape of that
+// store, so the text cannot have come from it (a path an outside program wrote: "C:\약도\가람.bmp").
+std::optional<QString> unescaped(const QString& t)
+{
     QString out;
-    for (qsizetype i = 1; i < t.size() - 1; ++i) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
-        if (c != u'\\' || i + 1 >= t.size() - 1) {
+        if (c != u'\\') {
             out += c;
             continue;
         }
-        const QChar next = t.at(++i);
-        if (next == u'n')
-            out += u'\n';
-        else if (next == u'r')
-            out += u'\r';
-        else if (next == u't')
-            out += u'\t';
-        else if (next == u'\\' || next == u'"')
-            out += next;
-        else
-            out += QString(c) + next;
+        if (++i >= t.size()) return std::nullopt;
+        const QChar e = t.at(i);
+        bool known = false;
+        for (const auto& escape : kEscapes) {
+            if (e == QChar(escape[0])) {
+                out += QChar(escape[1]);
+                known = true;
+                break;
+            }
+        }
+        if (known) continue;
+        if (e == u'x' && i + 1 < t.size() && isHex(t.at(i + 1))) {
+            uint code = 0;
+            while (i + 1 < t.size() && isHex(t.at(i + 1)))
+                code = (code * 16 + uint(QString(t.at(++i)).toUInt(nullptr, 16))) & 0xFFFF;
+            out += QChar(char16_t(code));
+        } else if (e >= u'0' && e <= u'7') {
+            uint code = uint(e.unicode() - u'0');
+            while (i + 1 < t.size() && t.at(i + 1) >= u'0' && t.at(i + 1) <= u'7')
+                code = (code * 8 + uint(t.at(++i).unicode() - u'0')) & 0xFFFF;
+            out += QChar(char16_t(code));
+        } else {
+            return std::nullopt;
+        }
     }
     return out;
 }
 
+// The value of a "key=value" line. A value in double quotes keeps its outer blanks and says line
+// breaks, quotes and backslashes by escapes. A value whose every backslash is an escape of the
+// earlier store (it wrote "C:\\Oil\\Data", "say \"hi\"", "a\nb") is read as that store meant it;
+// any other value is the text after "=" as it stands, blanks at both ends aside. A leading "@@" is
+// how that store kept a value that begins with "@". No value: "@Invalid()", the store's empty mark.
+std::optional<QString> valueOf(const QString& line)
+{
+    const QString t = line.mid(line.indexOf(u'=') + 1).trimmed();
+    QString value = t;
+    if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) {
+        const QString inner = t.mid(1, t.size() - 2);
+        value = unescaped(inner).value_or(inner);
+    } else if (t.contains(u'\\')) {
+        value = unescaped(t).value_or(t);
+    }
+    if (value == QLatin1String("@Invalid()")) return std::nullopt;
+    if (value.startsWith(QLatin1String("@@"))) return value.mid(1);
+    if (value.startsWith(QLatin1String("@ByteArray(")) && value.endsWith(u')')) return value.mid(11).chopped(1);
+    return value;
+}
+
+// The earlier store's form of a value: every backslash, quote and control character escaped, a
+// leading "@" doubled, in quotes where blanks at its ends or a separator would be lost.
+QString escapedForm(const QString& value)
+{
+    QString out = value.startsWith(u'@') ? QStringLiteral("@") : QString();
+    bool quote = value != value.trimmed() || value.isEmpty();
+    bool afterHex = false;
+    for (const QChar c : value) {
+        // The reader takes every hex digit after "\x": a digit that follows one is escaped too.
+        if (afterHex && isHex(c)) {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 0, 16);
+            continue;
+        }
+        afterHex = false;
+        bool named = false;
+        for (const auto& escape : kEscapes) {
+            if (c == QChar(escape[1]) && escape[0] != u'?' && escape[0] != u'\'') {
+                out += u'\\';
+                out += QChar(escape[0]);
+                named = true;
+                break;
+            }
+        }
+        if (named) continue;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 0, 16);
+            afterHex = true;
+            continue;
+        }
+        quote = quote || c == u';' || c == u',' || c == u'=';
+        out += c;
+    }
+    return quote ? u'"' + out + u'"' : out;
+}
+
+// A value as this store writes it: as it stands where it reads back the same (what the outside
+// programs read: "C:\Ledgerly\bin" stays so), else in the earlier store's escaped form.
 QString written(const QString& value)
 {
-    const bool plain = !value.contains(u'\n') && !value.contains(u'\r') && value == value.trimmed()
-        && !(value.startsWith(u'"') && value.endsWith(u'"') && value.size() >= 2);
-    if (plain) return value;
-    QString out = QStringLiteral("\"");
-    for (const QChar c : value) {
-        if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'\r')
-            out += QLatin1String("\\r");
-        else if (c == u'\t')
-            out += QLatin1String("\\t");
-        else if (c == u'\\' || c == u'"')
-            out += QString(u'\\') + c;
-        else
-            out += c;
-    }
-    return out + u'"';
+    const bool oneLine = std::none_of(value.cbegin(), value.cend(),
+        [](QChar c) { return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F; });
+    if (oneLine && valueOf(QStringLiteral("k=") + value) == value) return value;
+    return escapedForm(value);
 }
 
 struct Found
@@ -219,7 +478,7 @@ Found find(const IniFile& ini, const QString& section, const QString& key, Match
     Match current = Match::None;
     bool firstPlain = false;
     for (qsizetype i = 0; i < ini.lines.size(); ++i) {
-        const QString& line = ini.lines.at(i);
+        const QString& line = ini.lines.at(i).text;
         if (const auto name = sectionOf(line)) {
             current = nameMatch(*name, section);
             firstPlain = current == Match::Plain && found.sectionEnd < 0;
@@ -232,6 +491,16 @@ Found find(const IniFile& ini, const QString& section, const QString& key, Match
         if (current == kind && found.line < 0 && !k.isEmpty() && nameMatch(k, key) != Match::None) found.line = i;
     }
     return found;
+}
+
+// The key's line, plain entries first; -1 when the file holds none.
+qsizetype lineOf(const IniFile& ini, const QString& section, const QString& key)
+{
+    for (const Match kind : { Match::Plain, Match::Escaped }) {
+        const Found found = find(ini, section, key, kind);
+        if (found.line >= 0) return found.line;
+    }
+    return -1;
 }
 
 // While it lives, no other copy of this program writes the file (outside programs take no notice).
@@ -248,6 +517,158 @@ public:
 private:
     QLockFile m_lock;
 };
+
+// Files the operator has been told about; told once until the file can be read again.
+QMutex toldLock;
+QSet<QString>& toldFiles()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+void forgetTold(const QString& path)
+{
+    const QMutexLocker locker(&toldLock);
+    toldFiles().remove(path);
+}
+
+void tellUnreadable(const QString& path)
+{
+    {
+        const QMutexLocker locker(&toldLock);
+        if (toldFiles().contains(path)) return;
+        toldFiles().insert(path);
+    }
+    qWarning("settings: cannot decode %s; left as it is", qUtf8Printable(path));
+    // Boxes open only on the window thread of a program with windows.
+    const auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!gui || QThread::currentThread() != gui->thread()) return;
+    ui::showMessage(QStringLiteral("설정 파일의 글자를 읽을 수 없어 그 파일을 읽지도 바꾸지도 않았습니다.\r\n파일: ") + path,
+        QStringLiteral("설정"), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+// The file's new bytes from its current ones: none when nothing needs writing; unreadable (false)
+// when the current bytes cannot be changed.
+struct Change
+{
+    bool ok = true;
+    bool write = false;
+    QByteArray bytes;
+};
+using Changer = std::function<Change(const Content& current)>;
+
+// The file a name stands for: a link's target, so the link stays a link.
+QString realPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink()) return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info.symLinkTarget() : target;
+}
+
+bool writeTemporary(const QString& temporary, const QByteArray& bytes, const QString& like)
+{
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    // The file keeps the access it had.
+    struct stat st {};
+    if (::stat(QFile::encodeName(like).constData(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return ::close(fd) == 0 && done == bytes.size();
+}
+
+enum class Swap { Exchanged, Replaced, Created, Raced, Failed };
+
+// Puts the temporary file in the file's place. Where the file system can, the two change places in
+// one step, so the file put aside can be compared with what the change was made from: an outside
+// program's write in between is seen, not lost.
+Swap swapIn(const QString& temporary, const QString& path, bool exists)
+{
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(path);
+    if (!exists) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return Swap::Created;
+        if (errno == EEXIST) return Swap::Raced;
+        if (errno != EINVAL && errno != ENOSYS) return Swap::Failed;
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return Swap::Created;
+        }
+        if (errno == EEXIST) return Swap::Raced;
+        return ::rename(from.constData(), to.constData()) == 0 ? Swap::Created : Swap::Failed;
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) return Swap::Exchanged;
+    if (errno == ENOENT) return Swap::Raced;
+    if (errno != EINVAL && errno != ENOSYS) return Swap::Failed;
+    return ::rename(from.constData(), to.constData()) == 0 ? Swap::Replaced : Swap::Failed;
+}
+
+// Read, change and replace, kept short and checked: the file is read again just before it is
+// replaced and the change made afresh when it changed meanwhile; the file put aside by the
+// replace is compared too, and what another program wrote in between is taken into a new
+// replace. So an outside program's own write is never undone by ours.
+bool commit(const QString& name, const Changer& change)
+{
+    const QString path = realPath(name);
+    WriteLock lock(path);
+    const QFileInfo info(path);
+    const QString temporary = info.dir().filePath(QStringLiteral(".%1.%2.new").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    // What a write killed half-way left beside the file: its process is gone, nothing will finish it.
+    for (const QString& left : info.dir().entryList({ QStringLiteral(".%1.*.new").arg(info.fileName()) }, QDir::Files | QDir::Hidden | QDir::System)) {
+        bool number = false;
+        const qint64 pid = left.section(u'.', -2, -2).toLongLong(&number);
+        if (number && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(info.dir().filePath(left));
+    }
+    Content base = readBytes(path);
+    if (!base && QFileInfo::exists(path)) return false; // there, but not ours to read
+    Content atPath = base;
+    bool putBack = false; // our replace displaced another program's write: it must be put back
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const Change changed = change(base);
+        if (!changed.ok) return false;
+        if (!changed.write && !putBack) return true;
+        const QByteArray next = changed.write ? changed.bytes : *base;
+        QFile::remove(temporary);
+        if (!writeTemporary(temporary, next, path)) {
+            QFile::remove(temporary);
+            return false;
+        }
+        const Content now = readBytes(path);
+        if (now != atPath) {
+            // Changed since it was read: the change is made again on what it holds now.
+            QFile::remove(temporary);
+            base = atPath = now;
+            putBack = false;
+            continue;
+        }
+        const Swap swap = swapIn(temporary, path, atPath.exists);
+        if (swap == Swap::Failed) {
+            QFile::remove(temporary);
+            return false;
+        }
+        if (swap == Swap::Raced) {
+            QFile::remove(temporary);
+            base = atPath = readBytes(path);
+            putBack = false;
+            continue;
+        }
+        if (swap != Swap::Exchanged) return true;
+        const Content displaced = readBytes(temporary);
+        QFile::remove(temporary);
+        if (displaced == atPath) return true;
+        base = displaced;
+        atPath = { true, next };
+        putBack = true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -273,53 +694,95 @@ QString filePath(const QString& app)
 QString value(const QString& app, const QString& section, const QString& key, const QString& def)
 {
     if (!validNames(app, section, key)) return def;
-    const IniFile ini = readFile(filePath(app));
-    for (const Match kind : { Match::Plain, Match::Escaped }) {
-        const Found found = find(ini, section, key, kind);
-        if (found.line >= 0) return valueOf(ini.lines.at(found.line));
+    const QString path = filePath(app);
+    const auto bytes = readBytes(path);
+    if (!bytes) return def;
+    const IniFile ini = parse(*bytes);
+    if (!ini.readable) {
+        tellUnreadable(path);
+        return def;
     }
-    return def;
+    forgetTold(path);
+    const qsizetype line = lineOf(ini, section, key);
+    return line >= 0 ? valueOf(ini.lines.at(line).text).value_or(def) : def;
 }
 
-void setValue(const QString& app, const QString& section, const QString& key, const QString& value)
+bool setValue(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    if (!validNames(app, section, key)) return;
+    if (!validNames(app, section, key)) return false;
     QDir().mkpath(folder());
     const QString path = filePath(app);
-    WriteLock lock(path);
-    IniFile ini = readFile(path);
-    const Found found = find(ini, section, key, Match::Plain);
-    if (found.line >= 0) {
-        // The key and the blanks around "=" stay as the file had them.
-        QString& line = ini.lines[found.line];
-        qsizetype at = line.indexOf(u'=') + 1;
-        while (at < line.size() && (line.at(at) == u' ' || line.at(at) == u'\t'))
+    bool unreadable = false;
+    bool unwritable = false;
+    const bool done = commit(path, [&](const Content& current) -> Change {
+        IniFile ini = current ? parse(*current) : IniFile();
+        unreadable = !ini.readable;
+        if (unreadable) return { false, false, {} };
+        // A value the file already holds is not written again.
+        const qsizetype held = lineOf(ini, section, key);
+        if (held >= 0 && valueOf(ini.lines.at(held).text) == value) return {};
+        const Found found = find(ini, section, key, Match::Plain);
+        const QString text = written(value);
+        if (found.line >= 0) {
+            // Only the value's bytes change: the key, the blanks around "=" and the line end stay
+            // as the file had them.
+            Line& line = ini.lines[found.line];
+            const qsizetype units = line.raw.size() / unitSize(ini.encoding);
+            qsizetype at = 0;
+            while (at < units && unitAt(line.raw, at, ini.encoding) != u'=')
+                ++at;
             ++at;
-        line = line.left(at) + written(value);
-    } else if (found.sectionEnd >= 0) {
-        ini.lines.insert(found.sectionEnd, key + u'=' + written(value));
-    } else {
-        if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty()) ini.lines << QString();
-        ini.lines << u'[' + section + u']' << key + u'=' + written(value);
-    }
-    if (!writeFile(path, ini)) qWarning("settings: could not write %s", qUtf8Printable(path));
+            while (at < units && (unitAt(line.raw, at, ini.encoding) == u' ' || unitAt(line.raw, at, ini.encoding) == u'\t'))
+                ++at;
+            const auto bytes = encode(text, ini.encoding);
+            unwritable = !bytes;
+            if (unwritable) return { false, false, {} };
+            line.raw = line.raw.left(at * unitSize(ini.encoding)) + *bytes;
+        } else {
+            const auto entry = newLine(ini, key + u'=' + text);
+            const auto header = newLine(ini, u'[' + section + u']');
+            unwritable = !entry || !header;
+            if (unwritable) return { false, false, {} };
+            if (found.sectionEnd >= 0) {
+                insertLine(ini, found.sectionEnd, *entry);
+            } else {
+                if (!ini.lines.isEmpty() && !ini.lines.last().text.trimmed().isEmpty())
+                    insertLine(ini, ini.lines.size(), *newLine(ini, QString()));
+                insertLine(ini, ini.lines.size(), *header);
+                insertLine(ini, ini.lines.size(), *entry);
+            }
+        }
+        return { true, true, serialized(ini) };
+    });
+    if (unreadable) tellUnreadable(path);
+    if (!done && !unreadable) qWarning("settings: could not write %s", qUtf8Printable(path));
+    return done;
 }
 
-void remove(const QString& app, const QString& section, const QString& key)
+bool remove(const QString& app, const QString& section, const QString& key)
 {
-    if (!validNames(app, section, key)) return;
+    if (!validNames(app, section, key)) return false;
     const QString path = filePath(app);
-    if (!QFile::exists(path)) return;
-    WriteLock lock(path);
-    IniFile ini = readFile(path);
-    bool removed = false;
-    for (const Match kind : { Match::Plain, Match::Escaped }) {
-        for (Found found = find(ini, section, key, kind); found.line >= 0; found = find(ini, section, key, kind)) {
-            ini.lines.removeAt(found.line);
-            removed = true;
+    if (!QFile::exists(path)) return true;
+    bool unreadable = false;
+    const bool done = commit(path, [&](const Content& current) -> Change {
+        if (!current) return {};
+        IniFile ini = parse(*current);
+        unreadable = !ini.readable;
+        if (unreadable) return { false, false, {} };
+        bool removed = false;
+        for (const Match kind : { Match::Plain, Match::Escaped }) {
+            for (Found found = find(ini, section, key, kind); found.line >= 0; found = find(ini, section, key, kind)) {
+                ini.lines.removeAt(found.line);
+                removed = true;
+            }
         }
-    }
-    if (removed && !writeFile(path, ini)) qWarning("settings: could not write %s", qUtf8Printable(path));
+        if (!removed) return {};
+        return { true, true, serialized(ini) };
+    });
+    if (unreadable) tellUnreadable(path);
+    if (!done && !unreadable) qWarning("settings: could not write %s", qUtf8Printable(path));
+    return done;
 }
 
 } // namespace settings

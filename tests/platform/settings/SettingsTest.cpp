@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -244,3 +248,237 @@ TEST(Settings, EscapedNamesOfEarlierFilesAreReadUnderThePlainOnes)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray utf16(const QString& text, bool littleEndian)
+{
+    QStringEncoder encoder(littleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+    return QByteArray(littleEndian ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder.encode(text));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// The outside programs' files in the encodings they write: each is read as it is, and a write
+// changes the bytes of its one line only, in the file's own encoding; a stray byte elsewhere, a
+// comment in Korean and the line ends stay byte for byte.
+TEST(Settings, EachEncodingIsReadAndAWriteChangesOnlyItsLine)
+{
+    TempAppFolder app;
+    const QString schedule = u8("; 일정 설정\r\n[사용자]\r\nUser=홍길동\r\nFolder=/home/홍길동/일정\r\n[환경설정]\r\nSketcher=0\r\n");
+    const QByteArray stray = "; \xFF old note\r\n";
+    struct Case
+    {
+        const char* label;
+        QByteArray before;
+        QByteArray after;
+        std::function<QByteArray(const QString&)> encode;
+    };
+    const auto asUtf8 = [](const QString& t) { return t.toUtf8(); };
+    const auto asCp949 = [](const QString& t) { return text::toCp949(t); };
+    const auto asUtf16 = [](bool little) { return [little](const QString& t) { return utf16(t, little).mid(2); }; };
+    const QString mapFile = u8("[환경설정]\r\nMapPath=C:\\약도\\가람.bmp\r\nSketcher=0\r\n");
+    const QString mapAfter = QString(mapFile).replace(u8("Sketcher=0"), u8("Sketcher=1"));
+    const QString scheduleAfter = QString(schedule).replace(u8("Sketcher=0"), u8("Sketcher=1"));
+    const Case cases[] = {
+        { "UTF-8 with a byte that is no UTF-8", stray + schedule.toUtf8(), stray + scheduleAfter.toUtf8(), asUtf8 },
+        { "UTF-16 little-endian", utf16(mapFile, true), utf16(mapAfter, true), asUtf16(true) },
+        { "UTF-16 big-endian", utf16(mapFile, false), utf16(mapAfter, false), asUtf16(false) },
+        { "the Korean code page", text::toCp949(schedule), text::toCp949(scheduleAfter), asCp949 },
+        { "the Korean code page with a stray byte", "\x80\r\n" + text::toCp949(schedule),
+            "\x80\r\n" + text::toCp949(scheduleAfter), asCp949 },
+        { "UTF-8 with its mark", "\xEF\xBB\xBF" + schedule.toUtf8(), "\xEF\xBB\xBF" + scheduleAfter.toUtf8(), asUtf8 },
+    };
+    const QString path = settings::filePath(u8("Orlune"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        putBytes(path, c.before);
+        const bool isMap = c.before.startsWith("\xFF\xFE") || c.before.startsWith("\xFE\xFF");
+        if (isMap) {
+            EXPECT_EQ(settings::value(u8("Orlune"), u8("환경설정"), u8("MapPath")), u8("C:\\약도\\가람.bmp"));
+        } else {
+            EXPECT_EQ(settings::value(u8("Orlune"), u8("사용자"), u8("User")), u8("홍길동"));
+            EXPECT_EQ(settings::value(u8("Orlune"), u8("사용자"), u8("Folder")), u8("/home/홍길동/일정"));
+        }
+        EXPECT_TRUE(settings::setValue(u8("Orlune"), u8("환경설정"), u8("Sketcher"), u8("1")));
+        EXPECT_EQ(fileBytes(path), c.after);
+        EXPECT_EQ(settings::value(u8("Orlune"), u8("환경설정"), u8("Sketcher")), u8("1"));
+        // A key of our own comes in the file's encoding and line ends, after the section's last line.
+        EXPECT_TRUE(settings::setValue(u8("Orlune"), u8("환경설정"), u8("MapVal"), u8("나래식당.bmp")));
+        EXPECT_EQ(settings::value(u8("Orlune"), u8("환경설정"), u8("MapVal")), u8("나래식당.bmp"));
+        EXPECT_TRUE(fileBytes(path).startsWith(c.after));
+        EXPECT_EQ(fileBytes(path), c.after + c.encode(u8("MapVal=나래식당.bmp\r\n")));
+        QFile::remove(path);
+    }
+}
+
+// A file no encoding reads (bytes of another kind, a UTF-16 mark over an odd count of bytes) is
+// read as holding nothing, left byte for byte, and the operator is told once.
+TEST(Settings, AFileNoEncodingReadsIsLeftAsItIsAndTheOperatorTold)
+{
+    TempAppFolder app;
+    const QByteArray files[] = { QByteArray("[A]\r\nK=\0\x01\x02\xFE\xFF", 12), QByteArray("\xFF\xFE[\0A\0]\0\n", 9),
+        QByteArray("[A]\nK=\xC3\x28\xE0\x80\x80\xED\xA0\x80\xF8\x88\x80\x80\x80\xFF\xFE\xFD\xFC\xC0\xAF\n") };
+    const QString path = settings::filePath(QStringLiteral("Orlune"));
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        putBytes(path, bytes);
+        {
+            ScriptedResponder responder;
+            responder.expectContains(QStringLiteral("설정 파일의 글자를 읽을 수 없어"));
+            EXPECT_EQ(settings::value(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("d")),
+                QStringLiteral("d"));
+            EXPECT_FALSE(settings::setValue(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v")));
+            EXPECT_FALSE(settings::remove(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K")));
+        }
+        EXPECT_EQ(fileBytes(path), bytes);
+        // Readable again, and then spoiled again: told again.
+        putBytes(path, "[A]\nK=ok\n");
+        EXPECT_EQ(settings::value(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K")), QStringLiteral("ok"));
+    }
+    // A value the file's code page cannot hold is not written as "?".
+    putBytes(path, text::toCp949(u8("[A]\r\nK=가나\r\n")));
+    EXPECT_FALSE(settings::setValue(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K"), u8("ＡБ😀")));
+    EXPECT_EQ(fileBytes(path), text::toCp949(u8("[A]\r\nK=가나\r\n")));
+}
+
+// A value the file already holds is not written again: the file stays the one it was.
+TEST(Settings, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    TempAppFolder app;
+    const QString path = settings::filePath(u8("약도"));
+    putBytes(path, u8("[사용자]\nCode=12\nMapVal=\n[환경설정]\nSketcher=1\n").toUtf8());
+    const ino_t before = inodeOf(path);
+    ASSERT_NE(before, ino_t(0));
+    EXPECT_TRUE(settings::setValue(u8("약도"), u8("사용자"), u8("Code"), u8("12")));
+    EXPECT_TRUE(settings::setValue(u8("약도"), u8("사용자"), u8("MapVal"), QString()));
+    EXPECT_TRUE(settings::setValue(u8("약도"), u8("환경설정"), u8("sketcher"), u8("1")));
+    EXPECT_TRUE(settings::remove(u8("약도"), u8("환경설정"), u8("MapChange")));
+    EXPECT_EQ(inodeOf(path), before);
+    EXPECT_TRUE(settings::setValue(u8("약도"), u8("사용자"), u8("Code"), u8("13")));
+    EXPECT_NE(inodeOf(path), before);
+    EXPECT_EQ(fileBytes(path), u8("[사용자]\nCode=13\nMapVal=\n[환경설정]\nSketcher=1\n").toUtf8());
+}
+
+// Every form the earlier store wrote its values in is read as it meant them; the outside programs'
+// own values, backslashes and all, are read as they stand; and whatever this store writes reads
+// back the same.
+TEST(Settings, EveryFormTheEarlierStoreWroteIsRead)
+{
+    TempAppFolder app;
+    const QString values[] = { u8("C:\\Oil\\Data"), u8("say \"hi\""), u8("line\nbreak"), u8("tab\there"), u8("@home"),
+        u8(" padded "), u8("a,b;c=d"), u8("\\\\server\\share"), u8("bell\x07" "7f"), u8("C:\\temp\\new"), u8("@@twice"),
+        u8("\"quoted\""), u8("한글 값") };
+    {
+        QSettings earlier(settings::filePath(QStringLiteral("Orvane")), QSettings::IniFormat);
+        for (int i = 0; i < int(std::size(values)); ++i)
+            earlier.setValue(QStringLiteral("General/K%1").arg(i), values[i]);
+        earlier.setValue(u8("경로설정/DB경로"), values[0]);
+        earlier.setValue(QStringLiteral("Top"), values[1]);
+    }
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(settings::value(QStringLiteral("Orvane"), QStringLiteral("General"), QStringLiteral("K%1").arg(i)), values[i]);
+    }
+    EXPECT_EQ(settings::value(QStringLiteral("Orvane"), u8("경로설정"), u8("DB경로")), values[0]);
+
+    // As an outside program writes them.
+    putBytes(settings::filePath(QStringLiteral("Ledgerly")),
+        u8("[General]\r\nAppPath=C:\\Ledgerly\\bin\r\nMap=C:\\약도\\가람.bmp\r\nUnc=\\\\nas\\oil\r\nNote=\"  spaced  \"\r\n").toUtf8());
+    EXPECT_EQ(settings::value(QStringLiteral("Ledgerly"), QStringLiteral("General"), QStringLiteral("AppPath")), u8("C:\\Ledgerly\\bin"));
+    EXPECT_EQ(settings::value(QStringLiteral("Ledgerly"), QStringLiteral("General"), QStringLiteral("Map")), u8("C:\\약도\\가람.bmp"));
+    EXPECT_EQ(settings::value(QStringLiteral("Ledgerly"), QStringLiteral("General"), QStringLiteral("Unc")), u8("\\\\nas\\oil"));
+    EXPECT_EQ(settings::value(QStringLiteral("Ledgerly"), QStringLiteral("General"), QStringLiteral("Note")), u8("  spaced  "));
+
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(settings::setValue(QStringLiteral("Ledgerly"), QStringLiteral("Round"), QStringLiteral("K%1").arg(i), values[i]));
+        EXPECT_EQ(settings::value(QStringLiteral("Ledgerly"), QStringLiteral("Round"), QStringLiteral("K%1").arg(i)), values[i]);
+    }
+    // A path an outside program reads stays as it is in the file.
+    EXPECT_TRUE(fileBytes(settings::filePath(QStringLiteral("Ledgerly"))).contains("K0=C:\\Oil\\Data\r\n"));
+}
+
+// An outside program writes its file (each write a line of its own, the whole file read and put in
+// place, as such programs do) while this store writes its two keys into the same file as fast as
+// it can: not one of the program's writes is undone, and the store's last values stand.
+TEST(Settings, AnOutsideProgramWritingMeanwhileLosesNoneOfItsWrites)
+{
+    TempAppFolder app;
+    const QString sketch = u8("약도");
+    const QString ini = settings::filePath(sketch);
+    putBytes(ini, u8("; 약도 편집기\r\n[사용자]\r\nCode=0\r\nMapVal=\r\n[환경설정]\r\nSketcher=0\r\n").toUtf8());
+    constexpr int kWrites = 100;
+    QProcess editor;
+    editor.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("i=1; while [ $i -le %1 ]; do { cat \"$0\"; printf 'W%d=1\\r\\n' $i; } > \"$0.ed\" && mv \"$0.ed\" \"$0\";"
+                           " i=$((i+1)); done")
+                .arg(kWrites),
+            ini });
+    ASSERT_TRUE(editor.waitForStarted());
+    int written = 0;
+    while (editor.state() != QProcess::NotRunning) {
+        ++written;
+        EXPECT_TRUE(settings::setValue(sketch, u8("사용자"), u8("Code"), QString::number(written)));
+        EXPECT_TRUE(settings::setValue(sketch, u8("사용자"), u8("MapVal"), QStringLiteral("map%1.bmp").arg(written)));
+        editor.waitForFinished(0);
+    }
+    ASSERT_EQ(editor.exitCode(), 0);
+    EXPECT_GT(written, 10);
+    int kept = 0;
+    const QByteArray bytes = fileBytes(ini);
+    for (int i = 1; i <= kWrites; ++i)
+        kept += bytes.contains(QStringLiteral("\r\nW%1=1\r\n").arg(i).toLatin1());
+    EXPECT_EQ(kept, kWrites);
+    // The program's own read-and-replace may undo ours; once it is done, ours stand.
+    EXPECT_TRUE(settings::setValue(sketch, u8("사용자"), u8("Code"), QStringLiteral("last")));
+    EXPECT_EQ(settings::value(sketch, u8("사용자"), u8("Code")), QStringLiteral("last"));
+    EXPECT_TRUE(fileBytes(ini).startsWith(u8("; 약도 편집기\r\n[사용자]\r\nCode=last\r\n").toUtf8()));
+}
+
+// A write killed half-way leaves its file beside the settings file under a hidden name; the next
+// write removes it, and leaves alone one a live copy of the program is writing.
+TEST(Settings, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
+{
+    TempAppFolder app;
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/sleep"), { QStringLiteral("0.1") });
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString folder = app.settingsFolder();
+    const QString dead = QDir(folder).filePath(QStringLiteral(".Orlune.ini.%1.new").arg(deadPid));
+    QProcess alive;
+    alive.start(QStringLiteral("/bin/sleep"), { QStringLiteral("5") });
+    ASSERT_TRUE(alive.waitForStarted());
+    const QString live = QDir(folder).filePath(QStringLiteral(".Orlune.ini.%1.new").arg(alive.processId()));
+    putBytes(settings::filePath(QStringLiteral("Orlune")), "[A]\nK=1\n");
+    putBytes(dead, "[A]\nK=half");
+    putBytes(live, "[A]\nK=");
+    EXPECT_TRUE(settings::setValue(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2")));
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_EQ(fileBytes(settings::filePath(QStringLiteral("Orlune"))), QByteArray("[A]\nK=2\n"));
+    alive.kill();
+    alive.waitForFinished();
+}
