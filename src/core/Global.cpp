@@ -3,6 +3,7 @@
 #include "core/DataFolderLock.h"
 #include "core/ModCommon.h"
 #include "core/TradeCodes.h"
+#include "core/WrittenRows.h"
 #include "platform/shell/DateFormat.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
@@ -91,6 +92,7 @@ bool OpenYearDB(const QString& path, dao::Error* error)
     // cannot be done now, the first new line does it.
     if (!db->isReadOnly()) EnsureCodeMarks(*db);
     ActiveDB = db;
+    CountAsThisCopys(db);
     return true;
 }
 

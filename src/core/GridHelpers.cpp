@@ -91,4 +91,14 @@ QString quantity()
     return QStringLiteral("-9,999,999");
 }
 
+QString registerPrice()
+{
+    return QStringLiteral("-2,147,483,647.00");
+}
+
+QString stock()
+{
+    return QStringLiteral("-2,147,483,648");
+}
+
 } // namespace widest

@@ -46,4 +46,8 @@ QString vehicle();
 QString oilName();
 QString price();
 QString quantity();
+// What the registers accept: a price up to the ledger's amount bound with its two decimals, and a
+// stock, which the registers keep as a 32-bit whole.
+QString registerPrice();
+QString stock();
 } // namespace widest

@@ -6,11 +6,13 @@
 // every writer tells, after its commit, which rows it wrote, and every window that lists them reads
 // them again; the row guard then only ever speaks of another copy's change.
 //
-// The news is of a connection: every window of one copy reaches a year file through the one shared
-// connection, and a window takes the news of the connection it lists from. Another copy (or a
-// second connection standing for one) is never told. File work that writes through a connection of
-// its own (the re-carry of the balances) tells of the file instead: every connection of this copy
-// on that file takes it.
+// The news is of a file: every window of this copy that lists from the year file takes it, whichever
+// connection of this copy it reads through. The sales entry's year switch away and back, and the
+// carry-over, open the year file on a new shared connection while an open register keeps the one it
+// opened with; a write through either is this copy's own. A connection that was never this copy's
+// shared one (another copy's, standing for another desk) tells only the windows that read through it
+// itself. File work that writes through a connection of its own (the re-carry of the balances) tells
+// of the file by its path.
 //
 //     TellRowsWritten(db, QStringLiteral("Trade"), QStringLiteral("Code"), { code });   // after commit
 //     connect(&RowNews::hub(), &RowNews::written, this, &MyWindow::showWrittenRows);
@@ -30,13 +32,14 @@ struct WrittenRows
     // The connection they were written through; a connection closed since matches none that came
     // after it.
     std::weak_ptr<const dao::Database> through;
-    // Written by this copy's file work through a connection of its own: the file's path.
+    // The file they were written in, by its canonical path ("" for a connection without a file).
     QString file;
     QString table;
     // The column `keys` are values of ("Code", "CuCode"); empty: any row of the table.
     QString keyColumn;
     QList<qint64> keys;
 
+    // Whether they were written in the file `db` reads (through it or any other connection).
     bool isOn(const dao::Database* db) const;
     // Whether a row of `table` whose `column` holds `key` may be among them.
     bool mayHold(const QString& table, const QString& column, qint64 key) const;
@@ -61,6 +64,9 @@ signals:
 void TellRowsWritten(const dao::Database& db, const QString& table, const QString& keyColumn, const QList<qint64>& keys);
 // After a commit through `db` that may have changed any row of `table`.
 void TellTableWritten(const dao::Database& db, const QString& table);
+// The connection is this copy's shared one (the year file the windows list from): what is written
+// through it, now or after it was replaced, is news to every window of this copy on the same file.
+void CountAsThisCopys(const std::shared_ptr<const dao::Database>& db);
 // After this copy's file work committed, through a connection of its own, a change that may have
 // changed any row of `table` in the file at `path`.
 void TellTableWrittenIn(const QString& path, const QString& table);

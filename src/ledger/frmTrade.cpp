@@ -1102,8 +1102,11 @@ void frmTrade::grdList_EditMode(int col, int row, bool editing, bool changed)
         SavedCellText = GetCellText(grdList, col, row);
         // A caller waiting for the customer cell of a new line is taken as soon as the operator gets
         // there: once the grid has opened the cell, so the search runs on a settled editor.
-        if (col == ColCustomer && SavedCellText.isEmpty() && !m_holdCallers)
-            QMetaObject::invokeMethod(this, [this] { InputFromSeeID(QString()); }, Qt::QueuedConnection);
+        if (col == ColCustomer && SavedCellText.isEmpty()) {
+            // A click into the open cell is the operator entering it, though the cursor stays put.
+            if (QWidget* editor = grdList->indexWidget(grdList->currentIndex())) editor->installEventFilter(this);
+            takeWaitingCaller();
+        }
         return;
     }
     if (NewEntryPending) {
@@ -1419,11 +1422,27 @@ void frmTrade::grdList_EntryRefused(int col, int row, const QString& typed)
     SpreadGoCell(grdList, col, row);
 }
 
+void frmTrade::takeWaitingCaller()
+{
+    if (m_holdCallers) return;
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_holdCallers) InputFromSeeID(QString());
+    }, Qt::QueuedConnection);
+}
+
+void frmTrade::operatorEntersCustomerCell()
+{
+    if (!m_holdCallers || grdList->activeCol() != ColCustomer) return;
+    m_holdCallers = false;
+    takeWaitingCaller();
+}
+
 bool frmTrade::InputFromSeeID(const QString& Telno)
 {
     // The number has its place before the waiting list is asked for one, so a number taken from the
-    // list is never dropped.
-    if (grdList->activeCol() != ColCustomer || m_holdCallers) return false;
+    // list is never dropped. Only the list waits for the operator after a search that found nobody: a
+    // call coming in now is a caller on the line, and goes into the empty cell.
+    if (grdList->activeCol() != ColCustomer || (Telno.isEmpty() && m_holdCallers)) return false;
     const int row = grdList->activeRow();
     // What the operator is typing there counts as the cell's text: the number waits for it.
     if (row < 1 || !grdList->shownText(ColCustomer, row).isEmpty()) return false;
@@ -1451,7 +1470,12 @@ void frmTrade::CmbYY_Click()
 
 bool frmTrade::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != CmbYY) return QWidget::eventFilter(watched, event);
+    if (watched != CmbYY) {
+        if (event->type() == QEvent::MouseButtonPress && grdList->isEditing()
+            && watched == grdList->indexWidget(grdList->currentIndex()))
+            operatorEntersCustomerCell();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::AltModifier) return false; // the drop-down
@@ -1530,10 +1554,14 @@ void frmTrade::OpenYearFile()
         UpgradeStoredValues(ActiveDB);
     }
 
+    // Another month is another place for the cursor: callers held back in the old one are taken again,
+    // also when the cursor comes back to the very cell it left, whose editor then stays open.
+    m_holdCallers = false;
     LoadTradeList(QString(), false);
     grdList->setFocus();
     toEmptyLine();
     pnlCaption->setText(searchHint());
+    if (grdList->activeCol() == ColCustomer) takeWaitingCaller();
 }
 
 QString frmTrade::LastYearDBPath(const QString& year)
@@ -1775,9 +1803,10 @@ void frmTrade::showLineCustomer(int row)
         ShowCustomerInfo(code);
 }
 
-void frmTrade::grdList_Click(int /*col*/, int row)
+void frmTrade::grdList_Click(int col, int row)
 {
     if (row < 1) return;
+    if (col == ColCustomer && row == grdList->activeRow()) operatorEntersCustomerCell();
     showLineCustomer(row);
 }
 

@@ -181,6 +181,11 @@ private:
     void grdList_KeyDown(int key, Qt::KeyboardModifiers shift, bool* consume);
     void grdList_KeyUp(int key, Qt::KeyboardModifiers shift);
     void grdList_Click(int col, int row);
+    // The oldest waiting caller into the empty customer cell, once the grid has settled; none while
+    // the callers are held back.
+    void takeWaitingCaller();
+    // A click into the current customer cell ends the hold after a search that found nobody.
+    void operatorEntersCustomerCell();
     void grdList_GotFocus();
     void grdList_LostFocus();
 
@@ -255,8 +260,9 @@ private:
     QString m_listedYear; // the year the list was last read for
     bool m_openingYear = false;
     // A search in the customer cell found nobody: the waiting callers stay in the list until the
-    // operator moves the cursor, however often the cell's editor opens again meanwhile (the focus
-    // coming back from a box or another window opens it too).
+    // operator moves the cursor, clicks into the cell or changes the month, however often the cell's
+    // editor opens again meanwhile (the focus coming back from a box or another window opens it too).
+    // A live call is not held back.
     bool m_holdCallers = false;
     bool m_placed = false;
     QMetaObject::Connection m_activation;

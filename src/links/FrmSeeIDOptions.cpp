@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace {
@@ -62,6 +63,10 @@ FrmSeeIDOptions::FrmSeeIDOptions(QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window is narrower than its caption: a window manager would cut the caption short.
+    const QMargins margins = layout->contentsMargins();
+    layout->addSpacerItem(new QSpacerItem(ui::captionWidth(this) - margins.left() - margins.right(), 0,
+        QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     setTabOrder(txtPortNo[0], txtPortNo[1]);
     setTabOrder(txtPortNo[1], cmdOK);

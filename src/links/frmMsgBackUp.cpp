@@ -40,7 +40,10 @@ frmMsgBackUp::frmMsgBackUp(QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setFont(ui::formFont(QStringLiteral("굴림"), 9.75));
-    Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; }"));
+    // A read-only text draws the same frame with and without the focus; the operator must see where
+    // the focus stands when the box opens, so the frame takes the highlight while it has it.
+    Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 2px solid palette(mid); }"
+                                        "QPlainTextEdit:focus { border-color: palette(highlight); }"));
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setPlainText(messageLines().join(QLatin1Char('\n')));
     // Every line shown whole in our font, with room for the frame and the margins.

@@ -174,9 +174,9 @@ void frmOil::buildControls()
     grdList->setColHidden(ColTCode, true);
     grdList->fitColWidth(ColName, widest::oilName());
     for (const int c : { ColCost, ColSale })
-        grdList->fitColWidth(c, widest::price());
+        grdList->fitColWidth(c, widest::registerPrice());
     for (const int c : { ColInitQty, ColStock })
-        grdList->fitColWidth(c, widest::quantity());
+        grdList->fitColWidth(c, widest::stock());
     grdList->setMinimumWidth(grdList->widthForColumns());
 
     auto* main = new QVBoxLayout(this);

@@ -53,8 +53,8 @@ frmOilList::frmOilList(QWidget* parent)
     spOil->setNumberFormat(ColCost, grid::NumberFormat { 2, true });
     spOil->setNumberFormat(ColSale, grid::NumberFormat { 2, true });
     spOil->fitColWidth(ColName, widest::oilName());
-    spOil->fitColWidth(ColCost, widest::price());
-    spOil->fitColWidth(ColSale, widest::price());
+    spOil->fitColWidth(ColCost, widest::registerPrice());
+    spOil->fitColWidth(ColSale, widest::registerPrice());
 
     // The window grows with the columns, never below its designed width.
     const int width = std::max(kWidth, spOil->widthForColumns() + 8);

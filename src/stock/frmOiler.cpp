@@ -131,7 +131,7 @@ void frmOiler::buildControls()
     grdList->setColHidden(kCodeCol, true);
     grdList->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     grdList->fitColWidth(2, widest::oilName());
-    grdList->fitColWidth(3, widest::quantity());
+    grdList->fitColWidth(3, widest::stock());
     // The window grows with the columns, never below its designed width.
     SetFormSize(this, 6960, 4410);
     setFixedSize(std::max(kFrameSize.width() - 8, grdList->widthForColumns() + 12), kFrameSize.height() - 30);

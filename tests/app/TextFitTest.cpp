@@ -242,6 +242,14 @@ TEST_F(TextFitTest, ListColumnsShowTheirWidestRealisticValuesWhole)
         { "staff search: mobile", chargePopList, 4, QStringLiteral("010-5555-6666") },
         { "postal search: code", postPopList, 1, QStringLiteral("410010") },
         { "postal search: place", postPopList, 2, QStringLiteral("경기 고양시 일산동구 식사동") },
+        // Every figure a register accepts, not only the realistic ones.
+        { "oil register: the largest cost", oilList, 2, QStringLiteral("-2,147,483,647.00") },
+        { "oil register: the largest sale", oilList, 3, QStringLiteral("-2,147,483,647.00") },
+        { "oil register: the largest opening stock", oilList, 4, QStringLiteral("-99,999,999") },
+        { "oil register: the largest stock", oilList, 5, QStringLiteral("-2,147,483,648") },
+        { "dispenser ledger: the largest stock", oilerList, 3, QStringLiteral("-2147483648") },
+        { "oil search: the largest cost", oilPopList, 3, QStringLiteral("-2,147,483,647.00") },
+        { "oil search: the largest sale", oilPopList, 4, QStringLiteral("-2,147,483,647.00") },
     };
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.list);
@@ -255,6 +263,30 @@ TEST_F(TextFitTest, ListColumnsShowTheirWidestRealisticValuesWhole)
         EXPECT_TRUE(QRegion(cell).subtracted(grid->viewport()->visibleRegion()).isEmpty())
             << "grid " << grid->width() << " in a window " << grid->window()->width() << " wide";
     }
+}
+
+// Figures the oil register stored show in its list as they are stored, not cut short.
+TEST_F(TextFitTest, TheOilRegisterShowsTheFiguresItStoredWhole)
+{
+    execOn(yearPath, { QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES "
+                                      "(1, '등유', 2147483647, 15001400, 15001400, 1, 1), "
+                                      "(2, '경유', -2147483647, 0.01, -2147483648, 1, 1)"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, OCode, OilName, Quantity) VALUES "
+                       "(10, 2, 1, '등유', 15001400), (11, 2, 2, '경유', -99999999)") });
+    frmOil* oil = open<frmOil>();
+    grid::Grid* grid = oil->grdList;
+    ASSERT_GE(grid->maxRows(), 2);
+    QStringList shown;
+    for (int row = 1; row <= 2; ++row) {
+        for (int col = 2; col <= 5; ++col) {
+            const QString text = grid->model()->index(row - 1, col - 1).data(Qt::DisplayRole).toString();
+            shown << text;
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), cellRoom(grid, col, text))
+                << "row " << row << " column " << col << ": " << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("2,147,483,647.00"))) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("15,001,400"))) << shown.join(u' ').toStdString();
 }
 
 // The largest quantity a line may carry, negative, shows whole in the sales entry's quantity column.

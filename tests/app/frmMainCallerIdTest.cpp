@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -292,6 +293,91 @@ TEST_F(frmMainCallerIdTest, ACallGoesIntoTheEntrysEmptyCustomerCellOrWaits)
         }
         ui::Forms::destroyAll();
         CallerQueue::instance().clear();
+    }
+}
+
+// After a search that found nobody only the waiting list waits for the operator to move; a caller on
+// the line while the cursor stands in the empty customer cell goes into it and is searched. The hold
+// ends when the operator clicks into the cell or changes the month. The entry lists a month without
+// lines, so the cursor stays in the very cell it stood in when the month changes.
+TEST_F(frmMainCallerIdTest, AfterASearchThatFoundNobodyOnlyTheWaitingListWaits)
+{
+    enum Then { LiveCall, ClickIntoTheCell, MonthChange };
+    const struct
+    {
+        const char* label;
+        Then then;
+    } cases[] = {
+        { "a caller on the line", LiveCall },
+        { "a click into the cell", ClickIntoTheCell },
+        { "a month change", MonthChange },
+    };
+    const QString known = QStringLiteral("021234567");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The line the case before wrote goes: the months listed have no line.
+        exec({ QStringLiteral("DELETE FROM Trade WHERE DealDate >= '2026-04-01'") });
+        PseudoTerminal modem;
+        frmMain* main = listeningOn(modem);
+        ASSERT_TRUE(main->seeid(0)->isOpen());
+        main->OpenTrade(1);
+        auto* trade = ui::Forms::get<frmTrade>();
+        QApplication::processEvents();
+        trade->CmbMM->setFocus();
+        drive::press(Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(trade->CmbMM->currentText(), QStringLiteral("04"));
+        trade->grdList->setFocus();
+        QTest::qWait(50);
+        ASSERT_EQ(trade->grdList->activeRow(), 1);
+        ASSERT_EQ(trade->grdList->activeCol(), int(ColCustomer));
+        const auto lines = [] { return ActiveDB->scalar(QStringLiteral("SELECT count(*) FROM Trade")).toLongLong(); };
+        const qint64 before = lines();
+
+        // A caller nobody has: searched, and No to registering.
+        QStringList asked;
+        const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+            asked << request.text;
+            return ui::Answer::No;
+        });
+        ASSERT_TRUE(modem.write("031-999-0000\r\n"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 3000)) << waiting().join(u' ').toStdString()
+            << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "")
+            << " cell " << trade->grdList->activeCol() << "," << trade->grdList->activeRow();
+        QTest::qWait(100);
+        EXPECT_EQ(asked, QStringList { QStringLiteral("검색된 고객이 없습니다.\r\n고객을 등록하시겠습니까?") });
+        EXPECT_EQ(GetCellText(trade->grdList, ColCustomer, 1), QString());
+        EXPECT_EQ(waiting(), QStringList {});
+
+        if (c.then == LiveCall) {
+            ASSERT_TRUE(modem.write("02-123-4567\r\n"));
+        } else {
+            // A known caller waits in the list while the cursor is only put back.
+            EnqueueCallerNumber(known);
+            QTest::qWait(100);
+            EXPECT_EQ(waiting(), QStringList { known });
+            if (c.then == ClickIntoTheCell) {
+                const QRect cell = trade->grdList->visualRect(trade->grdList->currentIndex());
+                QWidget* editor = trade->grdList->indexWidget(trade->grdList->currentIndex());
+                if (editor)
+                    QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+                else
+                    QTest::mouseClick(trade->grdList->viewport(), Qt::LeftButton, {}, cell.center());
+            } else {
+                trade->CmbMM->setFocus();
+                drive::press(Qt::Key_Down);
+                QApplication::processEvents();
+                ASSERT_EQ(trade->CmbMM->currentText(), QStringLiteral("05"));
+            }
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines() == before + 1; }, 3000));
+        ui::setResponder(previous);
+        EXPECT_EQ(asked.size(), 1) << "the known caller is found without a question";
+        EXPECT_EQ(waiting(), QStringList {});
+        EXPECT_EQ(GetCellText(trade->grdList, ColCustomer, trade->EntryRow), QStringLiteral("가나상회"));
+        ui::Forms::destroyAll();
+        CallerQueue::instance().clear();
+        SeeIDSwitch::instance().setOn(false);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -126,6 +127,42 @@ TEST_F(frmSplashTest, TheNoticeWithoutAPasswordOpensOverTheLogIn)
     EXPECT_LE(off.manhattanLength(), 4) << "log-in at " << logIn.x() << "," << logIn.y() << " " << logIn.width() << "x"
                                         << logIn.height() << ", box at " << box.x() << "," << box.y() << " "
                                         << box.width() << "x" << box.height();
+}
+
+// As an operator starts the program on a desktop with a window manager (openbox): Return on the
+// empty log-in half a second after it shows, and the box still stands over the log-in when read 1.5 s and
+// 3.5 s later, whatever the window manager did with it meanwhile. The window-manager runs start this
+// many times, each on a fresh display with a fresh openbox.
+TEST_F(frmSplashTest, LogInBoxStaysOverTheLogInUnderAWindowManager)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("ORVANE_TEST_WM"))
+        GTEST_SKIP() << "needs a display with a window manager (tests/scripts/under-window-manager.sh)";
+    const ui::Responder scripted = ui::setResponder({});
+    QPointer<frmSplash> logInWindow;
+    QStringList off;
+    const auto describe = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    ModalScript script([&](QDialog* dialog) {
+        if (auto* form = qobject_cast<frmSplash*>(dialog)) {
+            logInWindow = form;
+            QTest::qWait(500);
+            QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("txtPass")), Qt::Key_Return);
+            return;
+        }
+        for (const int after : { 1500, 2000 }) {
+            QTest::qWait(after);
+            if (!logInWindow) break;
+            const QRect box = dialog->frameGeometry();
+            const QRect logIn = logInWindow->frameGeometry();
+            if ((box.center() - logIn.center()).manhattanLength() > 4)
+                off << QStringLiteral("box at %1 over a log-in at %2").arg(describe(box), describe(logIn));
+        }
+        dialog->accept();
+    });
+    EXPECT_TRUE(RunLogIn());
+    ui::setResponder(scripted);
+    EXPECT_TRUE(off.isEmpty()) << off.join(u'\n').toStdString();
 }
 
 TEST_F(frmSplashTest, NoPasswordEmptiedBoxGoesOnWithoutMessage)

@@ -27,8 +27,10 @@
 #include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -433,6 +435,66 @@ TEST_F(ThisCopysWritesTest, AStockMovedElsewhereInThisCopyShowsInTheOilRegisterW
             c.stored);
         ui::Forms::destroyAll();
     }
+}
+
+// The entry's year switched away and back opens the year file on a new shared connection, while the
+// oil register keeps the one it opened with: a sale at the entry then is still this copy's own,
+// shown in the register, whose count typed afterwards goes through without a word of another desk.
+TEST_F(ThisCopysWritesTest, AfterTheEntrysYearSwitchAwayAndBackASaleShowsInTheOilRegister)
+{
+    YearDBPath = ActiveDB->path();
+    StockLinked = true;
+    ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2025.MDB")).isEmpty());
+    frmOil* oils = ui::Forms::get<frmOil>();
+    oils->InitForm();
+    drive::showActive(oils);
+    oils->grdList->setFocus();
+    SpreadGoCell(oils->grdList, 1, 2);
+    drive::press(Qt::Key_Up);
+    ASSERT_EQ(oils->txtInput[1]->text(), QStringLiteral("5000"));
+
+    frmTrade* w = shown(1);
+    const dao::Database* opened = ActiveDB.get();
+    w->CmbYY->setFocus();
+    QApplication::processEvents();
+    const struct
+    {
+        Qt::Key key;
+        const char* year;
+    } switches[] = { { Qt::Key_Up, "2025" }, { Qt::Key_Down, "2026" } };
+    for (const auto& to : switches) {
+        drive::press(to.key);
+        drive::press(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(w->CmbYY->currentText(), QString::fromLatin1(to.year));
+        w->CmbYY->setFocus();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(YearDBPath));
+    ASSERT_NE(ActiveDB.get(), opened) << "the year file is on a connection of its own now";
+
+    w->grdList->setFocus();
+    QApplication::processEvents();
+    SpreadGoCell(w->grdList, ColCustomer, 1);
+    SpreadGoCell(w->grdList, ColQuantity, 1);
+    ASSERT_TRUE(retype(QStringLiteral("120")));
+    drive::press(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(rowsText(QStringLiteral("SELECT CAST(Quantity AS INTEGER) FROM Trade WHERE Code = 1")), "120");
+    EXPECT_EQ(oils->txtInput[1]->text(), QStringLiteral("4980")) << "the register shows what is stored";
+
+    drive::showActive(oils);
+    retypeField(oils->txtInput[1], QStringLiteral("4900"));
+    {
+        QStringList strips;
+        ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("자료를 저장하시겠습니까?   "), ui::Answer::Yes);
+        oils->btnSave->click();
+        EXPECT_EQ(messages.shown().size(), 1) << messages.shown().join(u'/').toStdString();
+        EXPECT_EQ(strips, QStringList { QStringLiteral("자료가 수정되었습니다!") });
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT CAST(Stock AS INTEGER) FROM Oil WHERE Code = 1")), "4900");
 }
 
 // Last year's file closes customer 1 at 77,000; the customer register shows customer 1 when the

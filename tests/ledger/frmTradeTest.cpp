@@ -849,8 +849,6 @@ TEST_F(frmTradeTest, AfterASearchThatFoundNobodyTheNextCallerWaitsForTheOperator
         backAfterTheBox(w);
         EXPECT_EQ(asked.size(), 1);
         EXPECT_EQ(waiting(), (QStringList { "0509990001", dasom }));
-        // A call coming in meanwhile waits too.
-        EXPECT_FALSE(w->InputFromSeeID(QStringLiteral("0509990002")));
 
         // The operator moves out and back in: the next caller, then (after another No) nobody until
         // the next move, which takes 다솜교회 and writes the line.

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +65,22 @@ protected:
 
     TempAppFolder app;
 };
+
+// A window manager draws the caption in a bold title font a size above the window's text, beside the
+// window's icon and buttons; openbox cut "발신번호 표··· 포트설정" in a window 217 pixels wide.
+TEST_F(FrmSeeIDOptionsTest, TheWindowIsWideEnoughForItsCaptionInATitleBar)
+{
+    auto* d = ui::Forms::get<FrmSeeIDOptions>();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("발신번호 표시기 포트설정"));
+    QFont title = d->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.2);
+    const int caption = QFontMetrics(title).horizontalAdvance(d->windowTitle());
+    EXPECT_GE(d->width(), caption + 3 * 20) << "caption " << caption;
+    d->reject();
+}
 
 TEST_F(FrmSeeIDOptionsTest, ABoxSavesTheNumberItsTextBeginsWith)
 {

@@ -8,10 +8,12 @@
 #include "platform/settings/Settings.h"
 #include "support/TestHarness.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -322,6 +324,25 @@ TEST_F(modBackUpTest, ExitDialogShowsItsTextWholeAndItsFourButtons)
     EXPECT_GE(dialog.Text1->viewport()->height(), metrics.lineSpacing() * 8);
     for (QPushButton* button : dialog.btnResult)
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+}
+
+// The dialog opens with the focus on a control that shows it: the operator sees where Return and the
+// arrows go before any Tab.
+TEST_F(modBackUpTest, ExitDialogShowsWhereItsFocusStandsWhenItOpens)
+{
+    frmMsgBackUp dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->window(), &dialog);
+    const QImage withFocus = focused->grab().toImage();
+    dialog.btnResult[3]->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), focused);
+    const QImage withoutFocus = focused->grab().toImage();
+    EXPECT_NE(withFocus, withoutFocus) << qPrintable(focused->objectName()) << " looks the same without the focus";
 }
 
 } // namespace

@@ -38,8 +38,9 @@ InputResponder& inputResponder()
 const char* const kServiceBox = "ui.serviceBox";
 
 // A window manager may place a box by a rule of its own as it maps it (openbox puts a box whose owner
-// is a frameless window at the screen's top left), and it may do so after the box has been shown or
-// even activated, as a busy desktop gets to it. While the box settles, a moment after it shows, it is
+// is a frameless window at that window's or the screen's top left), and it may do so after the box has
+// been shown or even activated, as a busy desktop gets to it. While the box settles, a moment after it
+// is first drawn and first activated (on a busy machine that can be long after it was shown), it is
 // put back over its owner each time it is moved; after that a box the operator moves stays where it
 // was put.
 class CentreWhenShown : public QObject
@@ -67,7 +68,20 @@ protected:
             centreOver(box, m_owner);
             if (m_owner) m_owner->installEventFilter(this);
             break;
+        case QEvent::Paint:
+            // Drawn: the window manager has mapped it, and places it about now.
+            if (!m_drawn) {
+                m_drawn = true;
+                m_shown.restart();
+            }
+            break;
         case QEvent::WindowActivate:
+            if (!m_activated) {
+                m_activated = true;
+                m_shown.restart();
+            }
+            settle(box);
+            break;
         case QEvent::Move:
             settle(box);
             break;
@@ -91,6 +105,8 @@ private:
     QPointer<QWidget> m_box;
     QElapsedTimer m_shown;
     bool m_centring = false;
+    bool m_drawn = false;
+    bool m_activated = false;
 };
 
 QWidget* boxOwner()
