@@ -1,6 +1,5 @@
 #include "reports/VillageList.h"
 
-#include "platform/dao/Database.h"
 #include "platform/text/FoldAscii.h"
 #include "platform/text/Format.h"
 #include "reports/LineGroups.h"
@@ -44,126 +43,6 @@ bool indexedPeriod(const QString& first, const QString& last)
     return from.isValid() && to.isValid() && from.daysTo(to) <= kIndexedDays;
 }
 
-// What one pass notes: every goods line's postal code (the grouping needs all of the period's
-// codes), and the sums of the class's sale lines whose code has a matching district, per postal
-// code and customer; the few sums are spread over the codes' prefixes afterwards.
-struct Sum
-{
-    uint32_t post;
-    uint32_t customer;
-    double quantity = 0;
-    bool hasQuantity = false;
-    qint64 sale = 0;
-    bool hasSale = false;
-    qint64 count = 0;
-    size_t next = SIZE_MAX; // the customer's sum at another postal code
-};
-
-// One part of the pass, read on a thread of its own.
-struct VillagePart
-{
-    VillagePart(const std::unordered_set<std::string>& passingCodes, int customerClass)
-        : passing(&passingCodes)
-        , gubun(customerClass)
-    {
-    }
-
-    const std::unordered_set<std::string>* passing;
-    int gubun;
-    std::vector<std::string> postCodes; // folded, by number
-    std::vector<uint8_t> postPasses; // by number: a district of the code matches
-    // Postal codes are six characters: packed into a number they are found without hashing text.
-    std::unordered_map<uint64_t, uint32_t> shortPostIds;
-    std::unordered_map<std::string, uint32_t> longPostIds;
-    LineGroups customers { 3, { 4, 5 } }; // code, address, telephone
-    std::vector<VillageRow> customerRows;
-    std::vector<std::string> customerKeys; // what tells the customers of the parts apart
-    std::vector<Sum> sums;
-    // Each customer's sums by postal code, chained from its first: a customer nearly always buys at
-    // one address, so the chain is a step or two.
-    std::vector<size_t> firstSumOf;
-    std::string post;
-
-    uint32_t postIdOf(std::string_view bytes)
-    {
-        uint32_t* id = nullptr;
-        if (bytes.size() < 8) {
-            uint64_t key = uint64_t(bytes.size()) << 56;
-            for (size_t i = 0; i < bytes.size(); ++i)
-                key |= uint64_t(uint8_t(text::foldAscii(bytes[i]))) << (8 * i);
-            id = &shortPostIds.try_emplace(key, UINT32_MAX).first->second;
-        } else {
-            post.assign(bytes);
-            text::foldAscii(post);
-            id = &longPostIds.try_emplace(post, UINT32_MAX).first->second;
-        }
-        if (*id == UINT32_MAX) {
-            *id = uint32_t(postCodes.size());
-            post.assign(bytes);
-            text::foldAscii(post);
-            postPasses.push_back(passing->contains(post) ? 1 : 0);
-            postCodes.push_back(post);
-        }
-        return *id;
-    }
-
-    // The customer's code and texts as the groups compare them: a Null apart from an empty text,
-    // ASCII letters without regard to case.
-    static std::string customerKey(const dao::RowView& line)
-    {
-        std::string key = line.isNull(3) ? std::string(1, 'N') : 'C' + std::to_string(line.integer(3));
-        for (const int col : { 4, 5 }) {
-            const std::optional<std::string_view> text = line.textOrNull(col);
-            if (!text) {
-                key += "|N";
-                continue;
-            }
-            std::string folded(*text);
-            text::foldAscii(folded);
-            key += '|' + std::to_string(folded.size()) + ':' + folded;
-        }
-        return key;
-    }
-
-    void take(const dao::RowView& line)
-    {
-        const std::string_view bytes = line.bytes(2);
-        if (bytes.empty()) return;
-        const uint32_t postId = postIdOf(bytes);
-        if (line.integer(0) != SectionSale || line.isNull(1) || line.integer(1) != gubun) return;
-        if (!postPasses[postId]) return;
-        const auto [customer, isNew] = customers.find(line);
-        if (isNew) {
-            VillageRow row;
-            row.code = line.integer(3);
-            row.addr = line.text(4);
-            row.phone = line.text(5);
-            customerRows.push_back(std::move(row));
-            customerKeys.push_back(customerKey(line));
-            firstSumOf.push_back(SIZE_MAX);
-        }
-        size_t at = firstSumOf[customer];
-        while (at != SIZE_MAX && sums[at].post != postId)
-            at = sums[at].next;
-        if (at == SIZE_MAX) {
-            at = sums.size();
-            sums.push_back(Sum { postId, uint32_t(customer) });
-            sums.back().next = firstSumOf[customer];
-            firstSumOf[customer] = at;
-        }
-        Sum& sum = sums[at];
-        if (!line.isNull(6)) {
-            sum.quantity += line.real(6);
-            sum.hasQuantity = true;
-        }
-        if (!line.isNull(7)) {
-            sum.sale += line.integer(7);
-            sum.hasSale = true;
-        }
-        if (!line.isNull(4)) ++sum.count;
-    }
-};
-
 } // namespace
 
 qint64 VillageQuantity(const VillageRow& row)
@@ -186,9 +65,9 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         passing.insert(std::move(code));
     }
 
-    const bool indexed = indexedPeriod(filter.first, filter.last);
     QString sql = QString::fromLatin1(kLinesSql);
-    sql += indexed ? QStringLiteral("WHERE Section IN (0, 1)") : QStringLiteral("NOT INDEXED WHERE Section IN (0, 1)");
+    sql += indexedPeriod(filter.first, filter.last) ? QStringLiteral("WHERE Section IN (0, 1)")
+                                                    : QStringLiteral("NOT INDEXED WHERE Section IN (0, 1)");
     QVariantList params;
     if (!filter.first.isEmpty()) {
         sql += QStringLiteral(" AND DealDate >= ?");
@@ -198,52 +77,90 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         sql += QStringLiteral(" AND DealDate <= ?");
         params << filter.last;
     }
-    // A longer period is read in parts side by side, each part noting its own codes, customers and
-    // sums; the parts are then joined in the order they were read, so that a customer's row keeps
-    // the texts of its first line as a single pass would.
-    const int partCount = indexed ? 1 : dao::Database::readingParts();
-    std::vector<VillagePart> parts;
-    parts.reserve(size_t(partCount));
-    for (int i = 0; i < partCount; ++i)
-        parts.emplace_back(passing, filter.gubun);
-    const bool passed = indexed
-        ? PassDBOn(sql, db, params, [&](const dao::RowView& line) { parts[0].take(line); })
-        : PassDBInParts(QStringLiteral("Trade"), sql + QStringLiteral(" AND rowid >= ? AND rowid <= ?"), db, params,
-            partCount, [&](int part, const dao::RowView& line) { parts[size_t(part)].take(line); });
-    if (!passed) return std::nullopt;
-
+    // One pass notes every goods line's postal code (the grouping needs all of the period's codes)
+    // and sums the class's sale lines whose code has a matching district, per postal code and
+    // customer; the few sums are spread over the codes' prefixes afterwards.
+    struct Sum
+    {
+        uint32_t post;
+        uint32_t customer;
+        double quantity = 0;
+        bool hasQuantity = false;
+        qint64 sale = 0;
+        bool hasSale = false;
+        qint64 count = 0;
+        size_t next = SIZE_MAX; // the customer's sum at another postal code
+    };
     std::vector<std::string> postCodes; // folded, by number
-    std::unordered_map<std::string, uint32_t> postIds;
+    std::vector<uint8_t> postPasses; // by number: a district of the code matches
+    // Postal codes are six characters: packed into a number they are found without hashing text.
+    std::unordered_map<uint64_t, uint32_t> shortPostIds;
+    std::unordered_map<std::string, uint32_t> longPostIds;
+    LineGroups customers(3, { 4, 5 }); // code, address, telephone
     std::vector<VillageRow> customerRows;
-    std::unordered_map<std::string, uint32_t> customerIds;
     std::vector<Sum> sums;
-    std::unordered_map<uint64_t, size_t> sumOf; // post << 32 | customer
-    for (VillagePart& part : parts) {
-        std::vector<uint32_t> postOf(part.postCodes.size());
-        for (size_t i = 0; i < part.postCodes.size(); ++i) {
-            const auto [at, added] = postIds.try_emplace(part.postCodes[i], uint32_t(postCodes.size()));
-            if (added) postCodes.push_back(std::move(part.postCodes[i]));
-            postOf[i] = at->second;
+    // Each customer's sums by postal code, chained from its first: a customer nearly always buys at
+    // one address, so the chain is a step or two.
+    std::vector<size_t> firstSumOf;
+    std::string post;
+    const auto postIdOf = [&](std::string_view bytes) {
+        uint32_t* id = nullptr;
+        if (bytes.size() < 8) {
+            uint64_t key = uint64_t(bytes.size()) << 56;
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                key |= uint64_t(uint8_t(text::foldAscii(bytes[i]))) << (8 * i);
+            }
+            id = &shortPostIds.try_emplace(key, UINT32_MAX).first->second;
+        } else {
+            post.assign(bytes);
+            text::foldAscii(post);
+            id = &longPostIds.try_emplace(post, UINT32_MAX).first->second;
         }
-        std::vector<uint32_t> customerOf(part.customerRows.size());
-        for (size_t i = 0; i < part.customerRows.size(); ++i) {
-            const auto [at, added] = customerIds.try_emplace(part.customerKeys[i], uint32_t(customerRows.size()));
-            if (added) customerRows.push_back(std::move(part.customerRows[i]));
-            customerOf[i] = at->second;
+        if (*id == UINT32_MAX) {
+            *id = uint32_t(postCodes.size());
+            post.assign(bytes);
+            text::foldAscii(post);
+            postPasses.push_back(passing.contains(post) ? 1 : 0);
+            postCodes.push_back(post);
         }
-        for (const Sum& partSum : part.sums) {
-            const uint32_t post = postOf[partSum.post], customer = customerOf[partSum.customer];
-            const auto [at, added] = sumOf.try_emplace(uint64_t(post) << 32 | customer, sums.size());
-            if (added) sums.push_back(Sum { post, customer });
-            Sum& sum = sums[at->second];
-            sum.quantity += partSum.quantity;
-            sum.hasQuantity = sum.hasQuantity || partSum.hasQuantity;
-            sum.sale += partSum.sale;
-            sum.hasSale = sum.hasSale || partSum.hasSale;
-            sum.count += partSum.count;
+        return *id;
+    };
+    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
+        const std::string_view bytes = line.bytes(2);
+        if (bytes.empty()) return;
+        const uint32_t postId = postIdOf(bytes);
+        if (line.integer(0) != SectionSale || line.isNull(1) || line.integer(1) != filter.gubun) return;
+        if (!postPasses[postId]) return;
+        const auto [customer, isNew] = customers.find(line);
+        if (isNew) {
+            VillageRow row;
+            row.code = line.integer(3);
+            row.addr = line.text(4);
+            row.phone = line.text(5);
+            customerRows.push_back(std::move(row));
+            firstSumOf.push_back(SIZE_MAX);
         }
-        part = VillagePart(passing, filter.gubun);
-    }
+        size_t at = firstSumOf[customer];
+        while (at != SIZE_MAX && sums[at].post != postId)
+            at = sums[at].next;
+        if (at == SIZE_MAX) {
+            at = sums.size();
+            sums.push_back(Sum { postId, uint32_t(customer) });
+            sums.back().next = firstSumOf[customer];
+            firstSumOf[customer] = at;
+        }
+        Sum& sum = sums[at];
+        if (!line.isNull(6)) {
+            sum.quantity += line.real(6);
+            sum.hasQuantity = true;
+        }
+        if (!line.isNull(7)) {
+            sum.sale += line.integer(7);
+            sum.hasSale = true;
+        }
+        if (!line.isNull(4)) ++sum.count;
+    });
+    if (!passed) return std::nullopt;
 
     // A sale line is listed under each of the period's postal codes (their first six characters)
     // that its own code begins with.
