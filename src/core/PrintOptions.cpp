@@ -118,6 +118,8 @@ void PrintAtLine(qint16 n)
 void ConnectReportPrinting()
 {
     report::setApplicationTitle(AppTitle);
+    // What prints killed mid-job at this or another desk left in the PDF folder goes at the start.
+    print::removeLeftoverPdfs(print::pdfFolder());
     report::setPrintTargetHook([](const report::PrintTarget& requested) {
         report::PrintTarget target = requested;
         const QString folder = print::pdfFolder();

@@ -1,5 +1,7 @@
 #include "reports/AmountList.h"
 
+#include "platform/dao/Database.h"
+
 #include <QHash>
 #include <string>
 #include <string_view>
@@ -21,9 +23,10 @@ const char* const kCounterpartSql
 const char* const kLedgerColumns
     = "SELECT CuCode, Section, CuSection, Reserve, ifnull(SaleAll, 0) - ifnull(Collect, 0), SaleUnit, Collect, DC,"
       " DealDate, DeciDate FROM Trade ";
-// Without a chosen counterpart most of the year passes: read straight through.
+// Without a chosen counterpart most of the year passes: read straight through, in parts side by side.
 const char* const kLedgerAllWhere = "NOT INDEXED WHERE CuCode IS NOT NULL AND Section IN (0, 1, 5)"
-                                    " AND (?1 IS NULL OR DealDate >= ?1 OR DeciDate >= ?1)";
+                                    " AND (?1 IS NULL OR DealDate >= ?1 OR DeciDate >= ?1)"
+                                    " AND rowid >= ?2 AND rowid <= ?3";
 const char* const kLedgerOneWhere = "WHERE CuCode = ?1 AND Section IN (0, 1, 5)";
 
 // A date column against a bound as the database compares them: a text by its bytes; a number is
@@ -68,16 +71,27 @@ struct Figures
     qint64 periodPaid = 0;
 };
 
-// The figures of the listed counterparts by code. Codes are small numbers handed out one by one: a
-// plain table finds a line's counterpart without hashing; any other code goes to the map.
-class FiguresByCode
+Figures& operator+=(Figures& sum, const Figures& part)
+{
+    sum.goodsSince += part.goodsSince;
+    sum.paidSince += part.paidSince;
+    sum.sale += part.sale;
+    sum.lineCollect += part.lineCollect;
+    sum.dc += part.dc;
+    sum.periodPaid += part.periodPaid;
+    return sum;
+}
+
+// The places of the listed counterparts' figures by code. Codes are small numbers handed out one by
+// one: a plain table finds a line's counterpart without hashing; any other code goes to the map.
+// Only read while the parts of a pass look codes up side by side.
+class SlotsByCode
 {
 public:
     void add(qint64 code)
     {
         if (find(code)) return;
-        const uint32_t slot = uint32_t(m_figures.size()) + 1;
-        m_figures.emplace_back();
+        const uint32_t slot = ++m_count;
         if (small(code)) {
             if (size_t(code) >= m_slots.size()) m_slots.resize(size_t(code) + 1, 0);
             m_slots[size_t(code)] = slot;
@@ -85,18 +99,18 @@ public:
             m_other.insert(code, slot);
         }
     }
-    Figures* find(qint64 code)
+    // 1 + the counterpart's place, 0 for a code not listed.
+    uint32_t find(qint64 code) const
     {
-        const uint32_t slot = small(code) ? (size_t(code) < m_slots.size() ? m_slots[size_t(code)] : 0)
-                                          : m_other.value(code, 0);
-        return slot ? &m_figures[slot - 1] : nullptr;
+        return small(code) ? (size_t(code) < m_slots.size() ? m_slots[size_t(code)] : 0) : m_other.value(code, 0);
     }
+    size_t size() const { return m_count; }
 
 private:
     static bool small(qint64 code) { return code >= 0 && code < (qint64(1) << 22); }
-    std::vector<uint32_t> m_slots; // by code: 1 + the place in m_figures, 0 for none
+    std::vector<uint32_t> m_slots; // by code: 1 + the place, 0 for none
     QHash<qint64, uint32_t> m_other;
-    std::vector<Figures> m_figures;
+    uint32_t m_count = 0;
 };
 
 QVariant bound(const QString& date)
@@ -126,9 +140,9 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     if (counterparts->recordCount() == 0) return sheet;
     sheet.found = true;
 
-    FiguresByCode figures;
+    SlotsByCode places;
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())
-        figures.add(counterparts->value(0).toLongLong());
+        places.add(counterparts->value(0).toLongLong());
 
     QString ledgerSql = QString::fromLatin1(kLedgerColumns);
     QVariantList ledgerParams;
@@ -141,12 +155,15 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     }
     const DateBounds bounds { filter.first.toStdString(), filter.last.toStdString(), !filter.first.isEmpty(),
         !filter.last.isEmpty() };
-    // A year of lines is summed as it streams by: nothing of it is kept.
+    // A year of lines is summed as it streams by, each part into figures of its own: nothing of it
+    // is kept.
     const bool purchase = filter.mode == 0;
-    const bool passed = PassDBOn(ledgerSql, db, ledgerParams, [&](const dao::RowView& line) {
-        Figures* found = figures.find(line.integer(0));
-        if (!found) return;
-        Figures& f = *found;
+    const int partCount = filter.codeFilter ? 1 : dao::Database::readingParts();
+    std::vector<std::vector<Figures>> partFigures(size_t(partCount), std::vector<Figures>(places.size()));
+    const auto take = [&](int part, const dao::RowView& line) {
+        const uint32_t slot = places.find(line.integer(0));
+        if (!slot) return;
+        Figures& f = partFigures[size_t(part)][slot - 1];
         const qint64 kind = line.integer(1);
         const std::optional<std::string_view> dealDate = DateBounds::textOf(line, 8);
         const std::optional<std::string_view> deciDate = DateBounds::textOf(line, 9);
@@ -168,8 +185,15 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
         f.sale += line.whole(5);
         f.lineCollect += line.whole(6);
         f.dc += line.whole(7);
-    });
+    };
+    const bool passed = filter.codeFilter
+        ? PassDBOn(ledgerSql, db, ledgerParams, [&](const dao::RowView& line) { take(0, line); })
+        : PassDBInParts(QStringLiteral("Trade"), ledgerSql, db, ledgerParams, partCount, take);
     if (!passed) return std::nullopt;
+    std::vector<Figures> figures = std::move(partFigures[0]);
+    for (size_t part = 1; part < partFigures.size(); ++part)
+        for (size_t i = 0; i < figures.size(); ++i)
+            figures[i] += partFigures[part][i];
 
     // The carried balance starts from today's running balance.
     RsPtr balances
@@ -183,7 +207,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     sheet.rows.reserve(counterparts->recordCount());
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext()) {
         const qint64 code = counterparts->value(0).toLongLong();
-        const Figures& f = *figures.find(code);
+        const Figures& f = figures[places.find(code) - 1];
         AmountRow row;
         row.code = code;
         row.prev = running.value(code) + f.paidSince - f.goodsSince;

@@ -152,32 +152,9 @@ int comparePayments(const Line& a, const Line& b)
 // their own.
 struct Totals
 {
-    qint64 quantityHundredths = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0;
+    qint64 quantityTotal = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0;
 };
 
-template <class Compare> size_t countGroups(const PassLines<Line>& lines, const Compare& compare)
-{
-    size_t groups = 0;
-    for (size_t at = 0; at < lines.size(); ++at)
-        if (at == 0 || compare(lines[at - 1], lines[at]) != 0) ++groups;
-    return groups;
-}
-
-// Each run of lines the engine would group given to row() with its sums in the first line.
-template <class Compare, class Row> void groupLines(const PassLines<Line>& lines, const Compare& compare, const Row& row)
-{
-    for (size_t at = 0; at < lines.size();) {
-        Line sum = lines[at];
-        for (++at; at < lines.size() && compare(lines[at], sum) == 0; ++at) {
-            sum.quantity += lines[at].quantity;
-            sum.saleUnit += lines[at].saleUnit;
-            sum.dc += lines[at].dc;
-            sum.collect += lines[at].collect;
-            sum.unpaid += lines[at].unpaid;
-        }
-        row(sum);
-    }
-}
 
 std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& filter)
 {
@@ -207,7 +184,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             return kind == kGoods ? compareGoods(a, b) : comparePayments(a, b);
         },
         [](size_t kind, const PassLines<Line>& lines) {
-            return kind == kGoods ? countGroups(lines, compareGoods) : countGroups(lines, comparePayments);
+            return kind == kGoods ? CountGroups(lines, compareGoods) : CountGroups(lines, comparePayments);
         },
         rowCount);
     if (rowCount == 0) return sheet;
@@ -222,7 +199,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
         // CuComp, or Tel_Home when it is empty or Null.
         const auto nameOf = [&](const Line& l) { return names(l.comp && !isEmptyName(l.comp) ? l.comp : l.phone); };
         size_t at = range.firstRow[kGoods];
-        groupLines(range.lines[kGoods], compareGoods, [&](const Line& line) {
+        GroupLines(range.lines[kGoods], compareGoods, [&](const Line& line) {
             DealDateRow& row = sheet.rows[at++];
             row.code = codeOf(line);
             row.name = nameOf(line);
@@ -230,8 +207,9 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             row.cost = text::roundHalfEven(line.cost, 2);
             row.date = shownText(line.date);
             row.oil = shownText(line.oil);
-            row.quantity = double(text::roundHalfEven(line.quantity));
-            sums.quantityHundredths += text::roundHalfEven(line.quantity * 100.0);
+            const qint64 litres = text::roundHalfEven(line.quantity);
+            row.quantity = double(litres);
+            sums.quantityTotal += litres;
             row.sale = line.saleUnit;
             row.dc = line.dc;
             row.collect = line.collect;
@@ -242,7 +220,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
         });
         FreeLines(range.lines[kGoods]);
         at = range.firstRow[kPayments];
-        groupLines(range.lines[kPayments], comparePayments, [&](const Line& line) {
+        GroupLines(range.lines[kPayments], comparePayments, [&](const Line& line) {
             DealDateRow& row = sheet.rows[at++];
             row.payment = true;
             row.code = codeOf(line);
@@ -255,7 +233,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
         FreeLines(range.lines[kPayments]);
     });
     for (const Totals& sums : totals) {
-        sheet.quantityHundredths += sums.quantityHundredths;
+        sheet.quantityTotal += sums.quantityTotal;
         sheet.saleTotal += sums.saleTotal;
         sheet.dcTotal += sums.dcTotal;
         sheet.collectTotal += sums.collectTotal;

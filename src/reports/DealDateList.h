@@ -38,10 +38,7 @@ using DealDateRows = shell::BigVector<DealDateRow>;
 struct DealDateSheet
 {
     DealDateRows rows;
-    // The exact sum of the groups' quantities (kept to two decimals), not of the whole numbers a row
-    // shows: counted in hundredths so that no binary noise enters.
-    qint64 quantityHundredths = 0;
-    double quantityTotal() const { return double(quantityHundredths) / 100.0; }
+    qint64 quantityTotal = 0; // the whole litres the rows show, added
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0; // goods lines' and payments'

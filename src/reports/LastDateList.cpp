@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -18,6 +19,13 @@ constexpr int kOilSize = 20;
 const char* const kLinesSql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2, DealDate, OilName, "
                               "Quantity, SaleUnit, DC, Collect,"
                               " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
+
+// Oil names looked up by the bytes a line holds, without making a string of them.
+struct OilHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 } // namespace
 
@@ -51,43 +59,80 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
     // A group is its code, name, person and address parts as the ledger copied them. Its row is its
     // line of the latest day, which need not be the line entered last: a delivery is often entered
     // days after a later one. Dates compare as the database compares them, a Null before any day.
+    // A later line keeps only what it brings: its day, its oil's place among the few oils and its
+    // figures; the row's texts are made once, after the pass.
+    struct Last
+    {
+        std::string name; // as the line of the row spells it: the group ignores ASCII case
+        qint64 lineCode = 0;
+        bool dated = false;
+        std::string day;
+        uint32_t oil = 0;
+        double quantity = 0;
+        qint64 sale = 0, dc = 0, collect = 0, saleAll = 0;
+    };
     LineGroups groups(1, { 2, 3, 4, 5 });
-    std::vector<qint64> lineCodes;
-    std::vector<double> quantities;
-    std::vector<std::optional<std::string>> days;
+    std::vector<Last> lasts;
+    std::vector<std::string> oils;
+    std::unordered_map<std::string, uint32_t, OilHash, std::equal_to<>> oilIds;
+    uint32_t lastOil = UINT32_MAX;
+    const auto oilOf = [&](std::string_view oil) {
+        if (lastOil != UINT32_MAX && oils[lastOil] == oil) return lastOil;
+        auto known = oilIds.find(oil);
+        if (known == oilIds.end()) {
+            known = oilIds.emplace(std::string(oil), uint32_t(oils.size())).first;
+            oils.emplace_back(oil);
+        }
+        return lastOil = known->second;
+    };
     const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
         const auto [group, isNew] = groups.find(line);
         const std::optional<std::string_view> day = line.textOrNull(6);
-        if (!isNew && (!day || (days[group] && *day <= std::string_view(*days[group])))) return;
         if (isNew) {
             sheet.rows.emplace_back();
-            lineCodes.push_back(0);
-            quantities.push_back(0);
-            days.emplace_back();
+            LastDateRow& row = sheet.rows.back();
+            row.code = line.integer(1);
+            lasts.emplace_back();
+        } else if (!day || (lasts[group].dated && *day <= std::string_view(lasts[group].day))) {
+            return;
         }
-        LastDateRow& row = sheet.rows[group];
-        row.code = line.integer(1);
-        row.name = line.text(2);
-        row.date = line.text(6).left(10);
-        row.oil = line.text(7);
-        quantities[group] = line.real(8);
-        row.quantity = text::roundHalfEven(quantities[group]);
-        row.sale = line.integer(9);
-        row.dc = line.integer(10);
-        row.collect = line.integer(11);
-        row.unpaid = line.integer(12) - row.collect;
-        lineCodes[group] = line.integer(0);
-        if (day) days[group] = std::string(*day);
+        Last& last = lasts[group];
+        last.name.assign(line.bytes(2));
+        last.lineCode = line.integer(0);
+        last.dated = day.has_value();
+        last.day.assign(day ? *day : std::string_view());
+        last.oil = oilOf(line.bytes(7));
+        last.quantity = line.real(8);
+        last.sale = line.integer(9);
+        last.dc = line.integer(10);
+        last.collect = line.integer(11);
+        last.saleAll = line.integer(12);
     });
     if (!passed) return std::nullopt;
+    std::vector<QString> oilTexts;
+    oilTexts.reserve(oils.size());
+    for (const std::string& oil : oils)
+        oilTexts.push_back(QString::fromUtf8(oil.data(), qsizetype(oil.size())));
     for (size_t i = 0; i < sheet.rows.size(); ++i) {
-        const LastDateRow& row = sheet.rows[i];
-        sheet.quantityTotal += quantities[i];
+        LastDateRow& row = sheet.rows[i];
+        const Last& last = lasts[i];
+        row.name = QString::fromUtf8(last.name.data(), qsizetype(last.name.size()));
+        row.date = QString::fromUtf8(last.day.data(), qsizetype(last.day.size())).left(10);
+        row.oil = oilTexts[last.oil];
+        row.quantity = text::roundHalfEven(last.quantity);
+        row.sale = last.sale;
+        row.dc = last.dc;
+        row.collect = last.collect;
+        row.unpaid = last.saleAll - last.collect;
+        sheet.quantityTotal += row.quantity;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
         sheet.unpaidTotal += row.unpaid;
     }
+    std::vector<qint64> lineCodes(lasts.size());
+    for (size_t i = 0; i < lasts.size(); ++i)
+        lineCodes[i] = lasts[i].lineCode;
 
     // Oldest last trade first; a line without a date first of all, as the database sorts a Null.
     std::vector<size_t> order(sheet.rows.size());

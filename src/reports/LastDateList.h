@@ -29,7 +29,7 @@ struct LastDateRow
 struct LastDateSheet
 {
     std::vector<LastDateRow> rows;
-    double quantityTotal = 0; // of the lines' own quantities
+    qint64 quantityTotal = 0; // of the rows' whole quantities
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0;

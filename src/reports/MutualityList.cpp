@@ -119,7 +119,7 @@ struct Line
 
 struct Subtotal
 {
-    double quantity = 0;
+    double unlistedQuantity = 0; // of the goods lines it counts that the list leaves out
     qint64 sale = 0;
     qint64 dc = 0;
     qint64 lineCollect = 0;
@@ -158,7 +158,7 @@ struct PassPart
                 s.periodPaid += line.whole(kCollect);
                 s.dc += line.whole(kDc);
             } else {
-                s.quantity += line.real(kQuantity);
+                if (!line.whole(kListed)) s.unlistedQuantity += line.real(kQuantity);
                 s.sale += line.whole(kSaleUnit);
                 s.dc += line.whole(kDc);
                 s.lineCollect += line.whole(kCollect);
@@ -201,8 +201,7 @@ QString figure(double value, const char* zero)
 // What the partners whose codes fall in one range lay out, on a thread of their own.
 struct Layout
 {
-    std::vector<double> groupQuantities; // the exact sums the total adds up, in row order
-    qint64 saleTotal = 0, dcTotal = 0, collectTotal = 0;
+    qint64 quantityTotal = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0;
     // The partners' rows, balances counted from 0 until the carried balances are known.
     struct Partner
     {
@@ -211,6 +210,7 @@ struct Layout
         size_t subtotal = 0;
         qint64 running = 0;
         qint64 balance = 0; // after its last row, carried balance included
+        qint64 litres = 0; // the whole litres its goods rows show
     };
     std::vector<Partner> partners;
 };
@@ -252,12 +252,8 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         [](size_t, const Line& a, const Line& b) { return compareLines(a, b); },
         [](size_t, const PassLines<Line>& lines) {
             // A row per group and two per partner.
-            size_t rows = 0;
-            for (size_t at = 0; at < lines.size(); ++at) {
-                if (at == 0 || compareLines(lines[at - 1], lines[at]) != 0) ++rows;
-                if (at == 0 || lines[at - 1].code != lines[at].code) rows += 2;
-            }
-            return rows;
+            return CountGroups(lines, compareLines)
+                + 2 * CountGroups(lines, [](const Line& a, const Line& b) { return a.code == b.code ? 0 : 1; });
         },
         rowCount);
     if (rowCount == 0) return sheet;
@@ -269,7 +265,7 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         PartnerSums total;
         for (const PassPart& part : parts)
             if (const PartnerSums* s = part.sums.find(code)) {
-                total.subtotal.quantity += s->subtotal.quantity;
+                total.subtotal.unlistedQuantity += s->subtotal.unlistedQuantity;
                 total.subtotal.sale += s->subtotal.sale;
                 total.subtotal.dc += s->subtotal.dc;
                 total.subtotal.lineCollect += s->subtotal.lineCollect;
@@ -286,7 +282,8 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         MutualityRow& total = sheet.rows[p.subtotal];
         total.kind = MutualityKind::Subtotal;
         total.code = p.code;
-        total.quantity = double(text::roundHalfEven(s.quantity));
+        // The litres of the rows above it, and of the reservations it counts besides, as shown.
+        total.quantity = double(p.litres + text::roundHalfEven(s.unlistedQuantity));
         total.sale = s.sale;
         total.dc = s.dc;
         total.collect = s.lineCollect + s.periodPaid;
@@ -299,25 +296,16 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         if (lines.empty()) return;
         size_t row = buckets[size_t(b)].firstRow[0];
         qint64 running = 0;
-        bucket.groupQuantities.reserve(buckets[size_t(b)].rows[0]);
-        for (size_t at = 0; at < lines.size();) {
-            const Line& first = lines[at];
-            double quantity = 0;
-            qint64 saleUnit = 0, dc = 0, collect = 0, unpaid = 0;
-            for (; at < lines.size() && compareLines(lines[at], first) == 0; ++at) {
-                quantity += lines[at].quantity;
-                saleUnit += lines[at].saleUnit;
-                dc += lines[at].dc;
-                collect += lines[at].collect;
-                unpaid += lines[at].unpaid;
-            }
+        qint64 litres = 0;
+        GroupLines(lines, compareLines, [&](const Line& first) {
             const qint64 code = first.code;
             if (bucket.partners.empty() || bucket.partners.back().code != code) {
                 if (!bucket.partners.empty()) {
                     bucket.partners.back().running = running;
+                    bucket.partners.back().litres = litres;
                     bucket.partners.back().subtotal = row++;
                 }
-                bucket.partners.push_back({ code, row, 0, 0 });
+                bucket.partners.push_back({ code, row, 0, 0, 0, 0 });
                 MutualityRow& opening = sheet.rows[row++];
                 opening.kind = MutualityKind::Opening;
                 opening.code = code;
@@ -327,6 +315,7 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
                     opening.name = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
                 }
                 running = 0;
+                litres = 0;
             }
             MutualityRow& r = sheet.rows[row++];
             r.code = code;
@@ -334,26 +323,29 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
             if (!first.oil->bytes.empty()) {
                 r.oil = first.oil->shown;
                 r.kind = MutualityKind::Goods;
-                r.quantity = double(text::roundHalfEven(quantity));
+                const qint64 whole = text::roundHalfEven(first.quantity);
+                r.quantity = double(whole);
+                litres += whole;
+                bucket.quantityTotal += whole;
                 r.cost = text::roundHalfEven(first.price, 2);
-                r.sale = saleUnit;
-                r.dc = dc;
-                r.collect = collect;
-                bucket.saleTotal += saleUnit;
-                running += unpaid;
+                r.sale = first.saleUnit;
+                r.dc = first.dc;
+                r.collect = first.collect;
+                bucket.saleTotal += first.saleUnit;
+                running += first.unpaid;
             } else {
                 // An older file's payment may carry a discount: the ledger took it off the balance too.
                 r.kind = MutualityKind::Payment;
-                r.collect = collect;
-                r.dc = dc;
-                running -= collect + dc;
+                r.collect = first.collect;
+                r.dc = first.dc;
+                running -= first.collect + first.dc;
             }
             r.balance = running;
-            bucket.collectTotal += collect;
-            bucket.dcTotal += dc;
-            bucket.groupQuantities.push_back(quantity);
-        }
+            bucket.collectTotal += first.collect;
+            bucket.dcTotal += first.dc;
+        });
         bucket.partners.back().running = running;
+        bucket.partners.back().litres = litres;
         bucket.partners.back().subtotal = row;
         FreeLines(lines);
         // Read side by side, every carried balance is known here.
@@ -368,10 +360,8 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
                 closePartner(p, oneCarried);
     }
 
-    // The totals, in row order.
     for (const Layout& bucket : layouts) {
-        for (const double quantity : bucket.groupQuantities)
-            sheet.quantityTotal += quantity;
+        sheet.quantityTotal += bucket.quantityTotal;
         for (const Layout::Partner& p : bucket.partners)
             sheet.balanceTotal += p.balance;
         sheet.saleTotal += bucket.saleTotal;

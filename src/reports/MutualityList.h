@@ -28,7 +28,7 @@ struct MutualityRow
     QString name; // Opening: the partner's display name
     QString date; // Goods, Payment
     QString oil; // Goods
-    double quantity = 0; // Goods; Subtotal: the period's quantity
+    double quantity = 0; // Goods; Subtotal: its goods rows' and its reservations'
     double cost = 0; // Goods
     qint64 sale = 0; // Goods; Subtotal
     qint64 dc = 0; // Goods, Payment (an older file's discount); Subtotal: the lines' and the payments'
@@ -41,7 +41,7 @@ using MutualityRows = shell::BigVector<MutualityRow>;
 struct MutualitySheet
 {
     MutualityRows rows;
-    double quantityTotal = 0;
+    qint64 quantityTotal = 0; // the goods rows' as shown
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0;

@@ -81,7 +81,7 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilte
         return folded(a.name) < folded(b.name);
     });
     for (const OilTradeRow& row : sheet.rows) {
-        sheet.quantityTotal += row.quantity;
+        sheet.quantityTotal += text::roundHalfEven(row.quantity);
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;

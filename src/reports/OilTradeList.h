@@ -24,7 +24,7 @@ struct OilTradeRow
 struct OilTradeSheet
 {
     std::vector<OilTradeRow> rows;
-    double quantityTotal = 0;
+    qint64 quantityTotal = 0; // the rows' whole litres, added
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0;

@@ -20,7 +20,7 @@ qint64 wholeOf(const QVariant& v)
 
 void addTo(VChargeRow& sum, const VChargeRow& row)
 {
-    sum.quantity += row.quantity;
+    sum.quantity += double(VChargeLitres(row));
     sum.sale += row.sale;
     sum.dc += row.dc;
     sum.collect += row.collect;
@@ -28,6 +28,11 @@ void addTo(VChargeRow& sum, const VChargeRow& row)
 }
 
 } // namespace
+
+qint64 VChargeLitres(const VChargeRow& row)
+{
+    return text::roundHalfEven(row.quantity);
+}
 
 std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter& filter)
 {
@@ -82,7 +87,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
         row.collect = wholeOf(rs->value(9));
         row.nonPay = wholeOf(rs->value(10));
         addTo(staff, row);
-        sheet.quantityTotal += row.quantity;
+        sheet.quantityTotal += VChargeLitres(row);
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
@@ -115,7 +120,7 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
             "StaffQuantity" },
         CreateVChargeWorkTable);
     // The print's subtotal is its group's, a run of rows with one Charge as the column holds it: the
-    // litres of the run as the lines hold them, rounded once, as the window's subtotal row shows them.
+    // whole litres its rows print, added.
     std::vector<qint64> staffQuantity(sheet.rows.size());
     for (size_t first = 0; first < sheet.rows.size();) {
         if (sheet.rows[first].subtotal) {
@@ -123,16 +128,16 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
             continue;
         }
         const QString charge = sheet.rows[first].charge.left(kChargeSize);
-        double litres = 0;
+        qint64 litres = 0;
         size_t end = first;
         for (; end < sheet.rows.size(); ++end) {
             const VChargeRow& row = sheet.rows[end];
             if (row.subtotal) continue;
             if (row.charge.left(kChargeSize) != charge) break;
-            litres += row.quantity;
+            litres += VChargeLitres(row);
         }
         for (size_t r = first; r < end; ++r)
-            staffQuantity[r] = text::roundHalfEven(litres);
+            staffQuantity[r] = litres;
         first = end;
     }
     qint64 seq = 0;
@@ -145,7 +150,7 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
         if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize),
-                row.oil.left(kOilSize), text::roundHalfEven(row.quantity), row.sale, row.dc, row.collect,
+                row.oil.left(kOilSize), VChargeLitres(row), row.sale, row.dc, row.collect,
                 row.nonPay, dated ? QVariant(row.date) : QVariant(), staffQuantity[size_t(seq - 1)] }))
             break;
     }

@@ -31,8 +31,8 @@ struct VChargeRow
     QString customer;
     QString oil;
     QString date;
-    // The litres as the lines hold them, fractions and all: a subtotal or total adds these and is
-    // rounded only where it is shown (halves to even), never summed from rounded figures.
+    // A row's litres as its lines hold them, fractions and all, shown whole (halves to even); a
+    // subtotal's the whole litres of the rows shown above it, so the column adds up on the page.
     double quantity = 0;
     qint64 sale = 0;
     qint64 dc = 0;
@@ -43,12 +43,15 @@ struct VChargeRow
 struct VChargeSheet
 {
     std::vector<VChargeRow> rows; // subtotal rows included, as the grid lists them
-    double quantityTotal = 0;
+    qint64 quantityTotal = 0; // the whole litres of the rows
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0;
     qint64 nonPayTotal = 0;
 };
+
+// The whole litres a listed row shows, halves to even.
+qint64 VChargeLitres(const VChargeRow& row);
 
 // nullopt after a query failure was shown.
 std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter& filter);
@@ -61,7 +64,6 @@ bool CreateVChargeWorkTable(const DbPtr& db);
 
 // Replaces VCharge's rows by one per listed row that is not a subtotal, Seq its grid row (so the
 // subtotals leave gaps), texts cut to their columns, then the closing row N + 1; all or nothing.
-// Quantity is the whole litres the row shows; StaffQuantity, on every row of a staff member, the
-// whole litres of all its rows as its subtotal row shows them, which the print's subtotal takes as
-// it is.
+// Quantity is the whole litres the row shows; StaffQuantity, on every row of a printed group, the
+// sum of those of the group's rows, which the print's subtotal takes as it is.
 WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet);

@@ -214,7 +214,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         sorted.push_back(std::move(sheet.rows[entry.second]));
     sheet.rows = std::move(sorted);
     for (const VillageRow& row : sheet.rows) {
-        sheet.quantityTotal += row.quantity.value_or(0.0);
+        sheet.quantityTotal += VillageQuantity(row);
         sheet.saleTotal += row.sale.value_or(0);
         sheet.countTotal += row.count;
     }

@@ -34,7 +34,7 @@ struct VillageRow
 struct VillageSheet
 {
     std::vector<VillageRow> rows;
-    double quantityTotal = 0;
+    qint64 quantityTotal = 0; // the rows' quantities as shown, added
     qint64 saleTotal = 0;
     qint64 countTotal = 0;
 };

@@ -62,6 +62,33 @@ template <class Line> void FreeLines(PassLines<Line>& lines)
     PassLines<Line>().swap(lines);
 }
 
+// The runs of sorted lines that compare(a, b) ties (0): the rows they lay out, one a run.
+template <class Line, class Compare> size_t CountGroups(const PassLines<Line>& lines, const Compare& compare)
+{
+    size_t groups = 0;
+    for (size_t at = 0; at < lines.size(); ++at)
+        if (at == 0 || compare(lines[at - 1], lines[at]) != 0) ++groups;
+    return groups;
+}
+
+// Each run of sorted lines that compare(a, b) ties given to row() as its first line carrying the
+// run's sums of quantity, saleUnit, dc, collect and unpaid.
+template <class Line, class Compare, class Row>
+void GroupLines(const PassLines<Line>& lines, const Compare& compare, const Row& row)
+{
+    for (size_t at = 0; at < lines.size();) {
+        Line sum = lines[at];
+        for (++at; at < lines.size() && compare(lines[at], sum) == 0; ++at) {
+            sum.quantity += lines[at].quantity;
+            sum.saleUnit += lines[at].saleUnit;
+            sum.dc += lines[at].dc;
+            sum.collect += lines[at].collect;
+            sum.unpaid += lines[at].unpaid;
+        }
+        row(sum);
+    }
+}
+
 // One range of counterpart codes: its lines of each kind (goods and payments, say) sorted, and
 // where its rows of each kind start in the list.
 template <class Line, size_t Kinds> struct PassBucket

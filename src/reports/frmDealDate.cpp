@@ -106,7 +106,7 @@ DealDateSheet joinYears(DealDateSheet earlier, DealDateSheet later)
     std::merge(std::make_move_iterator(earlierPayments), std::make_move_iterator(earlier.rows.end()),
         std::make_move_iterator(laterPayments), std::make_move_iterator(later.rows.end()),
         std::back_inserter(joined.rows), byCode);
-    joined.quantityHundredths = earlier.quantityHundredths + later.quantityHundredths;
+    joined.quantityTotal = earlier.quantityTotal + later.quantityTotal;
     joined.saleTotal = earlier.saleTotal + later.saleTotal;
     joined.dcTotal = earlier.dcTotal + later.dcTotal;
     joined.collectTotal = earlier.collectTotal + later.collectTotal;
@@ -301,7 +301,7 @@ void frmDealDate::showSheet()
     // One empty row always follows the list; a short list brings the grid back to its designed rows.
     grdList->showRows(std::make_shared<SheetRows>(m_sheet, paymentLabel()), std::max(kMinRows, n + 1));
     setFilledRows(n);
-    txtSum[0]->setText(QString::number(m_sheet->quantityTotal(), 'g', 15));
+    txtSum[0]->setText(QString::number(m_sheet->quantityTotal));
     txtSum[1]->setText(QString::number(m_sheet->saleTotal));
     txtSum[2]->setText(QString::number(m_sheet->dcTotal));
     txtSum[3]->setText(QString::number(m_sheet->collectTotal));

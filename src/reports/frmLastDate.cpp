@@ -198,7 +198,7 @@ void frmLastDate::fitColumns(const QString& widestName)
 
 void frmLastDate::showTotals()
 {
-    txtSum[0]->setText(sumText(m_sheet.quantityTotal));
+    txtSum[0]->setText(sumText(double(m_sheet.quantityTotal)));
     txtSum[1]->setText(sumText(double(m_sheet.saleTotal)));
     txtSum[2]->setText(sumText(double(m_sheet.dcTotal)));
     txtSum[3]->setText(sumText(double(m_sheet.collectTotal)));

@@ -306,7 +306,7 @@ void frmMutuality::showSheet()
     // One empty row always follows the list; a short list brings the grid back to its designed rows.
     grdList->showRows(std::make_shared<SheetRows>(m_sheet, byMode), std::max(kMinRows, n + 1));
     setFilledRows(n);
-    txtSum[0]->setText(sumText(m_sheet->quantityTotal));
+    txtSum[0]->setText(sumText(double(m_sheet->quantityTotal)));
     txtSum[1]->setText(sumText(double(m_sheet->saleTotal)));
     txtSum[2]->setText(sumText(double(m_sheet->dcTotal)));
     txtSum[3]->setText(sumText(double(m_sheet->collectTotal)));

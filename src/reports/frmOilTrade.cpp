@@ -134,7 +134,7 @@ void frmOilTrade::RefreshList()
         grdList->setCellValue(kUnpaidCol, r, double(row.unpaid));
     }
     setFilledRows(n);
-    txtSum[0]->setText(sumText(m_sheet.quantityTotal));
+    txtSum[0]->setText(sumText(double(m_sheet.quantityTotal)));
     txtSum[1]->setText(sumText(double(m_sheet.saleTotal)));
     txtSum[2]->setText(sumText(double(m_sheet.dcTotal)));
     txtSum[3]->setText(sumText(double(m_sheet.collectTotal)));

@@ -378,7 +378,7 @@ void frmVCharge::RefreshList()
     std::vector<std::vector<double>> figures(kNonPayCol - kQuantityCol + 1, std::vector<double>(count, empty));
     for (size_t r = 0; r < count; ++r) {
         const VChargeRow& row = m_sheet.rows[r];
-        const double values[] = { double(text::roundHalfEven(row.quantity)), double(row.sale), double(row.dc),
+        const double values[] = { double(VChargeLitres(row)), double(row.sale), double(row.dc),
             double(row.collect), double(row.nonPay) };
         for (int c = kQuantityCol; c <= kNonPayCol; ++c)
             figures[size_t(c - kQuantityCol)][r] = values[c - kQuantityCol];
@@ -403,7 +403,7 @@ void frmVCharge::RefreshList()
         if (m_sheet.rows[size_t(r - 1)].subtotal) grdList->setBlockBackColor(1, r, kCols, r, kSubtotalColor);
     }
     setFilledRows(n);
-    txtSum[0]->setText(QString::number(text::roundHalfEven(m_sheet.quantityTotal)));
+    txtSum[0]->setText(QString::number(m_sheet.quantityTotal));
     txtSum[1]->setText(QString::number(m_sheet.saleTotal));
     txtSum[2]->setText(QString::number(m_sheet.dcTotal));
     txtSum[3]->setText(QString::number(m_sheet.collectTotal));

@@ -1,12 +1,11 @@
 #include "reports/frmVillage.h"
 
-#include "platform/text/Format.h"
-
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
+#include "platform/rows/RowSource.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
 
@@ -18,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +25,44 @@ constexpr int kCols = 5;
 constexpr int kMinRows = 29;
 constexpr int kPhoneCol = 1, kAddrCol = 2, kQuantityCol = 3, kSaleCol = 4, kCountCol = 5;
 constexpr int kShownRows = 22;
+
+// The list as the grid shows it (source column c in grid column c + 1), read from the sheet as the
+// rows are drawn: a year of every district is a row for most customers.
+class SheetRows final : public rows::RowSource
+{
+public:
+    explicit SheetRows(std::shared_ptr<const VillageSheet> sheet)
+        : m_sheet(std::move(sheet))
+    {
+    }
+    QStringList columns() const override
+    {
+        return { QStringLiteral("Phone"), QStringLiteral("Addr"), QStringLiteral("Quantity"), QStringLiteral("Sale"),
+            QStringLiteral("Count") };
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QVariant value(int row, int column) const override
+    {
+        const VillageRow& r = m_sheet->rows[size_t(row)];
+        switch (column + 1) {
+        case kPhoneCol:
+            return r.phone;
+        case kAddrCol:
+            return r.addr;
+        case kQuantityCol:
+            return r.quantity ? QVariant(double(VillageQuantity(r))) : QVariant();
+        case kSaleCol:
+            return r.sale ? QVariant(double(*r.sale)) : QVariant();
+        case kCountCol:
+            return double(r.count);
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    std::shared_ptr<const VillageSheet> m_sheet;
+};
 
 } // namespace
 
@@ -158,30 +196,23 @@ void frmVillage::RefreshList()
 {
     BusyCursor busy;
     clearList();
-    m_sheet = {};
+    m_sheet = std::make_shared<const VillageSheet>();
     VillageFilter filter;
     filter.gubun = byGubun;
     filter.first = firstDay();
     filter.last = lastDay();
     filter.district = txtDistrict->text();
-    if (std::optional<VillageSheet> sheet = ReadVillageList(ActiveDB, filter)) m_sheet = std::move(*sheet);
+    if (std::optional<VillageSheet> sheet = ReadVillageList(ActiveDB, filter))
+        m_sheet = std::make_shared<const VillageSheet>(std::move(*sheet));
 
-    const int n = int(m_sheet.rows.size());
+    const int n = int(m_sheet->rows.size());
     // One empty row always stays below the list; the grid is never lowered while the window is open.
-    if (n + 1 > grdList->maxRows()) grdList->setMaxRows(n + 1);
-    for (int r = 1; r <= n; ++r) {
-        const VillageRow& row = m_sheet.rows[size_t(r - 1)];
-        grdList->setCellText(kPhoneCol, r, row.phone);
-        grdList->setCellText(kAddrCol, r, row.addr);
-        if (row.quantity) grdList->setCellValue(kQuantityCol, r, double(VillageQuantity(row)));
-        if (row.sale) grdList->setCellValue(kSaleCol, r, double(*row.sale));
-        grdList->setCellValue(kCountCol, r, double(row.count));
-    }
+    m_rows = std::max({ m_rows, kMinRows, n + 1 });
+    grdList->showRows(std::make_shared<SheetRows>(m_sheet), m_rows);
     setFilledRows(n);
-    // The quantity total in the rows' style: whole litres, halves to even.
-    txtSum[0]->setText(QString::number(text::roundHalfEven(m_sheet.quantityTotal)));
-    txtSum[1]->setText(QString::number(m_sheet.saleTotal));
-    txtSum[2]->setText(QString::number(m_sheet.countTotal));
+    txtSum[0]->setText(QString::number(m_sheet->quantityTotal));
+    txtSum[1]->setText(QString::number(m_sheet->saleTotal));
+    txtSum[2]->setText(QString::number(m_sheet->countTotal));
 }
 
 bool frmVillage::CreateWorkTable(const DbPtr& db)
@@ -191,7 +222,7 @@ bool frmVillage::CreateWorkTable(const DbPtr& db)
 
 WorkTableWrite frmVillage::writeWorkTable(const DbPtr& db)
 {
-    return WriteVillageWorkTable(db, m_sheet);
+    return WriteVillageWorkTable(db, *m_sheet);
 }
 
 QMap<int, QString> frmVillage::reportFormulas() const

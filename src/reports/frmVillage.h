@@ -5,6 +5,8 @@
 #include "reports/ReportFrame.h"
 #include "reports/VillageList.h"
 
+#include <memory>
+
 class frmVillage : public ReportFrame
 {
     Q_OBJECT
@@ -16,7 +18,7 @@ public:
     // Always the sales; the district text stays.
     void InitForm(const QString& sData = {});
 
-    const VillageSheet& sheet() const { return m_sheet; }
+    const VillageSheet& sheet() const { return *m_sheet; }
 
     // The district box (part of a district name; blank: every district).
     QLineEdit* txtDistrict = nullptr;
@@ -34,5 +36,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    VillageSheet m_sheet;
+    std::shared_ptr<const VillageSheet> m_sheet = std::make_shared<const VillageSheet>();
+    int m_rows = 0; // the grid's rows: never lowered while the window is open
 };

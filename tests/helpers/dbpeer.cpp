@@ -10,8 +10,10 @@
 //   register <file> <n> <tag>  registers n customers and n staff members by the registers' stores,
 //                          printing each code it got ("c<code>", "s<code>")
 //   oils <file> <n> <tag>  registers n oils named <tag><i> by the oil register's store ("o<code>")
-//   lineprint <pdf>        prints pages into the PDF through the line printer, stopping mid-job
-//   reportpdf <pdf>        writes a report's pages into the PDF, stopping mid-job
+//   lineprint <pdf> [n]    prints n pages (40) into the PDF (or a file of its own in a folder)
+//                          through the line printer, stopping before the last
+//   reportpdf <pdf> [n]    writes a report's n pages (40) into the PDF (or a file of its own in a
+//                          folder), stopping before the last
 //   enter <file>           enters a sale line for customer 1 as the entry window does and keeps the
 //                          file open; after a line on stdin enters another: "saved <code>" or
 //                          "refused <message>"
@@ -40,6 +42,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <iostream>
@@ -89,8 +92,9 @@ int fail(const char* what, const DbPtr& db)
     return 2;
 }
 
-// Enough pages that the writer has put some of them into the file when the job stops half-written.
-constexpr int kStopAt = 40;
+// Enough pages that the writer has put some of them into the file when the job stops half-written,
+// unless the caller asks for fewer.
+int stopAt = 40;
 
 // Pages of text; the last one stops the job.
 class StoppingPages : public report::PageSource
@@ -98,7 +102,7 @@ class StoppingPages : public report::PageSource
 public:
     void writePage(int page, report::ReportPage& out) override
     {
-        if (page == kStopAt - 1) {
+        if (page == stopAt - 1) {
             ready();
             waitForLine();
         }
@@ -112,12 +116,15 @@ public:
     }
 };
 
-int printing(const QString& mode, const QString& file)
+int printing(const QString& mode, const QString& target)
 {
+    // A folder: the job takes a name of its own there, as prints into the PDF folder do.
+    const QString file = QFileInfo(target).isDir() ? print::claimPdfPath(target) : target;
+    if (file.isEmpty()) return 2;
     if (mode == QLatin1String("lineprint")) {
         print::LinePrinter printer;
         printer.setOutputFile(file);
-        for (int page = 1; page < kStopAt; ++page) {
+        for (int page = 1; page < stopAt; ++page) {
             if (page > 1) printer.newPage();
             for (int line = 1; line <= 40; ++line)
                 printer.printLine(QStringLiteral("page %1 line %2").arg(page).arg(line));
@@ -129,7 +136,7 @@ int printing(const QString& mode, const QString& file)
         return printer.endDoc() ? 0 : 2;
     }
     report::ReportDocument document;
-    document.pages.resize(kStopAt);
+    document.pages.resize(stopAt);
     document.source = std::make_shared<StoppingPages>();
     QString error;
     return report::writePdf(document, file, &error) ? 0 : 2;
@@ -145,6 +152,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         ui::installFontSubstitutions();
         const QStringList args = app.arguments();
+        if (args.size() > 3) stopAt = std::max(2, args.at(3).toInt());
         return args.size() < 3 ? 64 : printing(args.at(1), args.at(2));
     }
     QCoreApplication app(argc, argv);

@@ -96,6 +96,23 @@ protected:
         return out;
     }
 
+    // For each line that holds the word label, the words right of it, left to right.
+    static QList<QStringList> linesRightOf(const PdfText& printed, const QString& label)
+    {
+        QList<QStringList> lines;
+        for (const PdfWord& at : printed.find(label)) {
+            QList<PdfWord> onLine;
+            for (const PdfWord& word : printed.words)
+                if (word.page == at.page && std::abs(word.top - at.top) < 0.03 && word.left > at.right) onLine << word;
+            std::sort(onLine.begin(), onLine.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+            QStringList words;
+            for (const PdfWord& word : onLine)
+                words << word.text;
+            lines << words;
+        }
+        return lines;
+    }
+
     static QStringList shownTotals(const std::vector<QLineEdit*>& boxes)
     {
         QStringList out;
@@ -132,7 +149,7 @@ TEST_F(ReportPrintsTest, EveryReportPrintsTheTotalsItsWindowShows)
         const char* quantity;
     } cases[] = {
         { "mnu판매미수금", true, nullptr },
-        { "mnu판매일자별", true, "0.75" },
+        { "mnu판매일자별", true, nullptr },
         { "mnu최종판매일", false, nullptr },
         { "mnu판매고객별", true, nullptr },
         { "mnu판매석유별", true, nullptr },
@@ -266,6 +283,72 @@ TEST_F(ReportPrintsTest, LongNamesAndTheYearsSumsShowAsTheirWindowsOtherFigures)
             cells << stock->grdList->model()->index(r - 1, c - 1).data().toString();
     EXPECT_EQ(cells.join(u'|').toStdString(), "실내등유|0|1,000|0|1,000|경유|0|0|0|0");
     EXPECT_EQ(shownTotals({ stock->txtSum.begin(), stock->txtSum.end() }).join(u'|').toStdString(), "0|1,000|0|1,000");
+}
+
+// Four sale lines of 0.4 L, each its own row in every list (one customer buys twice, on two days,
+// two oils; one staff member delivers all; one district holds them): the quantity totals and
+// subtotals are the whole litres of the rows printed above them, never the lines' litres rounded
+// apart from the rows.
+TEST_F(ReportPrintsTest, QuantityTotalsAreTheWholeLitresOfTheRowsPrintedAboveThem)
+{
+    exec({ QStringLiteral("DELETE FROM PostCode"),
+        QStringLiteral("INSERT INTO PostCode (Code, City, Village) VALUES ('680001', '울산 남구', '하수동')"),
+        QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, Tel_Home, Addr1, Addr2, TotNoPay) VALUES "
+                       "(1, 0, '가나상회', '052-111-1111', '울산 남구 1', '', 800),"
+                       "(2, 0, '나라', '052-222-2222', '울산 남구 2', '', 400),"
+                       "(3, 0, '다모아', '052-333-3333', '울산 남구 3', '', 400)"),
+        QStringLiteral("INSERT INTO Oil (Code, Name, Cost, Sale, Stock, Used, Disp) VALUES (1, '실내등유', 900, 1000, 0, 1, 1),"
+                       " (2, '경유', 900, 1000, 0, 1, 1), (3, '보일러등유', 900, 1000, 0, 1, 1), (4, '휘발유', 900, 1000, 0, 1, 1)"),
+        QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (1, '김기사')"),
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, CuName, Tel_Home, Post, CuAddr1, Charge, "
+                       "DealDate, OCode, OilName, Quantity, Cost, SaleUnit, DC, SaleAll, Collect, Reserve) VALUES "
+                       "(1, 0, 1, '가나상회', '가나상회', '052-111-1111', '680001', '울산 남구 1', '김기사', '2026-03-09', 1, "
+                       "'실내등유', 0.4, 1000, 400, 0, 400, 0, 0),"
+                       "(1, 0, 1, '가나상회', '가나상회', '052-111-1111', '680001', '울산 남구 1', '김기사', '2026-03-10', 2, "
+                       "'경유', 0.4, 1000, 400, 0, 400, 0, 0),"
+                       "(1, 0, 2, '나라', '나라', '052-222-2222', '680001', '울산 남구 2', '김기사', '2026-03-11', 3, "
+                       "'보일러등유', 0.4, 1000, 400, 0, 400, 0, 0),"
+                       "(1, 0, 3, '다모아', '다모아', '052-333-3333', '680001', '울산 남구 3', '김기사', '2026-03-12', 4, "
+                       "'휘발유', 0.4, 1000, 400, 0, 400, 0, 0)") });
+    const struct
+    {
+        const char* menu;
+        bool period;
+        const char* total; // the rows' 0s, or the district's one customer with 0.8 L and two with 0.4 L
+        const char* subtotalLabel; // each subtotal's rows add up to 0
+        int subtotals;
+    } cases[] = {
+        { "mnu판매일자별", true, "0", nullptr, 0 },
+        { "mnu최종판매일", false, "0", nullptr, 0 },
+        { "mnu판매고객별", true, "0", "<소계>", 3 },
+        { "mnu판매석유별", true, "0", nullptr, 0 },
+        { "mnu판매담당별", true, "0", "소계", 1 },
+        { "mnu지역별", true, "1", nullptr, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        ReportFrame* w = openReport(c.menu);
+        ASSERT_NE(w, nullptr);
+        if (c.period) {
+            w->txtInput_1->setText(QStringLiteral("2026-03-01"));
+            w->txtInput_2->setText(QStringLiteral("2026-03-31"));
+        }
+        w->btnSearch->click();
+        ASSERT_GT(w->filledRows(), 0);
+        EXPECT_EQ(w->txtSum[0]->text().toStdString(), c.total);
+        QFile::remove(pdfPath);
+        w->btnPrint->click();
+        const PdfText printed = readPdfWords(pdfPath);
+        ASSERT_TRUE(printed.ok);
+        EXPECT_EQ(totalsLine(printed).value(0).toStdString(), c.total);
+        if (c.subtotalLabel) {
+            const QList<QStringList> subtotals = linesRightOf(printed, QString::fromUtf8(c.subtotalLabel));
+            ASSERT_EQ(subtotals.size(), c.subtotals);
+            for (const QStringList& line : subtotals)
+                EXPECT_EQ(line.value(0).toStdString(), "0") << line.join(u' ').toStdString();
+        }
+        ui::Forms::destroyAll();
+    }
 }
 
 } // namespace

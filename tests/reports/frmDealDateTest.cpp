@@ -164,16 +164,17 @@ TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPay
         QStringList totals;
     } cases[] = {
         { "general, one day", 1, false, "2026-03-09", "2026-03-09", "", "", { gana1, gana2, ganaPaid },
-            { "14.5", "14900", "500", "6000", "8400" } },
+            // the quantity total adds the rows' whole litres, 12 + 2 (the lines hold 14.5)
+            { "14", "14900", "500", "6000", "8400" } },
         { "general, two days: payments after every goods line", 1, false, "2026-03-09", "2026-03-10", "", "",
             { gana1, gana2, phone, ganaPaid, "2026-03-10|가나상회|< 수금금액 >|0|0|0|0|500|0|C-01" },
-            { "15.5", "15900", "500", "6500", "8900" } },
+            { "15", "15900", "500", "6500", "8900" } },
         { "one counterpart chosen", 1, false, "2026-03-09", "2026-03-10", "4", "031", { phone },
             { "1", "1000", "0", "0", "1000" } },
         // Only the code a search chose filters: text typed and never searched for lists everybody.
         { "text without a chosen code: no filter", 1, false, "2026-03-09", "2026-03-10", "", "없는이름",
             { gana1, gana2, phone, ganaPaid, "2026-03-10|가나상회|< 수금금액 >|0|0|0|0|500|0|C-01" },
-            { "15.5", "15900", "500", "6500", "8900" } },
+            { "15", "15900", "500", "6500", "8900" } },
         { "a chosen code whatever the box shows", 1, false, "2026-03-09", "2026-03-10", "4", "", { phone },
             { "1", "1000", "0", "0", "1000" } },
         { "wholesale", 1, true, "2026-03-09", "2026-03-09", "", "",
@@ -407,10 +408,11 @@ TEST_F(frmDealDateTest, HeaderClicksSortStablyAndThePrintLaysOutTheRowsInTheirSh
         EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-10"))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(QStringLiteral("< 수금금액 >"))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(QStringLiteral("미수잔액"))) << pdf.toStdString();
-        // The totals line is the window's: the payments lower the unpaid total, the quantity keeps
-        // its half litre, and the line adds up (15,900 - 500 - 6,500 = 8,900).
-        EXPECT_EQ(text(sums(w)), text({ "15.5", "15900", "500", "6500", "8900" }));
-        EXPECT_EQ(text(totalsLine(pdfPath)), text({ "15.5", "15,900", "500", "6,500", "8,900" }));
+        // The totals line is the window's: the payments lower the unpaid total, the quantity adds the
+        // rows' whole litres (1 + 12 + 2, though the lines hold 15.5), and the line adds up
+        // (15,900 - 500 - 6,500 = 8,900).
+        EXPECT_EQ(text(sums(w)), text({ "15", "15900", "500", "6500", "8900" }));
+        EXPECT_EQ(text(totalsLine(pdfPath)), text({ "15", "15,900", "500", "6,500", "8,900" }));
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The print reads the list itself: the year file gains no table and the other desk no wait.

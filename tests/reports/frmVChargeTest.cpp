@@ -104,15 +104,15 @@ protected:
 
 };
 
-// A missing and an empty staff name are two groups of rows but one staff member. A subtotal adds the
-// litres the lines hold (1 + 12.5) and shows the whole number nearest, halves to even.
+// A missing and an empty staff name are two groups of rows but one staff member. A row shows the
+// whole litres nearest its lines' (12.5 shows 12, halves to even); a subtotal adds its rows (1 + 12).
 const QStringList kSaleDay = {
     "|가나상회|경유|1|1000|0|0|1000|2026-03-09|1",
     "|가나상회|경유|1|1000|0|0|1000|2026-03-09|1",
     "▶소계|||2|2000|0|0|2000||",
     "12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09|1",
     "12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09|1",
-    "▶소계|||14|13700|500|2000|11200||",
+    "▶소계|||13|13700|500|2000|11200||",
     "김기사|가나상회|실내등유|3|3000|0|3000|0|2026-03-09|1",
     "▶소계|||3|3000|0|3000|0||",
 };
@@ -140,7 +140,7 @@ TEST_F(frmVChargeTest, EachModeClassStaffOilAndPeriodListsItsLinesWithASubtotalP
         { "sales of a day", 1, false, "2026-03-09", "2026-03-09", "", "", kSaleDay },
         { "two days", 1, false, "2026-03-09", "2026-03-10", "3456", "",
             { kSaleDay[3], "12가3456|가나상회|경유|2|2400|0|0|2400|2026-03-10|1", kSaleDay[4],
-                "▶소계|||16|16100|500|2000|13600||" } },
+                "▶소계|||15|16100|500|2000|13600||" } },
         { "staff box holds part of a name", 1, false, "2026-03-09", "2026-03-09", "가3", "", kSaleDay.mid(3, 3) },
         { "oil box: the end of a name", 1, false, "2026-03-09", "2026-03-09", "", "등유",
             { kSaleDay[4], "▶소계|||12|12500|500|2000|10000||", kSaleDay[6], kSaleDay[7] } },
@@ -242,8 +242,8 @@ TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutl
     ASSERT_EQ(w->filledRows(), 5);
     w->btnPrint->click();
     EXPECT_EQ(text(rows(QStringLiteral("SELECT * FROM VCharge ORDER BY Seq"))),
-        text({ "1|12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09|14",
-            "2|12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09|14",
+        text({ "1|12가3456|가나상회|경유|1|1200|0|0|1200|2026-03-09|13",
+            "2|12가3456|가나상회|실내등유|12|12500|500|2000|10000|2026-03-09|13",
             "4|서울12가34567|가나상회|실내등유|3|3000|0|3000|0|2026-03-09|3",
             "6|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>" }));
     const QString pdf = reporttest::pdfText(pdfPath);
@@ -302,10 +302,9 @@ QList<QStringList> printedLines(const PdfText& printed, const QString& label)
     return lines;
 }
 
-// Litres with fractions: a staff member's subtotal and the total add the litres the lines hold and
-// are rounded only where they are shown, in the window and on the page alike, as every other report
-// totals the same lines.
-TEST_F(frmVChargeTest, SubtotalsAndTheTotalAddTheLitresTheLinesHold)
+// Litres with fractions: each row shows its whole litres, and a staff member's subtotal and the total
+// add the rows shown above them, in the window and on the page alike.
+TEST_F(frmVChargeTest, SubtotalsAndTheTotalAddTheWholeLitresOfTheirRows)
 {
     exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회'), (2, 0, '나라')"),
         QStringLiteral("INSERT INTO Charge (Code, Name) VALUES (1, '12가3456'), (2, '김기사')"),
@@ -322,14 +321,15 @@ TEST_F(frmVChargeTest, SubtotalsAndTheTotalAddTheLitresTheLinesHold)
     w->txtInput_1->setText(QStringLiteral("2026-03-09"));
     w->txtInput_2->setText(QStringLiteral("2026-03-10"));
     w->btnSearch->click();
-    // Each line shows its nearest whole litres; 310.75 and 681.25 litres are 311 and 681, 992 in all.
+    // Each row shows its nearest whole litres: 100 + 100 + 110 and 340 + 341, 991 in all, although the
+    // lines hold 310.75 and 681.25 litres.
     EXPECT_EQ(text(gridRows(w)),
         text({ "12가3456|가나상회|경유|100|100250|0|0|100250|2026-03-09|1",
             "12가3456|가나상회|실내등유|100|100250|0|0|100250|2026-03-09|1",
-            "12가3456|나라|경유|110|110250|0|0|110250|2026-03-10|2", "▶소계|||311|310750|0|0|310750||",
+            "12가3456|나라|경유|110|110250|0|0|110250|2026-03-10|2", "▶소계|||310|310750|0|0|310750||",
             "김기사|가나상회|실내등유|340|340500|0|0|340500|2026-03-09|1",
             "김기사|나라|실내등유|341|340750|0|0|340750|2026-03-10|2", "▶소계|||681|681250|0|0|681250||" }));
-    EXPECT_EQ(w->txtSum[0]->text(), QStringLiteral("992"));
+    EXPECT_EQ(w->txtSum[0]->text(), QStringLiteral("991"));
 
     QFile::remove(pdfPath);
     w->btnPrint->click();
@@ -337,16 +337,16 @@ TEST_F(frmVChargeTest, SubtotalsAndTheTotalAddTheLitresTheLinesHold)
     ASSERT_TRUE(printed.ok);
     const QList<QStringList> subtotals = printedLines(printed, QStringLiteral("소계"));
     ASSERT_EQ(subtotals.size(), 2);
-    EXPECT_EQ(subtotals[0].value(0), QStringLiteral("311"));
+    EXPECT_EQ(subtotals[0].value(0), QStringLiteral("310"));
     EXPECT_EQ(subtotals[1].value(0), QStringLiteral("681"));
     const QList<QStringList> total = printedLines(printed, QStringLiteral("합계"));
     ASSERT_EQ(total.size(), 1);
-    EXPECT_EQ(total[0].value(0), QStringLiteral("992"));
+    EXPECT_EQ(total[0].value(0), QStringLiteral("991"));
 
     // Names that differ only past the ten characters the print keeps are one printed group: its
-    // subtotal adds all their litres.
+    // subtotal adds all its rows' whole litres (0 and 0, though the lines hold 0.8 L).
     VChargeSheet cut;
-    for (const auto& [name, litres] : { std::pair { "가나다라마바사아자차1", 0.5 }, std::pair { "가나다라마바사아자차2", 0.75 } }) {
+    for (const auto& [name, litres] : { std::pair { "가나다라마바사아자차1", 0.4 }, std::pair { "가나다라마바사아자차2", 0.4 } }) {
         VChargeRow line;
         line.charge = QString::fromUtf8(name);
         line.quantity = litres;
@@ -357,9 +357,9 @@ TEST_F(frmVChargeTest, SubtotalsAndTheTotalAddTheLitresTheLinesHold)
     }
     ASSERT_EQ(WriteVChargeWorkTable(ActiveDB, cut), WorkTableWrite::Written);
     EXPECT_EQ(rows(QStringLiteral("SELECT Seq, Charge, Quantity, StaffQuantity FROM VCharge WHERE Charge <> ''")),
-        (QStringList { "1|가나다라마바사아자차|0|1", "3|가나다라마바사아자차|1|1" }));
+        (QStringList { "1|가나다라마바사아자차|0|0", "3|가나다라마바사아자차|0|0" }));
 
-    // The totals per oil of the same lines say the same.
+    // The totals per oil of the same lines add their own rows: 210 and 782.
     ui::Forms::get<frmMain>()->MenuClick(QStringLiteral("mnu판매석유별"));
     auto* oils = qobject_cast<ReportFrame*>(ui::Forms::find(QStringLiteral("frmOilTrade")));
     ASSERT_NE(oils, nullptr);

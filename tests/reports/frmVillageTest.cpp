@@ -299,7 +299,8 @@ TEST_F(frmVillageTest, TheTypedPeriodIsTheOneSearchedOrRefused)
     EXPECT_EQ(w->txtInput_1->text(), QStringLiteral("2026-03-08"));
     drive::press(Qt::Key_Return);
     w->btnSearch->click();
-    EXPECT_EQ(w->txtSum[0]->text(), QStringLiteral("206")) << "the 8th's line is counted too";
+    // The rows' whole litres, 100.5 L showing as 100.
+    EXPECT_EQ(w->txtSum[0]->text(), QStringLiteral("205")) << "the 8th's line is counted too";
 
     const QString refused = QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요.");
     struct Case

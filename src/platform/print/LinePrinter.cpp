@@ -1,6 +1,7 @@
 #include "platform/print/LinePrinter.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/shell/AsideHolds.h"
 #include "platform/shell/FileErrors.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace print {
@@ -97,20 +99,26 @@ void setPdfFolder(const QString& folder)
     settings::setValue(kSettingsApp, kSettingsSection, kPdfFolderKey, folder);
 }
 
+void removeLeftoverPdfs(const QString& folder)
+{
+    RemoveLeftoverAsides(folder, QStringLiteral(".pdf"), QByteArrayLiteral("%PDF-"));
+}
+
 QString claimPdfPath(const QString& folder)
 {
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("."))) return {};
     // Time first, so the files of a folder sort in the order they were printed.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    removeLeftoverPdfs(folder);
     for (int n = 1; n < 1000; ++n) {
         const QString path
             = dir.filePath(QStringLiteral("Orvane-%1-%2.pdf").arg(stamp).arg(n, 3, 10, QChar(u'0')));
         if (QFileInfo::exists(path)) continue;
         // The name is held by the file it is written under until it is whole.
-        QFile aside(AsidePath(path));
-        if (aside.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
-        if (!aside.exists()) return {}; // not a clash: the folder refuses new files
+        int e = 0;
+        if (HoldAside(AsidePath(path), true, &e)) return path;
+        if (e != EEXIST) return {}; // not a clash: the folder refuses new files
     }
     return {};
 }
@@ -414,6 +422,14 @@ bool LinePrinter::ensureJob()
     m_device = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_device->setDocName(kSettingsApp);
     m_jobFile = file;
+    if (!file.isEmpty() && file == m_outputFile) {
+        removeLeftoverPdfs(QFileInfo(file).absolutePath());
+        int e = 0;
+        if (!HoldAside(AsidePath(file), false, &e)) {
+            m_jobFile.clear();
+            return fail(QStringLiteral("PDF 파일을 만들 수 없습니다: ") + file + QLatin1Char('\n') + FileErrorText(e));
+        }
+    }
     if (!file.isEmpty()) {
         m_device->setOutputFormat(QPrinter::PdfFormat);
         // Written aside and put in place whole by endDoc(): a job cut short leaves the earlier file,
@@ -455,7 +471,10 @@ void LinePrinter::dropJob(bool removeFile)
     m_device.reset();
     m_metrics.reset();
     m_drawn = false;
-    if (removeFile && !m_jobFile.isEmpty()) QFile::remove(AsidePath(m_jobFile));
+    if (!m_jobFile.isEmpty()) {
+        if (removeFile) QFile::remove(AsidePath(m_jobFile));
+        ReleaseAside(AsidePath(m_jobFile));
+    }
     m_jobFile.clear();
 }
 

@@ -45,8 +45,11 @@ void setCurrentPrinter(const QString& name);
 QString pdfFolder();
 void setPdfFolder(const QString& folder);
 // A file name in the folder that no other job has taken; the name's aside file (AsidePath), which the
-// job is written into, is created empty to claim it.
+// job is written into, is created empty and held (HoldAside) to claim it. Leftovers of killed jobs in
+// the folder are removed first.
 QString claimPdfPath(const QString& folder);
+// Removes the aside files of PDFs that killed jobs of any copy of the program left in the folder.
+void removeLeftoverPdfs(const QString& folder);
 
 // One printer object: position, unit and font as settings that outlast a job; a job starts with the
 // first visible text and ends with endDoc(). Positions are measured from the top left corner of the

@@ -1,5 +1,7 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/print/LinePrinter.h"
+#include "platform/shell/AsideHolds.h"
 #include "platform/shell/FileErrors.h"
 
 #include <QFile>
@@ -130,6 +132,12 @@ bool writePdf(const ReportDocument& document, const QString& path, QString* erro
     const QString shown = QFileInfo(path).absoluteFilePath();
     // Written aside and put in place whole: a job cut short leaves the earlier file, or none.
     const QString aside = AsidePath(path);
+    print::removeLeftoverPdfs(QFileInfo(shown).absolutePath());
+    int e = 0;
+    if (!HoldAside(aside, false, &e)) {
+        if (error) *error = QStringLiteral("PDF 파일을 만들 수 없습니다: %1").arg(shown) + QStringLiteral("\n") + FileErrorText(e);
+        return false;
+    }
     bool written = false;
     {
         QPdfWriter writer(aside);
@@ -139,6 +147,7 @@ bool writePdf(const ReportDocument& document, const QString& path, QString* erro
         QPainter painter;
         if (!painter.begin(&writer)) {
             QFile::remove(aside);
+            ReleaseAside(aside);
             if (error) *error = QStringLiteral("PDF 파일을 만들 수 없습니다: %1").arg(shown);
             return false;
         }
@@ -149,9 +158,10 @@ bool writePdf(const ReportDocument& document, const QString& path, QString* erro
         }
         written = painter.end();
     }
-    int e = 0;
-    if (written && PutAsideInPlace(aside, path, &e)) return true;
+    const bool placed = written && PutAsideInPlace(aside, path, &e);
     if (!written) QFile::remove(aside);
+    ReleaseAside(aside);
+    if (placed) return true;
     if (error)
         *error = QStringLiteral("PDF 파일을 쓰지 못했습니다: %1").arg(shown)
             + (e ? QStringLiteral("\n") + FileErrorText(e) : QString());

@@ -1,7 +1,10 @@
 // A print killed while it writes its PDF, by either writer (the line printer, the report engine), as
 // a process of its own: the file under the PDF's name stays the earlier whole one, and the part
-// written lies aside, hidden; a job that ends puts its whole file in place.
+// written lies aside, hidden; a job that ends puts its whole file in place. What killed prints left
+// is removed by the next print or a start, the files of live prints excepted.
+#include "core/PrintOptions.h"
 #include "platform/print/LinePrinter.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/print/PdfWords.h"
 #include "platform/shell/FileErrors.h"
 #include "support/TestHarness.h"
@@ -15,10 +18,13 @@
 
 namespace {
 
-// Starts the writer on the file and waits until it stands in the middle of its job.
-bool startWriter(QProcess& writer, const char* mode, const QString& pdf)
+// Starts the writer on the file (of pages pages, 40 unless given) and waits until it stands in the
+// middle of its job.
+bool startWriter(QProcess& writer, const char* mode, const QString& pdf, int pages = 0)
 {
-    writer.start(QStringLiteral(ORVANE_DBPEER), { QString::fromLatin1(mode), pdf });
+    QStringList args { QString::fromLatin1(mode), pdf };
+    if (pages > 0) args << QString::number(pages);
+    writer.start(QStringLiteral(ORVANE_DBPEER), args);
     if (!writer.waitForStarted()) return false;
     QByteArray out;
     while (!out.contains("ready\n")) {
@@ -69,4 +75,98 @@ TEST(PdfWrittenWholeTest, AWriterKilledMidJobLeavesTheEarlierFileWhole)
         EXPECT_TRUE(text.find(QStringLiteral("earlier")).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(AsidePath(pdf))) << "nothing is left aside";
     }
+}
+
+namespace {
+
+// The hidden files beside the PDFs of the folder.
+QStringList asides(const QString& folder)
+{
+    return QDir(folder).entryList({ QStringLiteral(".*.part") }, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList pdfs(const QString& folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// Prints killed mid-job in the PDF folder, by either writer, each leave a hidden part behind; the
+// next print of any copy, by either writer, removes them, and so does a start: never the file a
+// print of another copy or of this one is still writing, nor a hidden file that is not a print's.
+TEST(PdfWrittenWholeTest, WhatAKilledPrintLeftIsRemovedByTheNextPrintButNoLivePrintsFile)
+{
+    TempAppFolder app;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    constexpr int kPages = 3;
+    print::setPdfFolder(folder);
+    QFile foreign(QDir(folder).filePath(QStringLiteral(".메모.pdf.part")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not a print");
+    foreign.close();
+
+    for (const char* next : { "lineprint", "reportpdf" }) {
+        SCOPED_TRACE(next);
+        const bool byThisCopy = qstrcmp(next, "lineprint") == 0;
+        // This copy prints, and so does another one, while a print is killed mid-job.
+        print::LinePrinter own;
+        own.printLine(QStringLiteral("own"));
+        QProcess live;
+        ASSERT_TRUE(startWriter(live, byThisCopy ? "reportpdf" : "lineprint", folder, kPages));
+        QProcess killed;
+        ASSERT_TRUE(startWriter(killed, byThisCopy ? "lineprint" : "reportpdf", folder, kPages));
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(30000));
+        // Killed between taking its name and its first page.
+        QFile empty(QDir(folder).filePath(QStringLiteral(".Orvane-20260101-090000-000-001.pdf.part")));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        ASSERT_EQ(asides(folder).size(), 5) << asides(folder).join(u' ').toStdString();
+
+        // The next print, of this copy or another.
+        if (byThisCopy) {
+            print::LinePrinter printer;
+            printer.printLine(QStringLiteral("next"));
+            ASSERT_TRUE(printer.endDoc());
+        } else {
+            QProcess printer;
+            ASSERT_TRUE(startWriter(printer, "reportpdf", folder, kPages));
+            printer.write("\n");
+            printer.closeWriteChannel();
+            ASSERT_TRUE(printer.waitForFinished(60000));
+            ASSERT_EQ(0, printer.exitCode()) << printer.readAllStandardError().toStdString();
+        }
+        QStringList left = asides(folder);
+        EXPECT_TRUE(left.contains(QStringLiteral(".메모.pdf.part")));
+        left.removeAll(QStringLiteral(".메모.pdf.part"));
+        EXPECT_EQ(left.size(), 2) << "the live prints' files only: " << left.join(u' ').toStdString();
+
+        if (!byThisCopy) {
+            // A start removes them too, the files of the live prints excepted.
+            QProcess killedAgain;
+            ASSERT_TRUE(startWriter(killedAgain, "lineprint", folder, kPages));
+            killedAgain.kill();
+            ASSERT_TRUE(killedAgain.waitForFinished(30000));
+            ASSERT_EQ(asides(folder).size(), 4);
+            const QString title = report::applicationTitle();
+            ConnectReportPrinting();
+            report::setPrintTargetHook({});
+            report::setApplicationTitle(title);
+            EXPECT_EQ(asides(folder).size(), 3) << asides(folder).join(u' ').toStdString();
+        }
+
+        live.write("\n");
+        live.closeWriteChannel();
+        ASSERT_TRUE(live.waitForFinished(60000));
+        EXPECT_EQ(0, live.exitCode()) << live.readAllStandardError().toStdString();
+        ASSERT_TRUE(own.endDoc());
+        EXPECT_EQ(asides(folder), QStringList { QStringLiteral(".메모.pdf.part") });
+        for (const QString& name : pdfs(folder))
+            EXPECT_TRUE(readPdfWords(QDir(folder).filePath(name)).ok) << name.toStdString();
+    }
+    EXPECT_EQ(pdfs(folder).size(), 6) << "each finished print stands whole under its own name";
+    print::setPdfFolder({});
 }
