@@ -2,6 +2,7 @@
 
 #include "core/DataFolderLock.h"
 #include "platform/shell/FileErrors.h"
+#include "platform/shell/TestHooks.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/MessageService.h"
 
@@ -25,11 +26,7 @@ const QString kAsidePrefix = QStringLiteral("복구전-");
 const QString kStagingInfix = QStringLiteral(".복구중-");
 const QByteArray kHeader = "Orvane restore journal 1";
 
-std::function<bool(int)>& stopHook()
-{
-    static std::function<bool(int)> hook;
-    return hook;
-}
+shell::TestHook<bool(int)> stopHook;
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 
@@ -235,7 +232,7 @@ QString RestoreStagingPath(const QString& dataFolder, const QString& stamp)
 
 QString RestoreJournalPath(const QString& dataFolder) { return folderPath(dataFolder) + QStringLiteral(".복구일지"); }
 
-void SetRestoreSwapStopForTests(std::function<bool(int step)> stop) { stopHook() = std::move(stop); }
+void SetRestoreSwapStopForTests(std::function<bool(int step)> stop) { stopHook.set(std::move(stop)); }
 
 RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
 {
@@ -244,7 +241,7 @@ RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
     RestoreSwapResult result;
     const QString journal = RestoreJournalPath(plan.dataFolder);
     int step = 0;
-    const auto stop = [&step, &result] { return result.pending = stopHook() && stopHook()(++step); };
+    const auto stop = [&step, &result] { return result.pending = stopHook.ask(false, ++step); };
 
     if (present(journal)) {
         result.message = QStringLiteral("끝나지 않은 복구 기록이 있습니다: ") + journal;

@@ -1,4 +1,5 @@
 #include "platform/shell/BigBlocks.h"
+#include "platform/shell/TestHooks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,18 +19,18 @@ std::size_t mappedSize(std::size_t bytes)
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-std::function<bool(std::size_t)> blockFault;
+TestHook<bool(std::size_t)> blockFault;
 
 } // namespace
 
 void SetBlockFaultForTests(std::function<bool(std::size_t bytes)> fault)
 {
-    blockFault = std::move(fault);
+    blockFault.set(std::move(fault));
 }
 
 void* takeBlock(std::size_t bytes)
 {
-    if (blockFault && blockFault(bytes)) throw std::bad_alloc();
+    if (blockFault.ask(false, bytes)) throw std::bad_alloc();
     if (bytes < kBigBlock) return ::operator new(bytes, std::align_val_t(kBlockAlignment));
     const std::size_t size = mappedSize(bytes);
     // Mapped with a huge page's slack and trimmed, so that the block starts on a huge page.
