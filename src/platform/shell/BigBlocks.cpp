@@ -56,6 +56,12 @@ void setUpHeap()
     // what is freed between blocks in use goes back with giveBackFreedMemory().
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    // Left to itself the heap opens a pool for each thread that finds the others busy, up to eight
+    // per core, and reserves 64 MB of address space for each: the threads that read a year's list
+    // would leave the process holding a few hundred megabytes it does not use, and under a limit on
+    // its address space a later list could not be had at all. The long vectors come in blocks of
+    // their own (takeBlock), so the threads share two pools with little waiting.
+    ::mallopt(M_ARENA_MAX, kHeapPools);
 #endif
 }
 
