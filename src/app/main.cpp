@@ -1,18 +1,19 @@
 // The program takes no arguments: everything it needs is found beside it.
 #include "core/Global.h"
+#include "core/ModCommon.h"
 #include "app/Startup.h"
 #include "platform/shell/BigBlocks.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Translations.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
     shell::setUpHeap();
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    ui::Application::setOutOfMemoryNotice(&ShowOutOfMemory);
     ui::installFontSubstitutions();
     ui::installKoreanTranslations(app);
     ui::installDesktopKeys(app);
