@@ -929,7 +929,11 @@ TEST_F(frmTradeTest, AMonthThatDoesNotFitInMemoryIsToldAndTheWindowStays)
     EXPECT_EQ(w->grdList->maxRows(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    w->CmbMM->setFocus();
+    QApplication::processEvents();
     drive::press(Qt::Key_Down);
+    QApplication::processEvents();
+    w->CmbMM->setFocus();
     QApplication::processEvents();
     drive::press(Qt::Key_Up);
     QApplication::processEvents();
