@@ -263,13 +263,13 @@ bool frmDealDate::counterpartFilterOn() const
     return !txtCusCode->text().trimmed().isEmpty();
 }
 
-std::optional<DealDateSheet> frmDealDate::readSheet(const QString& yearOf, const ReportFilter& filter)
+bool frmDealDate::openYear(const QString& yearOf)
 {
     DAO_CloseObj(m_yearDb);
     const QString path = DealDateYearFile(yearOf);
     if (!QFileInfo(path).isFile()) {
         ShowError(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
-        return std::nullopt;
+        return false;
     }
     dao::Error error;
     // Shared, and only read through: the year file may be the one the rest of the program writes.
@@ -277,11 +277,16 @@ std::optional<DealDateSheet> frmDealDate::readSheet(const QString& yearOf, const
     if (!m_yearDb) {
         // Held exclusively by another program, or not a database: the layer says which.
         ShowError(error.description, AppTitle);
-        return std::nullopt;
+        return false;
     }
     // Read through its page cache, not mapped: a pass the parts cannot share (a file another desk
     // has replaced meanwhile) would otherwise map most of a year into the program.
     m_yearDb->scalar(QStringLiteral("PRAGMA mmap_size = 0"));
+    return true;
+}
+
+std::optional<DealDateSheet> frmDealDate::readSheet(const ReportFilter& filter)
+{
     std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, filter);
     if (sheet) sheet = readLaterYears(std::move(*sheet), filter);
     return sheet;
@@ -291,21 +296,18 @@ void frmDealDate::RefreshList()
 {
     BusyCursor busy;
     const QString yearOf = txtInput_1->text();
-    if (!QFileInfo(DealDateYearFile(yearOf)).isFile()) {
-        DAO_CloseObj(m_yearDb);
-        ShowError(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
-        return;
-    }
+    // A year file that is not there or does not open leaves the list as it was.
+    if (!openYear(yearOf)) return;
     const ReportFilter filter = listFilter();
     // The list shown goes before the next is read: kept, a year's list and the next being built
     // would be in memory at once.
     letGoOfListRows();
     m_sheet = std::make_shared<const DealDateSheet>();
-    std::optional<DealDateSheet> sheet = readSheet(yearOf, filter);
+    std::optional<DealDateSheet> sheet = readSheet(filter);
     if (!sheet && m_listed) {
         // A search that failed (and said why) shows the list it was to replace, read again now that
         // what the failed one took is given back.
-        sheet = readSheet(m_listed->yearOf, m_listed->filter);
+        if (openYear(m_listed->yearOf)) sheet = readSheet(m_listed->filter);
         if (sheet) {
             m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
             showSheet();

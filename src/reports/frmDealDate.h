@@ -34,9 +34,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The list of the period, read from the year file of yearOf's date and those after it (the file
-    // opened stays held); nullopt once the operator has been told why not.
-    std::optional<DealDateSheet> readSheet(const QString& yearOf, const ReportFilter& filter);
+    // Holds the year file of yearOf's date, or says why not.
+    bool openYear(const QString& yearOf);
+    // The list of the period, read from the year file held and those after it; nullopt once the
+    // operator has been told why not.
+    std::optional<DealDateSheet> readSheet(const ReportFilter& filter);
     void showSheet();
     void headerClicked(int col, int row);
     QString paymentLabel() const;
