@@ -5,6 +5,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
 
@@ -154,7 +155,7 @@ int runAll(int argc, char** argv, AppKind kind)
     if (kind == AppKind::Core)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<ui::Application>(argc, argv);
     if (kind == AppKind::WidgetsWithFonts) ui::installFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

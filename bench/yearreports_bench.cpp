@@ -2,8 +2,9 @@
 // dealer's year file, as the operator runs them: the search (held against 1.5 s and three times a
 // bare pass over the ledger rows it reads, measured beside it), the first preview page after it
 // (0.5 s), and the whole job (search, preview, every page printed) for its peak memory (500 MB),
-// over half a year and the whole year, so that a peak growing with the pages shows, and after
-// another year job in the same process, so that memory a closed window kept shows.
+// over half a year and the whole year, so that a peak growing with the pages shows, after another
+// year job in the same process, so that memory a closed window kept shows, and along the windows'
+// whole path (a second search in the same window, then the other report).
 #include "BenchData.h"
 #include "core/Global.h"
 #include "platform/report/ReportOutput.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <sqlite3.h>
@@ -159,13 +161,10 @@ struct JobFigures
     bool done = false;
 };
 
-// Search, preview and every page printed (to a PDF file, as the print options may send it) in a
-// window opened for it; the window is closed after.
-template <class Window> JobFigures runJob(benchmark::State& state, const QString& last)
+// Search, preview and every page printed (to a PDF file, as the print options may send it) in an
+// open window.
+template <class Window> void searchAndPrint(YearWindow<Window>& year, benchmark::State& state, JobFigures& job)
 {
-    JobFigures job;
-    YearWindow<Window> year;
-    if (!year.open(state, periodEnd(last))) return job;
     report::setPreviewFirst(true);
     const QString pdf = year.app.path() + QStringLiteral("/year.pdf");
     report::setPrintTargetHook([pdf](const report::PrintTarget&) { return report::PrintTarget { {}, pdf }; });
@@ -177,7 +176,7 @@ template <class Window> JobFigures runJob(benchmark::State& state, const QString
     if (!preview) {
         state.SkipWithError("no preview");
         report::setPrintTargetHook({});
-        return job;
+        return;
     }
     preview->pageView()->repaint();
     // What the list and the first page took: the pages printed after them add nothing to it.
@@ -191,6 +190,15 @@ template <class Window> JobFigures runJob(benchmark::State& state, const QString
     QCoreApplication::processEvents();
     QFile::remove(pdf);
     report::setPrintTargetHook({});
+}
+
+// The same in a window opened for it; the window is closed after.
+template <class Window> JobFigures runJob(benchmark::State& state, const QString& last)
+{
+    JobFigures job;
+    YearWindow<Window> year;
+    if (!year.open(state, periodEnd(last))) return job;
+    searchAndPrint(year, state, job);
     return job;
 }
 
@@ -239,6 +247,43 @@ template <class First, class Second> void jobAfterJob(benchmark::State& state)
     state.counters["first_closed_MB"] = closed;
     state.counters["first_closed_file_MB"] = closedFile; // of it, mapped files: libraries, fonts
 }
+
+// The windows' own path as an operator takes it, in one process: the per-partner ledger's year
+// searched, previewed and printed, searched again in the same window (half a year, then the whole
+// year: each search lets go of the list it replaces), the window closed, then the sales by date's
+// year job. Its peak is the program's for a year job whatever ran before.
+void BM_YearWindowsPath(benchmark::State& state)
+{
+    JobFigures first, other;
+    double searchedAgain = 0, peak = 0, start = 0;
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        start = residentMb();
+        {
+            YearWindow<frmMutuality> year;
+            if (!year.open(state, periodEnd(kYearEnd))) break;
+            searchAndPrint(year, state, first);
+            if (!first.done) break;
+            year.window->txtInput_2->setText(periodEnd(kHalfYearEnd));
+            year.search();
+            year.window->txtInput_2->setText(periodEnd(kYearEnd));
+            year.search();
+            searchedAgain = peakMb();
+        }
+        other = runJob<frmDealDate>(state, kYearEnd);
+        if (!other.done) break;
+        // Each job starts the peak again from what the process holds: the path's is the larger.
+        peak = std::max(searchedAgain, peakMb());
+        state.SetIterationTime(secondsSince(began));
+    }
+    state.counters["start_MB"] = start;
+    state.counters["first_job_peak_MB"] = first.peak;
+    state.counters["searched_again_peak_MB"] = searchedAgain;
+    state.counters["peak_MB"] = peak;
+    state.counters["rows"] = first.rows;
+    state.counters["other_rows"] = other.rows;
+}
+BENCHMARK(BM_YearWindowsPath)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 // A year of the ledger rows a search reads (the year as ?1 and ?2), stepped through once with every
 // column read: the yardstick a search is held against.

@@ -3,6 +3,7 @@
 #include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/FileErrors.h"
+#include "platform/shell/TestHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,11 @@
 
 namespace {
 
-std::function<bool(FileBuildStep)>& faultHook()
-{
-    static std::function<bool(FileBuildStep)> hook;
-    return hook;
-}
+shell::TestHook<bool(FileBuildStep)> faultHook;
 
 bool injected(FileBuildStep step)
 {
-    return faultHook() && faultHook()(step);
+    return faultHook.ask(false, step);
 }
 
 const QString kInjected = QStringLiteral("The database engine could not complete the operation.");
@@ -78,7 +75,7 @@ QString FileOpenElsewhereText()
 
 void SetFileBuildFaultForTests(std::function<bool(FileBuildStep)> fault)
 {
-    faultHook() = std::move(fault);
+    faultHook.set(std::move(fault));
 }
 
 FileBuildResult BuildFileByRename(const QString& source, const QString& target, const FileBuildOptions& options)

@@ -34,6 +34,11 @@ void ShowError(const QString& prompt, const QString& title)
     ui::showMessage(prompt, title.isEmpty() ? AppTitle : title, ui::Buttons::Ok, ui::Icon::Critical);
 }
 
+void ShowOutOfMemory()
+{
+    ShowError(QStringLiteral("메모리가 부족합니다."));
+}
+
 void ShowCannotRun(const QString& program)
 {
     ShowError(program + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), AppTitle);

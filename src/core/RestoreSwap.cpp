@@ -2,6 +2,7 @@
 
 #include "core/DataFolderLock.h"
 #include "platform/shell/FileErrors.h"
+#include "platform/shell/TestHooks.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/MessageService.h"
 
@@ -29,11 +30,7 @@ const QByteArray kHeader = "Orvane restore journal 2";
 const QByteArray kOlderHeader = "Orvane restore journal 1";
 const QString kOlderStagingInfix = QStringLiteral(".복구중-");
 
-std::function<bool(int)>& stopHook()
-{
-    static std::function<bool(int)> hook;
-    return hook;
-}
+shell::TestHook<bool(int)> stopHook;
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 
@@ -256,7 +253,7 @@ QString OlderRestoreStagingPath(const QString& dataFolder, const QString& stamp)
     return folderPath(dataFolder) + kOlderStagingInfix + stamp;
 }
 
-void SetRestoreSwapStopForTests(std::function<bool(int step)> stop) { stopHook() = std::move(stop); }
+void SetRestoreSwapStopForTests(std::function<bool(int step)> stop) { stopHook.set(std::move(stop)); }
 
 RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
 {
@@ -265,7 +262,7 @@ RestoreSwapResult SwapRestoredFiles(const RestoreSwapPlan& given)
     RestoreSwapResult result;
     const QString journal = RestoreJournalPath(plan.dataFolder);
     int step = 0;
-    const auto stop = [&step, &result] { return result.pending = stopHook() && stopHook()(++step); };
+    const auto stop = [&step, &result] { return result.pending = stopHook.ask(false, ++step); };
 
     for (const QString& pending : { journal, OlderRestoreJournalPath(plan.dataFolder) })
         if (present(pending)) {

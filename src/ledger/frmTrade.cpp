@@ -19,8 +19,10 @@
 #include "ledger/frmVDeci.h"
 #include "links/CallerQueue.h"
 #include "platform/grid/Grid.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
@@ -48,6 +50,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -527,27 +530,44 @@ void frmTrade::InitForm(int nMode)
 
 void frmTrade::LoadTradeList(const QString& code, bool wholeFile)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TradeListQuery q = BuildTradeListQuery(
-        TradeMode, CuClass, code, wholeFile, CmbYY->currentText(), CmbMM->currentText());
-    RsPtr rs = OpenDB(q.sql, true, q.params);
-    m_listedYear = CmbYY->currentText();
-    ListedRows = rs ? rs->recordCount() : 0;
-    m_stamps.clear();
-    if (rs) {
-        grdList->loadRecordset(*rs, ListedRows + 1, TradeColCount);
-        showQuantities(grdList, *rs, ListedRows);
-        m_stamps.reserve(ListedRows);
-        for (int r = 0; r < ListedRows; ++r) {
-            rs->move(r);
-            m_stamps.insert(rs->value(ColCode - 1).toInt(), rs->value(TradeColCount + 1).toLongLong());
+    bool ranOut = false;
+    {
+        ui::BusyCursor busy;
+        const TradeListQuery q = BuildTradeListQuery(
+            TradeMode, CuClass, code, wholeFile, CmbYY->currentText(), CmbMM->currentText());
+        try {
+            RsPtr rs = OpenDB(q.sql, true, q.params);
+            m_listedYear = CmbYY->currentText();
+            ListedRows = rs ? rs->recordCount() : 0;
+            m_stamps.clear();
+            if (rs) {
+                grdList->loadRecordset(*rs, ListedRows + 1, TradeColCount);
+                showQuantities(grdList, *rs, ListedRows);
+                m_stamps.reserve(ListedRows);
+                for (int r = 0; r < ListedRows; ++r) {
+                    rs->move(r);
+                    m_stamps.insert(rs->value(ColCode - 1).toInt(), rs->value(TradeColCount + 1).toLongLong());
+                }
+            } else {
+                grdList->clearSheet();
+                grdList->setMaxRows(1);
+            }
+        } catch (const std::bad_alloc&) {
+            // A month that does not fit is not listed in part: the window stays, its list empty and
+            // its entry line first, so nothing typed can land on a line it does not show.
+            ranOut = true;
+            m_listedYear = CmbYY->currentText();
+            ListedRows = 0;
+            m_stamps.clear();
+            grdList->clearSheet();
+            grdList->setMaxRows(1);
         }
-    } else {
-        grdList->clearSheet();
-        grdList->setMaxRows(1);
+        grdList->setBlockForeColor(ColUnpaid, 1, ColUnpaid, grdList->maxRows(), kRed);
     }
-    grdList->setBlockForeColor(ColUnpaid, 1, ColUnpaid, grdList->maxRows(), kRed);
-    QApplication::restoreOverrideCursor();
+    if (ranOut) {
+        shell::giveBackFreedMemory();
+        ShowOutOfMemory();
+    }
 
     if (SettingUp) {
         grdList->setColumnList(ColKind, { ::KindText(TradeMode, false), ::KindText(TradeMode, true) });

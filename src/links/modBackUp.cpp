@@ -4,6 +4,7 @@
 #include "core/WindowHelpers.h"
 #include "links/frmMsgBackUp.h"
 #include "platform/shell/Processes.h"
+#include "platform/shell/TestHooks.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "platform/settings/Settings.h"
@@ -85,11 +86,8 @@ QString chooseWithDialog(const QString& start)
         QApplication::activeWindow(), QStringLiteral("서버 백업 폴더 선택"), start, QStringLiteral("dlgServerFolder"));
 }
 
-ServerFolderChooser& serverFolderChooser()
-{
-    static ServerFolderChooser chooser = chooseWithDialog;
-    return chooser;
-}
+// A test's chooser in place of the dialog.
+shell::TestHook<QString(const QString&)> serverFolderChooser;
 
 } // namespace
 
@@ -129,7 +127,8 @@ bool EnsureServerBackUpFolder()
         if (QFileInfo(remembered).isDir()) start = remembered;
     }
     for (;;) {
-        const QString chosen = serverFolderChooser()(start).trimmed();
+        const auto chooser = serverFolderChooser.get();
+        const QString chosen = (chooser ? (*chooser)(start) : chooseWithDialog(start)).trimmed();
         if (chosen.isEmpty()) return false;
         const QString problem = serverFolderProblem(chosen);
         if (problem.isEmpty()) {
@@ -143,7 +142,7 @@ bool EnsureServerBackUpFolder()
 
 void SetServerFolderChooserForTests(ServerFolderChooser chooser)
 {
-    serverFolderChooser() = chooser ? std::move(chooser) : ServerFolderChooser(chooseWithDialog);
+    serverFolderChooser.set(std::move(chooser));
 }
 
 QString BackUpSwitch(long mode)

@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Processes.h"
+#include "platform/shell/TestHooks.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -221,15 +222,11 @@ private:
     bool m_busy = false;
 };
 
-std::function<void(LedgerlyMigrationStep)>& migrationHook()
-{
-    static std::function<void(LedgerlyMigrationStep)> hook;
-    return hook;
-}
+shell::TestHook<void(LedgerlyMigrationStep)> migrationHook;
 
 void stepReached(LedgerlyMigrationStep step)
 {
-    if (migrationHook()) migrationHook()(step);
+    migrationHook.tell(step);
 }
 
 } // namespace
@@ -332,7 +329,7 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
 
 void SetLedgerlyMigrationHookForTests(std::function<void(LedgerlyMigrationStep)> hook)
 {
-    migrationHook() = std::move(hook);
+    migrationHook.set(std::move(hook));
 }
 
 void ShowLedgerly(QString dataFolder, const QString& oldFileName)

@@ -8,6 +8,7 @@
 #include "reports/YearPass.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/SideBySide.h"
+#include "platform/shell/TestHooks.h"
 
 #include "platform/dao/Database.h"
 #include "platform/rows/RowSource.h"
@@ -215,7 +216,7 @@ struct Layout
     std::vector<Partner> partners;
 };
 
-std::function<void()> betweenReads;
+shell::TestHook<void()> betweenReads;
 
 std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filter)
 {
@@ -230,7 +231,7 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     std::unique_ptr<dao::ReadView> view = HoldDBView(db);
     if (!view) return std::nullopt;
     if (!ReadPass(db, inParts, { periodQuery(filter, inParts) }, parts)) return std::nullopt;
-    if (betweenReads) betweenReads();
+    betweenReads.tell();
     // Read side by side, the carried balances need only the register's; one counterpart's lines,
     // read through its index, take its carried balance by one lookup.
     std::optional<QHash<qint64, qint64>> registered;
@@ -380,7 +381,7 @@ std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFil
 
 void SetMutualityBetweenReadsForTests(std::function<void()> hook)
 {
-    betweenReads = std::move(hook);
+    betweenReads.set(std::move(hook));
 }
 
 QString MutualityOilText(const MutualityRow& row, int mode)

@@ -61,8 +61,13 @@ ReportFrame::ReportFrame(const QString& workTable, int cols, int minRows, int co
 ReportFrame::~ReportFrame()
 {
     // The list the grid shows goes now, the window's own already has: what it held is given back.
-    if (grdList && grdList->hasRowSource()) grdList->setMaxRows(m_minRows);
+    if (grdList) letGoOfListRows();
     shell::giveBackFreedMemory();
+}
+
+void ReportFrame::letGoOfListRows()
+{
+    if (grdList->hasRowSource()) grdList->setMaxRows(m_minRows);
 }
 
 void ReportFrame::buildControls()
@@ -265,7 +270,7 @@ ReportFilter ReportFrame::listFilter() const
 void ReportFrame::clearList()
 {
     // A list shown from its rows goes with them; the grid keeps its designed rows.
-    if (grdList->hasRowSource()) grdList->setMaxRows(m_minRows);
+    letGoOfListRows();
     ClearBlock(grdList, 1, 1, m_cols, grdList->maxRows());
     grdList->setBlockForeColor(1, 1, m_cols, grdList->maxRows(), QColor());
     grdList->setBlockBackColor(1, 1, m_cols, grdList->maxRows(), QColor());

@@ -130,6 +130,9 @@ protected:
     void setFilledRows(int rows) { m_filled = rows; }
     // Clears every data cell; the row count stays. The list is then of the period in the boxes.
     void clearList();
+    // The grid lets go of the rows it shows from a list (the designed rows stay, empty), so that the
+    // list's memory goes with the window's last hold on it.
+    void letGoOfListRows();
     // The rows about to be listed are those of the period in the boxes (clearList notes it too).
     void noteListedPeriod();
     // The customer strip for a grid row (its code column).

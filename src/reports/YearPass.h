@@ -29,7 +29,7 @@ template <class Make> auto ListOrRefusal(Make&& make) -> decltype(make())
     } catch (const std::bad_alloc&) {
         list.reset();
         shell::giveBackFreedMemory();
-        ShowError(QStringLiteral("메모리가 부족합니다."));
+        ShowOutOfMemory();
     } catch (const std::exception&) {
         list.reset();
         shell::giveBackFreedMemory();

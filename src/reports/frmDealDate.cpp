@@ -264,14 +264,13 @@ bool frmDealDate::counterpartFilterOn() const
     return !txtCusCode->text().trimmed().isEmpty();
 }
 
-void frmDealDate::RefreshList()
+bool frmDealDate::openYear(const QString& yearOf)
 {
-    BusyCursor busy;
     DAO_CloseObj(m_yearDb);
-    const QString path = DealDateYearFile(txtInput_1->text());
+    const QString path = DealDateYearFile(yearOf);
     if (!QFileInfo(path).isFile()) {
         ShowError(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
-        return;
+        return false;
     }
     dao::Error error;
     // Shared, and only read through: the year file may be the one the rest of the program writes.
@@ -279,18 +278,49 @@ void frmDealDate::RefreshList()
     if (!m_yearDb) {
         // Held exclusively by another program, or not a database: the layer says which.
         ShowError(error.description, AppTitle);
-        return;
+        return false;
     }
     // Read through its page cache, not mapped: a pass the parts cannot share (a file another desk
     // has replaced meanwhile) would otherwise map most of a year into the program.
     m_yearDb->scalar(QStringLiteral("PRAGMA mmap_size = 0"));
+    return true;
+}
 
-    const ReportFilter filter = listFilter();
+std::optional<DealDateSheet> frmDealDate::readSheet(const ReportFilter& filter)
+{
     std::optional<DealDateSheet> sheet = ReadDealDateList(m_yearDb, filter);
     if (sheet) sheet = readLaterYears(std::move(*sheet), filter);
-    // A search that failed (and said why) leaves the list it was to replace.
-    if (!sheet) return;
+    return sheet;
+}
+
+void frmDealDate::RefreshList()
+{
+    BusyCursor busy;
+    const QString yearOf = txtInput_1->text();
+    // A year file that is not there or does not open leaves the list as it was.
+    if (!openYear(yearOf)) return;
+    const ReportFilter filter = listFilter();
+    // The list shown goes before the next is read: kept, a year's list and the next being built
+    // would be in memory at once.
+    letGoOfListRows();
+    m_sheet = std::make_shared<const DealDateSheet>();
+    std::optional<DealDateSheet> sheet = readSheet(filter);
+    if (!sheet && m_listed) {
+        // A search that failed (and said why) shows the list it was to replace, read again now that
+        // what the failed one took is given back.
+        if (openYear(m_listed->yearOf)) sheet = readSheet(m_listed->filter);
+        if (sheet) {
+            m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
+            showSheet();
+            return;
+        }
+    }
     clearList();
+    if (!sheet) {
+        m_listed.reset();
+        return;
+    }
+    m_listed = Listed { yearOf, filter };
     m_sheet = std::make_shared<const DealDateSheet>(std::move(*sheet));
     showSheet();
 }

@@ -34,6 +34,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Holds the year file of yearOf's date, or says why not.
+    bool openYear(const QString& yearOf);
+    // The list of the period, read from the year file held and those after it; nullopt once the
+    // operator has been told why not.
+    std::optional<DealDateSheet> readSheet(const ReportFilter& filter);
     void showSheet();
     void headerClicked(int col, int row);
     QString paymentLabel() const;
@@ -41,5 +46,12 @@ private:
     // The list shown; the grid reads it as it draws and a print as it lays out its pages.
     std::shared_ptr<const DealDateSheet> m_sheet = std::make_shared<const DealDateSheet>();
     DbPtr m_yearDb;
+    // What the list shown was read for, to read it again when a search fails after letting it go.
+    struct Listed
+    {
+        QString yearOf;
+        ReportFilter filter;
+    };
+    std::optional<Listed> m_listed;
     int m_gridHeight = 0;
 };

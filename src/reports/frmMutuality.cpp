@@ -286,12 +286,32 @@ void frmMutuality::RefreshList()
 {
     BusyCursor busy;
     const ReportFilter filter = listFilter();
-    std::optional<MutualitySheet> sheet = MutualitySheet();
-    // A code box holding anything but a code chooses nobody.
-    if (!filter.codeFilter || filter.code) sheet = ReadMutualityList(ActiveDB, filter);
-    // A search that failed (and said why) leaves the list it was to replace.
-    if (!sheet) return;
+    const auto read = [](const ReportFilter& f) -> std::optional<MutualitySheet> {
+        // A code box holding anything but a code chooses nobody.
+        if (f.codeFilter && !f.code) return MutualitySheet();
+        return ReadMutualityList(ActiveDB, f);
+    };
+    // The list shown goes before the next is read: kept, a year's list and the next being built
+    // would be in memory at once.
+    letGoOfListRows();
+    m_sheet = std::make_shared<const MutualitySheet>();
+    std::optional<MutualitySheet> sheet = read(filter);
+    if (!sheet && m_listed) {
+        // A search that failed (and said why) shows the list it was to replace, read again now that
+        // what the failed one took is given back.
+        sheet = read(*m_listed);
+        if (sheet) {
+            m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
+            if (!m_sheet->rows.empty()) showSheet();
+            return;
+        }
+    }
     clearList();
+    if (!sheet) {
+        m_listed.reset();
+        return;
+    }
+    m_listed = filter;
     m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
     if (m_sheet->rows.empty()) {
         grdList->setMaxRows(kMinRows);

@@ -39,5 +39,7 @@ private:
 
     // The list shown; the grid reads it as it draws and a print as it lays out its pages.
     std::shared_ptr<const MutualitySheet> m_sheet = std::make_shared<const MutualitySheet>();
+    // What it was read for, to read it again when a search fails after letting it go.
+    std::optional<ReportFilter> m_listed;
     int m_gridHeight = 0;
 };

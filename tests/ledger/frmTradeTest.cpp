@@ -10,6 +10,7 @@
 #include "links/FrmSeeIDStanbyList.h"
 #include "ledger/LedgerFixture.h"
 #include "platform/grid/Grid.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "stock/frmStock.h"
@@ -30,7 +31,9 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -891,6 +894,52 @@ TEST_F(frmTradeTest, ANewLineInAYearFileReplacedElsewhereIsToldAndNotShownAsSave
     EXPECT_EQ(GetCellText(w->grdList, ColCode, w->EntryRow), QString());
     EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = 1 AND OCode IS NULL")),
         QStringList { QStringLiteral("0") });
+}
+
+// Memory runs out as a month's lines are laid into the grid: the operator is told, the window stays
+// with an empty list and its entry line first, and the next month change lists again.
+TEST_F(frmTradeTest, AMonthThatDoesNotFitInMemoryIsToldAndTheWindowStays)
+{
+    shell::setToday(QDate(2026, 4, 15));
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    ASSERT_EQ(w->CmbMM->currentText(), QStringLiteral("04"));
+    ASSERT_EQ(w->ListedRows, 0);
+
+    // The memory runs out once, at the first block the month's list takes.
+    auto ranOut = std::make_shared<std::atomic<bool>>(false);
+    shell::SetBlockFaultForTests([ranOut](std::size_t) { return !ranOut->exchange(true); });
+    {
+        ScriptedResponder answers;
+        answers.expect(QStringLiteral("메모리가 부족합니다."));
+        w->CmbMM->setFocus();
+        QApplication::processEvents();
+        drive::press(Qt::Key_Up);
+        QApplication::processEvents();
+        EXPECT_EQ(answers.shown().size(), 1);
+    }
+    shell::SetBlockFaultForTests({});
+    EXPECT_TRUE(ranOut->load());
+    EXPECT_EQ(ui::Forms::find(QStringLiteral("frmTrade")), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->CmbMM->currentText(), QStringLiteral("03"));
+    EXPECT_EQ(w->ListedRows, 0);
+    EXPECT_EQ(w->grdList->maxRows(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    w->CmbMM->setFocus();
+    QApplication::processEvents();
+    drive::press(Qt::Key_Down);
+    QApplication::processEvents();
+    w->CmbMM->setFocus();
+    QApplication::processEvents();
+    drive::press(Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(w->CmbMM->currentText(), QStringLiteral("03"));
+    const QStringList shown = listed(w);
+    EXPECT_FALSE(shown.isEmpty());
+    w->LoadTradeList(QString(), false);
+    EXPECT_EQ(listed(w), shown);
 }
 
 } // namespace

@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -476,7 +479,7 @@ TEST_F(frmDealDateTest, EveryCaptionButtonAndHeaderShowsWhole)
 }
 
 // Memory runs out while the year's lines are read on the parts' threads: the search fails and says
-// so, the list and totals stay as they were, and the next search works.
+// so, the list and totals shown again are those it was to replace, and the next search works.
 TEST_F(frmDealDateTest, ASearchThatRunsOutOfMemorySaysSoAndKeepsTheList)
 {
     dealer();
@@ -490,7 +493,9 @@ TEST_F(frmDealDateTest, ASearchThatRunsOutOfMemorySaysSoAndKeepsTheList)
     ASSERT_FALSE(rows.isEmpty());
 
     w->txtInput_1->setText(QStringLiteral("2026-03-10"));
-    shell::SetBlockFaultForTests([](std::size_t) { return true; });
+    // The memory runs out once: what the failed search took is back for the list it replaced.
+    auto ranOut = std::make_shared<std::atomic<bool>>(false);
+    shell::SetBlockFaultForTests([ranOut](std::size_t) { return !ranOut->exchange(true); });
     {
         ScriptedResponder answers;
         answers.expect(QStringLiteral("메모리가 부족합니다."));
@@ -504,6 +509,35 @@ TEST_F(frmDealDateTest, ASearchThatRunsOutOfMemorySaysSoAndKeepsTheList)
 
     w->btnSearch->click();
     EXPECT_NE(text(gridRows(w)), text(rows));
+    EXPECT_FALSE(gridRows(w).isEmpty());
+}
+
+// A second search lets go of the list shown before it reads the next: the two are never in memory
+// at once. The window is watched from its own thread as the new list takes its memory.
+TEST_F(frmDealDateTest, ASecondSearchLetsGoOfTheListShownBeforeReadingTheNext)
+{
+    dealer();
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_1->setText(QStringLiteral("2026-01-01"));
+    w->txtInput_2->setText(QStringLiteral("2026-12-31"));
+    w->btnSearch->click();
+    ASSERT_FALSE(gridRows(w).isEmpty());
+
+    const std::thread::id windowThread = std::this_thread::get_id();
+    int blocks = 0;
+    int oldListHeld = 0;
+    shell::SetBlockFaultForTests([&](std::size_t) {
+        if (std::this_thread::get_id() != windowThread) return false;
+        ++blocks;
+        if (!w->sheet().rows.empty() || w->grdList->hasRowSource()) ++oldListHeld;
+        return false;
+    });
+    w->txtInput_1->setText(QStringLiteral("2026-03-10"));
+    w->btnSearch->click();
+    shell::SetBlockFaultForTests({});
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(oldListHeld, 0);
     EXPECT_FALSE(gridRows(w).isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "core/RestoreSwap.h"
 #include "platform/dao/Database.h"
 #include "platform/shell/Clock.h"
+#include "platform/shell/TestHooks.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDir>
@@ -218,15 +219,11 @@ JobResult failed(const QString& message)
     return result;
 }
 
-std::function<void(int)>& backupStepHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
+shell::TestHook<void(int)> backupStepHook;
 
 void backupStep(int step)
 {
-    if (backupStepHook()) backupStepHook()(step);
+    backupStepHook.tell(step);
 }
 
 // A database the engine could not read, in the words of the archive's other faults: the engine's own
@@ -271,7 +268,7 @@ QString BackupFileName(const QDateTime& when, bool afterSales)
         + QStringLiteral(".zip");
 }
 
-void SetBackupStepForTests(std::function<void(int step)> step) { backupStepHook() = std::move(step); }
+void SetBackupStepForTests(std::function<void(int step)> step) { backupStepHook.set(std::move(step)); }
 
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales, const QDateTime& when)
 {

@@ -1,6 +1,7 @@
 #include "platform/grid/GridModel.h"
 
 #include "platform/dao/Recordset.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/text/Format.h"
 #include "platform/text/TypedFigure.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace grid {
 
@@ -86,8 +88,10 @@ struct GridModel::Column
     Qt::Alignment alignment;
     bool alignmentSet = false;
     bool locked = false;
-    std::vector<QString> text; // every type but Number, from row m_base on
-    std::vector<double> value; // Number, from row m_base on; NaN is an empty cell
+    // A month's or a year's rows are long columns: taken as the list blocks are, they are given back
+    // whole when the sheet is cleared, and a sheet that does not fit fails as they do.
+    shell::BigVector<QString> text; // every type but Number, from row m_base on
+    shell::BigVector<double> value; // Number, from row m_base on; NaN is an empty cell
     std::vector<QRgb> back; // from row 0 on, empty until a colour is set; 0 is the normal colour
     std::vector<QRgb> fore;
 
@@ -200,8 +204,8 @@ void GridModel::reserveStored(Column& c, int first, int last)
 void GridModel::freeStored()
 {
     for (Column& c : m_cols) {
-        std::vector<QString>().swap(c.text);
-        std::vector<double>().swap(c.value);
+        shell::BigVector<QString>().swap(c.text);
+        shell::BigVector<double>().swap(c.value);
     }
     m_base = 0;
 }
@@ -603,12 +607,12 @@ void GridModel::setColumnType(int col, CellType type)
             const double v = c->value[i];
             if (!std::isnan(v)) c->text[i] = plainNumber(v, c->number.decimals);
         }
-        std::vector<double>().swap(c->value);
+        shell::BigVector<double>().swap(c->value);
     } else if (!wasNumber && c->isNumber()) {
         c->value.assign(c->text.size(), kEmpty);
         for (size_t i = 0; i < c->text.size(); ++i)
             c->value[i] = text::parseNumber(c->text[i]).value_or(kEmpty);
-        std::vector<QString>().swap(c->text);
+        shell::BigVector<QString>().swap(c->text);
     }
     if (m_rows > 0) emitChanged(col, 1, col, m_rows);
 }
@@ -704,18 +708,28 @@ void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
 
     // Only what the records fill needs room; the rest is empty.
     freeStored();
-    for (int f = 0; f < fields && records > 0; ++f)
-        reserveStored(m_cols[size_t(f)], 0, records - 1);
     const int saved = rs.absolutePosition();
-    for (int r = 0; r < records; ++r) {
-        rs.move(r);
-        for (int f = 0; f < fields; ++f) {
-            Column& c = m_cols[size_t(f)];
-            if (c.isNumber())
-                c.value[size_t(r)] = variantNumber(rs.value(f));
-            else
-                c.text[size_t(r)] = variantText(rs.value(f));
+    try {
+        for (int f = 0; f < fields && records > 0; ++f)
+            reserveStored(m_cols[size_t(f)], 0, records - 1);
+        for (int r = 0; r < records; ++r) {
+            rs.move(r);
+            for (int f = 0; f < fields; ++f) {
+                Column& c = m_cols[size_t(f)];
+                if (c.isNumber())
+                    c.value[size_t(r)] = variantNumber(rs.value(f));
+                else
+                    c.text[size_t(r)] = variantText(rs.value(f));
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // Rows that do not fit are not shown in part: the sheet is left empty, of the rows asked
+        // for at least, and the caller tells the operator.
+        freeStored();
+        setMaxRows(minRows);
+        rs.move(saved);
+        if (m_rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), m_rows);
+        throw;
     }
     rs.move(saved);
     if (m_rows > 0 && maxCols() > 0) emitChanged(1, 1, maxCols(), m_rows);

@@ -133,6 +133,7 @@ public:
     // count, or minRows when that is larger. Headers, column formats and colours of remaining rows
     // stay. The set's position is kept. A row source is let go.
     // Only the first `fields` fields are loaded when given (the rest of a row is read from the set).
+    // Rows that do not fit in memory throw std::bad_alloc with every data cell empty and minRows rows.
     void loadRecordset(dao::Recordset& rs, int minRows = 0, int fields = -1);
     // Replaces a text column's cells from row firstRow on, one text a row, as one change: a list
     // loaded and then given the texts its column shows. Rows beyond the sheet are ignored; a number

@@ -1,4 +1,5 @@
 #include "platform/shell/BigBlocks.h"
+#include "platform/shell/TestHooks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,18 +19,18 @@ std::size_t mappedSize(std::size_t bytes)
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-std::function<bool(std::size_t)> blockFault;
+TestHook<bool(std::size_t)> blockFault;
 
 } // namespace
 
 void SetBlockFaultForTests(std::function<bool(std::size_t bytes)> fault)
 {
-    blockFault = std::move(fault);
+    blockFault.set(std::move(fault));
 }
 
 void* takeBlock(std::size_t bytes)
 {
-    if (blockFault && blockFault(bytes)) throw std::bad_alloc();
+    if (blockFault.ask(false, bytes)) throw std::bad_alloc();
     if (bytes < kBigBlock) return ::operator new(bytes, std::align_val_t(kBlockAlignment));
     const std::size_t size = mappedSize(bytes);
     // Mapped with a huge page's slack and trimmed, so that the block starts on a huge page.
@@ -55,6 +56,12 @@ void setUpHeap()
     // what is freed between blocks in use goes back with giveBackFreedMemory().
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    // Left to itself the heap opens a pool for each thread that finds the others busy, up to eight
+    // per core, and reserves 64 MB of address space for each: the threads that read a year's list
+    // would leave the process holding a few hundred megabytes it does not use, and under a limit on
+    // its address space a later list could not be had at all. The long vectors come in blocks of
+    // their own (takeBlock), so the threads share two pools with little waiting.
+    ::mallopt(M_ARENA_MAX, kHeapPools);
 #endif
 }
 

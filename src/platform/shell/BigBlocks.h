@@ -18,10 +18,13 @@ constexpr std::size_t kBlockAlignment = 64;
 void* takeBlock(std::size_t bytes);
 void releaseBlock(void* block, std::size_t bytes);
 
+// How many pools the heap shares among every thread of the program.
+constexpr int kHeapPools = 2;
+
 // Sets the heap up to give back what a long list freed: at the heap's own settings each thread's
 // pool keeps up to twice the largest block freed so far (64 MB at most) for later, and the pools of
-// the threads that read a year's list in parts would hold a few hundred megabytes after it. Called
-// once, first thing.
+// the threads that read a year's list in parts would hold a few hundred megabytes after it. Also
+// keeps the pools to kHeapPools. Called once, first thing, before any thread starts.
 void setUpHeap();
 
 // Gives what the heap holds free back to the system. The heap keeps freed memory for its next

@@ -1,4 +1,5 @@
 #include "platform/shell/FileErrors.h"
+#include "platform/shell/TestHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,17 +53,13 @@ QString FileErrorText(int error)
 
 namespace {
 
-std::function<void(const QString&, bool)>& syncObserver()
-{
-    static std::function<void(const QString&, bool)> observer;
-    return observer;
-}
+shell::TestHook<void(const QString&, bool)> syncObserver;
 
 } // namespace
 
 void SetDiskSyncObserverForTests(std::function<void(const QString& path, bool folder)> observer)
 {
-    syncObserver() = std::move(observer);
+    syncObserver.set(std::move(observer));
 }
 
 // Writes the file's data and then the folder's entry for it to the disk, so a rename that follows
@@ -78,7 +75,7 @@ bool SyncPathToDisk(const QString& path, bool folder, int* error)
     const bool ok = ::fsync(fd) == 0;
     if (!ok && error) *error = errno;
     ::close(fd);
-    if (ok && syncObserver()) syncObserver()(path, folder);
+    if (ok) syncObserver.tell(path, folder);
     return ok;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/shell/SideBySide.h"
+#include "platform/shell/TestHooks.h"
 
 #include <exception>
 #include <mutex>
@@ -10,13 +11,13 @@ namespace shell {
 
 namespace {
 
-std::function<bool(int)> threadStartFault;
+TestHook<bool(int)> threadStartFault;
 
 } // namespace
 
 void SetThreadStartFaultForTests(std::function<bool(int part)> fault)
 {
-    threadStartFault = std::move(fault);
+    threadStartFault.set(std::move(fault));
 }
 
 void runSideBySide(int count, const std::function<void(int part)>& work)
@@ -37,7 +38,7 @@ void runSideBySide(int count, const std::function<void(int part)>& work)
     here.reserve(others.capacity());
     for (int part = 1; part < count; ++part) {
         try {
-            if (threadStartFault && threadStartFault(part))
+            if (threadStartFault.ask(false, part))
                 throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
             others.emplace_back(run, part);
         } catch (...) {

@@ -3,9 +3,14 @@
 // size, and a block that cannot be had throws as the heap does.
 #include "platform/shell/BigBlocks.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,6 +69,41 @@ TEST(BigBlocksTest, ABlockThatCannotBeHadThrowsBadAlloc)
     // What it held before is whole.
     for (size_t i = 0; i < numbers.size(); ++i)
         ASSERT_EQ(numbers[i], std::int32_t(i));
+}
+
+// A test sets and clears the fault while the parts of a list take blocks on their own threads: each
+// asks the fault that stands, or none, never one being replaced under it.
+TEST(BigBlocksTest, AFaultSetAndClearedWhileOtherThreadsTakeBlocksIsAskedWhole)
+{
+    std::atomic<bool> done { false };
+    std::atomic<long> asked { 0 };
+    std::atomic<long> wrong { 0 };
+    std::vector<std::thread> parts;
+    for (int t = 0; t < 3; ++t)
+        parts.emplace_back([&] {
+            while (!done.load()) {
+                try {
+                    shell::releaseBlock(shell::takeBlock(64), 64);
+                } catch (const std::bad_alloc&) {
+                    // the fault that stood said so
+                }
+            }
+        });
+    for (int i = 0; i < 20000; ++i) {
+        // Held on the heap beside the function, as a test's captures are.
+        std::array<char, 64> mark {};
+        mark.fill(char(i % 2 == 0 ? 'a' : 'b'));
+        shell::SetBlockFaultForTests([mark, &asked, &wrong](std::size_t) {
+            asked.fetch_add(1);
+            if (std::count(mark.begin(), mark.end(), mark[0]) != long(mark.size())) wrong.fetch_add(1);
+            return mark[0] == 'a';
+        });
+        shell::SetBlockFaultForTests({});
+    }
+    done = true;
+    for (std::thread& t : parts)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace
