@@ -661,8 +661,23 @@ bool commit(const QString& name, const Changer& change)
         }
         if (swap != Swap::Exchanged) return true;
         const Content displaced = readBytes(temporary);
+        if (displaced == atPath) {
+            QFile::remove(temporary);
+            return true;
+        }
+        // Another program put its file in place in between. It goes straight back, before that
+        // program reads ours and writes on top of it without its own last line, and the change is
+        // made afresh on it.
+        if (swapIn(temporary, path, true) == Swap::Exchanged) {
+            const Content ours { true, next };
+            // A write newer still came meanwhile and was just put aside: it is the one to keep.
+            if (readBytes(temporary) != ours) swapIn(temporary, path, true);
+            QFile::remove(temporary);
+            base = atPath = readBytes(path);
+            putBack = false;
+            continue;
+        }
         QFile::remove(temporary);
-        if (displaced == atPath) return true;
         base = displaced;
         atPath = { true, next };
         putBack = true;
