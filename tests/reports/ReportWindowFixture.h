@@ -6,10 +6,16 @@
 #include "core/Global.h"
 #include "customers/CustomerFixture.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
 #include "TestPaths.h"
 
 class ReportWindowFixture : public CustomerFixture
@@ -34,6 +40,34 @@ protected:
         report::setPreviewFirst(true);
         shell::setToday({});
         CustomerFixture::TearDown();
+    }
+
+    // A year window searched over the year, then over a shorter period while it is watched from its
+    // own thread as the new list takes its memory: the list shown before is let go of first, so the
+    // two are never in memory at once.
+    template <class Window>
+    static void expectASecondSearchLetsGoOfTheFirst(Window* w, const std::function<bool()>& listShown)
+    {
+        w->txtInput_1->setText(QStringLiteral("2026-01-01"));
+        w->txtInput_2->setText(QStringLiteral("2026-12-31"));
+        w->btnSearch->click();
+        ASSERT_TRUE(listShown());
+
+        const std::thread::id windowThread = std::this_thread::get_id();
+        int blocks = 0;
+        int oldListHeld = 0;
+        shell::SetBlockFaultForTests([&](std::size_t) {
+            if (std::this_thread::get_id() != windowThread) return false;
+            ++blocks;
+            if (!w->sheet().rows.empty() || w->grdList->hasRowSource()) ++oldListHeld;
+            return false;
+        });
+        w->txtInput_1->setText(QStringLiteral("2026-03-10"));
+        w->btnSearch->click();
+        shell::SetBlockFaultForTests({});
+        EXPECT_GT(blocks, 0);
+        EXPECT_EQ(oldListHeld, 0);
+        EXPECT_TRUE(listShown());
     }
 
     QString pdfPath;

@@ -682,26 +682,7 @@ TEST_F(frmMutualityTest, ASecondSearchLetsGoOfTheListShownBeforeReadingTheNext)
     dealer();
     frmMutuality* w = openWindow(1);
     ASSERT_NE(w, nullptr);
-    w->txtInput_1->setText(QStringLiteral("2026-01-01"));
-    w->txtInput_2->setText(QStringLiteral("2026-12-31"));
-    w->btnSearch->click();
-    ASSERT_FALSE(gridRows(w).isEmpty());
-
-    const std::thread::id windowThread = std::this_thread::get_id();
-    int blocks = 0;
-    int oldListHeld = 0;
-    shell::SetBlockFaultForTests([&](std::size_t) {
-        if (std::this_thread::get_id() != windowThread) return false;
-        ++blocks;
-        if (!w->sheet().rows.empty() || w->grdList->hasRowSource()) ++oldListHeld;
-        return false;
-    });
-    w->txtInput_1->setText(QStringLiteral("2026-03-10"));
-    w->btnSearch->click();
-    shell::SetBlockFaultForTests({});
-    EXPECT_GT(blocks, 0);
-    EXPECT_EQ(oldListHeld, 0);
-    EXPECT_FALSE(gridRows(w).isEmpty());
+    expectASecondSearchLetsGoOfTheFirst(w, [w] { return !gridRows(w).isEmpty(); });
 }
 
 } // namespace
