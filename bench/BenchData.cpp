@@ -18,36 +18,84 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace bench {
 
 namespace {
 
-QString dataFile(const QString& name, const QStringList& generatorArgs)
+// Made by the generator on first use, under a name of this process's own and then put in place, so
+// that two programs starting on a fresh build tree never write the same file; `finish` completes
+// the file before it is put in place.
+QString dataFile(const QString& name, const QStringList& argsBefore, const QStringList& argsAfter,
+    const std::function<void(const QString&)>& finish = {})
 {
     const QString path = QDir(QStringLiteral(ORVANE_BENCH_DATA)).filePath(name);
     if (QFileInfo::exists(path)) return path;
     QDir().mkpath(QStringLiteral(ORVANE_BENCH_DATA));
     std::fprintf(stderr, "making %s ...\n", qPrintable(path));
+    const QString made = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
     QProcess gen;
     gen.setProcessChannelMode(QProcess::ForwardedChannels);
-    gen.start(QStringLiteral(ORVANE_GENDATA), generatorArgs + QStringList { path });
-    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+    // The generator takes the output's path between its other arguments.
+    gen.start(QStringLiteral(ORVANE_GENDATA), argsBefore + QStringList { made } + argsAfter);
+    if (!gen.waitForFinished(-1) || gen.exitStatus() != QProcess::NormalExit || gen.exitCode() != 0) {
+        QFile::remove(made);
         std::fprintf(stderr, "the data generator failed\n");
         std::exit(1);
     }
+    if (finish) finish(made);
+    // Another program that made the same file first keeps its own: both are the generator's same output.
+    if (!QFile::rename(made, path)) QFile::remove(made);
     return path;
 }
 
 // A dealer's year file as its first start leaves it: with the planner's statistics, measured once
-// here as the start-up measures a file that has none.
-QString withStatistics(const QString& path)
+// as the start-up measures a file that has none.
+void measureStatistics(const QString& path)
 {
     DbPtr db = dao::Database::open(path);
     if (db && !dao::hasStatistics(*db)) dao::refreshStatistics(*db);
+}
+
+// The benchmarks pick customers, oils and staff by the dealer's sizes: a file made with other sizes
+// (by an older build) ends the run rather than fail their checks.
+void checkSizes(const QString& path, const Dealer& dealer)
+{
+    DbPtr db = dao::Database::open(path);
+    const std::pair<const char*, int> tables[]
+        = { { "Customer", dealer.customers }, { "Oil", dealer.oils }, { "Charge", dealer.staff } };
+    for (const auto& [table, count] : tables) {
+        const QString sql
+            = QStringLiteral("SELECT count(*) = ?1 AND max(Code) = ?1 FROM %1").arg(QLatin1String(table));
+        if (!db || db->scalar(sql, { count }).toInt() != 1) {
+            std::fprintf(stderr, "%s does not hold the dealer's %d rows of %s: remove it and run again\n",
+                qPrintable(path), count, table);
+            std::exit(1);
+        }
+    }
+}
+
+QString yearFile(const QString& role, const Dealer& dealer)
+{
+    const QString path = dataFile(QStringLiteral("OIL%1-%2.MDB").arg(kYear).arg(role),
+        { QStringLiteral("year"), QStringLiteral("--year"), QString::number(kYear), QStringLiteral("--customers"),
+            QString::number(dealer.customers), QStringLiteral("--trades"), QString::number(dealer.ledgerRows),
+            QStringLiteral("--oils"), QString::number(dealer.oils), QStringLiteral("--staff"),
+            QString::number(dealer.staff), QStringLiteral("--post"), bigPostSource(), templateFile() },
+        {}, measureStatistics);
+    // A file an older build made may still want its statistics.
+    measureStatistics(path);
+    checkSizes(path, dealer);
     return path;
 }
+
+constexpr Dealer kBig { 100000, 1000000, 500, 2000 };
+constexpr Dealer kSmall { 10000, 100000, 500, 2000 };
+constexpr Dealer kSmokeBig { 5000, 50000, 100, 200 };
+constexpr Dealer kSmokeSmall { 500, 5000, 100, 200 };
 
 } // namespace
 
@@ -55,29 +103,24 @@ QString templateFile() { return QStringLiteral(ORVANE_BUILD_APPDIR "/RDB/OILBasi
 
 QString bigPostSource()
 {
-    const QString path = QDir(QStringLiteral(ORVANE_BENCH_DATA)).filePath(QStringLiteral("dbPost-50000.mdb"));
-    if (QFileInfo::exists(path)) return path;
-    QDir().mkpath(QStringLiteral(ORVANE_BENCH_DATA));
-    QProcess gen;
-    gen.setProcessChannelMode(QProcess::ForwardedChannels);
-    gen.start(QStringLiteral(ORVANE_GENDATA), { QStringLiteral("post"), path, QStringLiteral("50000") });
-    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) std::exit(1);
-    return path;
+    const int rows = smokeRun() ? 5000 : 50000;
+    return dataFile(QStringLiteral("dbPost-%1.mdb").arg(rows), { QStringLiteral("post") }, { QString::number(rows) });
 }
+
+const Dealer& bigDealer() { return smokeRun() ? kSmokeBig : kBig; }
+const Dealer& smallDealer() { return smokeRun() ? kSmokeSmall : kSmall; }
 
 QString bigYearFile()
 {
-    return withStatistics(dataFile(QStringLiteral("OIL%1-big.MDB").arg(kYear),
-                    { QStringLiteral("year"), QStringLiteral("--year"), QString::number(kYear),
-                      QStringLiteral("--post"), bigPostSource(), templateFile() }));
+    static const QString path = yearFile(smokeRun() ? QStringLiteral("smoke") : QStringLiteral("big"), bigDealer());
+    return path;
 }
 
 QString smallYearFile()
 {
-    return withStatistics(dataFile(QStringLiteral("OIL%1-small.MDB").arg(kYear),
-                    { QStringLiteral("year"), QStringLiteral("--year"), QString::number(kYear),
-                      QStringLiteral("--customers"), QStringLiteral("10000"), QStringLiteral("--trades"),
-                      QStringLiteral("100000"), QStringLiteral("--post"), bigPostSource(), templateFile() }));
+    static const QString path
+        = yearFile(smokeRun() ? QStringLiteral("smoke-small") : QStringLiteral("small"), smallDealer());
+    return path;
 }
 
 AppFolder::AppFolder()

@@ -1,6 +1,6 @@
-// The big dealer's files the benchmarks run on, made once by the data generator and kept in the
-// build folder, a throw-away application folder laid out like an installed one, and the set-up and
-// main() every benchmark program shares.
+// The dealer's files the benchmarks run on, made once by the data generator and kept in the build
+// folder, a throw-away application folder laid out like an installed one, and the set-up and main()
+// every benchmark program shares.
 #pragma once
 
 #include <QDate>
@@ -21,11 +21,28 @@ inline int repetitions(int measured) { return smokeRun() ? 1 : measured; }
 inline int iterations(int measured) { return smokeRun() ? 1 : measured; }
 inline QDate benchToday() { return QDate(kYear, 6, 15); }
 
-// 100,000 customers, 1,000,000 ledger rows, 500 oils, 2,000 staff, postal rows: made on first use.
+// A dealer as the generator makes it; its sizes are known with its file and checked once when the
+// file is first handed out. Customers and oils are coded from 1 without gaps.
+struct Dealer {
+    int customers;
+    int ledgerRows; // every Trade row, the opening ones included
+    int oils;
+    int staff; // people and vehicles
+};
+
+// The big dealer every benchmark takes: 100,000 customers, 1,000,000 ledger rows, 500 oils and
+// 2,000 staff when measuring. A smoke run only proves that each benchmark runs and its checks hold,
+// so there the same generator makes a small one: 5,000 customers and 50,000 ledger rows (every month
+// with lines, each customer with several), 100 oils, 200 staff. Benchmarks ask these sizes rather
+// than assume them.
+const Dealer& bigDealer();
+// Its year file, made on first use.
 QString bigYearFile();
-// The same dealer a tenth the size: 10,000 customers and 100,000 ledger rows.
+// The same dealer a tenth the size (customers and ledger rows), for what compares the two.
+const Dealer& smallDealer();
 QString smallYearFile();
-// A postal source of 50,000 rows: made on first use.
+// The postal source the dealers' addresses come from: 50,000 rows, or 5,000 in a smoke run. Made
+// on first use.
 QString bigPostSource();
 // The template as the build makes it.
 QString templateFile();

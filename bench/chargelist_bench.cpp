@@ -1,6 +1,6 @@
-// The staff and vehicle register's list on the big file: 2,000 people and vehicles, many of them with
-// a company, loaded into the window's list with their company names. The median of the repetitions
-// is the figure to hold against 100 ms.
+// The staff and vehicle register's list on the big file: its 2,000 people and vehicles, many of them
+// with a company, loaded into the window's list with their company names. The median of the
+// repetitions is the figure to hold against 100 ms.
 #include "BenchData.h"
 
 #include "platform/grid/Grid.h"
@@ -39,7 +39,7 @@ void BM_StaffListWithCompanies(benchmark::State& state)
     int withCompany = 0;
     for (int row = 1; row <= w.rowCount(); ++row)
         if (!w.grdList->cellText(FrmCharge::ColCompany, row).isEmpty()) ++withCompany;
-    if (w.rowCount() < 2000 || withCompany == 0) std::abort();
+    if (w.rowCount() < bench::bigDealer().staff || withCompany == 0) std::abort();
     state.counters["rows"] = w.rowCount();
     state.counters["with_company"] = withCompany;
 }

@@ -1,6 +1,6 @@
-// The customer search pop-up on 100,000 customers: a name part, a telephone ending, a whole telephone
-// number and a street number, each from the text to the answer with its list filled. The median of
-// the repetitions is the figure to hold against 30 ms.
+// The customer search pop-up on the big dealer's 100,000 customers: a name part, a telephone ending,
+// a whole telephone number and a street number, each from the text to the answer with its list
+// filled. The median of the repetitions is the figure to hold against 30 ms.
 #include "BenchData.h"
 
 #include "core/Global.h"
@@ -29,8 +29,9 @@ struct SearchData
     {
         bench::openBigYearOrExit(folder);
         RsPtr rs = ActiveDB->openSnapshot(
-            QStringLiteral("SELECT C_Name, Tel_Home, Addr2 FROM Customer WHERE Section = 0 AND Code >= 50000 "
-                           "AND C_Name <> '' AND Addr2 NOT LIKE '*아파트*' ORDER BY Code LIMIT 1"));
+            QStringLiteral("SELECT C_Name, Tel_Home, Addr2 FROM Customer WHERE Section = 0 AND Code >= ? "
+                           "AND C_Name <> '' AND Addr2 NOT LIKE '*아파트*' ORDER BY Code LIMIT 1"),
+            { bench::bigDealer().customers / 2 });
         if (!rs || rs->eof()) std::exit(1);
         name = rs->value(0).toString().left(2);
         const QString tel = rs->value(1).toString();

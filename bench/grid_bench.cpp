@@ -130,7 +130,8 @@ BENCHMARK(BM_GridRefillFromSnapshot)
 
 // ---- a year's ledger in a report grid -------------------------------------------------------------
 
-constexpr int kLedgerRows = 1150000;
+// A smoke run shows a tenth of them: making and filling them all takes seconds and proves no more.
+const int kLedgerRows = bench::smokeRun() ? 115000 : 1150000;
 constexpr int kLedgerCols = 8;
 
 // A ledger row as a report window keeps its list: codes and figures, texts made when shown.

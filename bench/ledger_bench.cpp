@@ -1,8 +1,7 @@
-// The ledger's bookkeeping on the big dealer's year file (100,000 customers, 1,000,000 ledger rows,
-// 500 oils): a new line (next code and its row), a deletion, a cell write and a line change, each
-// held against 30 ms and against the same statements run bare on SQLite in one transaction in the
-// same run (the "ratio" counter); the look-ups other windows and the information panel ask for, each
-// held against 2 ms.
+// The ledger's bookkeeping on the big dealer's year file: a new line (next code and its row), a
+// deletion, a cell write and a line change, each held against 30 ms and against the same statements
+// run bare on SQLite in one transaction in the same run (the "ratio" counter); the look-ups other
+// windows and the information panel ask for, each held against 2 ms.
 #include "BenchData.h"
 #include "core/Global.h"
 #include "ledger/LedgerBook.h"
@@ -50,7 +49,7 @@ void BM_NewTradeLine(benchmark::State& state)
     double opMs = 0;
     double referenceMs = 0;
     for (auto _ : state) {
-        const int customer = std::uniform_int_distribution<int>(1, 100000)(rng);
+        const int customer = std::uniform_int_distribution<int>(1, bench::bigDealer().customers)(rng);
         state.PauseTiming();
         const CustomerInfo info = CustomerInfoOf(*ActiveDB, QString::number(customer), SectionSale, CuGeneral);
         QElapsedTimer reference;
@@ -93,8 +92,8 @@ void BM_DeleteTradeLine(benchmark::State& state)
     double referenceMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int customer = std::uniform_int_distribution<int>(1, 100000)(rng);
-        const int oil = std::uniform_int_distribution<int>(1, 500)(rng);
+        const int customer = std::uniform_int_distribution<int>(1, bench::bigDealer().customers)(rng);
+        const int oil = std::uniform_int_distribution<int>(1, bench::bigDealer().oils)(rng);
         // Two finished sale lines with amounts and litres: one for the reference, one for the deletion.
         for (int code : { -1, -2 })
             ActiveDB->execute(QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, Quantity, Cost, "
@@ -147,8 +146,9 @@ void BM_LineWrite(benchmark::State& state)
     double referenceMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int customer = std::uniform_int_distribution<int>(1, 100000)(rng);
-        const int oil = std::uniform_int_distribution<int>(1, 499)(rng);
+        const int customer = std::uniform_int_distribution<int>(1, bench::bigDealer().customers)(rng);
+        // The oil after it is the one a change of oil moves to.
+        const int oil = std::uniform_int_distribution<int>(1, bench::bigDealer().oils - 1)(rng);
         for (int code : { -1, -2 })
             ActiveDB->execute(
                 QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, Quantity, Cost, "
@@ -222,8 +222,8 @@ void BM_Lookup(benchmark::State& state)
     bench::AppFolder app;
     if (!bench::openBigYear(app, state)) return;
     std::mt19937 rng(3);
-    std::uniform_int_distribution<int> customers(1, 100000);
-    std::uniform_int_distribution<int> oils(1, 500);
+    std::uniform_int_distribution<int> customers(1, bench::bigDealer().customers);
+    std::uniform_int_distribution<int> oils(1, bench::bigDealer().oils);
     for (auto _ : state) {
         const QString code = QString::number(state.range(0) == LookupOilStock ? oils(rng) : customers(rng));
         switch (state.range(0)) {

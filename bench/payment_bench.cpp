@@ -1,7 +1,7 @@
-// The payment history and the brief totals on the big dealer's year file (100,000 customers,
-// 1,000,000 ledger rows): F8's list of a counterpart's payments (held against 30 ms), a payment
-// corrected or deleted with the list loaded again (50 ms), and F5's two blocks (150 ms, and 1.5x
-// the same sums run bare on SQLite in the same run: the "ratio" counter).
+// The payment history and the brief totals on the big dealer's year file: F8's list of a
+// counterpart's payments (held against 30 ms), a payment corrected or deleted with the list loaded
+// again (50 ms), and F5's two blocks (150 ms, and 1.5x the same sums run bare on SQLite in the same
+// run: the "ratio" counter).
 #include "BenchData.h"
 #include "core/Global.h"
 #include "ledger/FrmSummary.h"
@@ -34,7 +34,7 @@ void bare(sqlite3* db, const char* sql, std::initializer_list<double> values = {
 int customerWithPayments(std::mt19937& rng)
 {
     for (;;) {
-        const int customer = std::uniform_int_distribution<int>(1, 100000)(rng);
+        const int customer = std::uniform_int_distribution<int>(1, bench::bigDealer().customers)(rng);
         if (ActiveDB->scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = ? AND Section = 5"), { customer })
                     .toInt()
                 > 0
@@ -126,7 +126,7 @@ void BM_BriefTotals(benchmark::State& state)
     // The first F5 on a file made before the sums' indexes makes them, once.
     w->InitForm(SectionSale, CuGeneral, QStringLiteral("1"), QString(), QStringLiteral("2026"));
     for (auto _ : state) {
-        const int customer = std::uniform_int_distribution<int>(1, 100000)(rng);
+        const int customer = std::uniform_int_distribution<int>(1, bench::bigDealer().customers)(rng);
         state.PauseTiming();
         QElapsedTimer reference;
         reference.start();

@@ -161,8 +161,9 @@ void BM_ReportToPdf(benchmark::State& state)
     }
     state.counters["pages"] = double(pages);
 }
+// A smoke run prints a tenth of the rows: every page costs its time and proves no more.
 BENCHMARK(BM_ReportToPdf)
-    ->Arg(10000)
+    ->Arg(bench::smokeRun() ? 1000 : 10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -226,7 +227,8 @@ const QStringList kLedgerColumns { QStringLiteral("Seq"), QStringLiteral("CName"
     QStringLiteral("OName"), QStringLiteral("Quantity"), QStringLiteral("UnitCost"), QStringLiteral("SaleAll"),
     QStringLiteral("DC"), QStringLiteral("Collect"), QStringLiteral("NonPay") };
 
-// The rows as a window holds them after its search: compact, the names shared from the registers.
+// The rows as a window holds them after its search: compact, the names shared from the registers,
+// which are the big dealer's.
 class LedgerRows : public rows::RowSource
 {
 public:
@@ -241,21 +243,22 @@ public:
 
     explicit LedgerRows(int rows)
     {
-        for (int c = 0; c < 100000; ++c)
+        const bench::Dealer& dealer = bench::bigDealer();
+        for (int c = 0; c < dealer.customers; ++c)
             m_customers << QStringLiteral("행복주유소 제%1지점").arg(c + 1);
-        for (int o = 0; o < 500; ++o)
+        for (int o = 0; o < dealer.oils; ++o)
             m_oils << QStringLiteral("실내등유 %1호").arg(o + 1);
         m_rows.reserve(size_t(rows));
         qint64 balance = 0;
         for (int i = 0; i < rows; ++i) {
             // A customer's rows together, as the per-partner list orders them.
-            const int customer = int(qint64(i) * 100000 / rows);
+            const int customer = int(qint64(i) * m_customers.size() / rows);
             const double quantity = (i * 7919 % 4000) / 2.0;
             const qint64 unit = 1100 + i % 300;
             const qint64 sale = i % 5 == 4 ? 0 : qint64(quantity * double(unit));
             const qint64 collect = i % 5 == 4 ? (i * 104729) % 900000 : 0;
             balance += sale - collect;
-            m_rows.push_back({ customer, i % 500, i % 365, quantity, unit, sale, i % 7 * 100, collect, balance });
+            m_rows.push_back({ customer, int(i % m_oils.size()), i % 365, quantity, unit, sale, i % 7 * 100, collect, balance });
         }
     }
 
@@ -443,8 +446,8 @@ void BM_YearLedgerEveryPageToPdf(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_YearLedgerEveryPageToPdf)
-    ->Arg(bench::smokeRun() ? 20000 : 475000)
-    ->Arg(bench::smokeRun() ? 40000 : 950000)
+    ->Arg(bench::smokeRun() ? 2000 : 475000)
+    ->Arg(bench::smokeRun() ? 4000 : 950000)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1)

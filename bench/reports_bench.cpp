@@ -79,7 +79,7 @@ void BM_FindCustomer(benchmark::State& state)
     if (!bench::openBigYear(app, state)) return;
     int code = 0;
     for (auto _ : state) {
-        code = code % 100000 + 1;
+        code = code % bench::bigDealer().customers + 1;
         benchmark::DoNotOptimize(frmAmount::FindCustomer(QString::number(code)));
     }
     ActiveDB.reset();
@@ -93,7 +93,7 @@ void BM_PrevTransfer(benchmark::State& state)
     int code = 0;
     const QString day = QStringLiteral("2026-03-01");
     for (auto _ : state) {
-        code = (code + 7919) % 100000 + 1;
+        code = (code + 7919) % bench::bigDealer().customers + 1;
         benchmark::DoNotOptimize(frmAmount::PrevTransfer(QString::number(code), day));
     }
     ActiveDB.reset();

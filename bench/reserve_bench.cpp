@@ -20,11 +20,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kPending = 3000;
+// Fewer on a dealer too small to have so many customers who are not suppliers.
+int pending()
+{
+    return std::min(3000, bench::bigDealer().customers / 2);
+}
 const QString kOnlyCustomer = QStringLiteral("벤치예약상회");
 
 struct ReserveData
@@ -44,12 +49,12 @@ struct ReserveData
             "Addr2, MapFile, date('2026-01-01', '+' || (Code % 365) || ' days'), "
             "date('2026-01-01', '+' || ((Code * 7) % 365) || ' days'), 1 FROM Customer WHERE Section <> 1 "
             "ORDER BY Code LIMIT %1")
-                                                .arg(kPending));
+                                                .arg(pending()));
         const int onlyOne = ActiveDB->execute(
             QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, U_Name, Tel_Home) "
                            "SELECT max(Code) + 1, 0, ?, '벤치', '0000-1111' FROM Customer"),
             { kOnlyCustomer });
-        if (added != kPending || onlyOne != 1) std::exit(1);
+        if (added != pending() || onlyOne != 1) std::exit(1);
         ui::setResponder([](const ui::MessageRequest& request) {
             return request.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
         });

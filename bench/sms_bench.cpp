@@ -298,7 +298,7 @@ void BM_LedgerlyMigration(benchmark::State& state)
     state.counters["entries"] = double(migrated);
 }
 
-#define STEP(fn, n) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(n)
+#define STEP(fn, n) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(n))
 
 STEP(BM_SmsListAll, 5);
 BENCHMARK(BM_SmsListLastTrade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));

@@ -1,4 +1,4 @@
-// A snapshot of 100,000 customers through the database layer against a bare sqlite3_step loop that
+// A snapshot of the big dealer's customers through the database layer against a bare sqlite3_step loop that
 // reads the same columns of the same query, in the same run.
 #include "BenchData.h"
 
@@ -40,7 +40,7 @@ double layerSnapshot(dao::Database& db)
     auto rs = db.openSnapshot(QString::fromLatin1(kQuery));
     benchmark::DoNotOptimize(rs->recordCount());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (rs->recordCount() != 100000) std::abort();
+    if (rs->recordCount() != bench::bigDealer().customers) std::abort();
     return ms;
 }
 

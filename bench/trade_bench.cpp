@@ -303,6 +303,13 @@ void BM_TradeDeleteInMonthList(benchmark::State& state)
     state.counters["rows"] = w->ListedRows;
 }
 
+// A month as big as the bench month holds far more lines than this: a tenth of a month's share of the
+// dealer's ledger.
+int bigMonthLines()
+{
+    return bench::bigDealer().ledgerRows / 120;
+}
+
 // The big year's file again as the year before, so a switch lands on as big a month.
 void copyInYearBefore()
 {
@@ -318,7 +325,7 @@ void copyInYearBefore()
         || before->execute(QStringLiteral("UPDATE Trade SET DealDate = date(DealDate, '-1 year') "
                                           "WHERE DealDate >= ? AND DealDate < ?"),
                { QStringLiteral("%1-06-01").arg(bench::kYear), QStringLiteral("%1-07-01").arg(bench::kYear) })
-            < 1000)
+            < bigMonthLines())
         std::exit(1);
     before.reset();
     // The window finds the year before's file when it is built.
@@ -340,7 +347,7 @@ void BM_TradeYearSwitch(benchmark::State& state)
         w->CmbYY_Click();
         w->repaint();
         rows = w->ListedRows;
-        if (w->CmbYY->currentText() != year || rows < 1000) {
+        if (w->CmbYY->currentText() != year || rows < bigMonthLines()) {
             state.SkipWithError("the year did not switch");
             break;
         }
