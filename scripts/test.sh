@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test;
 # meanwhile the release build (the program as installed, and the benchmarks) compiles beside it, and
-# each benchmark then runs once, one short repetition on the small year file, as a smoke test.
+# each benchmark then runs once, one short repetition, as a smoke test: on a small dealer's files the
+# generator makes in a few seconds (the big dealer's are for measuring).
 # Each step says how long it took, so a slow run shows where its time went.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,5 @@ if ! wait "$release"; then
 fi
 step "release built"
 [ "$tests_ok" -eq 0 ] || exit "$tests_ok"
-for b in "$root"/build-bench/bench/*_bench; do
-  ORVANE_BENCH_SMOKE=1 QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.01 2>&1 | grep -E '^(BM_|Benchmark|-)' || { echo "benchmark $b failed"; exit 1; }
-done
+"$root/scripts/bench-smoke.sh" "$root/build-bench/bench"
 step "benchmarks run"
