@@ -23,7 +23,8 @@ inline QDate benchToday() { return QDate(kYear, 6, 15); }
 
 // A dealer as the generator makes it; its sizes are known with its file and checked once when the
 // file is first handed out. Customers and oils are coded from 1 without gaps.
-struct Dealer {
+struct Dealer
+{
     int customers;
     int ledgerRows; // every Trade row, the opening ones included
     int oils;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+// A smoke run fills a tenth of them: the rows cost their time and prove no more.
+const int kRows = bench::smokeRun() ? 10000 : 100000;
 
 // The snapshot is made once: a temporary SQLite file with the rows, read through the database layer.
 class CustomerSnapshot
@@ -44,7 +46,7 @@ private:
             "U_Name TEXT(20) COLLATE NOCASE, Tel_Home TEXT(20), Addr1 TEXT(80), BNote TEXT(40), "
             "TotNoPay INTEGER NOT NULL DEFAULT 0, LastDate TEXT(10))",
             "INSERT INTO Customer "
-            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < :rows) "
             "SELECT x, '행복주유소' || x, '홍길동' || (x % 977), "
             "'02-' || (3000 + x % 6000) || '-' || (1000 + x % 9000), "
             "'서울특별시 강남구 역삼동 ' || (x % 800) || '번지', iif(x % 7 = 0, '배달 전 전화', NULL), "
@@ -53,7 +55,7 @@ private:
             "FROM n",
         };
         for (const char* sql : statements) {
-            if (db->execute(QString::fromUtf8(sql)) < 0) {
+            if (db->execute(QString::fromUtf8(sql).replace(QStringLiteral(":rows"), QString::number(kRows))) < 0) {
                 std::fprintf(stderr, "%s\n", qPrintable(db->lastError().description));
                 std::abort();
             }
@@ -200,7 +202,7 @@ private:
         double balance = 0;
         for (int i = 0; i < kLedgerRows; ++i) {
             LedgerRow r {};
-            r.partner = i * 2000 / kLedgerRows;
+            r.partner = int(int64_t(i) * 2000 / kLedgerRows);
             r.day = (i * 7) % 365;
             r.item = i % 50;
             r.quantity = 100 + (i % 37) * 10.5;

@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kRegister = 50000;
+// A smoke run lists a tenth of them: the rows cost their time and prove no more.
+const int kRegister = bench::smokeRun() ? 5000 : 50000;
 constexpr int kPrinted = 100;
 
 // 50,000 invoices over the year's months, 400 a month, for customers of the year file.
@@ -116,7 +117,7 @@ void BM_Reprint100InvoicesToPdf(benchmark::State& state)
     Reprint& r = reprint();
     for (auto _ : state) {
         state.PauseTiming();
-        // Every 500th invoice: spread over the register and its customers.
+        // Invoices evenly spread over the register and its customers.
         for (int i = 0; i < kPrinted; ++i)
             r.window->grdList->setCellText(
                 FrmTax::ColTick, 1 + i * (kRegister / kPrinted), QStringLiteral("1"));

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr int kRegister = 50000;
+// A smoke run lists a tenth of them: the rows cost their time and prove no more.
+const int kRegister = bench::smokeRun() ? 5000 : 50000;
 
 // 50,000 invoices over the year's months, for customers of the year file.
 void fillRegister()
