@@ -26,6 +26,19 @@ namespace bench {
 
 namespace {
 
+// What a program killed while it made a data file left behind: names that end in its process id.
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo target(path);
+    QDir folder = target.dir();
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    for (const QString& name : folder.entryList({ prefix + QLatin1Char('*') }, QDir::Files)) {
+        bool isPid = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('.'), 0, 0).toLongLong(&isPid);
+        if (isPid && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) folder.remove(name);
+    }
+}
+
 // Made by the generator on first use, under a name of this process's own and then put in place, so
 // that two programs starting on a fresh build tree never write the same file; `finish` completes
 // the file before it is put in place.
@@ -35,6 +48,7 @@ QString dataFile(const QString& name, const QStringList& argsBefore, const QStri
     const QString path = QDir(QStringLiteral(ORVANE_BENCH_DATA)).filePath(name);
     if (QFileInfo::exists(path)) return path;
     QDir().mkpath(QStringLiteral(ORVANE_BENCH_DATA));
+    removeLeftovers(path);
     std::fprintf(stderr, "making %s ...\n", qPrintable(path));
     const QString made = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
     QProcess gen;
