@@ -2,6 +2,7 @@
 
 #include "core/FrmMsg.h"
 #include "core/Global.h"
+#include "core/ModCommon.h"
 #include "core/PrintOptions.h"
 #include "core/OutsidePages.h"
 #include "core/WindowHelpers.h"
@@ -394,10 +395,8 @@ QString seeIdPort(int index)
 
 void showLoadMainBGError(int number, const QString& description)
 {
-    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure LoadMainBG of Module modCompileEnv")
-                        .arg(number)
-                        .arg(description),
-        AppTitle);
+    ShowProcedureError(
+        number, description, QStringLiteral("LoadMainBG"), QStringLiteral("Module modCompileEnv"));
 }
 
 } // namespace
