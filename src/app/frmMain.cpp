@@ -383,14 +383,13 @@ constexpr int kStatusHeight = 23;
 // The number and text the box gives for a file that holds no picture.
 constexpr int kErrInvalidPicture = 481;
 
-const QString kSetupSection = QStringLiteral("환경설정");
 
 // The port texts of the two devices, "0" for a device not used.
 QString seeIdPort(int index)
 {
     return index == 0
-        ? settings::value(AppTitle, kSetupSection, QStringLiteral("OpenSeeIDPort1"), QStringLiteral("1"))
-        : settings::value(AppTitle, kSetupSection, QStringLiteral("OpenSeeIDPort2"), QStringLiteral("2"));
+        ? settings::value(AppTitle, settings::SetupSection, QStringLiteral("OpenSeeIDPort1"), QStringLiteral("1"))
+        : settings::value(AppTitle, settings::SetupSection, QStringLiteral("OpenSeeIDPort2"), QStringLiteral("2"));
 }
 
 void showLoadMainBGError(int number, const QString& description)

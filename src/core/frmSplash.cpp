@@ -43,7 +43,7 @@ QFont boldFont(qreal points)
 // message carries no "Tel." line rather than some number that is not the dealer's.
 QString supportTel()
 {
-    return settings::value(AppTitle, QStringLiteral("환경설정"), QStringLiteral("SupportTel"), QString())
+    return settings::value(AppTitle, settings::SetupSection, QStringLiteral("SupportTel"), QString())
         .trimmed();
 }
 

@@ -31,9 +31,6 @@ QString modeWord(long mode)
     }
 }
 
-// The old starter's error numbers: a program file that is not there, or one that cannot be run.
-constexpr int kErrFileNotFound = 53;
-constexpr int kErrPathAccess = 75;
 const QString kBackUpModule = QStringLiteral("Module mdlBackUp");
 
 // Starts the archiver with the switch as its one argument (none for ""); false after the message.
@@ -42,7 +39,7 @@ bool startArchiver(const QString& switchText, const char* procedure)
     const QString program = JoinPath(AppPath, kArchiver);
     if (!QFileInfo(program).isFile()) {
         ShowProcedureError(
-            kErrFileNotFound, QStringLiteral("파일을 찾을 수 없습니다: ") + program, procedure, kBackUpModule);
+            ErrFileNotFound, QStringLiteral("파일을 찾을 수 없습니다: ") + program, procedure, kBackUpModule);
         return false;
     }
     const QString argument = switchText.trimmed();
@@ -50,7 +47,7 @@ bool startArchiver(const QString& switchText, const char* procedure)
     if (!shell::startProgram(program, argument.isEmpty() ? QStringList() : QStringList { argument },
                              QStringLiteral("Brunzel"))) {
         ShowProcedureError(
-            kErrPathAccess, QStringLiteral("실행할 수 없습니다: ") + program, procedure, kBackUpModule);
+            ErrPathFileAccess, QStringLiteral("실행할 수 없습니다: ") + program, procedure, kBackUpModule);
         return false;
     }
     return true;

@@ -28,8 +28,6 @@ const QString kMigratedName = QStringLiteral("OLDdbLedgerly.mdb");
 // Beside the old cash book: the lock of the press that migrates it.
 const QString kLockSuffix = QStringLiteral(".migrating");
 
-// Error number and words of a file that cannot be renamed, as the operator has always seen them.
-constexpr int kErrPathFileAccess = 75;
 const QString kLedgerlyModule = QStringLiteral("Module modLedgerlyLink");
 
 // The file of that name in the folder, found without regard to case as every data file is.
@@ -266,7 +264,7 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
 
     const QString newPath = fileIn(folder, kNewDb);
     if (!QFileInfo(newPath).isFile()) {
-        const QString supportTel = settings::value(AppTitle, QStringLiteral("환경설정"), QStringLiteral("SupportTel")).trimmed();
+        const QString supportTel = settings::value(AppTitle, settings::SetupSection, QStringLiteral("SupportTel")).trimmed();
         QApplication::beep();
         ui::showMessage(QStringLiteral("현금출납장 신버전 DB를 찾을 수 없습니다.\r\n재설치를 하지 않은 경우 재설치를 하여 주시고,\r\n")
                 + (supportTel.isEmpty() ? QStringLiteral("재설치를 한 경우 문의 바랍니다.")
@@ -311,7 +309,7 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
     if (::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(migratedPath).constData()) != 0
         && !(errno == ENOENT && migrated())) {
         ShowProcedureError(
-            kErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly", kLedgerlyModule);
+            ErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly", kLedgerlyModule);
         return false;
     }
     SyncPathToDisk(folder, true);

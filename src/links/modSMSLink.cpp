@@ -37,8 +37,6 @@ const Messenger& messenger(int kind)
     return kMessengers[kind == SmsFax ? 1 : 0];
 }
 
-// Error numbers and words of the file and start failures, as the operator has always been shown them.
-constexpr int kErrFileNotFound = 53;
 const QString kSmsLinkModule = QStringLiteral("Module modSMSLink");
 
 // The numbers of a telephone text: split at the first comma, both sides trimmed, until no comma is
@@ -172,7 +170,7 @@ bool TransFromSpread(grid::Grid* grid, int tickCol, int nameCol, int telCol, int
             ShowCannotRun(program);
         else
             ShowProcedureError(
-                kErrFileNotFound, QStringLiteral("File not found"), "TransFromSpread", kSmsLinkModule);
+                ErrFileNotFound, QStringLiteral("File not found"), "TransFromSpread", kSmsLinkModule);
         return false;
     }
     return true;
