@@ -2,6 +2,7 @@
 
 #include "core/FrmMsg.h"
 #include "core/Global.h"
+#include "core/ModCommon.h"
 #include "core/PrintOptions.h"
 #include "core/OutsidePages.h"
 #include "core/WindowHelpers.h"
@@ -382,22 +383,19 @@ constexpr int kStatusHeight = 23;
 // The number and text the box gives for a file that holds no picture.
 constexpr int kErrInvalidPicture = 481;
 
-const QString kSetupSection = QStringLiteral("환경설정");
 
 // The port texts of the two devices, "0" for a device not used.
 QString seeIdPort(int index)
 {
     return index == 0
-        ? settings::value(AppTitle, kSetupSection, QStringLiteral("OpenSeeIDPort1"), QStringLiteral("1"))
-        : settings::value(AppTitle, kSetupSection, QStringLiteral("OpenSeeIDPort2"), QStringLiteral("2"));
+        ? settings::value(AppTitle, settings::SetupSection, QStringLiteral("OpenSeeIDPort1"), QStringLiteral("1"))
+        : settings::value(AppTitle, settings::SetupSection, QStringLiteral("OpenSeeIDPort2"), QStringLiteral("2"));
 }
 
 void showLoadMainBGError(int number, const QString& description)
 {
-    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure LoadMainBG of Module modCompileEnv")
-                        .arg(number)
-                        .arg(description),
-        AppTitle);
+    ShowProcedureError(
+        number, description, QStringLiteral("LoadMainBG"), QStringLiteral("Module modCompileEnv"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/PrintOptions.h"
 #include "core/WindowHelpers.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Placement.h"
 
@@ -137,7 +138,7 @@ bool FrmMargin::eventFilter(QObject* watched, QEvent* event)
         });
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
+        if (ui::isEnterKey(key) || key == Qt::Key_Down || key == Qt::Key_Up) {
             KeyToTab(key);
             return true;
         }

@@ -19,7 +19,6 @@ namespace {
 const QString kApp = QStringLiteral("약도");
 const QString kUser = QStringLiteral("사용자");
 const QString kPrint = QStringLiteral("인쇄");
-const QString kSetup = QStringLiteral("환경설정");
 const QString kTitle = QStringLiteral("Sketcher");
 const QString kSaveError = QStringLiteral("약도 데이터를 저장하는 중 오류가 발생했습니다.   ");
 
@@ -96,21 +95,21 @@ void poll()
     const auto cleared = [](std::initializer_list<const char*> keys) {
         bool ok = true;
         for (const char* key : keys)
-            ok = put(kSetup, QLatin1String(key), QStringLiteral("0")) && ok;
+            ok = put(settings::SetupSection, QLatin1String(key), QStringLiteral("0")) && ok;
         if (ok) return true;
         cancelAll();
         tellKeysNotWritten();
         return false;
     };
-    if (get(kSetup, QStringLiteral("OccurErr")) == QLatin1String("1")) {
+    if (get(settings::SetupSection, QStringLiteral("OccurErr")) == QLatin1String("1")) {
         if (!cleared({ "OccurErr", "Sketcher", "MapChange" })) return;
         if (handshake->request.endOnErrorReport) {
             finish(handshake, Outcome::NoChange, QString());
             return;
         }
     }
-    if (get(kSetup, QStringLiteral("Sketcher")) != QLatin1String("1")) return;
-    const bool changed = get(kSetup, QStringLiteral("MapChange")) == QLatin1String("1");
+    if (get(settings::SetupSection, QStringLiteral("Sketcher")) != QLatin1String("1")) return;
+    const bool changed = get(settings::SetupSection, QStringLiteral("MapChange")) == QLatin1String("1");
     if (!cleared({ "Sketcher", "MapChange" })) return;
     if (!changed) {
         finish(handshake, Outcome::NoChange, QString());
@@ -156,9 +155,9 @@ bool start(const Request& request, Finished done)
     rs.reset();
     // A report left from an earlier sketch (its wait stopped, or the editor answered after it) must
     // not be taken for this one's.
-    written = put(kSetup, QStringLiteral("Sketcher"), QStringLiteral("0")) && written;
-    written = put(kSetup, QStringLiteral("MapChange"), QStringLiteral("0")) && written;
-    written = put(kSetup, QStringLiteral("OccurErr"), QStringLiteral("0")) && written;
+    written = put(settings::SetupSection, QStringLiteral("Sketcher"), QStringLiteral("0")) && written;
+    written = put(settings::SetupSection, QStringLiteral("MapChange"), QStringLiteral("0")) && written;
+    written = put(settings::SetupSection, QStringLiteral("OccurErr"), QStringLiteral("0")) && written;
     // The editor would sketch another customer, or its old answer be taken for this one's.
     if (!written) {
         tellKeysNotWritten();

@@ -44,6 +44,20 @@ void ShowCannotRun(const QString& program)
     ShowError(program + QStringLiteral("\r\n프로그램을 실행할 수 없습니다."), AppTitle);
 }
 
+QString ProcedureErrorText(
+    int number, const QString& description, const QString& procedure, const QString& owner)
+{
+    // At once, so that a description holding "%3" stays as it is.
+    return QStringLiteral("Error %1 (%2) in procedure %3 of %4")
+        .arg(QString::number(number), description, procedure, owner);
+}
+
+void ShowProcedureError(
+    int number, const QString& description, const QString& procedure, const QString& owner)
+{
+    ui::showMessage(ProcedureErrorText(number, description, procedure, owner), AppTitle);
+}
+
 QString TrimNull(const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(0));

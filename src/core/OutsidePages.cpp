@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("환경설정");
 
 // Placeholders under a reserved name that never resolves: each installation sets its support
 // service's real addresses, and a browser is never sent to a site nobody chose.
@@ -40,12 +39,12 @@ void openAfterQuestion(const QString& question, const QString& address)
 
 QString HomePageAddress()
 {
-    return settings::value(AppTitle, kSection, QStringLiteral("HomePage"), kDefaultHomePage).trimmed();
+    return settings::value(AppTitle, settings::SetupSection, QStringLiteral("HomePage"), kDefaultHomePage).trimmed();
 }
 
 QString RemoteSupportAddress()
 {
-    return settings::value(AppTitle, kSection, QStringLiteral("RemoteSupport"), kDefaultRemoteSupport)
+    return settings::value(AppTitle, settings::SetupSection, QStringLiteral("RemoteSupport"), kDefaultRemoteSupport)
         .trimmed();
 }
 

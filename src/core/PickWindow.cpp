@@ -2,6 +2,7 @@
 
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ void PickWindow::attach(QLineEdit* searchBox, grid::Grid* list)
     // Enter in the list acts when the key comes up, so the press that opened the window from the
     // caller's field cannot pick a row.
     connect(list, &grid::Grid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) pickRow(m_list->activeRow());
+        if (ui::isEnterKey(key)) pickRow(m_list->activeRow());
     });
     connect(list, &grid::Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool* consume) {
         if (key == Qt::Key_Escape && !m_escInListCloses) *consume = true;

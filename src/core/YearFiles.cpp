@@ -1,9 +1,18 @@
 #include "core/YearFiles.h"
 
 #include "core/Global.h"
+#include "platform/dao/Database.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+DbPtr StartYearConnection()
+{
+    const QString path = dao::resolvePathNoCase(YearDBPath);
+    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
+    if (path.isEmpty()) return ActiveDB;
+    return dao::Database::open(path);
+}
 
 QString YearFileName(int year)
 {

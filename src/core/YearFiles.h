@@ -2,6 +2,7 @@
 // every name is told to be one here, and what keeps one from being read is said here.
 #pragma once
 
+#include "core/Global.h"
 #include "platform/dao/DaoError.h"
 
 #include <QString>
@@ -13,6 +14,10 @@ std::optional<int> YearOfFileName(const QString& fileName);
 // The year's file in the data folder: an existing file under any case of its name, else
 // "OIL<year>.MDB".
 QString YearFilePath(int year);
+
+// The connection to the start-up year's file, whatever year the sales entry shows: the shared one
+// while it holds that file, else one of its own. The registers read and write through it.
+DbPtr StartYearConnection();
 
 // Why a year file could not be opened or written, in the operator's words and naming the file where
 // the engine's would be English or name none: no database, another copy holding it past the wait.

@@ -8,6 +8,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/print/LinePrinter.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
@@ -96,11 +97,6 @@ QLabel* explanation(QWidget* parent, int row, const QString& text)
 int rowTop(int row)
 {
     return kTop + row * kRowHeight;
-}
-
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 // Keys that change a line edit's text, as opposed to moving in it.
@@ -348,7 +344,7 @@ bool frmEnvironment::eventFilter(QObject* watched, QEvent* event)
         }
         // Enter acts on release; pressed, it must not reach the dialog's default button. A focused
         // button still takes it as a click.
-        if (isEnter(key)) {
+        if (ui::isEnterKey(key->key())) {
             m_enterDown = true;
             return !qobject_cast<QPushButton*>(watched);
         }
@@ -361,7 +357,7 @@ bool frmEnvironment::eventFilter(QObject* watched, QEvent* event)
 
     // Only the release of an Enter pressed here: the one that closed the password prompt before this
     // window opened must not move the focus.
-    if (isEnter(key) && std::exchange(m_enterDown, false)) {
+    if (ui::isEnterKey(key->key()) && std::exchange(m_enterDown, false)) {
         if (QWidget* next = nextField(watched)) {
             next->setFocus(Qt::TabFocusReason);
             return true;

@@ -5,6 +5,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
@@ -42,7 +43,7 @@ QFont boldFont(qreal points)
 // message carries no "Tel." line rather than some number that is not the dealer's.
 QString supportTel()
 {
-    return settings::value(AppTitle, QStringLiteral("환경설정"), QStringLiteral("SupportTel"), QString())
+    return settings::value(AppTitle, settings::SetupSection, QStringLiteral("SupportTel"), QString())
         .trimmed();
 }
 
@@ -142,7 +143,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (ui::isEnterKey(key)) {
             txtPass_Enter();
             return true;
         }

@@ -8,6 +8,7 @@
 #include "core/frmPostCode.h"
 #include "platform/dao/Database.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -197,10 +198,9 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool inBox = std::find(txtInput.cbegin(), txtInput.cend(), watched) != txtInput.cend();
-    if (inBox
-        && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (inBox && (key == Qt::Key_Up || key == Qt::Key_Down || ui::isEnterKey(key))) {
         // Enter in the postal box looks the code up before it moves on.
-        if (watched == txtInput[RowPost] && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (watched == txtInput[RowPost] && ui::isEnterKey(key)) {
             btnPost_Click();
             // The pop-up may just have closed, and a queued Tab would find no field to move from.
             FocusField(txtInput[RowAddr1 + 1]);

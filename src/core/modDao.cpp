@@ -1,5 +1,6 @@
 #include "core/modDao.h"
 
+#include "core/ModCommon.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -10,9 +11,8 @@ void report(const QString& text) { ui::showMessage(text, AppTitle, ui::Buttons::
 
 QString failure(const dao::Error& e, const char* procedure)
 {
-    return QStringLiteral("Error %1 (%2) in procedure %3 of Module mdlCommonHV")
-        .arg(e.number)
-        .arg(e.description, QLatin1String(procedure));
+    return ProcedureErrorText(
+        e.number, e.description, QLatin1String(procedure), QStringLiteral("Module mdlCommonHV"));
 }
 
 QString failureAt(const dao::Error& e, const char* procedure, const QString& table, const QString& field)

@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
+#include "core/YearFiles.h"
 #include "core/frmPostCode.h"
 #include "customers/BalanceCheck.h"
 #include "customers/frmAddressList.h"
@@ -14,6 +15,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -108,15 +110,6 @@ QString shownPhone(const QString& typed)
 bool startsWithDoubleByte(const QString& text)
 {
     return !text.isEmpty() && text::cp949CharLength(text, 0) == 2;
-}
-
-// The register reads and writes the start-up year's file, whatever year the sales entry shows.
-DbPtr yearConnection()
-{
-    const QString path = dao::resolvePathNoCase(YearDBPath);
-    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
-    if (path.isEmpty()) return ActiveDB;
-    return dao::Database::open(path);
 }
 
 // The stamp of each record comes with the listing, so a write checks what this list showed.
@@ -321,7 +314,7 @@ void FrmClient::InitForm(quint8 nMode, qint32 /*lWnd*/)
 {
     m_mode = nMode == 1 ? 1 : 0;
     m_section = m_mode == 1 ? CuSupplier : CuGeneral;
-    m_db = yearConnection();
+    m_db = StartYearConnection();
     m_store = std::make_unique<CustomerStore>(m_db);
     const bool customer = m_mode == 0;
     setWindowTitle(customer ? QStringLiteral("신규 고객 등록") : QStringLiteral("신규 구매소 등록"));
@@ -983,7 +976,7 @@ bool FrmClient::inputKey(int index, int key)
         SearchPopUp();
         return true;
     }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (!ui::isEnterKey(key)) return false;
     switch (index) {
     case kName:
         if (m_search)
@@ -1062,7 +1055,7 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     if (index >= 0) return inputKey(index, key);
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (watched == btnSave || watched == btnDel) {
         if (enter)
             static_cast<QPushButton*>(watched)->click();

@@ -5,9 +5,11 @@
 #include "core/GridHelpers.h"
 #include "core/PrintOptions.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "core/frmPrinter.h"
 #include "platform/grid/Grid.h"
 #include "platform/print/LinePrinter.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -86,15 +88,6 @@ QString addressee(const QString& name, const QString& gap, double width)
          --keep)
         shown = name.left(keep - 1) + QStringLiteral("…") + gap + kDear;
     return shown;
-}
-
-// The window reads the start-up year's file, whatever year the sales entry shows.
-DbPtr yearConnection()
-{
-    const QString path = dao::resolvePathNoCase(YearDBPath);
-    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
-    if (path.isEmpty()) return ActiveDB;
-    return dao::Database::open(path);
 }
 
 std::optional<QDate> boxDate(const QString& text)
@@ -295,7 +288,7 @@ void frmAddressList::buildControls()
 
 void frmAddressList::InitForm()
 {
-    if (!m_db) m_db = yearConnection();
+    if (!m_db) m_db = StartYearConnection();
     Search();
 }
 
@@ -616,7 +609,7 @@ bool frmAddressList::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
 
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (key == Qt::Key_F5) {
         SelectAll();
         return true;

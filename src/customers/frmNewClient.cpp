@@ -8,6 +8,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -326,7 +327,7 @@ bool frmNewClient::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
 
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (key == Qt::Key_Escape) {
         cmdCancel_Click();
         return true;

@@ -15,6 +15,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -44,13 +45,12 @@
 namespace {
 
 const QColor kTicked(255, 255, 192);
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kStoreFailed = QStringLiteral("거래명세표 데이터 지정 중 오류가 발생했습니다.");
 const QString kSection = QStringLiteral("거래명세표");
 
 bool isDate(const QString& text)
 {
-    return text.size() == 10 && QDate::fromString(text, kDateFormat).isValid();
+    return text.size() == 10 && QDate::fromString(text, StoredDateFormat).isValid();
 }
 
 QString totalText(qint64 total)
@@ -692,7 +692,7 @@ bool FrmDealList::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
 
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (watched == txtDate[0] || watched == txtDate[1] || searchBox) {
         if (enter && searchBox) {
             if (watched == txtName) SearchCustomer();

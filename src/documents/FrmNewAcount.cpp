@@ -10,6 +10,7 @@
 #include "documents/ManualInvoice.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -36,7 +37,6 @@ constexpr int kRows = 50;
 
 const QString kDateMask = QStringLiteral("####-##-##");
 const QString kMonthMask = QStringLiteral("####-##");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTotalHint = QStringLiteral("합계액을 입력하세요. 세금설정은 출력화면에서 가능합니다.");
 const QString kItemHint = QStringLiteral("품목을 입력하세요");
 const QString kNoBuyer = QStringLiteral("거래처를 먼저 선택하여 주십시요.");
@@ -57,7 +57,7 @@ void yieldToEvents()
 
 bool movesFocus(int key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up;
+    return ui::isEnterKey(key) || key == Qt::Key_Down || key == Qt::Key_Up;
 }
 
 } // namespace
@@ -215,8 +215,8 @@ bool FrmNewAcount::dateIsValid(int index) const
 {
     const QString t = txtDate[size_t(index)]->text().trimmed();
     if (txtDate[size_t(index)]->pattern() == kMonthMask)
-        return t.size() == 7 && QDate::fromString(t + QStringLiteral("-01"), kDateFormat).isValid();
-    return t.size() == 10 && QDate::fromString(t, kDateFormat).isValid();
+        return t.size() == 7 && QDate::fromString(t + QStringLiteral("-01"), StoredDateFormat).isValid();
+    return t.size() == 10 && QDate::fromString(t, StoredDateFormat).isValid();
 }
 
 bool FrmNewAcount::refuseDate(int index)
@@ -275,7 +275,7 @@ bool FrmNewAcount::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == txtInput) {
             // The Hangul/Latin key: the box comes back in the mode the operator used last.
             if (key == Qt::Key_Hangul) m_hangul = !m_hangul;
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (ui::isEnterKey(key)) {
                 SearchBuyer();
                 return true;
             }
@@ -368,7 +368,7 @@ void FrmNewAcount::grdList_LeaveCell(int, int, int newCol, int newRow, bool*)
 
 void FrmNewAcount::grdList_KeyDown(int key, Qt::KeyboardModifiers, bool* consume)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (!ui::isEnterKey(key)) return;
     *consume = true;
     const int row = grdList->activeRow();
     if (grdList->activeCol() == ColTotal) {

@@ -13,6 +13,7 @@
 #include "platform/print/LinePrinter.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -48,16 +49,15 @@ const QColor kDeleting(255, 192, 192);
 
 const QString kStatus = QStringLiteral(
     "[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QString todayText()
 {
-    return shell::today().toString(kDateFormat);
+    return shell::today().toString(StoredDateFormat);
 }
 
 bool isDate(const QString& text)
 {
-    return text.size() == 10 && QDate::fromString(text, kDateFormat).isValid();
+    return text.size() == 10 && QDate::fromString(text, StoredDateFormat).isValid();
 }
 
 void yieldToEvents()
@@ -92,7 +92,7 @@ private:
     bool& m_busy;
 };
 
-QString sumText(qint64 value)
+QString sumPanelText(qint64 value)
 {
     return (value == 0 ? QStringLiteral("0") : text::formatNumber(double(value), QStringLiteral("#,###,###")))
         + QLatin1Char(' ');
@@ -364,9 +364,9 @@ void FrmTax::ShowError(const dao::Error& error)
 void FrmTax::ShowTotals(const QString& countText, int count, qint64 supply, qint64 tax, qint64 total)
 {
     pnlCount->setText(countText + QString::number(count) + QStringLiteral("건"));
-    pnlSum[0]->setText(sumText(supply));
-    pnlSum[1]->setText(sumText(tax));
-    pnlSum[2]->setText(sumText(total));
+    pnlSum[0]->setText(sumPanelText(supply));
+    pnlSum[1]->setText(sumPanelText(tax));
+    pnlSum[2]->setText(sumPanelText(total));
 }
 
 void FrmTax::LoadCandidates()
@@ -898,7 +898,7 @@ bool FrmTax::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
 
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (key == Qt::Key_F2 && (watched == tabSection || watched == txtDate[0] || watched == txtDate[1])) {
         OpenManualEntry();
         return true;

@@ -1,19 +1,19 @@
 #include "documents/ManualInvoice.h"
 
+#include "core/DateBoxes.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
 // A typed date as the register keeps it; a deal month gives its first day. "" when not a date.
 QString storedDate(const QString& text)
 {
     const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, kDateFormat);
-    if (!d.isValid() && t.size() == 7) d = QDate::fromString(t + QStringLiteral("-01"), kDateFormat);
-    return d.isValid() ? d.toString(kDateFormat) : QString();
+    QDate d = QDate::fromString(t, StoredDateFormat);
+    if (!d.isValid() && t.size() == 7) d = QDate::fromString(t + QStringLiteral("-01"), StoredDateFormat);
+    return d.isValid() ? d.toString(StoredDateFormat) : QString();
 }
 
 bool failWith(dao::Error* error, const dao::Error& e, const QString& fallback = {})

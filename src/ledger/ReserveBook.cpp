@@ -1,5 +1,6 @@
 #include "ledger/ReserveBook.h"
 
+#include "core/DateBoxes.h"
 #include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
@@ -8,11 +9,10 @@
 namespace {
 
 const char* const kReserveIndex = "Trade_Reserve";
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QVariant dateValue(const std::optional<QDate>& date)
 {
-    return date ? QVariant(date->toString(kDateFormat)) : QVariant();
+    return date ? QVariant(date->toString(StoredDateFormat)) : QVariant();
 }
 
 QString orEmpty(const QString& text)
@@ -93,7 +93,7 @@ QString ReservePhone(const QString& text)
 
 std::optional<QDate> ReserveDate(const QString& text)
 {
-    const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
+    const QDate date = QDate::fromString(text.trimmed(), StoredDateFormat);
     if (!date.isValid()) return std::nullopt;
     return date;
 }
@@ -123,11 +123,11 @@ ReserveQuery BuildReserveViewList(const QString& text, std::optional<QDate> from
     }
     if (from) {
         q.sql += QStringLiteral(" AND RDate >= ?");
-        q.params << from->toString(kDateFormat);
+        q.params << from->toString(StoredDateFormat);
     }
     if (to) {
         q.sql += QStringLiteral(" AND RDate <= ?");
-        q.params << to->toString(kDateFormat);
+        q.params << to->toString(StoredDateFormat);
     }
     q.sql += QStringLiteral(" ORDER BY RDate, Code");
     return q;

@@ -1,6 +1,7 @@
 #include "ledger/YearEnd.h"
 
 #include "core/DataFolderLock.h"
+#include "core/ModCommon.h"
 #include "core/StoredValues.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
@@ -240,7 +241,6 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
 
 QString RecarryFailureText(const dao::Error& error)
 {
-    return QStringLiteral("Error %1 (%2) in procedure mnu잔액재이월_Click of Form frmMain")
-        .arg(error.number)
-        .arg(error.description);
+    return ProcedureErrorText(
+        error.number, error.description, QStringLiteral("mnu잔액재이월_Click"), QStringLiteral("Form frmMain"));
 }

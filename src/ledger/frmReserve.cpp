@@ -37,7 +37,6 @@ namespace {
 constexpr int kWidth = 9210, kHeight = 8130;
 
 const QString kDateMask = QStringLiteral("####-##-##");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 enum Field { InSearch = 0, InFrom = 1, InTo = 2 };
 
@@ -181,7 +180,7 @@ void frmReserve::buildControls()
 
 void frmReserve::InitForm()
 {
-    const QString today = shell::today().toString(kDateFormat);
+    const QString today = shell::today().toString(StoredDateFormat);
     txtInput[InFrom]->setText(today);
     txtInput[InTo]->setText(today);
     LoadList();

@@ -8,6 +8,7 @@
 #include "customers/frmClientList.h"
 #include "platform/dao/Statistics.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -29,11 +30,10 @@
 namespace {
 
 const QString kDateMask = QStringLiteral("####-##-##");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 std::optional<QDate> boxDate(const ui::MaskEdit* box)
 {
-    const QDate date = QDate::fromString(box->text().trimmed(), kDateFormat);
+    const QDate date = QDate::fromString(box->text().trimmed(), StoredDateFormat);
     if (!date.isValid()) return std::nullopt;
     return date;
 }
@@ -151,7 +151,7 @@ frmTermDel::frmTermDel(QWidget* parent)
     Label1->setText(QStringLiteral("기간내 모든 전표를 삭제합니다.") + QStringLiteral("\r\n")
         + QStringLiteral("삭제된 전표는 복구되지 않습니다.") + QStringLiteral("\r\n") + QStringLiteral("\r\n")
         + QStringLiteral("※미수금,미불금은 변경되지 않습니다."));
-    const QString today = shell::today().toString(kDateFormat);
+    const QString today = shell::today().toString(StoredDateFormat);
     txtInput_1->setText(today);
     txtInput_2->setText(today);
     txtCusCode->clear();
@@ -181,7 +181,7 @@ void frmTermDel::chkDelAll_Click()
 void frmTermDel::keepDate(ui::MaskEdit* box)
 {
     // An emptied date asks for today; any other text stays as typed, for the deletion to refuse.
-    if (box->isBlank()) box->setText(shell::today().toString(kDateFormat));
+    if (box->isBlank()) box->setText(shell::today().toString(StoredDateFormat));
 }
 
 void frmTermDel::btnSearch_Click()
@@ -277,7 +277,7 @@ bool frmTermDel::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (key == Qt::Key_Up) {
         MoveFocus(1);
         return true;

@@ -6,6 +6,7 @@
 #include "ledger/LineValues.h"
 #include "ledger/PaymentHistory.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
@@ -255,7 +256,7 @@ bool frmVDeci::eventFilter(QObject* watched, QEvent* event)
             close();
             return true;
         }
-        if (watched == txtInput && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (watched == txtInput && ui::isEnterKey(key)) {
             txtInput_Enter();
             return true;
         }

@@ -11,6 +11,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -180,7 +181,7 @@ FrmSMS::FrmSMS()
     connect(grdList, &grid::Grid::cellDoubleClicked, this, &FrmSMS::grdList_DblClick);
     connect(grdList, &grid::Grid::blockSelected, this, &FrmSMS::grdList_BlockSelected);
     connect(grdList, &grid::Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool* consume) {
-        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        if (key != Qt::Key_Space && !ui::isEnterKey(key)) return;
         *consume = true;
         if (grdList->activeRow() >= 1) toggleRow(grdList->activeRow());
     });
@@ -451,7 +452,7 @@ bool FrmSMS::eventFilter(QObject* watched, QEvent* event)
         ChkAll_Click();
         return true;
     }
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key->key());
     if (watched == txtName || watched == txtDate_2) {
         if (enter || key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
             KeyToTab(enter ? Qt::Key_Return : key->key());

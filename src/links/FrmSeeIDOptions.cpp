@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("환경설정");
 const QString kPortKeys[2] = { QStringLiteral("OpenSeeIDPort1"), QStringLiteral("OpenSeeIDPort2") };
 const QString kPortDefaults[2] = { QStringLiteral("1"), QStringLiteral("2") };
 
@@ -47,7 +46,7 @@ FrmSeeIDOptions::FrmSeeIDOptions(QWidget* parent)
         txtPortNo[i]->setObjectName(QStringLiteral("txtPortNo_%1").arg(i));
         txtPortNo[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         txtPortNo[i]->installEventFilter(this);
-        txtPortNo[i]->setText(settings::value(AppTitle, kSection, kPortKeys[i], kPortDefaults[i]));
+        txtPortNo[i]->setText(settings::value(AppTitle, settings::SetupSection, kPortKeys[i], kPortDefaults[i]));
         Label1[i]->setBuddy(txtPortNo[i]);
         grid->addWidget(Label1[i], i, 0);
         grid->addWidget(txtPortNo[i], i, 1);
@@ -105,7 +104,7 @@ void FrmSeeIDOptions::cmdOK_Click()
     // The devices close on the ports they were opened on, before those are replaced.
     if (m_mainForm) QMetaObject::invokeMethod(m_mainForm, "CloseSeeID");
     for (int i = 0; i < 2; ++i)
-        settings::setValue(AppTitle, kSection, kPortKeys[i], PortText(txtPortNo[i]->text()));
+        settings::setValue(AppTitle, settings::SetupSection, kPortKeys[i], PortText(txtPortNo[i]->text()));
     if (m_mainForm) QMetaObject::invokeMethod(m_mainForm, "OpenSeeID");
     accept();
 }

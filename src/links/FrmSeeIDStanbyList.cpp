@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("환경설정");
 const QString kLeftKey = QStringLiteral("발신번호대기창x");
 const QString kTopKey = QStringLiteral("발신번호대기창y");
 constexpr int kTwipsPerPixel = 15;
@@ -27,7 +26,7 @@ constexpr int kHeight = 4935 / kTwipsPerPixel;
 int savedTwips(const QString& key)
 {
     bool ok = false;
-    const int value = settings::value(AppTitle, kSection, key, QStringLiteral("-1")).trimmed().toInt(&ok);
+    const int value = settings::value(AppTitle, settings::SetupSection, key, QStringLiteral("-1")).trimmed().toInt(&ok);
     return ok ? value : -1;
 }
 
@@ -116,8 +115,8 @@ void FrmSeeIDStanbyList::closeEvent(QCloseEvent* event)
     }
     const QPoint at = pos();
     if (at.x() > 0 && at.y() > 0 && !isMinimized()) {
-        settings::setValue(AppTitle, kSection, kLeftKey, QString::number(at.x() * kTwipsPerPixel));
-        settings::setValue(AppTitle, kSection, kTopKey, QString::number(at.y() * kTwipsPerPixel));
+        settings::setValue(AppTitle, settings::SetupSection, kLeftKey, QString::number(at.x() * kTwipsPerPixel));
+        settings::setValue(AppTitle, settings::SetupSection, kTopKey, QString::number(at.y() * kTwipsPerPixel));
     }
     event->accept();
 }

@@ -1,6 +1,7 @@
 #include "links/modBackUp.h"
 
 #include "core/Global.h"
+#include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "links/frmMsgBackUp.h"
 #include "platform/shell/Processes.h"
@@ -30,31 +31,23 @@ QString modeWord(long mode)
     }
 }
 
-// The old starter's error numbers: a program file that is not there, or one that cannot be run.
-constexpr int kErrFileNotFound = 53;
-constexpr int kErrPathAccess = 75;
-
-void reportError(int number, const QString& description, const char* procedure)
-{
-    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure %3 of Module mdlBackUp")
-                        .arg(number)
-                        .arg(description, QString::fromLatin1(procedure)),
-                    AppTitle);
-}
+const QString kBackUpModule = QStringLiteral("Module mdlBackUp");
 
 // Starts the archiver with the switch as its one argument (none for ""); false after the message.
 bool startArchiver(const QString& switchText, const char* procedure)
 {
     const QString program = JoinPath(AppPath, kArchiver);
     if (!QFileInfo(program).isFile()) {
-        reportError(kErrFileNotFound, QStringLiteral("파일을 찾을 수 없습니다: ") + program, procedure);
+        ShowProcedureError(
+            ErrFileNotFound, QStringLiteral("파일을 찾을 수 없습니다: ") + program, procedure, kBackUpModule);
         return false;
     }
     const QString argument = switchText.trimmed();
     // Not waited for: it waits itself until this program has ended.
     if (!shell::startProgram(program, argument.isEmpty() ? QStringList() : QStringList { argument },
                              QStringLiteral("Brunzel"))) {
-        reportError(kErrPathAccess, QStringLiteral("실행할 수 없습니다: ") + program, procedure);
+        ShowProcedureError(
+            ErrPathFileAccess, QStringLiteral("실행할 수 없습니다: ") + program, procedure, kBackUpModule);
         return false;
     }
     return true;

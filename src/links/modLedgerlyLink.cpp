@@ -28,16 +28,7 @@ const QString kMigratedName = QStringLiteral("OLDdbLedgerly.mdb");
 // Beside the old cash book: the lock of the press that migrates it.
 const QString kLockSuffix = QStringLiteral(".migrating");
 
-// Error number and words of a file that cannot be renamed, as the operator has always seen them.
-constexpr int kErrPathFileAccess = 75;
-
-void reportError(int number, const QString& description, const char* procedure)
-{
-    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure %3 of Module modLedgerlyLink")
-                        .arg(number)
-                        .arg(description, QLatin1String(procedure)),
-        AppTitle);
-}
+const QString kLedgerlyModule = QStringLiteral("Module modLedgerlyLink");
 
 // The file of that name in the folder, found without regard to case as every data file is.
 QString fileIn(const QString& folder, const QString& name)
@@ -92,14 +83,16 @@ bool copyRows(const DbPtr& oldDb, const DbPtr& newDb)
         return false;
     auto insert = newDb->prepareStatement(QStringLiteral("INSERT INTO accounts (Code, Name, Section) VALUES (?, ?, ?)"));
     if (!insert) {
-        reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
+        ShowProcedureError(
+            newDb->lastError().number, newDb->lastError().description, "ConvLedgerly", kLedgerlyModule);
         return false;
     }
     for (accounts->moveFirst(); !accounts->eof(); accounts->moveNext()) {
         if (insert->execute({ accounts->value(QStringLiteral("Code")), accounts->value(QStringLiteral("Content")),
                 accounts->value(QStringLiteral("Section")) })
             != 1) {
-            reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
+            ShowProcedureError(
+                newDb->lastError().number, newDb->lastError().description, "ConvLedgerly", kLedgerlyModule);
             return false;
         }
     }
@@ -117,7 +110,8 @@ bool copyRows(const DbPtr& oldDb, const DbPtr& newDb)
     auto add = newDb->prepareStatement(
         QStringLiteral("INSERT INTO ledgerly (code, sDate, AcntName, detail, income, outlay) VALUES (?, ?, ?, ?, ?, ?)"));
     if (!add) {
-        reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
+        ShowProcedureError(
+            newDb->lastError().number, newDb->lastError().description, "ConvLedgerly", kLedgerlyModule);
         return false;
     }
     const QString receipt = QStringLiteral("수 입");
@@ -135,7 +129,8 @@ bool copyRows(const DbPtr& oldDb, const DbPtr& newDb)
                 entries->value(detail), entries->value(bigo), isReceipt ? cash : QVariant(0),
                 isReceipt ? QVariant(0) : cash })
             != 1) {
-            reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
+            ShowProcedureError(
+                newDb->lastError().number, newDb->lastError().description, "ConvLedgerly", kLedgerlyModule);
             return false;
         }
     }
@@ -269,7 +264,7 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
 
     const QString newPath = fileIn(folder, kNewDb);
     if (!QFileInfo(newPath).isFile()) {
-        const QString supportTel = settings::value(AppTitle, QStringLiteral("환경설정"), QStringLiteral("SupportTel")).trimmed();
+        const QString supportTel = settings::value(AppTitle, settings::SetupSection, QStringLiteral("SupportTel")).trimmed();
         QApplication::beep();
         ui::showMessage(QStringLiteral("현금출납장 신버전 DB를 찾을 수 없습니다.\r\n재설치를 하지 않은 경우 재설치를 하여 주시고,\r\n")
                 + (supportTel.isEmpty() ? QStringLiteral("재설치를 한 경우 문의 바랍니다.")
@@ -282,7 +277,8 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
     DbPtr newDb;
     if (!OpenDatabaseChecked(oldDb, oldPath, false) || !OpenDatabaseChecked(newDb, newPath, false)) return false;
     const auto failed = [&newDb] {
-        reportError(newDb->lastError().number, newDb->lastError().description, "ConvLedgerly");
+        ShowProcedureError(
+            newDb->lastError().number, newDb->lastError().description, "ConvLedgerly", kLedgerlyModule);
         return false;
     };
 
@@ -312,7 +308,8 @@ bool ConvLedgerly(QString& folder, const QString& oldFileName)
     const QString migratedPath = JoinPath(folder, kMigratedName);
     if (::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(migratedPath).constData()) != 0
         && !(errno == ENOENT && migrated())) {
-        reportError(kErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly");
+        ShowProcedureError(
+            ErrPathFileAccess, QStringLiteral("Path/File access error"), "ConvLedgerly", kLedgerlyModule);
         return false;
     }
     SyncPathToDisk(folder, true);

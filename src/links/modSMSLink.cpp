@@ -37,16 +37,7 @@ const Messenger& messenger(int kind)
     return kMessengers[kind == SmsFax ? 1 : 0];
 }
 
-// Error numbers and words of the file and start failures, as the operator has always been shown them.
-constexpr int kErrFileNotFound = 53;
-
-void reportError(int number, const QString& description, const char* procedure)
-{
-    ui::showMessage(QStringLiteral("Error %1 (%2) in procedure %3 of Module modSMSLink")
-                        .arg(number)
-                        .arg(description, QLatin1String(procedure)),
-        AppTitle);
-}
+const QString kSmsLinkModule = QStringLiteral("Module modSMSLink");
 
 // The numbers of a telephone text: split at the first comma, both sides trimmed, until no comma is
 // left or the rest begins with one; that rest is one number as it stands.
@@ -178,7 +169,8 @@ bool TransFromSpread(grid::Grid* grid, int tickCol, int nameCol, int telCol, int
         if (QFileInfo(program).isFile())
             ShowCannotRun(program);
         else
-            reportError(kErrFileNotFound, QStringLiteral("File not found"), "TransFromSpread");
+            ShowProcedureError(
+                ErrFileNotFound, QStringLiteral("File not found"), "TransFromSpread", kSmsLinkModule);
         return false;
     }
     return true;

@@ -9,20 +9,20 @@
 
 namespace {
 
-const QString kProgram = QStringLiteral("HVSchedule.exe");
-const QString kNotFound = QStringLiteral("Quillon 실행파일을 찾을 수 없습니다.");
+const QString kScheduleProgram = QStringLiteral("HVSchedule.exe");
+const QString kScheduleNotFound = QStringLiteral("Quillon 실행파일을 찾을 수 없습니다.");
 
 } // namespace
 
 void ShowSchedule(QString dataFolder)
 {
     QString folder;
-    if (QFileInfo(JoinPath(AppPath, kProgram)).isFile()) {
+    if (QFileInfo(JoinPath(AppPath, kScheduleProgram)).isFile()) {
         folder = AppPath;
     } else {
         folder = settings::value(QStringLiteral("Quillon"), QStringLiteral("General"), QStringLiteral("AppPath"));
         if (folder.isEmpty()) {
-            ShowError(kNotFound, AppTitle);
+            ShowError(kScheduleNotFound, AppTitle);
             return;
         }
         if (!QFileInfo(folder).isDir() && folder != AppPath) {
@@ -31,12 +31,12 @@ void ShowSchedule(QString dataFolder)
         }
     }
 
-    const QString program = JoinPath(folder, kProgram);
+    const QString program = JoinPath(folder, kScheduleProgram);
     if (!QFileInfo(program).isFile()) {
-        ShowError(program + QStringLiteral("\r\n") + kNotFound, AppTitle);
+        ShowError(program + QStringLiteral("\r\n") + kScheduleNotFound, AppTitle);
         return;
     }
     if (dataFolder.endsWith(QLatin1Char('/')) || dataFolder.endsWith(QLatin1Char('\\'))) dataFolder.chop(1);
-    if (!shell::startProgram(program, { dataFolder }, kProgram))
+    if (!shell::startProgram(program, { dataFolder }, kScheduleProgram))
         ShowCannotRun(program);
 }

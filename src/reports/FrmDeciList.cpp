@@ -7,6 +7,7 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
@@ -240,7 +241,7 @@ bool FrmDeciList::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (index < 0) return QDialog::eventFilter(watched, event);
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (key == Qt::Key_Up) {
         MoveFocus(1);
         return true;

@@ -360,6 +360,11 @@ QString ReportFrame::PrintedTotal(const QString& shown)
     return value ? text::formatNumber(*value, QStringLiteral("#,##0.#########")) : shown;
 }
 
+QString ReportFrame::sumText(double total)
+{
+    return text::formatNumber(double(text::roundHalfEven(total)), QStringLiteral("#,##0"));
+}
+
 QString ReportFrame::formula(const char* name, const QString& value)
 {
     return QString::fromLatin1(name) + QStringLiteral(" = '") + value + QStringLiteral("'");

@@ -98,6 +98,8 @@ protected:
     static QString formula(const char* name, const QString& value);
     // A total as the window shows it, in the print's grouping: "465.5", "0.3", "15,900".
     static QString PrintedTotal(const QString& shown);
+    // A figure for a total box: whole, halves to the even neighbour, grouped, "0" for nothing.
+    static QString sumText(double total);
     // The period the listed rows were read for: the print heads them with it, whatever the boxes
     // hold by then.
     QString listedFirst() const { return m_listedFirst; }

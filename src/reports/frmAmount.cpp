@@ -18,11 +18,6 @@ constexpr int kCols = 7;
 constexpr int kMinRows = 30;
 constexpr int kNameCol = 1, kPrevCol = 2, kSaleCol = 3, kDcCol = 4, kCollectCol = 5, kBalanceCol = 6, kCodeCol = 7;
 
-QString sumText(qint64 value)
-{
-    return QString::number(value);
-}
-
 } // namespace
 
 frmAmount::frmAmount()
@@ -98,11 +93,11 @@ void frmAmount::RefreshList()
         grdList->setCellText(kCodeCol, r, QString::number(row.code));
     }
     setFilledRows(n);
-    txtSum[0]->setText(sumText(m_sheet.prevTotal));
-    txtSum[1]->setText(sumText(m_sheet.saleTotal));
-    txtSum[2]->setText(sumText(m_sheet.dcTotal));
-    txtSum[3]->setText(sumText(m_sheet.collectTotal));
-    txtSum[4]->setText(sumText(m_sheet.balanceTotal));
+    txtSum[0]->setText(QString::number(m_sheet.prevTotal));
+    txtSum[1]->setText(QString::number(m_sheet.saleTotal));
+    txtSum[2]->setText(QString::number(m_sheet.dcTotal));
+    txtSum[3]->setText(QString::number(m_sheet.collectTotal));
+    txtSum[4]->setText(QString::number(m_sheet.balanceTotal));
     SpreadGoCell(grdList, 1, 1);
 }
 

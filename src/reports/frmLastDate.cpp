@@ -26,11 +26,6 @@ constexpr int kNameCol = 1, kDateCol = 2, kOilCol = 3, kQuantityCol = 4, kSaleCo
 // Rows the grid shows without scrolling, as the window was drawn.
 constexpr int kShownRows = 20;
 
-QString sumText(double value)
-{
-    return text::formatNumber(double(text::roundHalfEven(value)), QStringLiteral("#,##0"));
-}
-
 } // namespace
 
 frmLastDate::frmLastDate()

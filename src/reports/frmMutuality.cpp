@@ -124,11 +124,6 @@ private:
     int m_mode;
 };
 
-QString sumText(double value)
-{
-    return text::formatNumber(double(text::roundHalfEven(value)), QStringLiteral("#,##0"));
-}
-
 } // namespace
 
 frmMutuality::frmMutuality()

@@ -22,11 +22,6 @@ constexpr int kMinRows = 29;
 constexpr int kNameCol = 1, kQuantityCol = 2, kSaleCol = 3, kDcCol = 4, kCollectCol = 5, kUnpaidCol = 6;
 constexpr int kShownRows = 22;
 
-QString sumText(double value)
-{
-    return text::formatNumber(double(text::roundHalfEven(value)), QStringLiteral("#,##0"));
-}
-
 } // namespace
 
 frmOilTrade::frmOilTrade()

@@ -4,9 +4,11 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "core/frmPostCode.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -90,15 +92,6 @@ void setMobile(ui::MaskEdit* box, const QString& value)
         box->setPattern(QString());
         box->setText(value);
     }
-}
-
-// The register reads and writes the start-up year's file, whatever year the sales entry shows.
-DbPtr yearConnection()
-{
-    const QString path = dao::resolvePathNoCase(YearDBPath);
-    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
-    if (path.isEmpty()) return ActiveDB;
-    return dao::Database::open(path);
 }
 
 } // namespace
@@ -255,7 +248,7 @@ void FrmCharge::buildControls()
 void FrmCharge::InitForm(quint8 nMode, qint32 /*lWnd*/)
 {
     setWindowTitle(QStringLiteral("판매 담당/차량 등록"));
-    m_db = yearConnection();
+    m_db = StartYearConnection();
     m_store = std::make_unique<ChargeStore>(m_db);
     setMode(ModeBrowse, false);
     if (nMode == 1) {
@@ -637,7 +630,7 @@ bool FrmCharge::inputKey(int index, int key)
         MoveFocus(key == Qt::Key_Down ? 0 : 1);
         return true;
     }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (!ui::isEnterKey(key)) return false;
     switch (index) {
     case InPost:
         btnPost_Click();
@@ -682,7 +675,7 @@ bool FrmCharge::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     if (index >= 0) return inputKey(index, key);
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (watched == grdList && key == Qt::Key_Delete) {
         btnDel_Click();
         return true;

@@ -7,7 +7,6 @@
 #include "platform/text/TypedFigure.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -61,14 +60,6 @@ qint32 PrevInitStock(const QString& sCode)
     const qint64 whole = text::roundHalfEven(quantity.toDouble());
     return qint32(
         std::clamp<qint64>(whole, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
-DbPtr OilRegisterConnection()
-{
-    const QString path = dao::resolvePathNoCase(YearDBPath);
-    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
-    if (path.isEmpty()) return ActiveDB;
-    return dao::Database::open(path);
 }
 
 OilStore::OilStore(DbPtr db)

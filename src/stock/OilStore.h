@@ -40,10 +40,6 @@ double OilStock(dao::Database& db, const QString& sCode);
 // ActiveDB; 0 when there is no such row, its quantity is empty or the code is not a number.
 qint32 PrevInitStock(const QString& sCode);
 
-// The connection the oil register works on: the start-up year's file, whatever year the sales entry
-// has chosen since.
-DbPtr OilRegisterConnection();
-
 class OilStore
 {
 public:

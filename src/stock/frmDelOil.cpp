@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageService.h"
@@ -34,7 +35,7 @@ QString wonText(const QVariant& value)
 frmDelOil::frmDelOil(QWidget* parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_db(OilRegisterConnection())
+    , m_db(StartYearConnection())
     , m_store(m_db)
 {
     setWindowTitle(QStringLiteral("삭제된 석유 리스트"));

@@ -6,6 +6,7 @@
 #include "core/WindowHelpers.h"
 #include "core/frmPostCode.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -258,7 +259,7 @@ bool frmNewCharge::eventFilter(QObject* watched, QEvent* event)
         btnCancel_Click();
         return true;
     }
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = ui::isEnterKey(key);
     if (index >= 0) {
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
             MoveFocus(key == Qt::Key_Down ? 0 : 1);

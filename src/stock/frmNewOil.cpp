@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kName = 0, kInitQty = 1, kCost = 2, kSale = 3;
 enum Target { TargetCode = 0, TargetName = 1, TargetCost = 2 };
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -198,7 +194,7 @@ bool frmNewOil::eventFilter(QObject* watched, QEvent* event)
             MoveFocus(key == Qt::Key_Down ? 0 : 1);
             return true;
         }
-        if (!isEnter(key)) return false;
+        if (!ui::isEnterKey(key)) return false;
         if (!txtInput[size_t(index)]->text().trimmed().isEmpty()) {
             if (index == kInitQty) {
                 btnSave->setEnabled(true);
@@ -209,7 +205,7 @@ bool frmNewOil::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    if (isEnter(key) && (watched == btnSave || watched == btnCancel)) {
+    if (ui::isEnterKey(key) && (watched == btnSave || watched == btnCancel)) {
         static_cast<QPushButton*>(watched)->click();
         return true;
     }

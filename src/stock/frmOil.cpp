@@ -5,8 +5,10 @@
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
+#include "core/YearFiles.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
@@ -80,11 +82,6 @@ std::array<QString, 5> fieldTexts(const dao::Recordset& rs)
     texts[kSale] = priceText(rs.value(QStringLiteral("OSale")));
     texts[kInitQty] = wholeText(rs.value(QStringLiteral("TQuantity")));
     return texts;
-}
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -219,7 +216,7 @@ void frmOil::InitForm(quint8 nMode, qint32 /*lWnd*/)
 {
     m_mode = nMode;
     if (!m_db) {
-        m_db = OilRegisterConnection();
+        m_db = StartYearConnection();
         m_store = std::make_unique<OilStore>(m_db);
     }
     m_state = ModeBrowse;
@@ -618,7 +615,7 @@ bool frmOil::inputKey(int index, int key)
         MoveFocus(key == Qt::Key_Down ? 0 : 1);
         return true;
     }
-    if (!isEnter(key)) return false;
+    if (!ui::isEnterKey(key)) return false;
     if (index == kStock && (m_state == ModeNew || m_state == ModeEdit)) {
         btnSave->setEnabled(true);
         btnSave->setFocus();
@@ -657,7 +654,7 @@ bool frmOil::eventFilter(QObject* watched, QEvent* event)
     }
     if (index >= 0) return inputKey(index, key);
     if (auto* b = qobject_cast<QPushButton*>(watched)) {
-        if (isEnter(key)) {
+        if (ui::isEnterKey(key)) {
             if (b->isEnabled()) b->click();
             return true;
         }

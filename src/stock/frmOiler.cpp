@@ -6,7 +6,9 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "platform/grid/Grid.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
@@ -59,20 +61,6 @@ const QString kStockOutOfRange = QStringLiteral("재고량이 허용 범위를 �
 bool inInt32(qint64 value)
 {
     return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
-}
-
-// The ledger reads and writes the start-up year's file, whatever year the sales entry shows.
-DbPtr yearConnection()
-{
-    const QString path = dao::resolvePathNoCase(YearDBPath);
-    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
-    if (path.isEmpty()) return ActiveDB;
-    return dao::Database::open(path);
-}
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -198,7 +186,7 @@ void frmOiler::buildControls()
 
 void frmOiler::InitForm()
 {
-    m_db = yearConnection();
+    m_db = StartYearConnection();
     m_row = -1;
     LoadDispensers();
 }
@@ -596,7 +584,7 @@ bool frmOiler::eventFilter(QObject* watched, QEvent* event)
         break;
     }
 
-    if (isEnter(key)) {
+    if (ui::isEnterKey(key)) {
         if (field == 0) {
             FocusField(txtInput[1]);
             return true;

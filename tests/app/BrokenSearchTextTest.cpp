@@ -33,6 +33,8 @@
 #include <QTest>
 #include <functional>
 
+namespace broken_search_text_test {
+
 namespace {
 
 const QString kRefusal
@@ -326,3 +328,5 @@ TEST_F(BrokenSearchTextTest, EverySearchSaysItOnceInPlainWordsAndGoesNoFurther)
 }
 
 } // namespace
+
+} // namespace broken_search_text_test

@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTest>
 
+namespace child_windows_test {
+
 namespace {
 
 class ChildWindowsTest : public CustomerFixture
@@ -194,3 +196,4 @@ TEST_F(ChildWindowsTest, EveryTabStopOfTheSalesEntryIsInSight)
 
 } // namespace
 
+} // namespace child_windows_test

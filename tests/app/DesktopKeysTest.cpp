@@ -32,6 +32,8 @@
 
 #include "support/TestHarness.h"
 
+namespace desktop_keys_test {
+
 namespace {
 
 class DesktopKeysTest : public CustomerFixture
@@ -529,3 +531,5 @@ TEST(MessageBoxTexts, TheButtonsSpeakKorean)
 }
 
 } // namespace
+
+} // namespace desktop_keys_test

@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+namespace form_size_test {
+
 namespace {
 
 struct SizeCase
@@ -176,3 +178,5 @@ TEST_F(FormSizeTest, WindowsOpenWhereTheyWereDrawnBesideTheSalesEntry)
 }
 
 } // namespace
+
+} // namespace form_size_test

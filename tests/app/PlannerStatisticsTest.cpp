@@ -33,6 +33,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+namespace planner_statistics_test {
+
 namespace {
 
 // A year of a dealer: 2,000 counterparts (one in twenty a supplier, one in ten a wholesale customer),
@@ -342,3 +344,5 @@ TEST_F(PlannerStatisticsTest, StatisticsAreMadeWithTheFilesAndFollowTheirChanges
     }
     EXPECT_GT(measuredRows(next, index), 1000);
 }
+
+} // namespace planner_statistics_test

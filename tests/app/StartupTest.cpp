@@ -33,6 +33,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace startup_test {
+
 namespace {
 
 // Another copy of the program holding a data file: a child process that takes a lock on the file
@@ -1346,3 +1348,5 @@ TEST_F(PostalRebuildTest, FindDatabasesWithTableListsTheFilesWithALocalTableOfEx
 }
 
 } // namespace
+
+} // namespace startup_test

@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace stored_values_test {
+
 namespace {
 
 class StoredValuesTest : public ::testing::Test
@@ -343,3 +345,5 @@ TEST_F(StoredValuesTest, TwoCopiesStartingAtOnceDoThePassOnce)
 }
 
 } // namespace
+
+} // namespace stored_values_test

@@ -37,6 +37,8 @@
 #include <functional>
 #include <memory>
 
+namespace text_fit_test {
+
 namespace {
 
 // The room a line edit paints its text in: the style's contents rectangle less the edit's text
@@ -344,3 +346,5 @@ TEST_F(TextFitTest, TheStockReportsTotalsStandUnderTheirColumnsAllInSightAt800By
 }
 
 } // namespace
+
+} // namespace text_fit_test

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <functional>
 
+namespace window_opening_test {
+
 namespace {
 
 const char* const kCancelEntry = "자료 입력을 취소하시겠습니까?   ";
@@ -551,3 +553,5 @@ TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCut)
 }
 
 } // namespace
+
+} // namespace window_opening_test

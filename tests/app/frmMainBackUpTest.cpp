@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace frm_main_back_up_test {
+
 namespace {
 
 // A child window that will not close now (the tax invoice while it prints, the address clean-up while
@@ -225,3 +227,5 @@ TEST_F(frmMainBackUpTest, AChildThatStaysOpenKeepsTheArchiverFromStarting)
 }
 
 } // namespace
+
+} // namespace frm_main_back_up_test

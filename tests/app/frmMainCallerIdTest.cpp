@@ -28,6 +28,8 @@
 #include <QTest>
 #include <optional>
 
+namespace frm_main_caller_id_test {
+
 namespace {
 
 const QString kSetup = QStringLiteral("환경설정");
@@ -469,3 +471,5 @@ TEST_F(frmMainCallerIdTest, TheEndClosesTheDevicesAndTheWaitingListWhichKeepsIts
 }
 
 } // namespace
+
+} // namespace frm_main_caller_id_test

@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace frm_main_test {
+
 namespace testwindows {
 
 // A child window that records how it was prepared and whether its own closing steps ran; it can
@@ -605,5 +607,7 @@ TEST_F(frmMainTest, TaxInvoiceRegisterMadeAtLoadOnlyWhenMissing)
 }
 
 } // namespace
+
+} // namespace frm_main_test
 
 #include "frmMainTest.moc"

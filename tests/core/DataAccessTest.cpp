@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace data_access_test {
+
 namespace {
 
 const QString kOpenDbFailure = QStringLiteral("오류 함수 : OpenDB     위치 : Global.base");
@@ -560,3 +562,5 @@ TEST(TrimNull, CutsAtTheFirstNul)
 }
 
 } // namespace
+
+} // namespace data_access_test

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace entry_refusal_message_test {
+
 namespace {
 
 void pasteInto(QLineEdit* box, const QString& text)
@@ -52,3 +54,5 @@ TEST(EntryRefusalMessage, MaskedAndNumberBoxesSayWhyOnceTheProgramSetsItUp)
 }
 
 } // namespace
+
+} // namespace entry_refusal_message_test

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace frm_init_msg_test {
+
 namespace {
 
 const QString kSection = QStringLiteral("환경설정");
@@ -90,3 +92,5 @@ TEST_F(FrmInitMsgTest, PictureIsShownWhenPresent)
 }
 
 } // namespace
+
+} // namespace frm_init_msg_test

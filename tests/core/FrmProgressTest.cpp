@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+namespace frm_progress_test {
+
 namespace {
 
 TEST(FrmProgress, SmallFixedToolWindowCentredOnTheScreen)
@@ -44,3 +46,5 @@ TEST(FrmProgress, BarFollowsMaxAndValue)
 }
 
 } // namespace
+
+} // namespace frm_progress_test

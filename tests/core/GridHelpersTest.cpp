@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace grid_helpers_test {
+
 namespace {
 
 class GridHelpers : public ::testing::Test
@@ -130,3 +132,5 @@ TEST(GridHelpersColour, SelectedRowColourIsPaleGreen)
 }
 
 } // namespace
+
+} // namespace grid_helpers_test

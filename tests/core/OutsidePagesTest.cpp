@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace outside_pages_test {
+
 namespace {
 
 const QString kHomeQuestion = QStringLiteral("고객지원센터 홈페이지로 이동하시겠습니까?");
@@ -142,3 +144,5 @@ TEST_F(OutsidePages, SystemInformationIsNotAvailable)
     answers.expect(QStringLiteral("지금은 시스템 정보를 사용할 수 없습니다."), QStringLiteral("Orvane"));
     StartSysInfo();
 }
+
+} // namespace outside_pages_test

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+namespace password_test {
+
 TEST(PasswordTest, DigestIsSaltedAndVerifiesOnlyItsOwnText)
 {
     const QString digest = PasswordDigest(QStringLiteral("oil2024!"));
@@ -89,3 +91,5 @@ TEST(PasswordTest, ADigestAskingMoreThanTheProgramWritesIsNotTried)
     EXPECT_TRUE(PasswordMatches(QStringLiteral("oil2024!"), QString::fromLatin1(cheap)));
     EXPECT_FALSE(PasswordMatches(QStringLiteral("oil2023!"), QString::fromLatin1(cheap)));
 }
+
+} // namespace password_test

@@ -25,6 +25,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace print_options_test {
+
 namespace {
 
 const QString kOrlune = QStringLiteral("Orlune");
@@ -533,3 +535,5 @@ TEST_F(PrintOptionsTest, PrintAtLinePlacesTheLineOnTheSixthInchGrid)
 }
 
 } // namespace
+
+} // namespace print_options_test

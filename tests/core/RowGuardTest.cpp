@@ -7,6 +7,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace row_guard_test {
+
 namespace {
 
 class RowGuardTest : public ::testing::Test
@@ -98,3 +100,5 @@ TEST_F(RowGuardTest, AnUnreadableTableFailsAndAnUnsetStampNeverPasses)
 }
 
 } // namespace
+
+} // namespace row_guard_test

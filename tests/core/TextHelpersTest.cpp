@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
+namespace text_helpers_test {
+
 namespace {
 
 QString u8(const char* text)
@@ -213,3 +215,5 @@ TEST(TextHelpers, FillMonthComboAppendsTwoDigitMonths)
 }
 
 } // namespace
+
+} // namespace text_helpers_test

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace trade_codes_test {
+
 namespace {
 
 // The record as a window on that connection shows it now.
@@ -185,3 +187,5 @@ TEST_F(TradeCodesTest, AFileWithoutMarksStartsAboveEveryCodeItsRowsAndInvoicesNa
 }
 
 } // namespace
+
+} // namespace trade_codes_test

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace two_desks_settings_test {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Orvane");
@@ -192,3 +194,5 @@ TEST_F(TwoDesksSettingsTest, AnOlderCopysTwoRowsBecomeTheNewerOneAtTheNextSave)
 }
 
 } // namespace
+
+} // namespace two_desks_settings_test

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace window_helpers_test {
+
 namespace {
 
 // Stands in for the main window: registered as "frmMain", with the status-bar panel and one field.
@@ -464,3 +466,5 @@ TEST(WindowHelpers, CloseWindowByTitleClosesOnlyTheProgramOfThatTitle)
     CloseWindowByTitle(QStringLiteral("Sketcher"));
     EXPECT_TRUE(QTest::qWaitFor([] { return !shell::isRunning(QStringLiteral("Sketcher")); }));
 }
+
+} // namespace window_helpers_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frm_about_test {
+
 namespace {
 
 class AboutBox : public ::testing::Test
@@ -84,3 +86,5 @@ TEST_F(AboutBox, SystemInformationButtonShowsTheNotAvailableMessage)
     ShowAbout(nullptr);
     EXPECT_FALSE(ui::Forms::isLoaded<frmAbout>());
 }
+
+} // namespace frm_about_test

@@ -30,6 +30,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace frm_environment_test {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Orvane");
@@ -587,3 +589,4 @@ TEST_F(frmEnvironmentTest, ThePdfFolderDialogSpeaksKoreanAndCutsNothing)
 
 } // namespace
 
+} // namespace frm_environment_test

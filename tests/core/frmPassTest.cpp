@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace frm_pass_test {
+
 namespace {
 
 class frmPassTest : public ::testing::Test
@@ -88,3 +90,5 @@ TEST_F(frmPassTest, ClosingOtherwiseLeavesTheAnswerAtNo)
 }
 
 } // namespace
+
+} // namespace frm_pass_test

@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace frm_post_code_test {
+
 namespace {
 
 class PostCodeTest : public ::testing::Test
@@ -225,3 +227,5 @@ TEST_F(PostCodeTest, FormatsSixDigitCodesAsText)
 }
 
 } // namespace
+
+} // namespace frm_post_code_test

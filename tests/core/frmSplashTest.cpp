@@ -17,6 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace frm_splash_test {
+
 namespace {
 
 const QString kNoPasswordSet = QStringLiteral("사용자 등록후 암호를 설정해 주시기 바랍니다.");
@@ -303,3 +305,5 @@ TEST_F(frmSplashTest, BackgroundPictureIsOptional)
 }
 
 } // namespace
+
+} // namespace frm_splash_test

@@ -17,6 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace frm_user_test {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Orvane");
@@ -306,3 +308,5 @@ TEST_F(frmUserTest, ANumberTypedOverTheStoredOneReplacesIt)
 }
 
 } // namespace
+
+} // namespace frm_user_test

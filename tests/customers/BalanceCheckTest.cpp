@@ -9,6 +9,8 @@
 
 #include <QPushButton>
 
+namespace balance_check_test {
+
 namespace {
 
 const QString kQuestion
@@ -231,3 +233,5 @@ TEST_F(BalanceCheckTest, AFileBusyAtAnotherCopyIsToldInItsOwnSentence)
 }
 
 } // namespace
+
+} // namespace balance_check_test

@@ -16,6 +16,8 @@
 #include <optional>
 #include "TestPaths.h"
 
+namespace client_list_print_test {
+
 namespace {
 
 const QString kSortQuestion
@@ -195,3 +197,5 @@ TEST_F(ClientListPrintTest, PrintFollowsWhetherARecordIsUnderTheCursor)
 }
 
 } // namespace
+
+} // namespace client_list_print_test

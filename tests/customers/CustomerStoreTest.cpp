@@ -4,6 +4,8 @@
 
 #include "customers/CustomerFixture.h"
 
+namespace customer_store_test {
+
 namespace {
 
 const QString kDupName = QStringLiteral("이미 등록된 상호명입니다.\r\n등록하시겠습니까?");
@@ -289,3 +291,5 @@ TEST_F(CustomerStoreTest, QuickAddWritesItsColumnsByItsRules)
 }
 
 } // namespace
+
+} // namespace customer_store_test

@@ -8,6 +8,8 @@
 
 #include "customers/CustomerFixture.h"
 
+namespace damaged_file_test {
+
 namespace {
 
 class DamagedFileTest : public CustomerFixture
@@ -143,3 +145,5 @@ TEST_F(DamagedFileTest, ADamagedPageMetByAReadIsSaidAndStopsEveryWrite)
 }
 
 } // namespace
+
+} // namespace damaged_file_test

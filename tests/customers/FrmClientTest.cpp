@@ -21,6 +21,8 @@
 #include <QTest>
 #include <functional>
 
+namespace frm_client_test {
+
 namespace {
 
 using drive::focused;
@@ -562,3 +564,5 @@ TEST_F(frmNewClientTest, APhoneSavedFromItsBoxKeepsItsDashes)
 }
 
 } // namespace
+
+} // namespace frm_client_test

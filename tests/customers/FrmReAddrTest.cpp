@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_re_addr_test {
+
 namespace {
 
 class FrmReAddrTest : public CustomerFixture
@@ -181,3 +183,5 @@ TEST_F(FrmReAddrTest, AFileBusyAtAnotherCopyIsToldInItsOwnSentence)
 }
 
 } // namespace
+
+} // namespace frm_re_addr_test

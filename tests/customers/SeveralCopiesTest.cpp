@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace several_copies_test {
+
 namespace {
 
 const QString kBusy = QStringLiteral("다른 사용자가 자료를 사용 중입니다. 잠시 후 다시 하십시오.");
@@ -216,3 +218,5 @@ TEST_F(SeveralCopiesTest, AFileOpenInAnotherCopyIsSeenAndThisCopysOwnConnections
 }
 
 } // namespace
+
+} // namespace several_copies_test

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace two_desks_register_test {
+
 namespace {
 
 using drive::press;
@@ -155,3 +157,5 @@ TEST_F(TwoDesksRegisterTest, ADeleteOfARecordChangedOrRemadeAtTheOtherDeskIsRefu
 }
 
 } // namespace
+
+} // namespace two_desks_register_test

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace frm_address_list_test {
+
 namespace {
 
 const QString kOrlune = QStringLiteral("Orlune");
@@ -656,3 +658,5 @@ TEST_F(frmAddressListTest, TheRegistersDmButtonOpensTheWindowListingTheCustomers
 }
 
 } // namespace
+
+} // namespace frm_address_list_test

@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace frm_client_list_test {
+
 namespace {
 
 class ClientListTest : public ::testing::Test
@@ -307,3 +309,5 @@ TEST_F(ClientListTest, RefusedQueryShowsTheOpenDBMessageAndAnswersRefused)
 }
 
 } // namespace
+
+} // namespace frm_client_list_test

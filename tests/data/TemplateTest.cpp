@@ -14,6 +14,8 @@
 #include <vector>
 #include "TestPaths.h"
 
+namespace template_test {
+
 namespace {
 
 const char* const kTemplate = ORVANE_TEST_BINARY_DIR "/app/RDB/OILBasic.MDB";
@@ -410,3 +412,5 @@ TEST(MkdataTest, PostListLinesBecomeRowsWithEmptyBunjiAsNull)
 }
 
 } // namespace
+
+} // namespace template_test

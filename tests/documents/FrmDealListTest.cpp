@@ -23,6 +23,8 @@
 
 #include <random>
 
+namespace frm_deal_list_test {
+
 class FrmDealListTest : public LedgerFixture
 {
 protected:
@@ -403,3 +405,5 @@ TEST_F(FrmDealListTest, TaxFreeBoxSwitchesTheVatOptions)
     EXPECT_FALSE(w->OptGubun[1]->isChecked());
     EXPECT_TRUE(w->OptGubun[1]->isEnabled());
 }
+
+} // namespace frm_deal_list_test

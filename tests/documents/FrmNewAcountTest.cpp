@@ -18,6 +18,8 @@
 #include <QTabBar>
 #include <QTest>
 
+namespace frm_new_acount_test {
+
 namespace {
 
 const QString kSaved = QStringLiteral(
@@ -388,3 +390,5 @@ TEST_F(FrmNewAcountTest, TheMenusNewEntryChoiceOpensTheEntryForTodayAndItsCloseB
     EXPECT_EQ(4, ui::Forms::get<FrmTax>()->CandidateCount());
     EXPECT_FALSE(ui::Forms::isLoaded<FrmNewAcount>());
 }
+
+} // namespace frm_new_acount_test

@@ -20,6 +20,8 @@
 #include <QTabBar>
 #include <QTest>
 
+namespace frm_tax_test {
+
 class FrmTaxTest : public TaxFixture
 {
 protected:
@@ -384,3 +386,5 @@ TEST_F(FrmTaxTest, ABuyerPastTheRegistersRangeIsNamedAndTheOthersListed)
     }
     EXPECT_EQ(4, w->CandidateCount());
 }
+
+} // namespace frm_tax_test

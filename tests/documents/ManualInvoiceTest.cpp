@@ -4,6 +4,8 @@
 
 #include "documents/ManualInvoice.h"
 
+namespace manual_invoice_test {
+
 namespace {
 
 struct ManualCase
@@ -129,3 +131,5 @@ TEST_F(ManualInvoiceTest, NamesLongerThanTheRegisterHoldsAreCut)
     EXPECT_EQ(QStringList({ QString(40, QChar(u'가')) + QLatin1Char('|') + QString(50, QChar(u'x')) }),
         rowsOf(taxPath, QStringLiteral("SELECT CuName, DealList FROM 세금계산서")));
 }
+
+} // namespace manual_invoice_test

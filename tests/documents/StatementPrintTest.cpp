@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace statement_print_test {
+
 namespace {
 
 constexpr double kColumnTolerance = 0.3;
@@ -505,3 +507,5 @@ TEST_F(StatementPrintTest, AFailedPrintLeavesNothingAndRestoresThePrinter)
     w->btnPrint->click();
     EXPECT_TRUE(printedFiles().isEmpty());
 }
+
+} // namespace statement_print_test

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace statement_vat_test {
+
 namespace {
 
 struct VatCase
@@ -73,3 +75,5 @@ TEST(StatementVat, UnitPricesAreStoredAsTheListFormatsThem)
     for (const auto& [cost, text] : cases)
         EXPECT_EQ(QString::fromUtf8(text), StatementUnitText(cost)) << cost;
 }
+
+} // namespace statement_vat_test

@@ -4,6 +4,8 @@
 // later dates came first; and every candidate's invoice marking exactly the rows it summed.
 #include "TaxFixture.h"
 
+namespace tax_candidates_test {
+
 namespace {
 
 // The candidates as the grouping statement forms them, one line each, the values as the candidate
@@ -138,3 +140,5 @@ TEST_F(TaxCandidatesTest, EachInvoiceMarksExactlyTheRowsItsCandidateSummed)
                            .value(0));
     }
 }
+
+} // namespace tax_candidates_test

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tax_print_test {
+
 namespace {
 
 // Fonts are sized in whole device pixels, so far columns drift a little from the ideal half em; a
@@ -706,3 +708,5 @@ TEST_F(TaxPrintTest, ASecondPressWhileARunYieldsStartsNothing)
     EXPECT_EQ(4, printed().pages);
     EXPECT_TRUE(w->btnPrint->isEnabled());
 }
+
+} // namespace tax_print_test

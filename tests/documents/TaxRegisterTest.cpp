@@ -7,6 +7,8 @@
 
 #include <random>
 
+namespace tax_register_test {
+
 namespace {
 
 struct VatCase
@@ -350,3 +352,5 @@ TEST_F(TaxRegisterTest, RegisterAndLedgerStayInBalanceOverRandomWork)
         execTax({ QStringLiteral("DELETE FROM 세금계산서"), QStringLiteral("DELETE FROM TaxLink") });
     }
 }
+
+} // namespace tax_register_test

@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace carry_over_statistics_test {
+
 namespace {
 
 class CarryOverStatisticsTest : public LedgerFixture
@@ -201,3 +203,5 @@ TEST_F(CarryOverStatisticsTest, AFullDiskDuringTheCopyIsToldInKorean)
 }
 
 } // namespace
+
+} // namespace carry_over_statistics_test

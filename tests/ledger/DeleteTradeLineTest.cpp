@@ -5,6 +5,8 @@
 
 #include "ledger/LedgerFixture.h"
 
+namespace delete_trade_line_test {
+
 namespace {
 
 class DeleteTradeLineTest : public LedgerFixture
@@ -132,3 +134,5 @@ TEST_F(DeleteTradeLineTest, ALineWithoutARowIsLeftAlone)
 }
 
 } // namespace
+
+} // namespace delete_trade_line_test

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace frm_summary_test {
+
 namespace {
 
 class FrmSummaryTest : public LedgerFixture
@@ -144,3 +146,5 @@ TEST_F(FrmSummaryTest, DialogShowsCaptionsAndFiguresOfEachOpening)
 }
 
 } // namespace
+
+} // namespace frm_summary_test

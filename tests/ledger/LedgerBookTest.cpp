@@ -6,6 +6,8 @@
 #include "ledger/LedgerFixture.h"
 #include "stock/OilStore.h"
 
+namespace ledger_book_test {
+
 namespace {
 
 class LedgerBookTest : public LedgerFixture
@@ -242,3 +244,5 @@ TEST_F(LedgerBookTest, AFailedDeltaInsideATransactionRollsTheOperationBack)
 }
 
 } // namespace
+
+} // namespace ledger_book_test

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace ledger_cell_writes_test {
+
 namespace {
 
 using Operation = LedgerOutcome (*)(dao::Database&, TradeLine&);
@@ -280,3 +282,5 @@ TEST_F(LedgerCellWritesTest, ALineWithoutARowIsLeftAlone)
 }
 
 } // namespace
+
+} // namespace ledger_cell_writes_test

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace ledger_line_changes_test {
+
 namespace {
 
 using Change = std::function<LedgerOutcome(dao::Database&, TradeLine&)>;
@@ -254,3 +256,5 @@ TEST_F(LedgerLineChangesTest, ALineWithoutARowIsLeftAlone)
 }
 
 } // namespace
+
+} // namespace ledger_line_changes_test

@@ -6,6 +6,8 @@
 #include "ledger/LedgerFixture.h"
 #include "platform/shell/Clock.h"
 
+namespace ledger_lookup_test {
+
 namespace {
 
 class LedgerLookupTest : public LedgerFixture
@@ -124,3 +126,5 @@ TEST_F(LedgerLookupTest, NamesBalancesAndOpeningBalancesOfPresentAndMissingRecor
 }
 
 } // namespace
+
+} // namespace ledger_lookup_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace ledger_numbers_test {
+
 namespace {
 
 class LedgerNumbersTest : public LedgerFixture
@@ -112,3 +114,5 @@ TEST_F(LedgerNumbersTest, TheWorkedFigures)
 }
 
 } // namespace
+
+} // namespace ledger_numbers_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <random>
 
+namespace ledger_property_test {
+
 namespace {
 
 class LedgerPropertyTest : public LedgerFixture, public ::testing::WithParamInterface<unsigned>
@@ -261,3 +263,5 @@ TEST_P(LedgerPropertyTest, BookkeepingInvariantsHoldThroughRandomSteps)
 INSTANTIATE_TEST_SUITE_P(Seeds, LedgerPropertyTest, ::testing::Values(1U, 2U, 3U, 4U));
 
 } // namespace
+
+} // namespace ledger_property_test

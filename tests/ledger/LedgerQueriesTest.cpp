@@ -5,6 +5,8 @@
 #include "customers/CustomerFixture.h"
 #include "stock/OilStore.h"
 
+namespace ledger_queries_test {
+
 namespace {
 
 class LedgerQueriesTest : public CustomerFixture
@@ -34,3 +36,5 @@ TEST_F(LedgerQueriesTest, OilStockReadsTheOilsStockOrZero)
 }
 
 } // namespace
+
+} // namespace ledger_queries_test

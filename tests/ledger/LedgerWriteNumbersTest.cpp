@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace ledger_write_numbers_test {
+
 namespace {
 
 class LedgerWriteNumbersTest : public LedgerFixture
@@ -193,3 +195,5 @@ TEST_F(LedgerWriteNumbersTest, TheWorkedFigures)
 }
 
 } // namespace
+
+} // namespace ledger_write_numbers_test

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <functional>
 
+namespace line_codes_test {
+
 namespace {
 
 // The fixture's ledger ends at code 11; the first line made here gets 12.
@@ -513,3 +515,5 @@ TEST_F(LineCodesWindowTest, AnEditOfALineAnotherCopyDeletedIsRefusedAndTheLineLe
 }
 
 } // namespace
+
+} // namespace line_codes_test

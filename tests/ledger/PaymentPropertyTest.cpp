@@ -13,6 +13,8 @@
 #include <climits>
 #include <random>
 
+namespace payment_property_test {
+
 namespace {
 
 class PaymentPropertyTest : public LedgerFixture, public ::testing::WithParamInterface<unsigned>
@@ -124,3 +126,5 @@ TEST_P(PaymentPropertyTest, CorrectionsAndDeletionsKeepEveryBalanceOnTheRule)
 INSTANTIATE_TEST_SUITE_P(Seeds, PaymentPropertyTest, ::testing::Values(1U, 2U, 3U));
 
 } // namespace
+
+} // namespace payment_property_test

@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace reservation_property_test {
+
 namespace {
 
 class ReservationPropertyTest : public LedgerFixture, public ::testing::WithParamInterface<unsigned>
@@ -91,3 +93,5 @@ TEST_P(ReservationPropertyTest, NoStepMovesABalanceOrAStock)
 INSTANTIATE_TEST_SUITE_P(Seeds, ReservationPropertyTest, ::testing::Values(1u, 7u, 2026u));
 
 } // namespace
+
+} // namespace reservation_property_test

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace reservation_test {
+
 namespace {
 
 // Every column a reservation write may touch, one row a line.
@@ -764,3 +766,5 @@ TEST_F(ReservationTest, EveryWriteIntoAFileReplacedElsewhereSaysItWasReplaced)
     EXPECT_EQ(ReserveFailureText(-1, own), own);
     EXPECT_EQ(ReserveFailureText(0, own), own);
 }
+
+} // namespace reservation_test

@@ -37,6 +37,8 @@
 #include <QTest>
 #include <functional>
 
+namespace this_copys_writes_test {
+
 namespace {
 
 // The sale month lists codes 1, 9, 2, 10 (goods) and the payment 3 of customer 1 (가나상회, who owes
@@ -706,3 +708,5 @@ TEST_F(ThisCopysWritesTest, TheRegistersOwnSaveOfTheMovedMarkLeavesNothingPendin
 }
 
 } // namespace
+
+} // namespace this_copys_writes_test

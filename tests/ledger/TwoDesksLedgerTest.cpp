@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace two_desks_ledger_test {
+
 namespace {
 
 using Write = std::function<LedgerOutcome(dao::Database&, TradeLine&)>;
@@ -384,3 +386,5 @@ TEST_F(TwoDesksEntryWindowTest, WhileARefusalIsToldTheWindowShowsWhatIsStored)
 }
 
 } // namespace
+
+} // namespace two_desks_ledger_test

@@ -13,6 +13,8 @@
 
 #include <QLineEdit>
 
+namespace typed_numbers_test {
+
 namespace {
 
 struct QuantityCase
@@ -276,3 +278,5 @@ TEST_F(TypedNumbersWindowTest, TheAmountCellsRefuseWhatIsNoNumber)
 }
 
 } // namespace
+
+} // namespace typed_numbers_test

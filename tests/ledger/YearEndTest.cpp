@@ -31,6 +31,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace year_end_test {
+
 namespace {
 
 // A window the carry-over must close before it lets go of the shared connection.
@@ -798,3 +800,5 @@ TEST_F(RecarryTest, FailingUpdateChangesNothing)
 }
 
 } // namespace
+
+} // namespace year_end_test

@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <set>
 
+namespace year_numbering_test {
+
 namespace {
 
 const QString kBusy = QStringLiteral("다른 사용자가 자료를 사용 중입니다. 잠시 후 다시 하십시오.");
@@ -454,3 +456,5 @@ TEST_F(YearNumberingTest, ARegistrationWhileAnotherCopyRedoesTheCarryOverIsToldT
 }
 
 } // namespace
+
+} // namespace year_numbering_test

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace frm_term_del_test {
+
 namespace {
 
 class frmTermDelTest : public LedgerFixture
@@ -255,3 +257,5 @@ TEST(TermDelQueryTest, KindsOutsideTheThreeAreNeverDeleted)
 }
 
 } // namespace
+
+} // namespace frm_term_del_test

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 
+namespace frm_trade_edit_test {
+
 namespace {
 
 class frmTradeEditTest : public EntryWindowFixture<LedgerFixture>
@@ -333,3 +335,5 @@ TEST_F(frmTradeEditTest, RandomEditsKeepEveryBalanceAndStockInStep)
 }
 
 } // namespace
+
+} // namespace frm_trade_edit_test

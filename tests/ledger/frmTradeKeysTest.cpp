@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_trade_keys_test {
+
 namespace {
 
 class frmTradeKeysTest : public EntryWindowFixture<LedgerFixture>
@@ -550,3 +552,5 @@ TEST_F(frmTradeKeysTest, F5AndF8ShowTheCounterpartsTotalsAndPayments)
 }
 
 } // namespace
+
+} // namespace frm_trade_keys_test

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace frm_trade_operator_keys_test {
+
 namespace {
 
 class frmTradeOperatorKeysTest : public EntryWindowFixture<LedgerFixture>
@@ -373,3 +375,5 @@ TEST_F(frmTradeOperatorKeysTest, YearListArrowsOnlyStepAndEnterOpensTheYear)
 }
 
 } // namespace
+
+} // namespace frm_trade_operator_keys_test

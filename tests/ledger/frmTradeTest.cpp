@@ -35,6 +35,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace frm_trade_test {
+
 namespace {
 
 class frmTradeTest : public LedgerFixture
@@ -943,3 +945,5 @@ TEST_F(frmTradeTest, AMonthThatDoesNotFitInMemoryIsToldAndTheWindowStays)
 }
 
 } // namespace
+
+} // namespace frm_trade_test

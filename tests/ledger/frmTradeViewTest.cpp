@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+namespace frm_trade_view_test {
+
 namespace {
 
 class frmTradeViewTest : public LedgerFixture
@@ -116,3 +118,5 @@ TEST_F(frmTradeViewTest, EscOrTheButtonCloses)
 }
 
 } // namespace
+
+} // namespace frm_trade_view_test

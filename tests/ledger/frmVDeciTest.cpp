@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_v_deci_test {
+
 namespace {
 
 // Customer 5 owes 10,000 after three payments: two without a settlement date (settled in full and
@@ -466,3 +468,5 @@ TEST_F(frmVDeciTest, FindCustomerNameTakesTheFirstNameThereIs)
 }
 
 } // namespace
+
+} // namespace frm_v_deci_test

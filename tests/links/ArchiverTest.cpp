@@ -6,6 +6,7 @@
 #include "links/archiver/frmArchiverWait.h"
 #include "links/archiver/frmBackupPicker.h"
 
+#include "core/CoreFixture.h"
 #include "core/DataFolderLock.h"
 #include "core/RestoreSwap.h"
 #include "core/WindowHelpers.h"
@@ -58,6 +59,8 @@
 #include <unistd.h>
 #include "TestPaths.h"
 
+namespace archiver_test {
+
 namespace {
 
 using Files = QMap<QString, QByteArray>;
@@ -66,13 +69,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // The folder's own files with their bytes (no subfolders).
@@ -1898,3 +1894,5 @@ TEST_F(ArchiverTest, TheResultBoxComesToTheFrontUnderAWindowManager)
 }
 
 } // namespace
+
+} // namespace archiver_test

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace caller_queue_test {
+
 namespace {
 
 class CallerQueueTest : public ::testing::Test
@@ -44,3 +46,5 @@ TEST_F(CallerQueueTest, NumbersComeBackOldestFirstWithoutTheirTimes)
 }
 
 } // namespace
+
+} // namespace caller_queue_test

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace frm_sms_test {
+
 namespace {
 
 class FrmSMSTest : public LedgerFixture
@@ -257,3 +259,5 @@ TEST_F(FrmSMSTest, ABadDateKeepsTheFocusButTheExitButtonClosesAnyway)
 }
 
 } // namespace
+
+} // namespace frm_sms_test

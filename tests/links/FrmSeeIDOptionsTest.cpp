@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace frm_see_id_options_test {
+
 namespace testwindows {
 
 // Stands in for the main window: records its device calls with the ports saved at that moment.
@@ -150,5 +152,7 @@ TEST_F(FrmSeeIDOptionsTest, EscOrCancelSavesNothingAndTouchesNoDevice)
 }
 
 } // namespace
+
+} // namespace frm_see_id_options_test
 
 #include "FrmSeeIDOptionsTest.moc"

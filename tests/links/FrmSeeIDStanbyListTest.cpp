@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace frm_see_id_stanby_list_test {
+
 namespace {
 
 const QString kSection = QStringLiteral("환경설정");
@@ -178,3 +180,5 @@ TEST_F(FrmSeeIDStanbyListTest, PositionKeptWhenClosedHiddenAtTheEnd)
 }
 
 } // namespace
+
+} // namespace frm_see_id_stanby_list_test

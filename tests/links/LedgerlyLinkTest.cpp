@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace ledgerly_link_test {
+
 namespace {
 
 const QString kNotice = QStringLiteral("현금출납장 DB가 업데이트 되었습니다.\r\n신버전으로 교체작업이 진행 될 것이며,\r\n"
@@ -454,3 +456,5 @@ TEST_F(LedgerlyLinkTest, TheProgramIsLookedForThroughItsSettingWhichIsRepairedWh
 }
 
 } // namespace
+
+} // namespace ledgerly_link_test

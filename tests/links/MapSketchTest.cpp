@@ -26,6 +26,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace map_sketch_test {
+
 namespace {
 
 enum class Window { Register, Entry };
@@ -479,3 +481,5 @@ TEST_F(MapSketchTest, AnAnswerArrivingWhileAnotherLineIsTypedLeavesThatLineAlone
 }
 
 } // namespace
+
+} // namespace map_sketch_test

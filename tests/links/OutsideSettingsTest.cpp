@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace outside_settings_test {
+
 namespace {
 
 struct HandOff
@@ -106,3 +108,5 @@ TEST_F(OutsideSettingsTest, AVanishedFolderIsRepairedInTheSectionTheProgramReads
 }
 
 } // namespace
+
+} // namespace outside_settings_test

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace schedule_link_test {
+
 namespace {
 
 const QString kNotFound = QStringLiteral("Quillon 실행파일을 찾을 수 없습니다.");
@@ -107,3 +109,5 @@ TEST_F(ScheduleLinkTest, AProgramThatCannotBeStartedIsTold)
 }
 
 } // namespace
+
+} // namespace schedule_link_test

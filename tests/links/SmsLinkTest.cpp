@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace sms_link_test {
+
 namespace {
 
 struct Row
@@ -294,3 +296,5 @@ TEST_F(SmsLinkTest, AProgramThatCannotBeStartedIsToldAndIsNoSuccess)
 }
 
 } // namespace
+
+} // namespace sms_link_test

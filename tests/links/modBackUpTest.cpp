@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace mod_back_up_test {
+
 namespace {
 
 const QString kBackUpQuestion
@@ -346,3 +348,5 @@ TEST_F(modBackUpTest, ExitDialogShowsWhereItsFocusStandsWhenItOpens)
 }
 
 } // namespace
+
+} // namespace mod_back_up_test

@@ -11,6 +11,8 @@
 
 #include <QRandomGenerator>
 
+namespace last_date_list_test {
+
 namespace {
 
 class LastDateListTest : public CustomerFixture
@@ -123,3 +125,5 @@ TEST_F(LastDateListTest, EachGroupsRowIsTheLineTheEngineRanksFirst)
 }
 
 } // namespace
+
+} // namespace last_date_list_test

@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace line_groups_test {
+
 namespace {
 
 class LineGroupsTest : public CustomerFixture
@@ -81,3 +83,5 @@ TEST_F(LineGroupsTest, LinesFallIntoTheDatabasesGroups)
 }
 
 } // namespace
+
+} // namespace line_groups_test

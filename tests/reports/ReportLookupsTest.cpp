@@ -9,6 +9,8 @@
 
 #include <QRandomGenerator>
 
+namespace report_lookups_test {
+
 namespace {
 
 class ReportLookupsTest : public CustomerFixture
@@ -278,3 +280,5 @@ TEST_F(ReportLookupsTest, ThePeriodsEndBalanceIsTheNextDaysCarriedBalance)
 }
 
 } // namespace
+
+} // namespace report_lookups_test

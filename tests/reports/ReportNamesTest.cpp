@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+namespace report_names_test {
+
 namespace {
 
 class ReportNamesTest : public ReportWindowFixture
@@ -147,3 +149,5 @@ TEST_F(ReportNamesTest, TheLongestNamesPrintWholeWithinThePageAndClearOfTheirNei
 }
 
 } // namespace
+
+} // namespace report_names_test

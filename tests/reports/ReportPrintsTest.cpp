@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace report_prints_test {
+
 namespace {
 
 const QString kLongName = QStringLiteral("대한석유주식회사울산공장영업소");
@@ -352,3 +354,5 @@ TEST_F(ReportPrintsTest, QuantityTotalsAreTheWholeLitresOfTheRowsPrintedAboveThe
 }
 
 } // namespace
+
+} // namespace report_prints_test

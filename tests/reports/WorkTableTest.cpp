@@ -5,6 +5,8 @@
 
 #include "customers/CustomerFixture.h"
 
+namespace work_table_test {
+
 namespace {
 
 class WorkTableTest : public CustomerFixture
@@ -61,3 +63,5 @@ TEST_F(WorkTableTest, APrintReplacesTheRowsAllOrNothing)
 }
 
 } // namespace
+
+} // namespace work_table_test

@@ -13,6 +13,8 @@
 
 #include <QRandomGenerator>
 
+namespace year_lists_test {
+
 namespace {
 
 class YearListsTest : public CustomerFixture
@@ -354,3 +356,5 @@ TEST_F(YearListsTwoDesksTest, TheLinesAndTheCarriedBalancesAreOneRead)
 }
 
 } // namespace
+
+} // namespace year_lists_test

@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+namespace frm_amount_test {
+
 namespace {
 
 class frmAmountTest : public ReportWindowFixture
@@ -326,3 +328,5 @@ TEST_F(frmAmountTest, APrintAfterTheYearMovedWritesThereAndAnUndeletableTableSto
 }
 
 } // namespace
+
+} // namespace frm_amount_test

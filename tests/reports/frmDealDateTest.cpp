@@ -30,6 +30,8 @@
 #include <memory>
 #include <thread>
 
+namespace frm_deal_date_test {
+
 namespace {
 
 class frmDealDateTest : public ReportWindowFixture
@@ -523,3 +525,5 @@ TEST_F(frmDealDateTest, ASecondSearchLetsGoOfTheListShownBeforeReadingTheNext)
 }
 
 } // namespace
+
+} // namespace frm_deal_date_test

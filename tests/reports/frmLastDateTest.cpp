@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+namespace frm_last_date_test {
+
 namespace {
 
 class frmLastDateTest : public ReportWindowFixture
@@ -295,3 +297,5 @@ TEST_F(frmLastDateTest, ThePrintWritesTheGroupsOwnDatesAndTheClosingRow)
 }
 
 } // namespace
+
+} // namespace frm_last_date_test

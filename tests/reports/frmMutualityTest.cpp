@@ -32,6 +32,8 @@
 #include <set>
 #include <thread>
 
+namespace frm_mutuality_test {
+
 namespace {
 
 class frmMutualityTest : public ReportWindowFixture
@@ -686,3 +688,5 @@ TEST_F(frmMutualityTest, ASecondSearchLetsGoOfTheListShownBeforeReadingTheNext)
 }
 
 } // namespace
+
+} // namespace frm_mutuality_test

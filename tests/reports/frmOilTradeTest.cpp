@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace frm_oil_trade_test {
+
 namespace {
 
 class frmOilTradeTest : public ReportWindowFixture
@@ -211,3 +213,5 @@ TEST_F(frmOilTradeTest, ThePrintWritesWholeQuantitiesAndTheClosingRow)
 }
 
 } // namespace
+
+} // namespace frm_oil_trade_test

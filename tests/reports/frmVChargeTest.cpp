@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace frm_v_charge_test {
+
 namespace {
 
 class frmVChargeTest : public ReportWindowFixture
@@ -478,3 +480,5 @@ TEST_F(frmVChargeTest, SumsPastThirtyTwoBitsReachThePrintsWhole)
 }
 
 } // namespace
+
+} // namespace frm_v_charge_test

@@ -22,6 +22,8 @@
 #include <QtTest/QTest>
 #include "TestPaths.h"
 
+namespace frm_village_test {
+
 namespace {
 
 class frmVillageTest : public CustomerFixture
@@ -335,3 +337,5 @@ TEST_F(frmVillageTest, TheTypedPeriodIsTheOneSearchedOrRefused)
 }
 
 } // namespace
+
+} // namespace frm_village_test

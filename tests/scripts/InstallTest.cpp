@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 
+namespace install_test {
+
 namespace {
 
 class InstallTest : public ::testing::Test
@@ -123,3 +125,5 @@ TEST_F(InstallTest, APictureFoundWithoutARecordIsKept)
 }
 
 } // namespace
+
+} // namespace install_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace charge_store_test {
+
 namespace {
 
 class ChargeStoreTest : public CustomerFixture
@@ -121,3 +123,5 @@ TEST_F(ChargeStoreTest, PhoneValueTreatsAMaskWithNothingTypedAsEmpty)
 }
 
 } // namespace
+
+} // namespace charge_store_test

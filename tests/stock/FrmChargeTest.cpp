@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_charge_test {
+
 namespace {
 
 using drive::focused;
@@ -406,3 +408,5 @@ TEST_F(FrmChargeTest, CompanyLookUpOffersToRegisterACompanyWhenNoneIsFound)
 }
 
 } // namespace
+
+} // namespace frm_charge_test

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+namespace oil_store_test {
+
 namespace {
 
 class OilStoreTest : public CustomerFixture
@@ -273,3 +275,5 @@ TEST_F(OilStoreTest, QuickAddMovesARevivedOilsStockByTheChangeOfItsOpeningQuanti
 }
 
 } // namespace
+
+} // namespace oil_store_test

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace two_desks_stock_test {
+
 namespace {
 
 using drive::focused;
@@ -215,3 +217,5 @@ TEST_F(TwoDesksStockTest, AReadingOrResetForADispenserReplacedAtTheOtherDeskIsRe
 }
 
 } // namespace
+
+} // namespace two_desks_stock_test

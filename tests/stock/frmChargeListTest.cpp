@@ -10,6 +10,8 @@
 #include <QTest>
 #include <functional>
 
+namespace frm_charge_list_test {
+
 namespace {
 
 class ChargeListTest : public CustomerFixture
@@ -176,3 +178,5 @@ TEST_F(ChargeListTest, EmptyBoxOnAnEmptyRowListsEveryRowAndEscWritesNothing)
 }
 
 } // namespace
+
+} // namespace frm_charge_list_test

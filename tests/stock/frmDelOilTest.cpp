@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_del_oil_test {
+
 namespace {
 
 class frmDelOilTest : public CustomerFixture
@@ -92,3 +94,5 @@ TEST_F(frmDelOilTest, ListRestoreAndDeleteForGood)
 }
 
 } // namespace
+
+} // namespace frm_del_oil_test

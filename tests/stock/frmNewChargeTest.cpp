@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_new_charge_test {
+
 namespace {
 
 class frmNewChargeTest : public CustomerFixture
@@ -140,3 +142,5 @@ TEST_F(frmNewChargeTest, EmptyingThePostalBoxEmptiesTheAddressWhenLeft)
 }
 
 } // namespace
+
+} // namespace frm_new_charge_test

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_new_oil_test {
+
 namespace {
 
 class frmNewOilTest : public CustomerFixture
@@ -136,3 +138,5 @@ TEST_F(frmNewOilTest, TheNameIsSavedAsTheBoxShowsItOrRefused)
 }
 
 } // namespace
+
+} // namespace frm_new_oil_test

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace frm_oil_list_test {
+
 namespace {
 
 class frmOilListTest : public CustomerFixture
@@ -113,3 +115,5 @@ TEST_F(frmOilListTest, SearchInTheShownPopUpWritesAtOnceAndEnterPicksARow)
 }
 
 } // namespace
+
+} // namespace frm_oil_list_test

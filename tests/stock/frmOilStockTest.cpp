@@ -18,6 +18,8 @@
 #include <QTest>
 #include "TestPaths.h"
 
+namespace frm_oil_stock_test {
+
 namespace {
 
 class frmOilStockTest : public CustomerFixture
@@ -304,3 +306,5 @@ TEST_F(frmOilStockTest, TheMenuOpensTheReportWhenStockIsLinked)
 }
 
 } // namespace
+
+} // namespace frm_oil_stock_test

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace frm_oil_test {
+
 namespace {
 
 using drive::focused;
@@ -446,3 +448,5 @@ TEST_F(frmOilTest, PastedFiguresAreReadSoundlyOrRefusedAloud)
 }
 
 } // namespace
+
+} // namespace frm_oil_test

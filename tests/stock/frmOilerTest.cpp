@@ -20,6 +20,8 @@
 #include <QTest>
 #include <limits>
 
+namespace frm_oiler_test {
+
 namespace {
 
 const QString kSaved = QStringLiteral("자료가 저장되었습니다!");
@@ -528,3 +530,5 @@ TEST_F(frmOilerTest, TheMainWindowMenuOpensItAsAFixedChild)
 }
 
 } // namespace
+
+} // namespace frm_oiler_test

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <array>
 
+namespace frm_stock_test {
+
 namespace {
 
 TEST(StockChartLayout, BarsForKnownStocks)
@@ -208,3 +210,5 @@ TEST_F(frmStockTest, TheTwelfthBarTakesTheFirstColourAgain)
 }
 
 } // namespace
+
+} // namespace frm_stock_test

@@ -30,7 +30,6 @@ constexpr double kReferenceDpi = 1200.0;
 constexpr double kColumnSlack = 1e-9;
 
 const QString kSettingsApp = QStringLiteral("Orvane");
-const QString kSettingsSection = QStringLiteral("환경설정");
 const QString kPdfFolderKey = QStringLiteral("PdfFolder");
 
 struct PrinterList
@@ -91,12 +90,12 @@ void setCurrentPrinter(const QString& name)
 
 QString pdfFolder()
 {
-    return settings::value(kSettingsApp, kSettingsSection, kPdfFolderKey).trimmed();
+    return settings::value(kSettingsApp, settings::SetupSection, kPdfFolderKey).trimmed();
 }
 
 void setPdfFolder(const QString& folder)
 {
-    settings::setValue(kSettingsApp, kSettingsSection, kPdfFolderKey, folder);
+    settings::setValue(kSettingsApp, settings::SetupSection, kPdfFolderKey, folder);
 }
 
 void removeLeftoverPdfs(const QString& folder)

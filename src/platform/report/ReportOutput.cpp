@@ -21,7 +21,6 @@ PrintTargetHook& hook()
     return installed;
 }
 
-const QString kSection = QStringLiteral("환경설정");
 const QString kPreviewKey = QStringLiteral("ReportPreview");
 
 } // namespace
@@ -38,14 +37,14 @@ QString applicationTitle()
 
 bool previewFirst()
 {
-    return settings::value(applicationTitle(), kSection, kPreviewKey, QStringLiteral("1")).trimmed()
+    return settings::value(applicationTitle(), settings::SetupSection, kPreviewKey, QStringLiteral("1")).trimmed()
         != QLatin1String("0");
 }
 
 void setPreviewFirst(bool preview)
 {
     settings::setValue(
-        applicationTitle(), kSection, kPreviewKey, preview ? QStringLiteral("1") : QStringLiteral("0"));
+        applicationTitle(), settings::SetupSection, kPreviewKey, preview ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 PrintTargetHook setPrintTargetHook(PrintTargetHook newHook)

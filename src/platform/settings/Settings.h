@@ -6,6 +6,9 @@
 
 namespace settings {
 
+// The section of the program's own settings that the set-up windows and the printers keep.
+inline const QString SetupSection = QStringLiteral("환경설정");
+
 // The stored value, or def when the key (or its file) does not exist. Reads the file afresh, so a
 // value another program wrote meanwhile is seen. A file no encoding reads gives def, and the
 // operator is told once.

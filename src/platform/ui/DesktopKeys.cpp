@@ -20,10 +20,10 @@ namespace ui {
 
 namespace {
 
-bool isEnterKey(const QKeyEvent* key)
+bool isPlainEnter(const QKeyEvent* key)
 {
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+    return isEnterKey(key->key()) && modifiers == Qt::NoModifier;
 }
 
 bool isLetterOrDigit(int key)
@@ -192,7 +192,7 @@ private:
         // No control and no menu took the letter: an Alt key types nothing into a box or a cell, in
         // whatever window it stands.
         if (isAltLetter(key) && watched->isWidgetType() && !isMenu(watched)) return true;
-        if (isEnterKey(key) && isPressButton(watched)) {
+        if (isPlainEnter(key) && isPressButton(watched)) {
             auto* button = static_cast<QAbstractButton*>(watched);
             if (button->isEnabled() && button->hasFocus()) {
                 button->click();

@@ -5,11 +5,19 @@
 // or cell keeps to one line, whatever brings the text.
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 class QApplication;
 
 namespace ui {
 
 // Installs the habits for the whole program, once (a second call does nothing).
 void installDesktopKeys(QApplication& app);
+
+// Return on the main block and Enter on the number pad are one key to the operator.
+inline bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace ui

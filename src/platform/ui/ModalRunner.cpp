@@ -16,7 +16,7 @@ namespace {
 constexpr int kActivationWaitMs = 500;
 constexpr int kForgottenDialogMs = 10000;
 
-ModalHandler& handler()
+ModalHandler& modalHandler()
 {
     static ModalHandler installed;
     return installed;
@@ -89,7 +89,7 @@ private:
 
 ModalHandler setModalHandler(ModalHandler replacement)
 {
-    return std::exchange(handler(), std::move(replacement));
+    return std::exchange(modalHandler(), std::move(replacement));
 }
 
 namespace {
@@ -129,7 +129,7 @@ int run(QDialog* dialog, bool blocking)
         EndWatcher watcher(dialog, &loop);
         try {
             dialog->show();
-            if (const ModalHandler scripted = handler()) {
+            if (const ModalHandler scripted = modalHandler()) {
                 if (!dialog->testAttribute(Qt::WA_ShowWithoutActivating)) waitUntilActive(guard);
                 if (guard && guard->isVisible()) scripted(dialog);
                 QTimer::singleShot(kForgottenDialogMs, &loop, [guard] {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+namespace device_test {
+
 namespace {
 
 using callerid::Device;
@@ -146,3 +148,5 @@ TEST_F(DeviceTest, ABadNameOrAMissingDeviceFailsToOpen)
 }
 
 } // namespace
+
+} // namespace device_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace line_parser_test {
+
 namespace {
 
 using callerid::Call;
@@ -149,3 +151,5 @@ TEST(LineParserTest, ResetForgetsALineBegun)
 }
 
 } // namespace
+
+} // namespace line_parser_test

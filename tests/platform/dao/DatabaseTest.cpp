@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace database_test {
+
 using namespace dao;
 
 namespace {
@@ -543,3 +545,5 @@ TEST_F(DaoTest, LikeFirstAndLastWorkInQueries)
 }
 
 } // namespace
+
+} // namespace database_test

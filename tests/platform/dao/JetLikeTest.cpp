@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+namespace jet_like_test {
+
 using namespace dao;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(JetLike, AgreesWithTheReplacedMatcherThroughSql)
 }
 
 } // namespace
+
+} // namespace jet_like_test

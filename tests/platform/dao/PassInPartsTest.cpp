@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+namespace pass_in_parts_test {
+
 using namespace dao;
 
 namespace {
@@ -188,3 +190,5 @@ TEST_F(PassInPartsTest, AVisitThatThrowsReachesTheCallerAndAThreadThatCannotStar
 }
 
 } // namespace
+
+} // namespace pass_in_parts_test

@@ -16,6 +16,8 @@
 #include <limits>
 #include <set>
 
+namespace grid_row_source_test {
+
 using grid::CellType;
 using grid::Grid;
 using grid::NumberFormat;
@@ -403,3 +405,5 @@ TEST(GridRowSourceReads, AsTheSameRowsStoredAsCells)
 }
 
 } // namespace
+
+} // namespace grid_row_source_test

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace grid_test {
+
 using grid::CellType;
 using grid::Grid;
 using grid::NumberFormat;
@@ -790,3 +792,5 @@ TEST_F(GridWidget, ARefusedPasteInANumberCellKeepsTheEditAndTheCell)
 }
 
 } // namespace
+
+} // namespace grid_test

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace line_printer_test {
+
 namespace {
 
 // One character column of "굴림체" (NanumGothicCoding): half an em.
@@ -307,3 +309,5 @@ TEST(LinePrinterChoice, TheCurrentPrinterIsAlwaysAnInstalledOne)
 }
 
 } // namespace
+
+} // namespace line_printer_test

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 
+namespace pdf_written_whole_test {
+
 namespace {
 
 // Starts the writer on the file (of pages pages, 40 unless given) and waits until it stands in the
@@ -170,3 +172,5 @@ TEST(PdfWrittenWholeTest, WhatAKilledPrintLeftIsRemovedByTheNextPrintButNoLivePr
     EXPECT_EQ(pdfs(folder).size(), 6) << "each finished print stands whole under its own name";
     print::setPdfFolder({});
 }
+
+} // namespace pdf_written_whole_test

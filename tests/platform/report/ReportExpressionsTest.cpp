@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_expressions_test {
+
 using namespace report;
 
 namespace {
@@ -98,3 +100,5 @@ TEST(ReportExpressions, ASortFieldIsADirectionAndOneField)
 }
 
 } // namespace
+
+} // namespace report_expressions_test

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+namespace report_long_report_test {
+
 using namespace reporttest;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(ReportLongPrintTest, ThePreviewShowsAFarPageAndPrintsEveryPage)
 }
 
 } // namespace
+
+} // namespace report_long_report_test

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace report_preview_layout_test {
+
 using namespace reporttest;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(ReportPreviewLayoutTest, PagingAheadOrPrintingWritesThePagesAtOnce)
 }
 
 } // namespace
+
+} // namespace report_preview_layout_test

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace report_preview_test {
+
 using namespace reporttest;
 
 namespace {
@@ -228,3 +230,5 @@ TEST_F(ReportPreviewTest, NoPrinterIsAMessageNotACrash)
 }
 
 } // namespace
+
+} // namespace report_preview_test

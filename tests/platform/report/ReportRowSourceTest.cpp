@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <algorithm>
 
+namespace report_row_source_test {
+
 using namespace reporttest;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(ReportRowSourceTest, AYearsListShowsItsFirstPageReadingOnlyThatPagesRows)
 }
 
 } // namespace
+
+} // namespace report_row_source_test

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+namespace report_test {
+
 using namespace reporttest;
 
 namespace {
@@ -440,3 +442,5 @@ TEST_F(ReportTest, AShrinkSizeSetsAWideTextSmallerBeforeItIsCutAndLeavesAFitting
 }
 
 } // namespace
+
+} // namespace report_test

@@ -19,6 +19,8 @@
 #include <QDir>
 #include "TestPaths.h"
 
+namespace shipped_reports_test {
+
 using namespace reporttest;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_F(ShippedReportsTest, TheStockReportPrintsItsWorkTableWithoutTheClosingRowI
 }
 
 } // namespace
+
+} // namespace shipped_reports_test

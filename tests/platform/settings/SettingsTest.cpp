@@ -1,5 +1,6 @@
 #include "platform/settings/Settings.h"
 
+#include "core/CoreFixture.h"
 #include "platform/text/Cp949.h"
 #include "support/TestHarness.h"
 
@@ -14,6 +15,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+namespace settings_test {
 
 namespace {
 
@@ -257,12 +260,6 @@ QByteArray utf16(const QString& text, bool littleEndian)
     return QByteArray(littleEndian ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder.encode(text));
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void putBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -482,3 +479,5 @@ TEST(Settings, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
     alive.kill();
     alive.waitForFinished();
 }
+
+} // namespace settings_test

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace big_blocks_test {
+
 namespace {
 
 constexpr std::size_t kMB = std::size_t(1) << 20;
@@ -107,3 +109,5 @@ TEST(BigBlocksTest, AFaultSetAndClearedWhileOtherThreadsTakeBlocksIsAskedWhole)
 }
 
 } // namespace
+
+} // namespace big_blocks_test

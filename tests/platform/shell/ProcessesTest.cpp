@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace processes_test {
+
 namespace {
 
 class Processes : public ::testing::Test
@@ -84,3 +86,5 @@ TEST_F(Processes, TheProgramRunsInTheWorkingFolderGivenElseInOurs)
 
     EXPECT_FALSE(shell::startProgram(again.path(), {}, QStringLiteral("second"), dir.filePath(QStringLiteral("gone"))));
 }
+
+} // namespace processes_test

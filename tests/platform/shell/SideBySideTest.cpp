@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace side_by_side_test {
+
 namespace {
 
 struct Outcome
@@ -103,3 +105,5 @@ TEST(SideBySideTest, APartWhoseThreadCannotStartRunsOnTheCallingThread)
 }
 
 } // namespace
+
+} // namespace side_by_side_test

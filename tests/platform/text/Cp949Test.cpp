@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cp949_test {
+
 namespace {
 
 struct LengthCase
@@ -74,3 +76,5 @@ TEST(Cp949, LoneSurrogateCountsAsOneQuestionMark)
 }
 
 } // namespace
+
+} // namespace cp949_test

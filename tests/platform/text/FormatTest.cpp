@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace format_test {
+
 namespace {
 
 struct PatternCase
@@ -231,3 +233,5 @@ TEST(Format, ATypedFigureIsReadAsEveryNumberBoxReadsIt)
 }
 
 } // namespace
+
+} // namespace format_test

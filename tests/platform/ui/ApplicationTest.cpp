@@ -19,6 +19,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace application_test {
+
 namespace {
 
 // The step cut short unwinds through Qt's own event frames, which free nothing on the way: what they
@@ -97,3 +99,5 @@ TEST(ApplicationTest, AStepThatRunsOutOfMemoryIsToldAndTheWindowTakesTheNext)
 }
 
 } // namespace
+
+} // namespace application_test

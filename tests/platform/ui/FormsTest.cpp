@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace forms_test {
+
 namespace testwindows {
 
 class frmAlpha : public QWidget
@@ -182,5 +184,7 @@ TEST(Forms, DestroyAllDeletesWithoutAsking)
 }
 
 } // namespace
+
+} // namespace forms_test
 
 #include "FormsTest.moc"

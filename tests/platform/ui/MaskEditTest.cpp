@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace mask_edit_test {
+
 namespace {
 
 TEST(MaskEdit, TypedTextAgainstThePattern)
@@ -290,3 +292,5 @@ TEST(MaskEdit, TheMenusPasteIsCheckedAsTheKeysIs)
 }
 
 } // namespace
+
+} // namespace mask_edit_test

@@ -10,6 +10,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+namespace message_service_test {
+
 namespace {
 
 using ui::Answer;
@@ -278,3 +280,5 @@ TEST(ScriptedResponder, RestoresTheResponderBeforeIt)
 }
 
 } // namespace
+
+} // namespace message_service_test

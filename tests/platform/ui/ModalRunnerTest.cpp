@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace modal_runner_test {
+
 namespace {
 
 // A dialog with one field; Enter in the field runs whatever the test puts behind it.
@@ -126,3 +128,5 @@ TEST(ModalRunner, DialogSetToDeleteOnCloseIsDeletedAfterItsRun)
 }
 
 } // namespace
+
+} // namespace modal_runner_test

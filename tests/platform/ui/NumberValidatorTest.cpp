@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace number_validator_test {
+
 namespace {
 
 // MenuKeysHidden: the box's menu on a desktop that shows no keys in context menus.
@@ -143,3 +145,5 @@ TEST(NumberValidator, TypedKeysAndOtherBoxesAreNotRefusedAloud)
 }
 
 } // namespace
+
+} // namespace number_validator_test

@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace one_line_text_test {
+
 namespace {
 
 enum class Way { Key, Menu, Drop, InputMethod, Typed };
@@ -114,3 +116,5 @@ TEST(OneLineText, ATextCellTakesNoLineBreak)
 }
 
 } // namespace
+
+} // namespace one_line_text_test

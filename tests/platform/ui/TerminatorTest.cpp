@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+namespace terminator_test {
+
 namespace {
 
 TEST(Terminator, CleanUpRunsOnceInOrderBeforeTheHookSeesTheCode)
@@ -54,3 +56,5 @@ TEST(TerminatorDeathTest, ProcessEndsWithTheCodeWhenTheHookReturns)
 }
 
 } // namespace
+
+} // namespace terminator_test

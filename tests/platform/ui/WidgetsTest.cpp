@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace widgets_test {
+
 namespace {
 
 const QString kFire = QString::fromUcs4(U"\U0001F525"); // one character, two UTF-16 units
@@ -86,3 +88,5 @@ TEST(BoxSize, ALimitSetAgainReplacesTheOldOneAndCutsWhatNoLongerFits)
 }
 
 } // namespace
+
+} // namespace widgets_test
