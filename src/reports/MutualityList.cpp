@@ -136,6 +136,13 @@ struct alignas(64) PartnerSums
     PassNames::Name comp = nullptr, phone = nullptr;
 };
 
+// A partner's sums from every part.
+struct PartnerTotal
+{
+    Subtotal subtotal;
+    qint64 since = 0;
+};
+
 // One part of the pass, read on a thread of its own.
 struct PassPart
 {
@@ -243,6 +250,22 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     }
     view.reset();
 
+    // The parts' sums in one table before the lines are sorted: each part's holds a slot for every
+    // partner of the year.
+    CodeSlots<PartnerTotal> totals;
+    for (PassPart& part : parts) {
+        part.sums.forEach([&](qint64 code, const PartnerSums& s) {
+            PartnerTotal& total = totals[code];
+            total.subtotal.unlistedQuantity += s.subtotal.unlistedQuantity;
+            total.subtotal.sale += s.subtotal.sale;
+            total.subtotal.dc += s.subtotal.dc;
+            total.subtotal.lineCollect += s.subtotal.lineCollect;
+            total.subtotal.periodPaid += s.subtotal.periodPaid;
+            total.since += s.since;
+        });
+        part.sums.clear();
+    }
+
     for (PassPart& part : parts) {
         part.dates.makeShown();
         part.oils.makeShown();
@@ -261,19 +284,9 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     sheet.rows.resize(rowCount);
     std::vector<Layout> layouts(buckets.size());
 
-    // A partner's sums, from every part that read its lines.
     const auto sumsOf = [&](qint64 code) {
-        PartnerSums total;
-        for (const PassPart& part : parts)
-            if (const PartnerSums* s = part.sums.find(code)) {
-                total.subtotal.unlistedQuantity += s->subtotal.unlistedQuantity;
-                total.subtotal.sale += s->subtotal.sale;
-                total.subtotal.dc += s->subtotal.dc;
-                total.subtotal.lineCollect += s->subtotal.lineCollect;
-                total.subtotal.periodPaid += s->subtotal.periodPaid;
-                total.since += s->since;
-            }
-        return total;
+        const PartnerTotal* total = totals.find(code);
+        return total ? *total : PartnerTotal();
     };
     const auto closePartner = [&](Layout::Partner& p, qint64 openingBalance) {
         p.balance = openingBalance + p.running;
