@@ -5,6 +5,7 @@
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
 #include "reports/PassTexts.h"
+#include "reports/StraightRead.h"
 #include "reports/YearPass.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/SideBySide.h"
@@ -233,6 +234,10 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
     std::vector<PassPart> parts(static_cast<size_t>(partCount));
+    // The year's pass reads on connections of its own; what earlier windows' reads left mapped of the
+    // file goes from the program's memory before the year's lines come.
+    std::optional<StraightRead> once;
+    if (inParts) once.emplace(db);
     // The lines and the carried balances are read from one view of the file: a sale committed at
     // another desk in between would count in the balances but not in the lines.
     std::unique_ptr<dao::ReadView> view = HoldDBView(db);
