@@ -6,7 +6,11 @@
 // year job in the same process, so that memory a closed window kept shows, and along the windows'
 // whole path (a second search in the same window, then the other report).
 #include "BenchData.h"
+#include "app/Startup.h"
+#include "app/frmMain.h"
+#include "core/DataFolderLock.h"
 #include "core/Global.h"
+#include "core/WindowHelpers.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPreview.h"
@@ -16,6 +20,7 @@
 #include "reports/frmDealDate.h"
 #include "reports/frmMutuality.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -163,7 +168,7 @@ struct JobFigures
 
 // Search, preview and every page printed (to a PDF file, as the print options may send it) in an
 // open window.
-template <class Window> void searchAndPrint(YearWindow<Window>& year, benchmark::State& state, JobFigures& job)
+template <class Year> void searchAndPrint(Year& year, benchmark::State& state, JobFigures& job)
 {
     report::setPreviewFirst(true);
     const QString pdf = year.app.path() + QStringLiteral("/year.pdf");
@@ -248,37 +253,117 @@ template <class First, class Second> void jobAfterJob(benchmark::State& state)
     state.counters["first_closed_file_MB"] = closedFile; // of it, mapped files: libraries, fonts
 }
 
-// The windows' own path as an operator takes it, in one process: the per-partner ledger's year
-// searched, previewed and printed, searched again in the same window (half a year, then the whole
-// year: each search lets go of the list it replaces), the window closed, then the sales by date's
-// year job. Its peak is the program's for a year job whatever ran before.
+// The program as its operator has it when a year report is opened: started on the big year file as
+// main() starts it, the main window up with the sales entry on the month it opens at (its grid filled
+// from the file), and each report window opened from the menu, which lists the day first.
+struct RunningProgram
+{
+    bench::AppFolder app;
+    frmMain* main = nullptr;
+
+    bool start(benchmark::State& state)
+    {
+        bench::copyInBigDealer(app);
+        shell::setToday(bench::benchToday());
+        StartUp(app.path());
+        RptFolder = QStringLiteral(ORVANE_BENCH_RPT);
+        if (!ActiveDB) {
+            state.SkipWithError("the year file does not open");
+            return false;
+        }
+        main = ui::Forms::get<frmMain>();
+        bench::showExposed(main);
+        main->OpenTrade(SectionSale);
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // The report window the menu item opens, its period set to the year's first day to last.
+    template <class Window> Window* open(const char* menuItem, const QString& last)
+    {
+        QAction* item = main->findChild<QAction*>(QString::fromUtf8(menuItem));
+        if (!item) return nullptr;
+        item->trigger();
+        QCoreApplication::processEvents();
+        auto* window = ui::Forms::get<Window>();
+        window->txtInput_1->setText(kYearStart);
+        window->txtInput_2->setText(last);
+        return window;
+    }
+
+    ~RunningProgram()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(w)) delete w;
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        ReleaseDataFolder();
+        shell::setToday({});
+    }
+};
+
+// A window of the running program searched, previewed and printed as searchAndPrint does.
+template <class Window> struct OpenedWindow
+{
+    bench::AppFolder& app;
+    Window* window;
+
+    void search()
+    {
+        window->btnSearch_Click();
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The windows' own path as the operator takes it in the program: the per-partner ledger opened from
+// the menu of the started program, its year searched, previewed and printed, searched again in the
+// same window (half a year, then the whole year: each search lets go of the list it replaces), the
+// window closed, then the sales by date opened from the menu for its year job. Its peak is the
+// program's for a year job whatever ran before.
 void BM_YearWindowsPath(benchmark::State& state)
 {
     JobFigures first, other;
-    double searchedAgain = 0, peak = 0, start = 0;
+    double searchedAgain = 0, peak = 0, start = 0, opened = 0;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
+        RunningProgram program;
+        if (!program.start(state)) break;
         start = residentMb();
-        {
-            YearWindow<frmMutuality> year;
-            if (!year.open(state, periodEnd(kYearEnd))) break;
-            searchAndPrint(year, state, first);
-            if (!first.done) break;
-            year.window->txtInput_2->setText(periodEnd(kHalfYearEnd));
-            year.search();
-            year.window->txtInput_2->setText(periodEnd(kYearEnd));
-            year.search();
-            searchedAgain = peakMb();
+        auto* ledger = program.open<frmMutuality>("mnu판매고객별", periodEnd(kYearEnd));
+        if (!ledger) {
+            state.SkipWithError("no menu item for the per-partner ledger");
+            break;
         }
-        other = runJob<frmDealDate>(state, kYearEnd);
+        opened = residentMb();
+        OpenedWindow<frmMutuality> year { program.app, ledger };
+        searchAndPrint(year, state, first);
+        if (!first.done) break;
+        ledger->txtInput_2->setText(periodEnd(kHalfYearEnd));
+        year.search();
+        ledger->txtInput_2->setText(periodEnd(kYearEnd));
+        year.search();
+        searchedAgain = peakMb();
+        CloseChildWindow(ledger);
+        QCoreApplication::processEvents();
+
+        auto* byDate = program.open<frmDealDate>("mnu판매일자별", periodEnd(kYearEnd));
+        if (!byDate) {
+            state.SkipWithError("no menu item for the sales by date");
+            break;
+        }
+        OpenedWindow<frmDealDate> sales { program.app, byDate };
+        searchAndPrint(sales, state, other);
         if (!other.done) break;
         // Each job starts the peak again from what the process holds: the path's is the larger.
         peak = std::max(searchedAgain, peakMb());
         state.SetIterationTime(secondsSince(began));
     }
     state.counters["start_MB"] = start;
+    state.counters["window_opened_MB"] = opened;
     state.counters["first_job_peak_MB"] = first.peak;
     state.counters["searched_again_peak_MB"] = searchedAgain;
+    state.counters["other_job_peak_MB"] = other.peak;
     state.counters["peak_MB"] = peak;
     state.counters["rows"] = first.rows;
     state.counters["other_rows"] = other.rows;

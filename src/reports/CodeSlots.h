@@ -30,6 +30,22 @@ public:
         return found == m_others.end() ? nullptr : &found->second;
     }
 
+    // visit(code, slot) for every slot there is, taken or not.
+    template <class Visit> void forEach(const Visit& visit) const
+    {
+        for (size_t code = 0; code < m_small.size(); ++code)
+            visit(qint64(code), m_small[code]);
+        for (const auto& [code, slot] : m_others)
+            visit(code, slot);
+    }
+
+    // Gives the slots' memory back.
+    void clear()
+    {
+        std::vector<T>().swap(m_small);
+        std::unordered_map<qint64, T>().swap(m_others);
+    }
+
 private:
     std::vector<T> m_small;
     std::unordered_map<qint64, T> m_others;

@@ -171,6 +171,8 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
         : std::vector<Query> { indexedQuery(goodsCondition(filter)), indexedQuery(paymentCondition(filter)) };
     if (!ReadPass(yearDb, inParts, queries, parts)) return std::nullopt;
     for (PassPart& part : parts) {
+        // Only the reading looks names up by code.
+        part.last.clear();
         part.dates.makeShown();
         part.oils.makeShown();
     }

@@ -5,6 +5,7 @@
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
 #include "reports/PassTexts.h"
+#include "reports/StraightRead.h"
 #include "reports/YearPass.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/SideBySide.h"
@@ -136,6 +137,13 @@ struct alignas(64) PartnerSums
     PassNames::Name comp = nullptr, phone = nullptr;
 };
 
+// A partner's sums from every part.
+struct PartnerTotal
+{
+    Subtotal subtotal;
+    qint64 since = 0;
+};
+
 // One part of the pass, read on a thread of its own.
 struct PassPart
 {
@@ -226,6 +234,10 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
     std::vector<PassPart> parts(static_cast<size_t>(partCount));
+    // The year's pass reads on connections of its own; what earlier windows' reads left mapped of the
+    // file goes from the program's memory before the year's lines come.
+    std::optional<StraightRead> once;
+    if (inParts) once.emplace(db);
     // The lines and the carried balances are read from one view of the file: a sale committed at
     // another desk in between would count in the balances but not in the lines.
     std::unique_ptr<dao::ReadView> view = HoldDBView(db);
@@ -242,6 +254,22 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         oneCarried = PrevTransferOn(db, QString::number(*filter.code), filter.first);
     }
     view.reset();
+
+    // The parts' sums in one table before the lines are sorted: each part's holds a slot for every
+    // partner of the year.
+    CodeSlots<PartnerTotal> totals;
+    for (PassPart& part : parts) {
+        part.sums.forEach([&](qint64 code, const PartnerSums& s) {
+            PartnerTotal& total = totals[code];
+            total.subtotal.unlistedQuantity += s.subtotal.unlistedQuantity;
+            total.subtotal.sale += s.subtotal.sale;
+            total.subtotal.dc += s.subtotal.dc;
+            total.subtotal.lineCollect += s.subtotal.lineCollect;
+            total.subtotal.periodPaid += s.subtotal.periodPaid;
+            total.since += s.since;
+        });
+        part.sums.clear();
+    }
 
     for (PassPart& part : parts) {
         part.dates.makeShown();
@@ -261,19 +289,9 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     sheet.rows.resize(rowCount);
     std::vector<Layout> layouts(buckets.size());
 
-    // A partner's sums, from every part that read its lines.
     const auto sumsOf = [&](qint64 code) {
-        PartnerSums total;
-        for (const PassPart& part : parts)
-            if (const PartnerSums* s = part.sums.find(code)) {
-                total.subtotal.unlistedQuantity += s->subtotal.unlistedQuantity;
-                total.subtotal.sale += s->subtotal.sale;
-                total.subtotal.dc += s->subtotal.dc;
-                total.subtotal.lineCollect += s->subtotal.lineCollect;
-                total.subtotal.periodPaid += s->subtotal.periodPaid;
-                total.since += s->since;
-            }
-        return total;
+        const PartnerTotal* total = totals.find(code);
+        return total ? *total : PartnerTotal();
     };
     const auto closePartner = [&](Layout::Partner& p, qint64 openingBalance) {
         p.balance = openingBalance + p.running;

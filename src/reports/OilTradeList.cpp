@@ -1,4 +1,5 @@
 #include "reports/OilTradeList.h"
+#include "reports/StraightRead.h"
 
 #include "platform/text/Format.h"
 #include "reports/LineGroups.h"
@@ -59,6 +60,8 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilte
     }
     // A group is the oil's code and its name as the line has it.
     LineGroups groups(0, { 1 });
+    // No index serves the period: the pass goes through the whole file.
+    const StraightRead once(db);
     const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
         const auto [group, isNew] = groups.find(line);
         if (isNew) {

@@ -2,8 +2,13 @@
 
 #include "platform/dao/Database.h"
 #include "platform/text/Format.h"
+#include "reports/StraightRead.h"
 
 #include <QDate>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -13,10 +18,46 @@ constexpr int kChargeSize = 10;
 constexpr int kNameSize = 20;
 constexpr int kOilSize = 20;
 
-qint64 wholeOf(const QVariant& v)
+QString shown(std::optional<std::string_view> bytes)
 {
-    return v.isNull() ? 0 : v.toLongLong();
+    return bytes ? QString::fromUtf8(bytes->data(), qsizetype(bytes->size())) : QString();
 }
+
+// The text of the rows one after another: the last row's, shared, while it is the same.
+class RepeatedText
+{
+public:
+    QString operator()(std::optional<std::string_view> bytes)
+    {
+        if (!m_seen || bytes.has_value() != m_last.has_value() || (bytes && *bytes != *m_last)) {
+            m_seen = true;
+            m_last = bytes ? std::optional<std::string>(std::string(*bytes)) : std::nullopt;
+            m_shown = shown(bytes);
+        }
+        return m_shown;
+    }
+
+private:
+    bool m_seen = false;
+    std::optional<std::string> m_last;
+    QString m_shown;
+};
+
+// A column of few distinct texts (days, oils), each held once.
+class TextTable
+{
+public:
+    QString operator()(std::optional<std::string_view> bytes)
+    {
+        if (!bytes) return QString();
+        const auto found = m_texts.find(*bytes);
+        if (found != m_texts.end()) return found->second;
+        return m_texts.emplace(std::string(*bytes), shown(bytes)).first->second;
+    }
+
+private:
+    std::map<std::string, QString, std::less<>> m_texts;
+};
 
 void addTo(VChargeRow& sum, const VChargeRow& row)
 {
@@ -67,41 +108,48 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
     sql += QStringLiteral(" AND OilName <> ''"
                           " GROUP BY Charge, CuCode, CuComp, CuName, OilName, DealDate"
                           " ORDER BY Charge, CuCode, CuComp, CuName, OilName, DealDate");
-    RsPtr rs = OpenDBOn(sql, db, params);
-    if (!rs) return std::nullopt;
-
+    // A year groups to most of its lines: they are taken one by one as the engine gives them, never
+    // held as a record set beside the list, and the texts rows repeat (a staff member's name on each
+    // of its rows, a customer's on its run, the days, the oils) are held once.
     VChargeSheet sheet;
-    sheet.rows.reserve(size_t(rs->recordCount()) * 2);
     VChargeRow staff;
     staff.subtotal = true;
-    for (rs->moveFirst(); !rs->eof();) {
+    RepeatedText charges, customers;
+    TextTable oils, dates;
+    std::string listedCharge;
+    bool listed = false;
+    const StraightRead once(db);
+    const bool read = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
+        // A missing name and an empty one are the same staff member.
+        const std::string_view charge = line.textOrNull(0).value_or(std::string_view());
+        if (listed && charge != listedCharge) {
+            sheet.rows.push_back(staff);
+            staff = VChargeRow {};
+            staff.subtotal = true;
+        }
+        listedCharge.assign(charge);
+        listed = true;
         VChargeRow row;
-        row.charge = rs->value(0).toString();
-        row.code = rs->value(1).toLongLong();
-        row.customer = rs->value(2).toString();
-        row.oil = rs->value(4).toString();
-        row.date = rs->value(5).toString();
-        row.quantity = rs->value(6).isNull() ? 0.0 : rs->value(6).toDouble();
-        row.sale = wholeOf(rs->value(7));
-        row.dc = wholeOf(rs->value(8));
-        row.collect = wholeOf(rs->value(9));
-        row.nonPay = wholeOf(rs->value(10));
+        row.charge = charges(line.textOrNull(0));
+        row.code = line.whole(1);
+        row.customer = customers(line.textOrNull(2));
+        row.oil = oils(line.textOrNull(4));
+        row.date = dates(line.textOrNull(5));
+        row.quantity = line.real(6);
+        row.sale = line.whole(7);
+        row.dc = line.whole(8);
+        row.collect = line.whole(9);
+        row.nonPay = line.whole(10);
         addTo(staff, row);
         sheet.quantityTotal += VChargeLitres(row);
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
         sheet.nonPayTotal += row.nonPay;
-        const QString charge = row.charge;
         sheet.rows.push_back(std::move(row));
-        rs->moveNext();
-        // A missing name and an empty one are the same staff member.
-        if (rs->eof() || rs->value(0).toString() != charge) {
-            sheet.rows.push_back(staff);
-            staff = VChargeRow {};
-            staff.subtotal = true;
-        }
-    }
+    });
+    if (!read) return std::nullopt;
+    if (listed) sheet.rows.push_back(staff);
     return sheet;
 }
 

@@ -108,6 +108,10 @@ template <class Line, size_t Kinds, class Part, class LinesOf, class Compare, cl
 std::vector<PassBucket<Line, Kinds>> SortInBuckets(std::vector<Part>& parts, const LinesOf& linesOf, int threads,
     const Compare& compare, const CountRows& countRows, size_t& rowCount)
 {
+    // What reading the parts left free in the heap (each part's connection and its cache, the
+    // tables only the reading needed) goes back first: the heap keeps it otherwise, and the year's
+    // lines and rows would come on top of it.
+    shell::giveBackFreedMemory();
     std::array<size_t, Kinds> counts {};
     size_t lineCount = 0;
     CodeBuckets split;
@@ -126,15 +130,34 @@ std::vector<PassBucket<Line, Kinds>> SortInBuckets(std::vector<Part>& parts, con
     if (lineCount == 0) return {};
     split.split(lineCount, threads);
 
+    // Each range takes exactly its lines, a part at a time, and each part's lines go as soon as the
+    // ranges have them: a year's lines are never held twice, nor in vectors grown by doubling.
     std::vector<PassBucket<Line, Kinds>> buckets(size_t(split.count()));
-    shell::runSideBySide(split.count(), [&](int b) {
-        PassBucket<Line, Kinds>& bucket = buckets[size_t(b)];
+    {
+        std::vector<std::array<size_t, Kinds>> sizes(buckets.size());
         for (Part& part : parts) {
             const std::array<PassLines<Line>*, Kinds> kinds = linesOf(part);
             for (size_t k = 0; k < Kinds; ++k)
                 for (const Line& l : *kinds[k])
-                    if (split.of(l.code) == b) bucket.lines[k].push_back(l);
+                    ++sizes[size_t(split.of(l.code))][k];
         }
+        for (size_t b = 0; b < buckets.size(); ++b)
+            for (size_t k = 0; k < Kinds; ++k)
+                buckets[b].lines[k].reserve(sizes[b][k]);
+    }
+    for (Part& part : parts) {
+        const std::array<PassLines<Line>*, Kinds> kinds = linesOf(part);
+        shell::runSideBySide(split.count(), [&](int b) {
+            PassBucket<Line, Kinds>& bucket = buckets[size_t(b)];
+            for (size_t k = 0; k < Kinds; ++k)
+                for (const Line& l : *kinds[k])
+                    if (split.of(l.code) == b) bucket.lines[k].push_back(l);
+        });
+        for (PassLines<Line>* lines : kinds)
+            FreeLines(*lines);
+    }
+    shell::runSideBySide(split.count(), [&](int b) {
+        PassBucket<Line, Kinds>& bucket = buckets[size_t(b)];
         for (size_t k = 0; k < Kinds; ++k) {
             std::sort(bucket.lines[k].begin(), bucket.lines[k].end(), [&](const Line& x, const Line& y) {
                 const int c = compare(k, x, y);
@@ -143,9 +166,6 @@ std::vector<PassBucket<Line, Kinds>> SortInBuckets(std::vector<Part>& parts, con
             bucket.rows[k] = countRows(k, bucket.lines[k]);
         }
     });
-    for (Part& part : parts)
-        for (PassLines<Line>* lines : linesOf(part))
-            FreeLines(*lines);
     for (size_t k = 0; k < Kinds; ++k)
         for (PassBucket<Line, Kinds>& bucket : buckets) {
             bucket.firstRow[k] = rowCount;
