@@ -10,13 +10,15 @@
 #include <QVariant>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace dao {
 
 class Database;
 
-class Recordset {
+class Recordset
+{
 public:
     explicit Recordset(QStringList fieldNames);
     ~Recordset();
@@ -46,6 +48,18 @@ public:
     QVariant value(const QString& name) const;
     QVariant operator[](const QString& name) const { return value(name); }
 
+    // The current row's value as stored, for copying many rows out without a QVariant each. Text
+    // and bytes stay valid while the set lives. Pending marks a value of an edit not yet written:
+    // value() gives it.
+    struct Field
+    {
+        enum Kind : quint8 { Null, Integer, Real, Text, Blob, Pending } kind = Null;
+        qint64 integer = 0;
+        double real = 0;
+        std::string_view bytes;
+    };
+    Field field(int index) const;
+
     // Updatable sets only. addNew()/edit() start a change, setValue() fills it, update() writes it.
     bool isUpdatable() const { return m_db != nullptr; }
     void addNew();
@@ -67,7 +81,8 @@ private:
 
     // Cells are kept compact and turned into QVariants only when read: a snapshot of many rows
     // then costs little more than stepping through the query.
-    struct Cell {
+    struct Cell
+    {
         enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
         quint32 length = 0; // bytes at `bytes` for Text and Blob
         union {
@@ -82,13 +97,15 @@ private:
     // to it: a list reloaded or a report run again reuses memory already touched instead of asking
     // the system for fresh pages, which is what a big snapshot would cost most.
     static constexpr size_t kBlockBytes = 64 * 1024;
-    struct ReturnBlock {
+    struct ReturnBlock
+    {
         void operator()(char* block) const;
     };
     using Block = std::unique_ptr<char, ReturnBlock>;
     static Block takeBlock();
 
-    class CellStore {
+    class CellStore
+    {
     public:
         static constexpr size_t kBlockCells = kBlockBytes / sizeof(Cell);
         size_t size() const { return m_size; }
@@ -108,7 +125,8 @@ private:
         std::vector<Block> m_blocks;
         size_t m_size = 0;
     };
-    class ByteStore {
+    class ByteStore
+    {
     public:
         const char* store(const char* data, size_t length);
         void clear();
@@ -140,8 +158,8 @@ private:
     // Updatable sets
     std::shared_ptr<Database> m_db;
     QString m_table;
-    QStringList m_sourceColumns;   // each field's column in the table
-    QStringList m_keyColumns;      // the table's primary key, when every key column is in the set
+    QStringList m_sourceColumns; // each field's column in the table
+    QStringList m_keyColumns; // the table's primary key, when every key column is in the set
     EditMode m_mode = EditMode::None;
     QHash<int, QVariant> m_pending;
     qint64 m_lastInsertId = 0;
