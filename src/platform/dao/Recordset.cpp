@@ -13,8 +13,7 @@ Recordset::Recordset(QStringList fieldNames)
     : m_fields(std::move(fieldNames))
 {
     const int n = fieldCount();
-    for (int i = n - 1; i >= 0; --i)
-        m_index.insert(m_fields[i].toLower(), i); // first of equal names wins
+    for (int i = n - 1; i >= 0; --i) m_index.insert(m_fields[i].toLower(), i); // first of equal names wins
 }
 
 void Recordset::appendInteger(qint64 v)
@@ -37,8 +36,7 @@ namespace {
 
 // Blocks given back are kept for the next set, up to a big dealer's whole customer list; what a
 // bigger set leaves beyond that goes back to the system.
-class BlockPool
-{
+class BlockPool {
 public:
     static constexpr size_t kKeep = 1024; // 64 MiB
 
@@ -80,20 +78,13 @@ BlockPool& pool()
 
 } // namespace
 
-void Recordset::ReturnBlock::operator()(char* block) const
-{
-    pool().give(block);
-}
+void Recordset::ReturnBlock::operator()(char* block) const { pool().give(block); }
 
-Recordset::Block Recordset::takeBlock()
-{
-    return Block(pool().take(kBlockBytes));
-}
+Recordset::Block Recordset::takeBlock() { return Block(pool().take(kBlockBytes)); }
 
 void Recordset::CellStore::erase(size_t first, size_t count)
 {
-    for (size_t i = first; i + count < m_size; ++i)
-        (*this)[i] = (*this)[i + count];
+    for (size_t i = first; i + count < m_size; ++i) (*this)[i] = (*this)[i + count];
     m_size -= std::min(count, m_size - first);
     m_blocks.resize((m_size + kBlockCells - 1) / kBlockCells);
 }
@@ -172,9 +163,8 @@ Recordset::Cell Recordset::encode(const QVariant& v)
         return c;
     }
     default: {
-        const QByteArray b = v.typeId() == QMetaType::QDate
-            ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8()
-            : v.toString().toUtf8();
+        const QByteArray b = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8()
+                                                             : v.toString().toUtf8();
         c.kind = Cell::Text;
         c.length = quint32(b.size());
         c.bytes = m_bytes.store(b.constData(), size_t(b.size()));
@@ -183,10 +173,7 @@ Recordset::Cell Recordset::encode(const QVariant& v)
     }
 }
 
-void Recordset::appendVariant(const QVariant& v)
-{
-    m_cells.push_back(encode(v));
-}
+void Recordset::appendVariant(const QVariant& v) { m_cells.push_back(encode(v)); }
 
 void Recordset::finishRows()
 {
@@ -222,15 +209,9 @@ void Recordset::movePrevious()
     if (m_pos >= 0) --m_pos;
 }
 
-void Recordset::move(int row)
-{
-    m_pos = row < 0 ? -1 : (row > m_rowCount ? m_rowCount : row);
-}
+void Recordset::move(int row) { m_pos = row < 0 ? -1 : (row > m_rowCount ? m_rowCount : row); }
 
-int Recordset::fieldIndex(const QString& name) const
-{
-    return m_index.value(name.toLower(), -1);
-}
+int Recordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
 QVariant Recordset::value(int index) const
 {
@@ -240,10 +221,7 @@ QVariant Recordset::value(int index) const
     return decode(m_cells[size_t(m_pos) * size_t(fieldCount()) + size_t(index)]);
 }
 
-QVariant Recordset::value(const QString& name) const
-{
-    return value(fieldIndex(name));
-}
+QVariant Recordset::value(const QString& name) const { return value(fieldIndex(name)); }
 
 Recordset::Field Recordset::field(int index) const
 {
@@ -252,8 +230,7 @@ Recordset::Field Recordset::field(int index) const
         f.kind = Field::Pending;
         return f;
     }
-    if (m_mode == EditMode::Add || index < 0 || index >= fieldCount() || m_pos < 0 || m_pos >= m_rowCount)
-        return f;
+    if (m_mode == EditMode::Add || index < 0 || index >= fieldCount() || m_pos < 0 || m_pos >= m_rowCount) return f;
     const Cell& c = m_cells[size_t(m_pos) * size_t(fieldCount()) + size_t(index)];
     switch (c.kind) {
     case Cell::Integer:
@@ -298,9 +275,9 @@ bool Recordset::setValue(const QString& name, const QVariant& v)
     const int i = fieldIndex(name);
     if (i < 0 || m_mode == EditMode::None) {
         m_error = { i < 0 ? int(ErrItemNotFound) : int(ErrGeneral),
-            i < 0 ? QStringLiteral("Item not found in this collection.")
-                  : QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
-            QStringLiteral("DAO.Recordset") };
+                    i < 0 ? QStringLiteral("Item not found in this collection.")
+                          : QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+                    QStringLiteral("DAO.Recordset") };
         return false;
     }
     m_pending.insert(i, v);
@@ -311,13 +288,12 @@ bool Recordset::update()
 {
     m_error.clear();
     if (!m_db || !m_db->isOpen()) {
-        m_error = { ErrObjectClosed, QStringLiteral("Object invalid or no longer set."),
-            QStringLiteral("DAO.Recordset") };
+        m_error = { ErrObjectClosed, QStringLiteral("Object invalid or no longer set."), QStringLiteral("DAO.Recordset") };
         return false;
     }
     if (m_mode == EditMode::None) {
         m_error = { ErrGeneral, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
-            QStringLiteral("DAO.Recordset") };
+                    QStringLiteral("DAO.Recordset") };
         return false;
     }
     const int n = fieldCount();
@@ -336,8 +312,7 @@ bool Recordset::update()
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
         } else {
             QStringList marks;
-            for (int k = 0; k < cols.size(); ++k)
-                marks << QStringLiteral("?");
+            for (int k = 0; k < cols.size(); ++k) marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
@@ -348,24 +323,19 @@ bool Recordset::update()
         m_lastInsertId = m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
         // The new row joins the end of the set, as it would in a dynaset, read back with its defaults.
         QStringList all;
-        for (const QString& c : m_sourceColumns)
-            all << quoteIdentifier(c);
-        auto row = m_db->openSnapshot(
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(all.join(QStringLiteral(", ")), m_table),
-            { m_lastInsertId });
-        for (int c = 0; c < n; ++c)
-            appendVariant(row && !row->eof() ? row->value(c) : m_pending.value(c));
+        for (const QString& c : m_sourceColumns) all << quoteIdentifier(c);
+        auto row = m_db->openSnapshot(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(all.join(QStringLiteral(", ")), m_table),
+                                      { m_lastInsertId });
+        for (int c = 0; c < n; ++c) appendVariant(row && !row->eof() ? row->value(c) : m_pending.value(c));
         finishRows();
     } else {
         if (m_pos < 0 || m_pos >= m_rowCount) {
-            m_error = { ErrNoCurrentRecord, QStringLiteral("No current record."),
-                QStringLiteral("DAO.Recordset") };
+            m_error = { ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset") };
             return false;
         }
         if (!cols.isEmpty()) {
             QStringList sets;
-            for (const QString& c : cols)
-                sets << c + QStringLiteral(" = ?");
+            for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
             QString where;
             QVariantList whereParams;
             const size_t base = size_t(m_pos) * size_t(n);
@@ -385,19 +355,17 @@ bool Recordset::update()
                 where = QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
                             .arg(m_table, conds.join(QStringLiteral(" AND ")));
             }
-            const int changed = m_db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                  .arg(m_table, sets.join(QStringLiteral(", ")), where),
+            const int changed = m_db->execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where),
                 params + whereParams);
             if (changed != 1) {
                 m_error = m_db->lastError().isSet()
                     ? m_db->lastError()
-                    : Error { ErrWriteConflict,
-                          QStringLiteral("The row was changed or deleted by another user."),
-                          QStringLiteral("DAO.Recordset") };
+                    : Error { ErrWriteConflict, QStringLiteral("The row was changed or deleted by another user."),
+                              QStringLiteral("DAO.Recordset") };
                 return false;
             }
-            for (int i : order)
-                m_cells[base + size_t(i)] = encode(m_pending.value(i));
+            for (int i : order) m_cells[base + size_t(i)] = encode(m_pending.value(i));
         }
     }
     m_pending.clear();
@@ -409,8 +377,7 @@ bool Recordset::deleteCurrent()
 {
     m_error.clear();
     if (!m_db || !m_db->isOpen() || m_pos < 0 || m_pos >= m_rowCount) {
-        m_error
-            = { ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset") };
+        m_error = { ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset") };
         return false;
     }
     const int n = fieldCount();
@@ -428,7 +395,7 @@ bool Recordset::deleteCurrent()
         m_error = m_db->lastError().isSet()
             ? m_db->lastError()
             : Error { ErrWriteConflict, QStringLiteral("The row was changed or deleted by another user."),
-                  QStringLiteral("DAO.Recordset") };
+                      QStringLiteral("DAO.Recordset") };
         return false;
     }
     m_cells.erase(base, size_t(n));

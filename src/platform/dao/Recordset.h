@@ -17,8 +17,7 @@ namespace dao {
 
 class Database;
 
-class Recordset
-{
+class Recordset {
 public:
     explicit Recordset(QStringList fieldNames);
     ~Recordset();
@@ -81,8 +80,7 @@ private:
 
     // Cells are kept compact and turned into QVariants only when read: a snapshot of many rows
     // then costs little more than stepping through the query.
-    struct Cell
-    {
+    struct Cell {
         enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
         quint32 length = 0; // bytes at `bytes` for Text and Blob
         union {
@@ -97,15 +95,13 @@ private:
     // to it: a list reloaded or a report run again reuses memory already touched instead of asking
     // the system for fresh pages, which is what a big snapshot would cost most.
     static constexpr size_t kBlockBytes = 64 * 1024;
-    struct ReturnBlock
-    {
+    struct ReturnBlock {
         void operator()(char* block) const;
     };
     using Block = std::unique_ptr<char, ReturnBlock>;
     static Block takeBlock();
 
-    class CellStore
-    {
+    class CellStore {
     public:
         static constexpr size_t kBlockCells = kBlockBytes / sizeof(Cell);
         size_t size() const { return m_size; }
@@ -125,8 +121,7 @@ private:
         std::vector<Block> m_blocks;
         size_t m_size = 0;
     };
-    class ByteStore
-    {
+    class ByteStore {
     public:
         const char* store(const char* data, size_t length);
         void clear();
@@ -158,8 +153,8 @@ private:
     // Updatable sets
     std::shared_ptr<Database> m_db;
     QString m_table;
-    QStringList m_sourceColumns; // each field's column in the table
-    QStringList m_keyColumns; // the table's primary key, when every key column is in the set
+    QStringList m_sourceColumns;   // each field's column in the table
+    QStringList m_keyColumns;      // the table's primary key, when every key column is in the set
     EditMode m_mode = EditMode::None;
     QHash<int, QVariant> m_pending;
     qint64 m_lastInsertId = 0;
