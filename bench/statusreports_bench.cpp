@@ -1,9 +1,11 @@
 // The last trade dates, the totals per oil and the sales by district on the big dealer's year file:
-// the last trade dates of every general customer (1 s, beside a bare pass over the lines it
-// groups), the year's sales per oil (0.5 s and three times a bare pass over the lines it reads)
-// and the year's sales by district (1.5 s). Each rebuild counts until the grid is shown.
+// the last trade dates of every general customer (at most twice a bare pass over the lines it
+// groups, timed in the same repetition), the year's sales per oil (0.5 s and three times a bare
+// pass over the lines it reads) and the year's sales by district (1.5 s). Each rebuild counts until
+// the grid is shown.
 #include "BenchData.h"
 #include "core/Global.h"
+#include "platform/dao/Database.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace {
@@ -35,6 +38,36 @@ template <class Window> void rebuildShown(benchmark::State& state, Window* windo
     state.counters["rows"] = window->filledRows();
 }
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The lines the last trade dates read, with the group's code and texts fetched: its yardstick.
+double lastTradeDatesBarePass(sqlite3* db)
+{
+    const auto start = Clock::now();
+    const char* sql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2 FROM Trade NOT INDEXED"
+                      " WHERE Reserve = 0 AND Section = 1 AND CuSection = 0 ORDER BY Code DESC";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    qint64 n = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        n += sqlite3_column_int64(stmt, 1);
+        for (int col = 2; col <= 5; ++col)
+            n += sqlite3_column_bytes(stmt, col);
+    }
+    benchmark::DoNotOptimize(n);
+    sqlite3_finalize(stmt);
+    return msSince(start);
+}
+
+// The first search from its click to the grid shown, and the bare pass of the same repetition on a
+// connection of its own: both map the file anew, as the separate bare pass below does, and their
+// ratio is taken under the same load of the machine. Then a second search beside a second bare pass
+// on the window's own connection, once the file is mapped for both.
 void BM_LastTradeDates(benchmark::State& state)
 {
     bench::AppFolder app;
@@ -42,40 +75,51 @@ void BM_LastTradeDates(benchmark::State& state)
     shell::setToday(bench::benchToday());
     frmLastDate* window = ui::Forms::get<frmLastDate>();
     window->InitForm(QString(), 1);
-    rebuildShown(state, window);
+    bench::showExposed(window);
+    const auto search = [&] {
+        const auto start = Clock::now();
+        window->btnSearch_Click();
+        window->repaint();
+        QCoreApplication::processEvents();
+        return msSince(start);
+    };
+    double bare = 0, shown = 0, mappedBare = 0, mappedShown = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<dao::Database> own = dao::Database::open(YearDBPath, false, nullptr, true);
+        bare += lastTradeDatesBarePass(own->handle());
+        const double ms = search();
+        shown += ms;
+        state.SetIterationTime(ms / 1000.0);
+        mappedBare += lastTradeDatesBarePass(ActiveDB->handle());
+        mappedShown += search();
+    }
+    const double n = double(state.iterations());
+    state.counters["rows"] = window->filledRows();
+    state.counters["bare_ms"] = bare / n;
+    state.counters["ratio"] = shown / bare;
+    state.counters["mapped_ms"] = mappedShown / n;
+    state.counters["mapped_ratio"] = mappedShown / mappedBare;
     ui::Forms::destroyAll();
     ActiveDB.reset();
     shell::setToday({});
 }
 BENCHMARK(BM_LastTradeDates)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(bench::repetitions(5))
+    ->Repetitions(bench::repetitions(7))
     ->ReportAggregatesOnly(true);
 
-// The lines the last trade dates read, with the group's code and texts fetched: its yardstick.
 void BM_LastTradeDatesBarePass(benchmark::State& state)
 {
     bench::AppFolder app;
     if (!bench::openBigYear(app, state)) return;
-    sqlite3* db = ActiveDB->handle();
-    const char* sql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2 FROM Trade NOT INDEXED"
-                      " WHERE Reserve = 0 AND Section = 1 AND CuSection = 0 ORDER BY Code DESC";
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        qint64 n = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            n += sqlite3_column_int64(stmt, 1);
-            for (int col = 2; col <= 5; ++col)
-                n += sqlite3_column_bytes(stmt, col);
-        }
-        benchmark::DoNotOptimize(n);
-        sqlite3_finalize(stmt);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(lastTradeDatesBarePass(ActiveDB->handle()) / 1000.0);
     ActiveDB.reset();
 }
 BENCHMARK(BM_LastTradeDatesBarePass)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(bench::repetitions(5))

@@ -1,5 +1,6 @@
 #include "reports/LastDateList.h"
 
+#include "platform/shell/BigBlocks.h"
 #include "platform/text/Format.h"
 #include "reports/LineGroups.h"
 
@@ -26,6 +27,43 @@ struct OilHash
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
+
+// Where a leading line's text lies in the pass's text store.
+struct Piece
+{
+    size_t at = 0;
+    uint32_t size = 0;
+};
+
+// A group's row as its leading line gives it.
+struct Last
+{
+    qint64 code = 0;
+    qint64 lineCode = 0;
+    Piece name; // as the leading line spells it: the group ignores ASCII case
+    Piece day;
+    uint32_t dayKey = 0; // kUndated, kOddDay or the day's DayKey
+    uint32_t oil = 0;
+    double quantity = 0;
+    qint64 sale = 0, dc = 0, collect = 0, saleAll = 0;
+};
+
+// A day as a number that orders as its text does, for the "YYYY-MM-DD" the program stores; any
+// other text is odd and compares as text.
+constexpr uint32_t kUndated = 0;
+constexpr uint32_t kOddDay = 1;
+
+uint32_t DayKey(std::string_view day)
+{
+    if (day.size() != 10 || day[4] != '-' || day[7] != '-') return kOddDay;
+    uint32_t key = 0;
+    for (size_t i : { 0, 1, 2, 3, 5, 6, 8, 9 }) {
+        const unsigned digit = unsigned(day[i]) - '0';
+        if (digit > 9) return kOddDay;
+        key = key * 10 + digit;
+    }
+    return key + 2;
+}
 
 } // namespace
 
@@ -59,20 +97,12 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
     // A group is its code, name, person and address parts as the ledger copied them. Its row is its
     // line of the latest day, which need not be the line entered last: a delivery is often entered
     // days after a later one. Dates compare as the database compares them, a Null before any day.
-    // A later line keeps only what it brings: its day, its oil's place among the few oils and its
-    // figures; the row's texts are made once, after the pass.
-    struct Last
-    {
-        std::string name; // as the line of the row spells it: the group ignores ASCII case
-        qint64 lineCode = 0;
-        bool dated = false;
-        std::string day;
-        uint32_t oil = 0;
-        double quantity = 0;
-        qint64 sale = 0, dc = 0, collect = 0, saleAll = 0;
-    };
+    // Most lines only find their group and lose to its day, so the day that leads a group is kept
+    // as a number in the group itself, where the line has just been; what the row shows is written
+    // only when a line leads.
     LineGroups groups(1, { 2, 3, 4, 5 });
-    std::vector<Last> lasts;
+    shell::BigVector<Last> lasts;
+    std::string texts; // the leading lines' names and days, one after another
     std::vector<std::string> oils;
     std::unordered_map<std::string, uint32_t, OilHash, std::equal_to<>> oilIds;
     uint32_t lastOil = UINT32_MAX;
@@ -85,22 +115,38 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
         }
         return lastOil = known->second;
     };
+    const auto textAt
+        = [&](const Piece& piece) { return std::string_view(texts).substr(piece.at, piece.size); };
+    const auto keep = [&](std::string_view text) {
+        const Piece piece { texts.size(), uint32_t(text.size()) };
+        texts.append(text);
+        return piece;
+    };
     const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
         const auto [group, isNew] = groups.find(line);
         const std::optional<std::string_view> day = line.textOrNull(6);
+        const uint32_t key = day ? DayKey(*day) : kUndated;
         if (isNew) {
-            sheet.rows.emplace_back();
-            LastDateRow& row = sheet.rows.back();
-            row.code = line.integer(1);
             lasts.emplace_back();
-        } else if (!day || (lasts[group].dated && *day <= std::string_view(lasts[group].day))) {
-            return;
+        } else {
+            // A Null never leads a group that has a line, a day leads an undated group.
+            if (!day) return;
+            const uint32_t lead = groups.mark();
+            if (lead != kUndated) {
+                if (key != kOddDay && lead != kOddDay) {
+                    if (key <= lead) return;
+                } else if (*day <= textAt(lasts[group].day)) {
+                    return;
+                }
+            }
         }
+        groups.setMark(key);
         Last& last = lasts[group];
-        last.name.assign(line.bytes(2));
+        last.code = line.integer(1);
         last.lineCode = line.integer(0);
-        last.dated = day.has_value();
-        last.day.assign(day ? *day : std::string_view());
+        last.name = keep(line.bytes(2));
+        last.day = keep(day ? *day : std::string_view());
+        last.dayKey = key;
         last.oil = oilOf(line.bytes(7));
         last.quantity = line.real(8);
         last.sale = line.integer(9);
@@ -109,15 +155,45 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
         last.saleAll = line.integer(12);
     });
     if (!passed) return std::nullopt;
+
+    // Oldest last trade first; a line without a date first of all, as the database sorts a Null.
+    std::vector<uint32_t> order(lasts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const Last& x = lasts[a];
+        const Last& y = lasts[b];
+        if (x.dayKey != y.dayKey) {
+            if (x.dayKey == kUndated || y.dayKey == kUndated) return x.dayKey == kUndated;
+            if (x.dayKey != kOddDay && y.dayKey != kOddDay) return x.dayKey < y.dayKey;
+        }
+        if (x.dayKey == kOddDay || y.dayKey == kOddDay) {
+            const int c = textAt(x.day).compare(textAt(y.day));
+            if (c != 0) return c < 0;
+        }
+        return x.lineCode < y.lineCode;
+    });
+
     std::vector<QString> oilTexts;
     oilTexts.reserve(oils.size());
     for (const std::string& oil : oils)
         oilTexts.push_back(QString::fromUtf8(oil.data(), qsizetype(oil.size())));
+    // A year has a few hundred days: each row of a day shares its text.
+    QString dayText;
+    uint32_t dayTextKey = kOddDay;
+    sheet.rows.resize(lasts.size());
     for (size_t i = 0; i < sheet.rows.size(); ++i) {
         LastDateRow& row = sheet.rows[i];
-        const Last& last = lasts[i];
-        row.name = QString::fromUtf8(last.name.data(), qsizetype(last.name.size()));
-        row.date = QString::fromUtf8(last.day.data(), qsizetype(last.day.size())).left(10);
+        const Last& last = lasts[order[i]];
+        const std::string_view name = textAt(last.name);
+        row.code = last.code;
+        row.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        if (last.dayKey == kOddDay || last.dayKey != dayTextKey) {
+            const std::string_view day = textAt(last.day);
+            dayText = QString::fromUtf8(day.data(), qsizetype(day.size())).left(10);
+            dayTextKey = last.dayKey;
+        }
+        row.date = dayText;
         row.oil = oilTexts[last.oil];
         row.quantity = text::roundHalfEven(last.quantity);
         row.sale = last.sale;
@@ -130,25 +206,6 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
         sheet.collectTotal += row.collect;
         sheet.unpaidTotal += row.unpaid;
     }
-    std::vector<qint64> lineCodes(lasts.size());
-    for (size_t i = 0; i < lasts.size(); ++i)
-        lineCodes[i] = lasts[i].lineCode;
-
-    // Oldest last trade first; a line without a date first of all, as the database sorts a Null.
-    std::vector<size_t> order(sheet.rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const QString& da = sheet.rows[a].date;
-        const QString& db = sheet.rows[b].date;
-        if (da != db) return da < db;
-        return lineCodes[a] < lineCodes[b];
-    });
-    std::vector<LastDateRow> sorted;
-    sorted.reserve(order.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(sheet.rows[i]));
-    sheet.rows = std::move(sorted);
     return sheet;
 }
 

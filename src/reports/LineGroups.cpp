@@ -4,6 +4,9 @@
 #include "platform/text/FoldAscii.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
 
 LineGroups::LineGroups(int codeColumn, std::vector<int> textColumns)
     : m_codeColumn(codeColumn)
@@ -12,35 +15,53 @@ LineGroups::LineGroups(int codeColumn, std::vector<int> textColumns)
     Q_ASSERT(m_textColumns.size() <= kMaxTexts);
 }
 
-bool LineGroups::matches(const Group& group, const dao::RowView& line) const
+bool LineGroups::matches(const char* node, const dao::RowView& line) const
 {
-    size_t at = group.texts;
-    for (size_t i = 0; i < m_textColumns.size(); ++i) {
+    const size_t texts = m_textColumns.size();
+    const char* at = node + sizeof(NodeHead) + texts * sizeof(int32_t);
+    for (size_t i = 0; i < texts; ++i) {
         const std::optional<std::string_view> text = line.textOrNull(m_textColumns[i]);
-        const int32_t length = group.lengths[i];
+        int32_t length;
+        std::memcpy(&length, node + sizeof(NodeHead) + i * sizeof(int32_t), sizeof length);
         if (!text) {
             if (length != -1) return false;
             continue;
         }
         if (length != int32_t(text->size())) return false;
-        if (!text::sameFoldedAscii(*text, std::string_view(m_texts).substr(at, size_t(length)))) return false;
-        at += size_t(length);
+        if (!text::sameFoldedAscii(*text, std::string_view(at, size_t(length)))) return false;
+        at += length;
     }
     return true;
 }
 
-size_t LineGroups::add(const dao::RowView& line, uint32_t next)
+uint32_t LineGroups::add(const dao::RowView& line, uint32_t next)
 {
-    Group group;
-    group.texts = m_texts.size();
-    for (size_t i = 0; i < m_textColumns.size(); ++i) {
-        const std::optional<std::string_view> text = line.textOrNull(m_textColumns[i]);
-        group.lengths[i] = text ? int32_t(text->size()) : -1;
-        if (text) m_texts.append(*text);
+    const size_t texts = m_textColumns.size();
+    std::array<std::optional<std::string_view>, kMaxTexts> values;
+    size_t size = sizeof(NodeHead) + texts * sizeof(int32_t);
+    for (size_t i = 0; i < texts; ++i) {
+        values[i] = line.textOrNull(m_textColumns[i]);
+        if (values[i]) size += values[i]->size();
     }
-    group.next = next;
-    m_groups.push_back(std::move(group));
-    return m_groups.size() - 1;
+    size = (size + 3) & ~size_t(3);
+    const size_t at = m_nodes.size();
+    // Nodes are found by 32-bit places: more texts than that is more than a year file holds.
+    if (at + size > kNone) throw std::bad_alloc();
+    if (m_nodes.capacity() < at + size) m_nodes.reserve(std::max(at + size, 2 * m_nodes.capacity()));
+    m_nodes.resize(at + size);
+    char* node = m_nodes.data() + at;
+    const NodeHead head { next, uint32_t(m_count++), 0 };
+    std::memcpy(node, &head, sizeof head);
+    char* text = node + sizeof(NodeHead) + texts * sizeof(int32_t);
+    for (size_t i = 0; i < texts; ++i) {
+        const int32_t length = values[i] ? int32_t(values[i]->size()) : -1;
+        std::memcpy(node + sizeof(NodeHead) + i * sizeof(int32_t), &length, sizeof length);
+        if (length > 0) {
+            std::memcpy(text, values[i]->data(), size_t(length));
+            text += length;
+        }
+    }
+    return uint32_t(at);
 }
 
 uint32_t* LineGroups::headOf(const dao::RowView& line)
@@ -56,10 +77,33 @@ uint32_t* LineGroups::headOf(const dao::RowView& line)
 
 std::pair<size_t, bool> LineGroups::find(const dao::RowView& line)
 {
-    uint32_t* head = headOf(line);
-    for (uint32_t at = *head; at != kNone; at = m_groups[at].next)
-        if (matches(m_groups[at], line)) return { at, false };
-    const size_t added = add(line, *head);
-    *head = uint32_t(added);
-    return { added, true };
+    uint32_t* first = headOf(line);
+    for (uint32_t at = *first; at != kNone;) {
+        const char* node = m_nodes.data() + at;
+        NodeHead head;
+        std::memcpy(&head, node, sizeof head);
+        if (matches(node, line)) {
+            m_found = at;
+            return { head.group, false };
+        }
+        at = head.next;
+    }
+    const uint32_t added = add(line, *first);
+    *first = added;
+    m_found = added;
+    return { m_count - 1, true };
+}
+
+uint32_t LineGroups::mark() const
+{
+    Q_ASSERT(m_found != kNone);
+    uint32_t mark;
+    std::memcpy(&mark, m_nodes.data() + m_found + offsetof(NodeHead, mark), sizeof mark);
+    return mark;
+}
+
+void LineGroups::setMark(uint32_t mark)
+{
+    Q_ASSERT(m_found != kNone);
+    std::memcpy(m_nodes.data() + m_found + offsetof(NodeHead, mark), &mark, sizeof mark);
 }

@@ -4,6 +4,8 @@
 // since the lines of one code nearly always carry the same texts.
 #pragma once
 
+#include "platform/shell/BigBlocks.h"
+
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
@@ -28,27 +30,37 @@ public:
     // opened it.
     std::pair<size_t, bool> find(const dao::RowView& line);
 
-    size_t size() const { return m_groups.size(); }
+    size_t size() const { return m_count; }
+
+    // A word of the caller's kept in the group that the last find() gave (0 in a new group): it is
+    // read and written where that find has just looked, at no cost of its own.
+    uint32_t mark() const;
+    void setMark(uint32_t mark);
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    struct Group
+    // A group is one node in m_nodes: the next node of its code, its number, the lengths of its
+    // first line's texts (-1: Null) and the texts, one after another. A line compared with a group
+    // meets all of it in one or two neighbouring cache lines: most of a pass's time goes in fetching
+    // groups from memory, a year's groups being far more than the cache holds.
+    struct NodeHead
     {
-        size_t texts = 0; // where the first line's texts begin in m_texts, one after another
-        std::array<int32_t, kMaxTexts> lengths {}; // -1: Null
-        uint32_t next = kNone; // the code's next group
+        uint32_t next = kNone;
+        uint32_t group = 0;
+        uint32_t mark = 0;
     };
 
-    bool matches(const Group& group, const dao::RowView& line) const;
-    size_t add(const dao::RowView& line, uint32_t next);
+    bool matches(const char* node, const dao::RowView& line) const;
+    uint32_t add(const dao::RowView& line, uint32_t next);
 
     int m_codeColumn;
     std::vector<int> m_textColumns;
-    std::vector<Group> m_groups;
-    std::string m_texts; // every group's texts in one piece: no allocation per group
+    size_t m_count = 0;
+    shell::BigVector<char> m_nodes; // every node, 4-byte aligned: no allocation per group
+    uint32_t m_found = kNone; // the node the last find() gave
     // Codes are small numbers handed out one by one: a plain table finds them without hashing;
-    // anything else goes to the map.
+    // anything else goes to the map. Both hold a code's first node.
     std::vector<uint32_t> m_firstOfSmallCode;
     std::unordered_map<qint64, uint32_t> m_firstOfCode;
     uint32_t m_firstOfNullCode = kNone;

@@ -131,7 +131,8 @@ void frmLastDate::RefreshList()
             widestAdvance = advance;
             widestName = row.name;
         }
-        dates[r] = LastDateMonthDay(row.date);
+        // Rows come in date order: a day's rows share its text.
+        dates[r] = r > 0 && row.date == m_sheet.rows[r - 1].date ? dates[r - 1] : LastDateMonthDay(row.date);
         oils[r] = row.oil;
         codes[r] = QString::number(row.code);
         figures[0][r] = double(row.quantity);

@@ -124,6 +124,40 @@ TEST_F(LastDateListTest, EachGroupsRowIsTheLineTheEngineRanksFirst)
     }
 }
 
+// Days an older copy or another program left in other forms, beside the program's own, compared by
+// their bytes as the engine compares them; an empty day is a day, after a Null and before any other.
+TEST_F(LastDateListTest, DaysInOtherFormsRankAndSortAsTheEngineDoes)
+{
+    const char* const days[] = { "2026-03-05", "2026-3-5", "2026/03/05", "", "2026-03-0a", "2026.03.05", "2026-03-5",
+        "2026-13-45", "2026-03-04", "2026-03-05" };
+    auto insert = ActiveDB->prepareStatement(
+        QStringLiteral("INSERT INTO Trade (Section, CuSection, CuCode, CuComp, DealDate, OilName, Quantity, SaleUnit,"
+                       " Reserve) VALUES (1, 0, ?, '별형식상회', ?, '등유', ?, 0, 0)"));
+    ASSERT_TRUE(insert);
+    // A group for each two days in each order: every form leads a group and comes to challenge the
+    // day that leads it.
+    int line = 0;
+    for (size_t first = 0; first < std::size(days); ++first)
+        for (size_t second = 0; second < std::size(days); ++second) {
+            const int code = 100 + int(first * std::size(days) + second);
+            for (const char* day : { days[first], days[second] })
+                ASSERT_EQ(insert->execute({ code, QString::fromLatin1(day), ++line }), 1);
+        }
+    insert.reset();
+
+    ReportFilter f;
+    f.mode = 1;
+    const QStringList expected = engineRows(f);
+    const std::optional<LastDateSheet> sheet = ReadLastDateList(ActiveDB, f);
+    ASSERT_TRUE(sheet);
+    QStringList listed;
+    for (const LastDateRow& r : sheet->rows)
+        listed << QStringList { QString::number(r.code), r.name, r.date, r.oil, QString::number(r.quantity),
+            QString::number(r.sale), QString::number(r.dc), QString::number(r.collect), QString::number(r.unpaid) }
+                      .join(u'|');
+    EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
 } // namespace
 
 } // namespace last_date_list_test

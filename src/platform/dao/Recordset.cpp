@@ -223,6 +223,35 @@ QVariant Recordset::value(int index) const
 
 QVariant Recordset::value(const QString& name) const { return value(fieldIndex(name)); }
 
+Recordset::Field Recordset::field(int index) const
+{
+    Field f;
+    if (m_mode != EditMode::None && m_pending.contains(index)) {
+        f.kind = Field::Pending;
+        return f;
+    }
+    if (m_mode == EditMode::Add || index < 0 || index >= fieldCount() || m_pos < 0 || m_pos >= m_rowCount) return f;
+    const Cell& c = m_cells[size_t(m_pos) * size_t(fieldCount()) + size_t(index)];
+    switch (c.kind) {
+    case Cell::Integer:
+        f.kind = Field::Integer;
+        f.integer = c.integer;
+        break;
+    case Cell::Real:
+        f.kind = Field::Real;
+        f.real = c.real;
+        break;
+    case Cell::Text:
+    case Cell::Blob:
+        f.kind = c.kind == Cell::Text ? Field::Text : Field::Blob;
+        f.bytes = std::string_view(c.bytes, c.length);
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
 void Recordset::addNew()
 {
     m_pending.clear();

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace dao {
@@ -45,6 +46,18 @@ public:
     QVariant value(int index) const;
     QVariant value(const QString& name) const;
     QVariant operator[](const QString& name) const { return value(name); }
+
+    // The current row's value as stored, for copying many rows out without a QVariant each. Text
+    // and bytes stay valid while the set lives. Pending marks a value of an edit not yet written:
+    // value() gives it.
+    struct Field
+    {
+        enum Kind : quint8 { Null, Integer, Real, Text, Blob, Pending } kind = Null;
+        qint64 integer = 0;
+        double real = 0;
+        std::string_view bytes;
+    };
+    Field field(int index) const;
 
     // Updatable sets only. addNew()/edit() start a change, setValue() fills it, update() writes it.
     bool isUpdatable() const { return m_db != nullptr; }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 namespace grid {
 
@@ -32,17 +34,21 @@ QString plainNumber(double value, int decimals)
     return text::formatNumber(value, pattern);
 }
 
+// A number as a text cell shows it.
+QString numberText(double d)
+{
+    // Shortest round-trip forms carry binary noise ("0.30000000000000004"); 15 digits do not.
+    if (std::trunc(d) == d && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
 QString variantText(const QVariant& v)
 {
     if (v.isNull()) return QString();
     switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        // Shortest round-trip forms carry binary noise ("0.30000000000000004"); 15 digits do not.
-        const double d = v.toDouble();
-        if (std::trunc(d) == d && std::fabs(d) < 1e15) return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
+    case QMetaType::Float:
+        return numberText(v.toDouble());
     default:
         return v.toString();
     }
@@ -64,6 +70,82 @@ double variantNumber(const QVariant& v)
         return text::parseNumber(v.toString()).value_or(kEmpty);
     }
 }
+
+// A stored field as variantText() and variantNumber() read its QVariant.
+QString fieldText(const dao::Recordset& rs, int index, const dao::Recordset::Field& field)
+{
+    switch (field.kind) {
+    case dao::Recordset::Field::Null:
+        return QString();
+    case dao::Recordset::Field::Integer:
+        return QString::number(field.integer);
+    case dao::Recordset::Field::Real:
+        return numberText(field.real);
+    case dao::Recordset::Field::Text:
+        return QString::fromUtf8(field.bytes.data(), qsizetype(field.bytes.size()));
+    default:
+        return variantText(rs.value(index));
+    }
+}
+
+double fieldNumber(const dao::Recordset& rs, int index, const dao::Recordset::Field& field)
+{
+    switch (field.kind) {
+    case dao::Recordset::Field::Null:
+        return kEmpty;
+    case dao::Recordset::Field::Integer:
+        return double(field.integer);
+    case dao::Recordset::Field::Real:
+        return field.real;
+    default:
+        return variantNumber(rs.value(index));
+    }
+}
+
+// A column's texts as a list repeats them (a day, a kind, an oil, a staff member's name): one string
+// for every row of the same bytes, made once, so that a long list costs an allocation per distinct
+// text rather than per cell, to fill and to free. A column whose texts seldom repeat soon stops
+// looking them up.
+class SharedTexts
+{
+public:
+    QString take(std::string_view bytes)
+    {
+        if (m_hasLast && bytes == m_lastBytes) return m_last;
+        QString text;
+        if (m_looking) {
+            ++m_lookups;
+            const auto known = m_known.find(bytes);
+            if (known != m_known.end()) {
+                ++m_hits;
+                text = known->second;
+            } else {
+                text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+                if (m_known.size() < kMost) m_known.emplace(bytes, text);
+            }
+            if (m_lookups >= kTrial && m_hits * 4 < m_lookups) {
+                m_looking = false;
+                m_known.clear();
+            }
+        } else {
+            text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        }
+        m_hasLast = true;
+        m_lastBytes = bytes;
+        m_last = text;
+        return text;
+    }
+
+private:
+    static constexpr size_t kMost = 512;
+    static constexpr size_t kTrial = 2048;
+    bool m_hasLast = false;
+    std::string_view m_lastBytes; // inside the set, which outlives the load
+    QString m_last;
+    bool m_looking = true;
+    size_t m_lookups = 0, m_hits = 0;
+    std::unordered_map<std::string_view, QString> m_known;
+};
 
 QRgb packed(const QColor& color)
 {
@@ -546,9 +628,9 @@ void GridModel::putCell(Column& c, int r, Cell&& cell)
             c.value[size_t(r - m_base)] = v;
         }
     } else {
-        QString text = !cell.number ? std::move(cell.text)
-            : std::isnan(cell.value)  ? QString()
-                                      : plainNumber(cell.value, cell.decimals);
+        QString text = !cell.number  ? std::move(cell.text)
+            : std::isnan(cell.value) ? QString()
+                                     : plainNumber(cell.value, cell.decimals);
         if (!text.isEmpty() || !storedText(c, r).isEmpty()) {
             reserveStored(c, r, r);
             c.text[size_t(r - m_base)] = std::move(text);
@@ -712,14 +794,18 @@ void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
     try {
         for (int f = 0; f < fields && records > 0; ++f)
             reserveStored(m_cols[size_t(f)], 0, records - 1);
+        std::vector<SharedTexts> shared(static_cast<size_t>(fields));
         for (int r = 0; r < records; ++r) {
             rs.move(r);
             for (int f = 0; f < fields; ++f) {
                 Column& c = m_cols[size_t(f)];
+                const dao::Recordset::Field field = rs.field(f);
                 if (c.isNumber())
-                    c.value[size_t(r)] = variantNumber(rs.value(f));
+                    c.value[size_t(r)] = fieldNumber(rs, f, field);
                 else
-                    c.text[size_t(r)] = variantText(rs.value(f));
+                    c.text[size_t(r)] = field.kind == dao::Recordset::Field::Text
+                        ? shared[size_t(f)].take(field.bytes)
+                        : fieldText(rs, f, field);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -745,7 +831,8 @@ bool GridModel::setColumnValues(int col, int firstRow, const std::vector<double>
     return fillColumnValues(col, firstRow, values.size(), [&values](size_t i) { return values[i]; });
 }
 
-bool GridModel::fillColumnTexts(int col, int firstRow, size_t count, const std::function<QString(size_t)>& textOf)
+bool GridModel::fillColumnTexts(
+    int col, int firstRow, size_t count, const std::function<QString(size_t)>& textOf)
 {
     Column* c = column(col);
     if (!c || c->isNumber() || firstRow < 1) return false;
@@ -759,7 +846,8 @@ bool GridModel::fillColumnTexts(int col, int firstRow, size_t count, const std::
     return true;
 }
 
-bool GridModel::fillColumnValues(int col, int firstRow, size_t count, const std::function<double(size_t)>& valueOf)
+bool GridModel::fillColumnValues(
+    int col, int firstRow, size_t count, const std::function<double(size_t)>& valueOf)
 {
     Column* c = column(col);
     if (!c || !c->isNumber() || firstRow < 1) return false;

@@ -312,6 +312,46 @@ TEST_F(GridFill, SnapshotFillsColumnsInFieldOrderAndKeepsHeadersFormatsAndPositi
     EXPECT_EQ(g.cellText(4, 1), QString());
 }
 
+// A long list whose columns repeat their texts in and out of turn, and one that never repeats: every
+// cell shows its own record, texts in a number column are read as figures, and a cell typed over
+// leaves the other rows of the same text as they were.
+TEST_F(GridFill, RepeatedTextsOfALongListStayEachRowsOwn)
+{
+    ASSERT_GE(db->execute(QStringLiteral("CREATE TABLE Line (Seq INTEGER, Kind TEXT, Name TEXT, Figure TEXT)")), 0);
+    const QStringList kinds { QStringLiteral("판매"), QStringLiteral("수금"), QStringLiteral("Kind"), QStringLiteral(""),
+        QStringLiteral("kind") };
+    auto insert = db->prepareStatement(QStringLiteral("INSERT INTO Line VALUES (?, ?, ?, ?)"));
+    ASSERT_TRUE(insert);
+    constexpr int kRows = 5000;
+    dao::Transaction batch(*db);
+    for (int i = 0; i < kRows; ++i) {
+        const QVariant kind = i % 7 == 6 ? QVariant() : QVariant(kinds[(i * i) % kinds.size()]);
+        const QVariant figure = i % 3 == 0 ? QVariant(QStringLiteral("12.5")) : QVariant(i);
+        ASSERT_EQ(insert->execute({ i, kind, QStringLiteral("상회%1").arg(i), figure }), 1);
+    }
+    insert.reset();
+    ASSERT_TRUE(batch.commit());
+    auto rs = db->openSnapshot(QStringLiteral("SELECT Kind, Name, Figure, Seq FROM Line ORDER BY Seq"));
+    ASSERT_TRUE(rs);
+
+    Grid g;
+    g.setMaxCols(4);
+    g.setNumberFormat(3, NumberFormat { 1 });
+    g.loadRecordset(*rs);
+    ASSERT_EQ(g.maxRows(), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const int row = i + 1;
+        ASSERT_EQ(g.cellText(1, row), i % 7 == 6 ? QString() : kinds[(i * i) % kinds.size()]) << row;
+        ASSERT_EQ(g.cellText(2, row), QStringLiteral("상회%1").arg(i)) << row;
+        ASSERT_EQ(g.cellValue(3, row), i % 3 == 0 ? 12.5 : double(i)) << row;
+        ASSERT_EQ(g.cellText(4, row), QString::number(i)) << row;
+    }
+    g.setCellText(1, 2, QStringLiteral("바뀜"));
+    EXPECT_EQ(g.cellText(1, 2), QStringLiteral("바뀜"));
+    EXPECT_EQ(g.cellText(1, 5), kinds[1]);
+    EXPECT_EQ(g.cellText(1, 4), kinds[4]);
+}
+
 TEST_F(GridFill, ColumnTextsReplaceALoadedTextColumnWithinTheSheet)
 {
     Grid g;
