@@ -48,6 +48,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <linux/loop.h>
 #include <sched.h>
@@ -56,6 +57,7 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 #include "TestPaths.h"
 
 namespace {
@@ -183,9 +185,18 @@ public:
     // An exFAT disk of `megabytes` at the folder: an image file on a loop device, mounted by the FUSE
     // driver as a USB stick is. The loop device lets go of itself once nothing holds it, and the driver
     // runs as the test's own child that dies with it: a test killed half-way leaves neither behind.
+    // The image lies in memory where the machine has a memory folder, and is unlinked once the loop
+    // device holds it: the driver flushes the whole device at every flush the archiver asks for,
+    // which on a real disk waits for the disk each time.
     // False (with the reason) where a tool or the right is missing.
-    bool exfat(const QString& image, const QString& folder, int megabytes, QString* why)
+    bool exfat(const QString& folder, int megabytes, QString* why)
     {
+        const QString memory = QStringLiteral("/dev/shm");
+        const QFileInfo memoryFolder(memory);
+        QTemporaryDir imageFolder(memoryFolder.isDir() && memoryFolder.isWritable() ? memory + QStringLiteral("/orvane-stick-XXXXXX")
+                                                                                     : QDir::tempPath() + QStringLiteral("/orvane-stick-XXXXXX"));
+        if (!imageFolder.isValid()) return *why = QStringLiteral("no folder for the image"), false;
+        const QString image = imageFolder.filePath(QStringLiteral("stick.img"));
         if (!m_private) return *why = QStringLiteral("no mount namespace of our own here"), false;
         QString driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"), { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") });
         if (driver.isEmpty()) driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"));
@@ -296,10 +307,10 @@ protected:
         const QMap<QString, QString>& extra = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
         env.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), app.settingsFolder());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("BRUNZEL_UNATTENDED"), QStringLiteral("1"));
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
         if (!pick.isEmpty()) env.insert(QStringLiteral("BRUNZEL_PICK"), pick);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ORVANE_BRUNZEL), args);
@@ -689,6 +700,87 @@ protected:
         return true;
     }
 
+    // The real archiver restoring the archive, killed right after each step n (1 to 12) of its swap.
+    // Every step has a folder of its own under `under` (the old set in its data folder, a backup
+    // folder, and the archiver's settings naming both), so all twelve run at once. Each is then
+    // settled, again all at once: an odd step by the next archiver run (a backup), an even one by the
+    // program's start; after which its data folder holds the archive's set and keeps the old one
+    // aside. What each step left and what its settling run said are handed back.
+    struct KillPoint
+    {
+        int n = 0;
+        QString data;
+        QString settings;
+        bool pending = false; // the killed run left a journal
+        QString said;         // what the settling archiver run said
+    };
+    std::vector<KillPoint> killEachSwapStepAndSettle(const QString& under)
+    {
+        std::vector<KillPoint> points;
+        for (int n = 1; n <= 12; ++n) {
+            const QDir root(QDir(under).filePath(QStringLiteral("step%1").arg(n)));
+            KillPoint point;
+            point.n = n;
+            point.data = root.filePath(QStringLiteral("RDB"));
+            point.settings = root.filePath(QStringLiteral("settings"));
+            for (const QString& folder : { point.data, point.settings }) EXPECT_TRUE(QDir().mkpath(folder));
+            for (auto it = old.cbegin(); it != old.cend(); ++it) writeFile(QDir(point.data).filePath(it.key()), it.value());
+            settings::setFolder(point.settings);
+            settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), point.data);
+            settings::setValue(QStringLiteral("Backup"), QStringLiteral("백업"), QStringLiteral("경로"), root.filePath(QStringLiteral("Backup")));
+            settings::setFolder(app.settingsFolder());
+            points.push_back(point);
+        }
+        const auto inFolder = [](const KillPoint& point, QMap<QString, QString> extra) {
+            extra.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), point.settings);
+            return extra;
+        };
+
+        std::vector<std::unique_ptr<QProcess>> killed;
+        for (const KillPoint& point : points) {
+            killed.push_back(std::make_unique<QProcess>());
+            start(*killed.back(), { QStringLiteral("UNZIP") }, zip,
+                inFolder(point, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(point.n) } }));
+        }
+        for (KillPoint& point : points) {
+            SCOPED_TRACE(point.n);
+            QProcess& process = *killed[size_t(point.n - 1)];
+            EXPECT_TRUE(process.waitForFinished(30000));
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << process.readAllStandardOutput().constData();
+            point.pending = QFileInfo::exists(RestoreJournalPath(point.data));
+        }
+
+        std::vector<std::unique_ptr<QProcess>> settling;
+        for (const KillPoint& point : points) {
+            if (point.n % 2 == 0) continue;
+            settling.push_back(std::make_unique<QProcess>());
+            start(*settling.back(), {}, {}, inFolder(point, {}));
+        }
+        for (const KillPoint& point : points) {
+            if (point.n % 2) continue;
+            SCOPED_TRACE(point.n);
+            ScriptedResponder answers;
+            if (point.pending) answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 "));
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(point.data, QDir(point.data).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
+        }
+        for (size_t i = 0; i < settling.size(); ++i) {
+            KillPoint& point = points[2 * i];
+            SCOPED_TRACE(point.n);
+            EXPECT_TRUE(settling[i]->waitForFinished(30000));
+            point.said = QString::fromUtf8(settling[i]->readAllStandardOutput());
+            EXPECT_EQ(settling[i]->exitCode(), 0) << qPrintable(point.said);
+        }
+
+        const QString ownData = otherData;
+        for (const KillPoint& point : points) {
+            SCOPED_TRACE(point.n);
+            otherData = point.data;
+            expectOneWholeSet(archived, "settled by the next backup or start");
+        }
+        otherData = ownData;
+        return points;
+    }
+
     Files old;
     Files archived;
     QString zip;
@@ -732,26 +824,14 @@ TEST_F(RestoreSwapTest, SwapStoppedAfterAnyStepIsFinishedOrUndone)
 // start, settles it, and the folder holds the archive's bytes again.
 TEST_F(RestoreSwapTest, KilledArchiverIsSettledByTheNextRunOrTheProgram)
 {
-    for (int n = 1; n <= 12; ++n) {
-        SCOPED_TRACE(n);
-        QProcess killed;
-        start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
-        ASSERT_TRUE(killed.waitForFinished(30000));
-        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
-        const bool pending = QFileInfo::exists(RestoreJournalPath(data()));
-        EXPECT_EQ(pending, n < 12);
-        if (n % 2) {
-            QString said;
-            EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
-            EXPECT_EQ(said.contains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.")), pending) << qPrintable(said);
-        } else {
-            ScriptedResponder answers;
-            if (pending) answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 "));
-            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    const std::vector<KillPoint> points = killEachSwapStepAndSettle(QDir(app.path()).filePath(QStringLiteral("steps")));
+    ASSERT_EQ(points.size(), 12u);
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.n);
+        EXPECT_EQ(point.pending, point.n < 12);
+        if (point.n % 2) {
+            EXPECT_EQ(point.said.contains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.")), point.pending) << qPrintable(point.said);
         }
-        expectOneWholeSet(archived, "after the kill");
-        putBack();
-        QDir(backups()).removeRecursively();
     }
 }
 
@@ -1703,7 +1783,7 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
     const QString stick = QDir(app.path()).filePath(QStringLiteral("stick"));
     ASSERT_TRUE(QDir().mkpath(stick));
     QString why;
-    if (!mounts.exfat(QDir(app.path()).filePath(QStringLiteral("stick.img")), stick, 32, &why)) GTEST_SKIP() << qPrintable(why);
+    if (!mounts.exfat(stick, 32, &why)) GTEST_SKIP() << qPrintable(why);
     otherData = QDir(stick).filePath(QStringLiteral("RDB"));
     const QString stickBackups = QDir(stick).filePath(QStringLiteral("Backup"));
     settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), data());
@@ -1724,24 +1804,8 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
         << qPrintable(said);
     EXPECT_EQ(filesIn(data()), old);
 
-    for (int n = 1; n <= 12; ++n) {
-        SCOPED_TRACE(n);
-        putBack();
-        QProcess killed;
-        start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
-        ASSERT_TRUE(killed.waitForFinished(30000));
-        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
-        if (n % 2) {
-            ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
-        } else {
-            ScriptedResponder answers;
-            if (QFileInfo::exists(RestoreJournalPath(data())))
-                answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다."));
-            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), QDir(data()).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
-        }
-        expectOneWholeSet(archived, "settled by the next backup or start");
-        QDir(stickBackups).removeRecursively();
-    }
+    const std::vector<KillPoint> points = killEachSwapStepAndSettle(QDir(stick).filePath(QStringLiteral("steps")));
+    EXPECT_EQ(points.size(), 12u);
 }
 
 // A backup whose compressor cannot get its memory (the address space used up) says that memory ran
