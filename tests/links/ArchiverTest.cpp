@@ -350,6 +350,33 @@ protected:
         return found;
     }
 
+    // A data folder holding these files, a backup folder, and the archiver's settings naming both, all
+    // under `root`: an archiver started with `in(folder)` works there, beside others in theirs.
+    struct OwnFolder
+    {
+        QString data;
+        QString backups;
+        QString settings;
+        QMap<QString, QString> in(QMap<QString, QString> extra = {}) const
+        {
+            extra.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), settings);
+            return extra;
+        }
+    };
+    OwnFolder folderOfItsOwn(const QString& root, const Files& files) const
+    {
+        const QDir at(root);
+        const OwnFolder folder { at.filePath(QStringLiteral("RDB")), at.filePath(QStringLiteral("Backup")),
+            at.filePath(QStringLiteral("settings")) };
+        for (const QString& path : { folder.data, folder.settings }) EXPECT_TRUE(QDir().mkpath(path));
+        for (auto it = files.cbegin(); it != files.cend(); ++it) writeFile(QDir(folder.data).filePath(it.key()), it.value());
+        settings::setFolder(folder.settings);
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), folder.data);
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("백업"), QStringLiteral("경로"), folder.backups);
+        settings::setFolder(app.settingsFolder());
+        return folder;
+    }
+
     TempAppFolder app;
     QString otherData;
 };
@@ -709,59 +736,60 @@ protected:
     struct KillPoint
     {
         int n = 0;
-        QString data;
-        QString settings;
+        OwnFolder folder;
         bool pending = false; // the killed run left a journal
         QString said;         // what the settling archiver run said
     };
-    std::vector<KillPoint> killEachSwapStepAndSettle(const QString& under)
+    // The twelve killed runs under way, for the test to do other work meanwhile.
+    struct KillRuns
     {
         std::vector<KillPoint> points;
+        std::vector<std::unique_ptr<QProcess>> killed;
+    };
+    KillRuns startKillingEachSwapStep(const QString& under)
+    {
+        KillRuns runs;
         for (int n = 1; n <= 12; ++n) {
-            const QDir root(QDir(under).filePath(QStringLiteral("step%1").arg(n)));
             KillPoint point;
             point.n = n;
-            point.data = root.filePath(QStringLiteral("RDB"));
-            point.settings = root.filePath(QStringLiteral("settings"));
-            for (const QString& folder : { point.data, point.settings }) EXPECT_TRUE(QDir().mkpath(folder));
-            for (auto it = old.cbegin(); it != old.cend(); ++it) writeFile(QDir(point.data).filePath(it.key()), it.value());
-            settings::setFolder(point.settings);
-            settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), point.data);
-            settings::setValue(QStringLiteral("Backup"), QStringLiteral("백업"), QStringLiteral("경로"), root.filePath(QStringLiteral("Backup")));
-            settings::setFolder(app.settingsFolder());
-            points.push_back(point);
+            point.folder = folderOfItsOwn(QDir(under).filePath(QStringLiteral("step%1").arg(n)), old);
+            runs.points.push_back(point);
+            runs.killed.push_back(std::make_unique<QProcess>());
+            start(*runs.killed.back(), { QStringLiteral("UNZIP") }, zip,
+                point.folder.in({ { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(point.n) } }));
         }
-        const auto inFolder = [](const KillPoint& point, QMap<QString, QString> extra) {
-            extra.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), point.settings);
-            return extra;
-        };
-
-        std::vector<std::unique_ptr<QProcess>> killed;
-        for (const KillPoint& point : points) {
-            killed.push_back(std::make_unique<QProcess>());
-            start(*killed.back(), { QStringLiteral("UNZIP") }, zip,
-                inFolder(point, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(point.n) } }));
-        }
+        return runs;
+    }
+    std::vector<KillPoint> killEachSwapStepAndSettle(const QString& under)
+    {
+        KillRuns runs = startKillingEachSwapStep(under);
+        return settleKilledRuns(runs);
+    }
+    std::vector<KillPoint> settleKilledRuns(KillRuns& runs)
+    {
+        std::vector<KillPoint>& points = runs.points;
+        const std::vector<std::unique_ptr<QProcess>>& killed = runs.killed;
         for (KillPoint& point : points) {
             SCOPED_TRACE(point.n);
             QProcess& process = *killed[size_t(point.n - 1)];
             EXPECT_TRUE(process.waitForFinished(30000));
             EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << process.readAllStandardOutput().constData();
-            point.pending = QFileInfo::exists(RestoreJournalPath(point.data));
+            point.pending = QFileInfo::exists(RestoreJournalPath(point.folder.data));
         }
 
         std::vector<std::unique_ptr<QProcess>> settling;
         for (const KillPoint& point : points) {
             if (point.n % 2 == 0) continue;
             settling.push_back(std::make_unique<QProcess>());
-            start(*settling.back(), {}, {}, inFolder(point, {}));
+            start(*settling.back(), {}, {}, point.folder.in());
         }
         for (const KillPoint& point : points) {
             if (point.n % 2) continue;
             SCOPED_TRACE(point.n);
             ScriptedResponder answers;
             if (point.pending) answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 "));
-            EXPECT_TRUE(RecoverRestoreBeforeOpening(point.data, QDir(point.data).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(
+                point.folder.data, QDir(point.folder.data).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
         }
         for (size_t i = 0; i < settling.size(); ++i) {
             KillPoint& point = points[2 * i];
@@ -774,7 +802,7 @@ protected:
         const QString ownData = otherData;
         for (const KillPoint& point : points) {
             SCOPED_TRACE(point.n);
-            otherData = point.data;
+            otherData = point.folder.data;
             expectOneWholeSet(archived, "settled by the next backup or start");
         }
         otherData = ownData;
@@ -1409,28 +1437,46 @@ TEST_F(ArchiverTest, ABackupKilledAtEachStepLeavesNoHalfMadeZip)
 {
     const Files before = filesIn(data());
     const QRegularExpression named(QStringLiteral("^Orvane-\\d{8}-\\d{6}\\.zip$"));
+    // Every step in a folder of its own, all at once.
+    std::vector<OwnFolder> folders;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int n = 1; n <= 6; ++n) {
+        folders.push_back(folderOfItsOwn(QDir(app.path()).filePath(QStringLiteral("step%1").arg(n)), before));
+        runs.push_back(std::make_unique<QProcess>());
+        start(*runs.back(), {}, {}, folders.back().in({ { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } }));
+    }
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
-        QProcess killed;
-        start(killed, {}, {}, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
+        const OwnFolder& folder = folders[size_t(n - 1)];
+        QProcess& killed = *runs[size_t(n - 1)];
         ASSERT_TRUE(killed.waitForFinished(30000));
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
-        EXPECT_EQ(dataFilesIn(data()), before);
-        const QStringList made = zipsIn(backups()).filter(named);
+        EXPECT_EQ(dataFilesIn(folder.data), before);
+        const QStringList made = zipsIn(folder.backups).filter(named);
         if (n < 5) {
             EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(' '));
         } else {
             ASSERT_EQ(made.size(), 1);
-            EXPECT_EQ(zipFiles(QDir(backups()).filePath(made[0])), before) << "named only once whole";
-            QFile::remove(QDir(backups()).filePath(made[0]));
+            EXPECT_EQ(zipFiles(QDir(folder.backups).filePath(made[0])), before) << "named only once whole";
+            QFile::remove(QDir(folder.backups).filePath(made[0]));
         }
-        QString said;
-        ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
-        const QStringList after = zipsIn(backups());
+    }
+    // The next backup in each folder, again all at once.
+    for (int n = 1; n <= 6; ++n) {
+        runs[size_t(n - 1)] = std::make_unique<QProcess>();
+        start(*runs[size_t(n - 1)], {}, {}, folders[size_t(n - 1)].in());
+    }
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        const OwnFolder& folder = folders[size_t(n - 1)];
+        QProcess& next = *runs[size_t(n - 1)];
+        ASSERT_TRUE(next.waitForFinished(30000));
+        const QString said = QString::fromUtf8(next.readAllStandardOutput());
+        ASSERT_EQ(next.exitCode(), 0) << qPrintable(said);
+        const QStringList after = zipsIn(folder.backups);
         ASSERT_EQ(after.size(), 1) << qPrintable(after.join(' '));
-        EXPECT_EQ(zipFiles(QDir(backups()).filePath(after[0])), before);
-        EXPECT_EQ(filesIn(data()), before) << "the run's lock goes with it";
-        QDir(backups()).removeRecursively();
+        EXPECT_EQ(zipFiles(QDir(folder.backups).filePath(after[0])), before);
+        EXPECT_EQ(filesIn(folder.data), before) << "the run's lock goes with it";
     }
 }
 
@@ -1789,6 +1835,9 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
     settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), data());
     settings::setValue(QStringLiteral("Backup"), QStringLiteral("백업"), QStringLiteral("경로"), stickBackups);
     putBack();
+    // The restores killed after each step of their swap, each in a folder of its own on the stick,
+    // work while the folder's own backup and restores run.
+    KillRuns killing = startKillingEachSwapStep(QDir(stick).filePath(QStringLiteral("steps")));
 
     QString said;
     ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
@@ -1804,7 +1853,7 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
         << qPrintable(said);
     EXPECT_EQ(filesIn(data()), old);
 
-    const std::vector<KillPoint> points = killEachSwapStepAndSettle(QDir(stick).filePath(QStringLiteral("steps")));
+    const std::vector<KillPoint> points = settleKilledRuns(killing);
     EXPECT_EQ(points.size(), 12u);
 }
 
