@@ -213,16 +213,31 @@ public:
         QString out;
         if (!tool(QStringLiteral("mkfs.exfat"), { image }, &out)) return *why = QStringLiteral("mkfs.exfat: ") + out, false;
 
+        // The free device may be taken between asking and attaching by another test run on the
+        // machine (the same test in another build, several tests at once): the next one is asked for.
         const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-        const int number = control >= 0 ? ::ioctl(control, LOOP_CTL_GET_FREE) : -1;
-        if (control >= 0) ::close(control);
-        const QString device = QStringLiteral("/dev/loop%1").arg(number);
-        const int loop = number >= 0 ? ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC) : -1;
         const int backing = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        QString device;
+        int loop = -1;
+        bool attached = false;
+        for (int attempt = 0; attempt < 20 && !attached && control >= 0 && backing >= 0; ++attempt) {
+            const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+            if (number < 0) break;
+            device = QStringLiteral("/dev/loop%1").arg(number);
+            loop = ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC);
+            if (loop < 0) break;
+            attached = ::ioctl(loop, LOOP_SET_FD, backing) == 0;
+            if (!attached) {
+                const bool taken = errno == EBUSY;
+                ::close(loop);
+                loop = -1;
+                if (!taken) break;
+            }
+        }
+        if (control >= 0) ::close(control);
+        if (backing >= 0) ::close(backing);
         loop_info64 info {};
         info.lo_flags = LO_FLAGS_AUTOCLEAR;
-        const bool attached = loop >= 0 && backing >= 0 && ::ioctl(loop, LOOP_SET_FD, backing) == 0;
-        if (backing >= 0) ::close(backing);
         if (!attached || ::ioctl(loop, LOOP_SET_STATUS64, &info) != 0) {
             if (loop >= 0) ::close(loop); // an attached device clears itself as it is let go
             return *why = QStringLiteral("no loop device: ") + device, false;
@@ -1083,13 +1098,9 @@ TEST_F(RestoreSwapTest, ASwapWithARestoredFileGoneMovesNothing)
 // folders it names keep every file. A staging folder's name on a link leads nowhere either.
 TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
 {
-    const QString documents = QDir(app.path()).filePath(QStringLiteral("Documents"));
-    // Earlier versions' journals beside the folder name whole paths, this version's names inside it.
-    const QString ownStaging = OlderRestoreStagingPath(data(), QStringLiteral("20260314-090000"));
-    const QString ownAside = QDir(data()).filePath(RestoreAsideName(QStringLiteral("20260314-090000")));
+    const QString stamp = QStringLiteral("20260314-090000");
     const QString stagingName = QStringLiteral("복구중-20260314-090000");
-    const QString asideName = RestoreAsideName(QStringLiteral("20260314-090000"));
-    const QString otherData = QDir(app.path()).filePath(QStringLiteral("RDB2"));
+    const QString asideName = RestoreAsideName(stamp);
     struct Case
     {
         const char* label;
@@ -1099,55 +1110,96 @@ TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
         QStringList in;
         bool older = true;
     };
-    const Case cases[] = {
-        { "a sibling folder as staging", documents, ownAside, { "메모.txt" }, { "letter.txt" } },
-        { "a sibling folder as aside", ownStaging, documents, { "메모.txt" }, { "OIL2026.MDB" } },
-        { "another data folder's staging", RestoreStagingPath(otherData, QStringLiteral("20260314-090000")), ownAside,
-            { "메모.txt" }, { "OIL2026.MDB" } },
-        { "the staging name without a stamp", data() + QStringLiteral(".복구중-x"), ownAside, { "메모.txt" }, { "OIL2026.MDB" } },
-        { "a name with a path going out", ownStaging, ownAside, { "../Documents/letter.txt" }, { "OIL2026.MDB" } },
-        { "a name with a path coming in", ownStaging, ownAside, { "메모.txt" }, { "../Documents/letter.txt" } },
-        { "the parent as a name", ownStaging, ownAside, { ".." }, { "OIL2026.MDB" } },
-        { "an absolute name", ownStaging, ownAside, { "메모.txt" }, { documents + QStringLiteral("/letter.txt") } },
-        { "a path as the staging name", QStringLiteral("../Documents"), asideName, { "메모.txt" }, { "letter.txt" }, false },
-        { "a whole path as the staging name", documents, asideName, { "메모.txt" }, { "letter.txt" }, false },
-        { "the parent as the aside name", stagingName, QStringLiteral(".."), { "메모.txt" }, { "OIL2026.MDB" }, false },
-        { "an aside name without a stamp", stagingName, QStringLiteral("복구전-x"), { "메모.txt" }, { "OIL2026.MDB" }, false },
-        { "a name with a path going out, inside", stagingName, asideName, { "../Documents/letter.txt" }, { "OIL2026.MDB" }, false },
-        { "the parent as a name, inside", stagingName, asideName, { "메모.txt" }, { ".." }, false },
+    // The cases for the data folder `folder` in the application folder `root`. Earlier versions'
+    // journals beside the folder name whole paths, this version's names inside it.
+    const auto casesFor = [&](const QString& root, const QString& folder) {
+        const QString documents = QDir(root).filePath(QStringLiteral("Documents"));
+        const QString ownStaging = OlderRestoreStagingPath(folder, stamp);
+        const QString ownAside = QDir(folder).filePath(asideName);
+        const QString otherData = QDir(root).filePath(QStringLiteral("RDB2"));
+        return std::vector<Case> {
+            { "a sibling folder as staging", documents, ownAside, { "메모.txt" }, { "letter.txt" } },
+            { "a sibling folder as aside", ownStaging, documents, { "메모.txt" }, { "OIL2026.MDB" } },
+            { "another data folder's staging", RestoreStagingPath(otherData, stamp), ownAside, { "메모.txt" }, { "OIL2026.MDB" } },
+            { "the staging name without a stamp", folder + QStringLiteral(".복구중-x"), ownAside, { "메모.txt" }, { "OIL2026.MDB" } },
+            { "a name with a path going out", ownStaging, ownAside, { "../Documents/letter.txt" }, { "OIL2026.MDB" } },
+            { "a name with a path coming in", ownStaging, ownAside, { "메모.txt" }, { "../Documents/letter.txt" } },
+            { "the parent as a name", ownStaging, ownAside, { ".." }, { "OIL2026.MDB" } },
+            { "an absolute name", ownStaging, ownAside, { "메모.txt" }, { documents + QStringLiteral("/letter.txt") } },
+            { "a path as the staging name", QStringLiteral("../Documents"), asideName, { "메모.txt" }, { "letter.txt" }, false },
+            { "a whole path as the staging name", documents, asideName, { "메모.txt" }, { "letter.txt" }, false },
+            { "the parent as the aside name", stagingName, QStringLiteral(".."), { "메모.txt" }, { "OIL2026.MDB" }, false },
+            { "an aside name without a stamp", stagingName, QStringLiteral("복구전-x"), { "메모.txt" }, { "OIL2026.MDB" }, false },
+            { "a name with a path going out, inside", stagingName, asideName, { "../Documents/letter.txt" }, { "OIL2026.MDB" }, false },
+            { "the parent as a name, inside", stagingName, asideName, { "메모.txt" }, { ".." }, false },
+        };
     };
     const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
-    for (const Case& c : cases) {
-        for (const bool byArchiver : { true, false }) {
-            // The archiver and the program read a journal through the one parser: the archiver is run
-            // for one journal of this version's form, which keeps the test short.
-            if (byArchiver && !c.older && &c != &cases[8]) continue;
-            SCOPED_TRACE(std::string(c.label) + (byArchiver ? " (archiver)" : " (program)"));
-            ASSERT_TRUE(QDir().mkpath(documents));
-            writeFile(QDir(documents).filePath(QStringLiteral("letter.txt")), "the dealer's letter");
-            QByteArray journal = (c.older ? "Orvane restore journal 1" : "Orvane restore journal 2") + QByteArray("\nstaging ")
-                + encode(c.staging) + "\naside " + encode(c.aside) + "\n";
-            for (const QString& name : c.out) journal += "out " + encode(name) + "\n";
-            for (const QString& name : c.in) journal += "in " + encode(name) + "\n";
-            const QString journalPath = c.older ? OlderRestoreJournalPath(data()) : RestoreJournalPath(data());
-            writeFile(journalPath, journal + "end\n");
+    // The dealer's letter in the folder beside the data folder, and the case's journal written: its path.
+    const auto prepare = [&](const Case& c, const QString& root, const QString& folder) {
+        const QString documents = QDir(root).filePath(QStringLiteral("Documents"));
+        EXPECT_TRUE(QDir().mkpath(documents));
+        writeFile(QDir(documents).filePath(QStringLiteral("letter.txt")), "the dealer's letter");
+        QByteArray journal = (c.older ? "Orvane restore journal 1" : "Orvane restore journal 2") + QByteArray("\nstaging ")
+            + encode(c.staging) + "\naside " + encode(c.aside) + "\n";
+        for (const QString& name : c.out) journal += "out " + encode(name) + "\n";
+        for (const QString& name : c.in) journal += "in " + encode(name) + "\n";
+        const QString journalPath = c.older ? OlderRestoreJournalPath(folder) : RestoreJournalPath(folder);
+        writeFile(journalPath, journal + "end\n");
+        return journalPath;
+    };
+    // Nothing the journal named has moved, and it stays for the dealer to see.
+    const auto expectUntouched = [&](const QString& root, const QString& folder, const QString& backupFolder, const QString& journalPath) {
+        EXPECT_EQ(filesIn(QDir(root).filePath(QStringLiteral("Documents"))),
+            (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
+        EXPECT_TRUE(QFile::remove(journalPath)) << "the journal stays for the dealer to see";
+        EXPECT_EQ(filesIn(folder), old);
+        EXPECT_TRUE(zipsIn(backupFolder).isEmpty());
+    };
 
-            if (byArchiver) {
-                QString said;
-                EXPECT_EQ(run({}, &said), 1) << qPrintable(said);
-                EXPECT_TRUE(said.contains(QStringLiteral("복구 기록을 읽을 수 없습니다"))) << qPrintable(said);
-            } else {
-                ScriptedResponder answers;
-                answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
-                EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
-            }
-            EXPECT_EQ(filesIn(documents), (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
-            EXPECT_TRUE(QFile::remove(journalPath)) << "the journal stays for the dealer to see";
-            EXPECT_EQ(filesIn(data()), old);
-            EXPECT_TRUE(zipsIn(backups()).isEmpty());
+    // The archiver and the program read a journal through the one parser: the archiver is run for
+    // every journal of the earlier form and one of this version's, each in a folder of its own and
+    // all at once.
+    struct ArchiverRun
+    {
+        size_t index;
+        QString root;
+        OwnFolder folder;
+        QString journalPath;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<ArchiverRun> runs;
+    const std::vector<Case> cases = casesFor(app.path(), data());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].older && i != 8) continue;
+        ArchiverRun run { i, QDir(app.path()).filePath(QStringLiteral("case%1").arg(i)), {}, {}, std::make_unique<QProcess>() };
+        run.folder = folderOfItsOwn(run.root, old);
+        run.journalPath = prepare(casesFor(run.root, run.folder.data)[i], run.root, run.folder.data);
+        start(*run.process, {}, {}, run.folder.in());
+        runs.push_back(std::move(run));
+    }
+    for (ArchiverRun& run : runs) {
+        SCOPED_TRACE(std::string(cases[run.index].label) + " (archiver)");
+        EXPECT_TRUE(run.process->waitForFinished(30000));
+        const QString said = QString::fromUtf8(run.process->readAllStandardOutput());
+        EXPECT_EQ(run.process->exitCode(), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("복구 기록을 읽을 수 없습니다"))) << qPrintable(said);
+        expectUntouched(run.root, run.folder.data, run.folder.backups, run.journalPath);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " (program)");
+        const QString journalPath = prepare(c, app.path(), data());
+        {
+            ScriptedResponder answers;
+            answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
+            EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
         }
+        expectUntouched(app.path(), data(), backups(), journalPath);
     }
 
+    const QString documents = QDir(app.path()).filePath(QStringLiteral("Documents"));
+    const QString ownStaging = OlderRestoreStagingPath(data(), stamp);
+    const QString ownAside = QDir(data()).filePath(asideName);
     // The staging folder's own name on a link to another folder, inside the folder or beside it: a
     // journal through it is not followed, and the leftover removal takes the link, never the folder
     // behind it.
