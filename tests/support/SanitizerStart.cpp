@@ -16,7 +16,7 @@ extern "C" char _edata[];
 namespace {
 
 // As the compiler lays out each global it hands over.
-struct Global
+struct RegisteredGlobal
 {
     const void* begin;
     std::size_t size;
@@ -27,14 +27,14 @@ struct Global
     const void* location;
     std::size_t odrIndicator;
 };
-static_assert(sizeof(Global) == 8 * sizeof(std::size_t));
+static_assert(sizeof(RegisteredGlobal) == 8 * sizeof(std::size_t));
 
 using Registration = void (*)(void*, std::size_t);
 
 // Check data is writable (the sanitizer marks a check it reported) and has no place in the source;
 // a string has no place either but is never writable. Told apart without reading the names, which
 // would touch as many pages as the registration it saves.
-__attribute__((no_sanitize_address)) bool isCheckData(const Global& global)
+__attribute__((no_sanitize_address)) bool isCheckData(const RegisteredGlobal& global)
 {
     const auto* begin = static_cast<const char*>(global.begin);
     return !global.location && begin >= __data_start && begin < _edata;
@@ -42,7 +42,7 @@ __attribute__((no_sanitize_address)) bool isCheckData(const Global& global)
 
 // Moves the globals that are not check data to the front, in place; how many they are. The same list
 // handed over again (as it is at the end) is already in order and stays as it is.
-__attribute__((no_sanitize_address)) std::size_t ownFirst(Global* globals, std::size_t n)
+__attribute__((no_sanitize_address)) std::size_t ownFirst(RegisteredGlobal* globals, std::size_t n)
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -50,7 +50,7 @@ __attribute__((no_sanitize_address)) std::size_t ownFirst(Global* globals, std::
         if (i != kept) {
             auto* to = reinterpret_cast<std::size_t*>(&globals[kept]);
             auto* from = reinterpret_cast<std::size_t*>(&globals[i]);
-            for (std::size_t word = 0; word < sizeof(Global) / sizeof(std::size_t); ++word) {
+            for (std::size_t word = 0; word < sizeof(RegisteredGlobal) / sizeof(std::size_t); ++word) {
                 const std::size_t held = to[word];
                 to[word] = from[word];
                 from[word] = held;
@@ -71,12 +71,12 @@ Registration sanitizers(const char* name)
 extern "C" __attribute__((no_sanitize_address)) void __asan_register_globals(void* globals, std::size_t n)
 {
     static const Registration registration = sanitizers("__asan_register_globals");
-    registration(globals, ownFirst(static_cast<Global*>(globals), n));
+    registration(globals, ownFirst(static_cast<RegisteredGlobal*>(globals), n));
 }
 
 extern "C" __attribute__((no_sanitize_address)) void __asan_unregister_globals(void* globals, std::size_t n)
 {
     static const Registration release = sanitizers("__asan_unregister_globals");
-    release(globals, ownFirst(static_cast<Global*>(globals), n));
+    release(globals, ownFirst(static_cast<RegisteredGlobal*>(globals), n));
 }
 #endif
