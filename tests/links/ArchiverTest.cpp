@@ -49,6 +49,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <linux/loop.h>
 #include <sched.h>
@@ -57,6 +58,7 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 #include "TestPaths.h"
 
 namespace archiver_test {
@@ -179,9 +181,18 @@ public:
     // An exFAT disk of `megabytes` at the folder: an image file on a loop device, mounted by the FUSE
     // driver as a USB stick is. The loop device lets go of itself once nothing holds it, and the driver
     // runs as the test's own child that dies with it: a test killed half-way leaves neither behind.
+    // The image lies in memory where the machine has a memory folder, and is unlinked once the loop
+    // device holds it: the driver flushes the whole device at every flush the archiver asks for,
+    // which on a real disk waits for the disk each time.
     // False (with the reason) where a tool or the right is missing.
-    bool exfat(const QString& image, const QString& folder, int megabytes, QString* why)
+    bool exfat(const QString& folder, int megabytes, QString* why)
     {
+        const QString memory = QStringLiteral("/dev/shm");
+        const QFileInfo memoryFolder(memory);
+        QTemporaryDir imageFolder(memoryFolder.isDir() && memoryFolder.isWritable() ? memory + QStringLiteral("/orvane-stick-XXXXXX")
+                                                                                     : QDir::tempPath() + QStringLiteral("/orvane-stick-XXXXXX"));
+        if (!imageFolder.isValid()) return *why = QStringLiteral("no folder for the image"), false;
+        const QString image = imageFolder.filePath(QStringLiteral("stick.img"));
         if (!m_private) return *why = QStringLiteral("no mount namespace of our own here"), false;
         QString driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"), { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") });
         if (driver.isEmpty()) driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"));
@@ -198,16 +209,31 @@ public:
         QString out;
         if (!tool(QStringLiteral("mkfs.exfat"), { image }, &out)) return *why = QStringLiteral("mkfs.exfat: ") + out, false;
 
+        // The free device may be taken between asking and attaching by another test run on the
+        // machine (the same test in another build, several tests at once): the next one is asked for.
         const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-        const int number = control >= 0 ? ::ioctl(control, LOOP_CTL_GET_FREE) : -1;
-        if (control >= 0) ::close(control);
-        const QString device = QStringLiteral("/dev/loop%1").arg(number);
-        const int loop = number >= 0 ? ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC) : -1;
         const int backing = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        QString device;
+        int loop = -1;
+        bool attached = false;
+        for (int attempt = 0; attempt < 20 && !attached && control >= 0 && backing >= 0; ++attempt) {
+            const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+            if (number < 0) break;
+            device = QStringLiteral("/dev/loop%1").arg(number);
+            loop = ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC);
+            if (loop < 0) break;
+            attached = ::ioctl(loop, LOOP_SET_FD, backing) == 0;
+            if (!attached) {
+                const bool taken = errno == EBUSY;
+                ::close(loop);
+                loop = -1;
+                if (!taken) break;
+            }
+        }
+        if (control >= 0) ::close(control);
+        if (backing >= 0) ::close(backing);
         loop_info64 info {};
         info.lo_flags = LO_FLAGS_AUTOCLEAR;
-        const bool attached = loop >= 0 && backing >= 0 && ::ioctl(loop, LOOP_SET_FD, backing) == 0;
-        if (backing >= 0) ::close(backing);
         if (!attached || ::ioctl(loop, LOOP_SET_STATUS64, &info) != 0) {
             if (loop >= 0) ::close(loop); // an attached device clears itself as it is let go
             return *why = QStringLiteral("no loop device: ") + device, false;
@@ -292,10 +318,10 @@ protected:
         const QMap<QString, QString>& extra = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
         env.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), app.settingsFolder());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("BRUNZEL_UNATTENDED"), QStringLiteral("1"));
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
         if (!pick.isEmpty()) env.insert(QStringLiteral("BRUNZEL_PICK"), pick);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ORVANE_BRUNZEL), args);
@@ -333,6 +359,33 @@ protected:
         for (const QString& name : folder.dir().entryList({ folder.fileName() + QStringLiteral(".복구중-*") }, QDir::Dirs))
             found << folder.dir().filePath(name);
         return found;
+    }
+
+    // A data folder holding these files, a backup folder, and the archiver's settings naming both, all
+    // under `root`: an archiver started with `in(folder)` works there, beside others in theirs.
+    struct OwnFolder
+    {
+        QString data;
+        QString backups;
+        QString settings;
+        QMap<QString, QString> in(QMap<QString, QString> extra = {}) const
+        {
+            extra.insert(QStringLiteral("ORVANE_SETTINGS_DIR"), settings);
+            return extra;
+        }
+    };
+    OwnFolder folderOfItsOwn(const QString& root, const Files& files) const
+    {
+        const QDir at(root);
+        const OwnFolder folder { at.filePath(QStringLiteral("RDB")), at.filePath(QStringLiteral("Backup")),
+            at.filePath(QStringLiteral("settings")) };
+        for (const QString& path : { folder.data, folder.settings }) EXPECT_TRUE(QDir().mkpath(path));
+        for (auto it = files.cbegin(); it != files.cend(); ++it) writeFile(QDir(folder.data).filePath(it.key()), it.value());
+        settings::setFolder(folder.settings);
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), folder.data);
+        settings::setValue(QStringLiteral("Backup"), QStringLiteral("백업"), QStringLiteral("경로"), folder.backups);
+        settings::setFolder(app.settingsFolder());
+        return folder;
     }
 
     TempAppFolder app;
@@ -685,6 +738,88 @@ protected:
         return true;
     }
 
+    // The real archiver restoring the archive, killed right after each step n (1 to 12) of its swap.
+    // Every step has a folder of its own under `under` (the old set in its data folder, a backup
+    // folder, and the archiver's settings naming both), so all twelve run at once. Each is then
+    // settled, again all at once: an odd step by the next archiver run (a backup), an even one by the
+    // program's start; after which its data folder holds the archive's set and keeps the old one
+    // aside. What each step left and what its settling run said are handed back.
+    struct KillPoint
+    {
+        int n = 0;
+        OwnFolder folder;
+        bool pending = false; // the killed run left a journal
+        QString said;         // what the settling archiver run said
+    };
+    // The twelve killed runs under way, for the test to do other work meanwhile.
+    struct KillRuns
+    {
+        std::vector<KillPoint> points;
+        std::vector<std::unique_ptr<QProcess>> killed;
+    };
+    KillRuns startKillingEachSwapStep(const QString& under)
+    {
+        KillRuns runs;
+        for (int n = 1; n <= 12; ++n) {
+            KillPoint point;
+            point.n = n;
+            point.folder = folderOfItsOwn(QDir(under).filePath(QStringLiteral("step%1").arg(n)), old);
+            runs.points.push_back(point);
+            runs.killed.push_back(std::make_unique<QProcess>());
+            start(*runs.killed.back(), { QStringLiteral("UNZIP") }, zip,
+                point.folder.in({ { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(point.n) } }));
+        }
+        return runs;
+    }
+    std::vector<KillPoint> killEachSwapStepAndSettle(const QString& under)
+    {
+        KillRuns runs = startKillingEachSwapStep(under);
+        return settleKilledRuns(runs);
+    }
+    std::vector<KillPoint> settleKilledRuns(KillRuns& runs)
+    {
+        std::vector<KillPoint>& points = runs.points;
+        const std::vector<std::unique_ptr<QProcess>>& killed = runs.killed;
+        for (KillPoint& point : points) {
+            SCOPED_TRACE(point.n);
+            QProcess& process = *killed[size_t(point.n - 1)];
+            EXPECT_TRUE(process.waitForFinished(30000));
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << process.readAllStandardOutput().constData();
+            point.pending = QFileInfo::exists(RestoreJournalPath(point.folder.data));
+        }
+
+        std::vector<std::unique_ptr<QProcess>> settling;
+        for (const KillPoint& point : points) {
+            if (point.n % 2 == 0) continue;
+            settling.push_back(std::make_unique<QProcess>());
+            start(*settling.back(), {}, {}, point.folder.in());
+        }
+        for (const KillPoint& point : points) {
+            if (point.n % 2) continue;
+            SCOPED_TRACE(point.n);
+            ScriptedResponder answers;
+            if (point.pending) answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 "));
+            EXPECT_TRUE(RecoverRestoreBeforeOpening(
+                point.folder.data, QDir(point.folder.data).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
+        }
+        for (size_t i = 0; i < settling.size(); ++i) {
+            KillPoint& point = points[2 * i];
+            SCOPED_TRACE(point.n);
+            EXPECT_TRUE(settling[i]->waitForFinished(30000));
+            point.said = QString::fromUtf8(settling[i]->readAllStandardOutput());
+            EXPECT_EQ(settling[i]->exitCode(), 0) << qPrintable(point.said);
+        }
+
+        const QString ownData = otherData;
+        for (const KillPoint& point : points) {
+            SCOPED_TRACE(point.n);
+            otherData = point.folder.data;
+            expectOneWholeSet(archived, "settled by the next backup or start");
+        }
+        otherData = ownData;
+        return points;
+    }
+
     Files old;
     Files archived;
     QString zip;
@@ -728,26 +863,14 @@ TEST_F(RestoreSwapTest, SwapStoppedAfterAnyStepIsFinishedOrUndone)
 // start, settles it, and the folder holds the archive's bytes again.
 TEST_F(RestoreSwapTest, KilledArchiverIsSettledByTheNextRunOrTheProgram)
 {
-    for (int n = 1; n <= 12; ++n) {
-        SCOPED_TRACE(n);
-        QProcess killed;
-        start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
-        ASSERT_TRUE(killed.waitForFinished(30000));
-        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
-        const bool pending = QFileInfo::exists(RestoreJournalPath(data()));
-        EXPECT_EQ(pending, n < 12);
-        if (n % 2) {
-            QString said;
-            EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
-            EXPECT_EQ(said.contains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.")), pending) << qPrintable(said);
-        } else {
-            ScriptedResponder answers;
-            if (pending) answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.\r\n복구 전 자료는 "));
-            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    const std::vector<KillPoint> points = killEachSwapStepAndSettle(QDir(app.path()).filePath(QStringLiteral("steps")));
+    ASSERT_EQ(points.size(), 12u);
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.n);
+        EXPECT_EQ(point.pending, point.n < 12);
+        if (point.n % 2) {
+            EXPECT_EQ(point.said.contains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다.")), point.pending) << qPrintable(point.said);
         }
-        expectOneWholeSet(archived, "after the kill");
-        putBack();
-        QDir(backups()).removeRecursively();
     }
 }
 
@@ -971,13 +1094,9 @@ TEST_F(RestoreSwapTest, ASwapWithARestoredFileGoneMovesNothing)
 // folders it names keep every file. A staging folder's name on a link leads nowhere either.
 TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
 {
-    const QString documents = QDir(app.path()).filePath(QStringLiteral("Documents"));
-    // Earlier versions' journals beside the folder name whole paths, this version's names inside it.
-    const QString ownStaging = OlderRestoreStagingPath(data(), QStringLiteral("20260314-090000"));
-    const QString ownAside = QDir(data()).filePath(RestoreAsideName(QStringLiteral("20260314-090000")));
+    const QString stamp = QStringLiteral("20260314-090000");
     const QString stagingName = QStringLiteral("복구중-20260314-090000");
-    const QString asideName = RestoreAsideName(QStringLiteral("20260314-090000"));
-    const QString otherData = QDir(app.path()).filePath(QStringLiteral("RDB2"));
+    const QString asideName = RestoreAsideName(stamp);
     struct Case
     {
         const char* label;
@@ -987,55 +1106,96 @@ TEST_F(RestoreSwapTest, AJournalNamingOtherPathsIsNotFollowed)
         QStringList in;
         bool older = true;
     };
-    const Case cases[] = {
-        { "a sibling folder as staging", documents, ownAside, { "메모.txt" }, { "letter.txt" } },
-        { "a sibling folder as aside", ownStaging, documents, { "메모.txt" }, { "OIL2026.MDB" } },
-        { "another data folder's staging", RestoreStagingPath(otherData, QStringLiteral("20260314-090000")), ownAside,
-            { "메모.txt" }, { "OIL2026.MDB" } },
-        { "the staging name without a stamp", data() + QStringLiteral(".복구중-x"), ownAside, { "메모.txt" }, { "OIL2026.MDB" } },
-        { "a name with a path going out", ownStaging, ownAside, { "../Documents/letter.txt" }, { "OIL2026.MDB" } },
-        { "a name with a path coming in", ownStaging, ownAside, { "메모.txt" }, { "../Documents/letter.txt" } },
-        { "the parent as a name", ownStaging, ownAside, { ".." }, { "OIL2026.MDB" } },
-        { "an absolute name", ownStaging, ownAside, { "메모.txt" }, { documents + QStringLiteral("/letter.txt") } },
-        { "a path as the staging name", QStringLiteral("../Documents"), asideName, { "메모.txt" }, { "letter.txt" }, false },
-        { "a whole path as the staging name", documents, asideName, { "메모.txt" }, { "letter.txt" }, false },
-        { "the parent as the aside name", stagingName, QStringLiteral(".."), { "메모.txt" }, { "OIL2026.MDB" }, false },
-        { "an aside name without a stamp", stagingName, QStringLiteral("복구전-x"), { "메모.txt" }, { "OIL2026.MDB" }, false },
-        { "a name with a path going out, inside", stagingName, asideName, { "../Documents/letter.txt" }, { "OIL2026.MDB" }, false },
-        { "the parent as a name, inside", stagingName, asideName, { "메모.txt" }, { ".." }, false },
+    // The cases for the data folder `folder` in the application folder `root`. Earlier versions'
+    // journals beside the folder name whole paths, this version's names inside it.
+    const auto casesFor = [&](const QString& root, const QString& folder) {
+        const QString documents = QDir(root).filePath(QStringLiteral("Documents"));
+        const QString ownStaging = OlderRestoreStagingPath(folder, stamp);
+        const QString ownAside = QDir(folder).filePath(asideName);
+        const QString otherData = QDir(root).filePath(QStringLiteral("RDB2"));
+        return std::vector<Case> {
+            { "a sibling folder as staging", documents, ownAside, { "메모.txt" }, { "letter.txt" } },
+            { "a sibling folder as aside", ownStaging, documents, { "메모.txt" }, { "OIL2026.MDB" } },
+            { "another data folder's staging", RestoreStagingPath(otherData, stamp), ownAside, { "메모.txt" }, { "OIL2026.MDB" } },
+            { "the staging name without a stamp", folder + QStringLiteral(".복구중-x"), ownAside, { "메모.txt" }, { "OIL2026.MDB" } },
+            { "a name with a path going out", ownStaging, ownAside, { "../Documents/letter.txt" }, { "OIL2026.MDB" } },
+            { "a name with a path coming in", ownStaging, ownAside, { "메모.txt" }, { "../Documents/letter.txt" } },
+            { "the parent as a name", ownStaging, ownAside, { ".." }, { "OIL2026.MDB" } },
+            { "an absolute name", ownStaging, ownAside, { "메모.txt" }, { documents + QStringLiteral("/letter.txt") } },
+            { "a path as the staging name", QStringLiteral("../Documents"), asideName, { "메모.txt" }, { "letter.txt" }, false },
+            { "a whole path as the staging name", documents, asideName, { "메모.txt" }, { "letter.txt" }, false },
+            { "the parent as the aside name", stagingName, QStringLiteral(".."), { "메모.txt" }, { "OIL2026.MDB" }, false },
+            { "an aside name without a stamp", stagingName, QStringLiteral("복구전-x"), { "메모.txt" }, { "OIL2026.MDB" }, false },
+            { "a name with a path going out, inside", stagingName, asideName, { "../Documents/letter.txt" }, { "OIL2026.MDB" }, false },
+            { "the parent as a name, inside", stagingName, asideName, { "메모.txt" }, { ".." }, false },
+        };
     };
     const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text); };
-    for (const Case& c : cases) {
-        for (const bool byArchiver : { true, false }) {
-            // The archiver and the program read a journal through the one parser: the archiver is run
-            // for one journal of this version's form, which keeps the test short.
-            if (byArchiver && !c.older && &c != &cases[8]) continue;
-            SCOPED_TRACE(std::string(c.label) + (byArchiver ? " (archiver)" : " (program)"));
-            ASSERT_TRUE(QDir().mkpath(documents));
-            writeFile(QDir(documents).filePath(QStringLiteral("letter.txt")), "the dealer's letter");
-            QByteArray journal = (c.older ? "Orvane restore journal 1" : "Orvane restore journal 2") + QByteArray("\nstaging ")
-                + encode(c.staging) + "\naside " + encode(c.aside) + "\n";
-            for (const QString& name : c.out) journal += "out " + encode(name) + "\n";
-            for (const QString& name : c.in) journal += "in " + encode(name) + "\n";
-            const QString journalPath = c.older ? OlderRestoreJournalPath(data()) : RestoreJournalPath(data());
-            writeFile(journalPath, journal + "end\n");
+    // The dealer's letter in the folder beside the data folder, and the case's journal written: its path.
+    const auto prepare = [&](const Case& c, const QString& root, const QString& folder) {
+        const QString documents = QDir(root).filePath(QStringLiteral("Documents"));
+        EXPECT_TRUE(QDir().mkpath(documents));
+        writeFile(QDir(documents).filePath(QStringLiteral("letter.txt")), "the dealer's letter");
+        QByteArray journal = (c.older ? "Orvane restore journal 1" : "Orvane restore journal 2") + QByteArray("\nstaging ")
+            + encode(c.staging) + "\naside " + encode(c.aside) + "\n";
+        for (const QString& name : c.out) journal += "out " + encode(name) + "\n";
+        for (const QString& name : c.in) journal += "in " + encode(name) + "\n";
+        const QString journalPath = c.older ? OlderRestoreJournalPath(folder) : RestoreJournalPath(folder);
+        writeFile(journalPath, journal + "end\n");
+        return journalPath;
+    };
+    // Nothing the journal named has moved, and it stays for the dealer to see.
+    const auto expectUntouched = [&](const QString& root, const QString& folder, const QString& backupFolder, const QString& journalPath) {
+        EXPECT_EQ(filesIn(QDir(root).filePath(QStringLiteral("Documents"))),
+            (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
+        EXPECT_TRUE(QFile::remove(journalPath)) << "the journal stays for the dealer to see";
+        EXPECT_EQ(filesIn(folder), old);
+        EXPECT_TRUE(zipsIn(backupFolder).isEmpty());
+    };
 
-            if (byArchiver) {
-                QString said;
-                EXPECT_EQ(run({}, &said), 1) << qPrintable(said);
-                EXPECT_TRUE(said.contains(QStringLiteral("복구 기록을 읽을 수 없습니다"))) << qPrintable(said);
-            } else {
-                ScriptedResponder answers;
-                answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
-                EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
-            }
-            EXPECT_EQ(filesIn(documents), (Files { { QStringLiteral("letter.txt"), "the dealer's letter" } }));
-            EXPECT_TRUE(QFile::remove(journalPath)) << "the journal stays for the dealer to see";
-            EXPECT_EQ(filesIn(data()), old);
-            EXPECT_TRUE(zipsIn(backups()).isEmpty());
+    // The archiver and the program read a journal through the one parser: the archiver is run for
+    // every journal of the earlier form and one of this version's, each in a folder of its own and
+    // all at once.
+    struct ArchiverRun
+    {
+        size_t index;
+        QString root;
+        OwnFolder folder;
+        QString journalPath;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<ArchiverRun> runs;
+    const std::vector<Case> cases = casesFor(app.path(), data());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].older && i != 8) continue;
+        ArchiverRun run { i, QDir(app.path()).filePath(QStringLiteral("case%1").arg(i)), {}, {}, std::make_unique<QProcess>() };
+        run.folder = folderOfItsOwn(run.root, old);
+        run.journalPath = prepare(casesFor(run.root, run.folder.data)[i], run.root, run.folder.data);
+        start(*run.process, {}, {}, run.folder.in());
+        runs.push_back(std::move(run));
+    }
+    for (ArchiverRun& run : runs) {
+        SCOPED_TRACE(std::string(cases[run.index].label) + " (archiver)");
+        EXPECT_TRUE(run.process->waitForFinished(30000));
+        const QString said = QString::fromUtf8(run.process->readAllStandardOutput());
+        EXPECT_EQ(run.process->exitCode(), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("복구 기록을 읽을 수 없습니다"))) << qPrintable(said);
+        expectUntouched(run.root, run.folder.data, run.folder.backups, run.journalPath);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " (program)");
+        const QString journalPath = prepare(c, app.path(), data());
+        {
+            ScriptedResponder answers;
+            answers.expectContains(QStringLiteral("복구 기록을 읽을 수 없습니다"));
+            EXPECT_FALSE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
         }
+        expectUntouched(app.path(), data(), backups(), journalPath);
     }
 
+    const QString documents = QDir(app.path()).filePath(QStringLiteral("Documents"));
+    const QString ownStaging = OlderRestoreStagingPath(data(), stamp);
+    const QString ownAside = QDir(data()).filePath(asideName);
     // The staging folder's own name on a link to another folder, inside the folder or beside it: a
     // journal through it is not followed, and the leftover removal takes the link, never the folder
     // behind it.
@@ -1325,28 +1485,46 @@ TEST_F(ArchiverTest, ABackupKilledAtEachStepLeavesNoHalfMadeZip)
 {
     const Files before = filesIn(data());
     const QRegularExpression named(QStringLiteral("^Orvane-\\d{8}-\\d{6}\\.zip$"));
+    // Every step in a folder of its own, all at once.
+    std::vector<OwnFolder> folders;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int n = 1; n <= 6; ++n) {
+        folders.push_back(folderOfItsOwn(QDir(app.path()).filePath(QStringLiteral("step%1").arg(n)), before));
+        runs.push_back(std::make_unique<QProcess>());
+        start(*runs.back(), {}, {}, folders.back().in({ { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } }));
+    }
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
-        QProcess killed;
-        start(killed, {}, {}, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
+        const OwnFolder& folder = folders[size_t(n - 1)];
+        QProcess& killed = *runs[size_t(n - 1)];
         ASSERT_TRUE(killed.waitForFinished(30000));
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
-        EXPECT_EQ(dataFilesIn(data()), before);
-        const QStringList made = zipsIn(backups()).filter(named);
+        EXPECT_EQ(dataFilesIn(folder.data), before);
+        const QStringList made = zipsIn(folder.backups).filter(named);
         if (n < 5) {
             EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(' '));
         } else {
             ASSERT_EQ(made.size(), 1);
-            EXPECT_EQ(zipFiles(QDir(backups()).filePath(made[0])), before) << "named only once whole";
-            QFile::remove(QDir(backups()).filePath(made[0]));
+            EXPECT_EQ(zipFiles(QDir(folder.backups).filePath(made[0])), before) << "named only once whole";
+            QFile::remove(QDir(folder.backups).filePath(made[0]));
         }
-        QString said;
-        ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
-        const QStringList after = zipsIn(backups());
+    }
+    // The next backup in each folder, again all at once.
+    for (int n = 1; n <= 6; ++n) {
+        runs[size_t(n - 1)] = std::make_unique<QProcess>();
+        start(*runs[size_t(n - 1)], {}, {}, folders[size_t(n - 1)].in());
+    }
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        const OwnFolder& folder = folders[size_t(n - 1)];
+        QProcess& next = *runs[size_t(n - 1)];
+        ASSERT_TRUE(next.waitForFinished(30000));
+        const QString said = QString::fromUtf8(next.readAllStandardOutput());
+        ASSERT_EQ(next.exitCode(), 0) << qPrintable(said);
+        const QStringList after = zipsIn(folder.backups);
         ASSERT_EQ(after.size(), 1) << qPrintable(after.join(' '));
-        EXPECT_EQ(zipFiles(QDir(backups()).filePath(after[0])), before);
-        EXPECT_EQ(filesIn(data()), before) << "the run's lock goes with it";
-        QDir(backups()).removeRecursively();
+        EXPECT_EQ(zipFiles(QDir(folder.backups).filePath(after[0])), before);
+        EXPECT_EQ(filesIn(folder.data), before) << "the run's lock goes with it";
     }
 }
 
@@ -1699,12 +1877,15 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
     const QString stick = QDir(app.path()).filePath(QStringLiteral("stick"));
     ASSERT_TRUE(QDir().mkpath(stick));
     QString why;
-    if (!mounts.exfat(QDir(app.path()).filePath(QStringLiteral("stick.img")), stick, 32, &why)) GTEST_SKIP() << qPrintable(why);
+    if (!mounts.exfat(stick, 32, &why)) GTEST_SKIP() << qPrintable(why);
     otherData = QDir(stick).filePath(QStringLiteral("RDB"));
     const QString stickBackups = QDir(stick).filePath(QStringLiteral("Backup"));
     settings::setValue(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), data());
     settings::setValue(QStringLiteral("Backup"), QStringLiteral("백업"), QStringLiteral("경로"), stickBackups);
     putBack();
+    // The restores killed after each step of their swap, each in a folder of its own on the stick,
+    // work while the folder's own backup and restores run.
+    KillRuns killing = startKillingEachSwapStep(QDir(stick).filePath(QStringLiteral("steps")));
 
     QString said;
     ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
@@ -1720,24 +1901,8 @@ TEST_F(RestoreSwapTest, ADataFolderOnExfatIsBackedUpAndRestored)
         << qPrintable(said);
     EXPECT_EQ(filesIn(data()), old);
 
-    for (int n = 1; n <= 12; ++n) {
-        SCOPED_TRACE(n);
-        putBack();
-        QProcess killed;
-        start(killed, { QStringLiteral("UNZIP") }, zip, { { QStringLiteral("BRUNZEL_KILL_AFTER"), QString::number(n) } });
-        ASSERT_TRUE(killed.waitForFinished(30000));
-        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().constData();
-        if (n % 2) {
-            ASSERT_EQ(run({}, &said), 0) << qPrintable(said);
-        } else {
-            ScriptedResponder answers;
-            if (QFileInfo::exists(RestoreJournalPath(data())))
-                answers.expectContains(QStringLiteral("중단되었던 자료 복구를 마쳤습니다."));
-            EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), QDir(data()).filePath(QStringLiteral("OIL2026.MDB")), QStringLiteral("Orvane")));
-        }
-        expectOneWholeSet(archived, "settled by the next backup or start");
-        QDir(stickBackups).removeRecursively();
-    }
+    const std::vector<KillPoint> points = settleKilledRuns(killing);
+    EXPECT_EQ(points.size(), 12u);
 }
 
 // A backup whose compressor cannot get its memory (the address space used up) says that memory ran

@@ -53,16 +53,16 @@ else
 EOF
 fi
 
-# Runs the command every tenth of a second until it succeeds or the seconds (by the clock) have passed.
+# Runs the command every fiftieth of a second until it succeeds or the seconds (by the clock) have
+# passed: thirty-odd runs each wait here for their display and window manager.
 wait_until() {
-  local deadline=$(($(date +%s) + $1))
+  local deadline=$((SECONDS + $1))
   shift
   until "$@"; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.1
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.02
   done
 }
-number_written() { [ -s "$work/number" ]; }
 display_answers() { xprop -root >/dev/null 2>&1; }
 xvfb_alive() { kill -0 "$xvfb" 2>/dev/null; }
 wm_announced_or_gone() { wm_announced || ! kill -0 "$wm" 2>/dev/null; }
@@ -75,17 +75,23 @@ wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'win
 # open the display. Its fonts are its own built-in ones, so a machine without the X font packages
 # still starts it.
 start_display() {
-  : >"$work/number"
+  # The number comes through a pipe, read as soon as the server writes it; a server that ends first
+  # closes the pipe, and the read ends with it.
+  rm -f "$work/number"
+  mkfifo "$work/number" || return 1
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp built-ins \
     3>"$work/number" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  if ! wait_until 15 number_written; then
+  local number=
+  read -r -t 15 number <"$work/number"
+  number=$(printf '%s' "$number" | tr -dc '0-9')
+  if [ -z "$number" ]; then
     if xvfb_alive; then echo "the virtual display did not start within 15 s:"; else echo "the virtual display ended at once:"; fi
     cat "$work/xvfb.log"
     ls -ld /tmp/.X11-unix 2>&1
     return 1
   fi
-  export DISPLAY=":$(tr -dc '0-9' <"$work/number")"
+  export DISPLAY=":$number"
   wait_until 10 display_answers || { echo "the virtual display $DISPLAY does not answer:"; cat "$work/xvfb.log"; return 1; }
   if wm_announced; then
     echo "another window manager already runs on $DISPLAY"

@@ -20,13 +20,16 @@ namespace pdf_written_whole_test {
 
 namespace {
 
-// Starts the writer on the file (of pages pages, 40 unless given) and waits until it stands in the
-// middle of its job.
-bool startWriter(QProcess& writer, const char* mode, const QString& pdf, int pages = 0)
+// Starts the writer on the file (of pages pages, 40 unless given); waitUntilMidJob waits until it
+// stands in the middle of its job. Apart, so that writers on files of their own work at once.
+void launchWriter(QProcess& writer, const char* mode, const QString& pdf, int pages = 0)
 {
     QStringList args { QString::fromLatin1(mode), pdf };
     if (pages > 0) args << QString::number(pages);
     writer.start(QStringLiteral(ORVANE_DBPEER), args);
+}
+bool waitUntilMidJob(QProcess& writer)
+{
     if (!writer.waitForStarted()) return false;
     QByteArray out;
     while (!out.contains("ready\n")) {
@@ -35,47 +38,68 @@ bool startWriter(QProcess& writer, const char* mode, const QString& pdf, int pag
     }
     return true;
 }
+bool startWriter(QProcess& writer, const char* mode, const QString& pdf, int pages = 0)
+{
+    launchWriter(writer, mode, pdf, pages);
+    return waitUntilMidJob(writer);
+}
 
 } // namespace
 
 TEST(PdfWrittenWholeTest, AWriterKilledMidJobLeavesTheEarlierFileWhole)
 {
     TempAppFolder app;
-    for (const char* mode : { "lineprint", "reportpdf" }) {
-        SCOPED_TRACE(mode);
+    // Each writer on a file of its own in a folder of its own, both at once.
+    struct Job
+    {
+        explicit Job(const char* mode) : mode(mode) { }
+        const char* mode;
         QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-        {
-            print::LinePrinter earlier;
-            earlier.setOutputFile(pdf);
-            earlier.printLine(QStringLiteral("earlier"));
-            ASSERT_TRUE(earlier.endDoc());
-        }
-
+        QString pdf;
         QProcess killed;
-        ASSERT_TRUE(startWriter(killed, mode, pdf));
-        EXPECT_GT(QFileInfo(AsidePath(pdf)).size(), 0) << "pages are written";
-        killed.kill();
-        ASSERT_TRUE(killed.waitForFinished(30000));
-        PdfText text = readPdfWords(pdf);
+        QProcess finished;
+    };
+    Job jobs[] = { Job("lineprint"), Job("reportpdf") };
+    for (Job& job : jobs) {
+        ASSERT_TRUE(job.dir.isValid());
+        job.pdf = job.dir.filePath(QStringLiteral("list.pdf"));
+        print::LinePrinter earlier;
+        earlier.setOutputFile(job.pdf);
+        earlier.printLine(QStringLiteral("earlier"));
+        ASSERT_TRUE(earlier.endDoc());
+    }
+
+    for (Job& job : jobs) launchWriter(job.killed, job.mode, job.pdf);
+    for (Job& job : jobs) {
+        SCOPED_TRACE(job.mode);
+        ASSERT_TRUE(waitUntilMidJob(job.killed));
+        EXPECT_GT(QFileInfo(AsidePath(job.pdf)).size(), 0) << "pages are written";
+        job.killed.kill();
+        ASSERT_TRUE(job.killed.waitForFinished(30000));
+        PdfText text = readPdfWords(job.pdf);
         ASSERT_TRUE(text.ok) << "the file under the name reads whole";
         EXPECT_EQ(1, text.pages);
         EXPECT_EQ(1, text.find(QStringLiteral("earlier")).size());
         EXPECT_EQ(QStringList { QStringLiteral("list.pdf") },
-            QDir(dir.path()).entryList({ QStringLiteral("*.pdf") }, QDir::Files));
+            QDir(job.dir.path()).entryList({ QStringLiteral("*.pdf") }, QDir::Files));
+    }
 
-        QProcess finished;
-        ASSERT_TRUE(startWriter(finished, mode, pdf));
-        finished.write("\n");
-        finished.closeWriteChannel();
-        ASSERT_TRUE(finished.waitForFinished(60000));
-        EXPECT_EQ(0, finished.exitCode()) << finished.readAllStandardError().toStdString();
-        text = readPdfWords(pdf);
+    for (Job& job : jobs) launchWriter(job.finished, job.mode, job.pdf);
+    for (Job& job : jobs) {
+        SCOPED_TRACE(job.mode);
+        ASSERT_TRUE(waitUntilMidJob(job.finished));
+        job.finished.write("\n");
+        job.finished.closeWriteChannel();
+    }
+    for (Job& job : jobs) {
+        SCOPED_TRACE(job.mode);
+        ASSERT_TRUE(job.finished.waitForFinished(60000));
+        EXPECT_EQ(0, job.finished.exitCode()) << job.finished.readAllStandardError().toStdString();
+        const PdfText text = readPdfWords(job.pdf);
         ASSERT_TRUE(text.ok);
         EXPECT_EQ(40, text.pages);
         EXPECT_TRUE(text.find(QStringLiteral("earlier")).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(AsidePath(pdf))) << "nothing is left aside";
+        EXPECT_FALSE(QFileInfo::exists(AsidePath(job.pdf))) << "nothing is left aside";
     }
 }
 
