@@ -83,6 +83,9 @@ protected:
             settle(box);
             break;
         case QEvent::Move:
+        case QEvent::Resize:
+            // A box sizes itself in its own show handling, after this filter has centred it: grown
+            // from its corner, it would stand off its owner.
             settle(box);
             break;
         default:

@@ -111,7 +111,8 @@ TEST(MessageService, RealBoxAnswersEscAndEnterAsAsked)
 }
 
 // A box moved away while it settles (a window manager placing it late by a rule of its own, or its
-// owner still being placed) goes back over its owner; once settled, a box the operator moves stays.
+// owner still being placed, or the box sizing itself after it was centred) goes back over its owner;
+// once settled, a box the operator moves stays.
 TEST(MessageService, ABoxPlacedLateGoesBackOverItsOwnerAndStaysWhereTheOperatorPutsIt)
 {
     QWidget owner;
@@ -124,6 +125,7 @@ TEST(MessageService, ABoxPlacedLateGoesBackOverItsOwnerAndStaysWhereTheOperatorP
     const ui::Responder scripted = ui::setResponder({});
     int misplaced = -1;
     int afterOwnerMoved = -1;
+    int afterGrowing = -1;
     QPoint operatorPut;
     QPoint stayed;
     ModalScript script([&](QDialog* box) {
@@ -133,6 +135,10 @@ TEST(MessageService, ABoxPlacedLateGoesBackOverItsOwnerAndStaysWhereTheOperatorP
         owner.move(120, 90);
         QApplication::processEvents();
         afterOwnerMoved = offCentre(box);
+        // A box sizes itself to its text, growing from its top left corner.
+        box->setProperty("text", u8("확인하십시오.\n이월 작업이 끝나면 다시 한 번 확인하십시오."));
+        QApplication::processEvents();
+        afterGrowing = offCentre(box);
         QTest::qWait(700);
         operatorPut = QPoint(15, 25);
         box->move(operatorPut);
@@ -144,6 +150,7 @@ TEST(MessageService, ABoxPlacedLateGoesBackOverItsOwnerAndStaysWhereTheOperatorP
     ui::setResponder(scripted);
     EXPECT_LE(misplaced, 2);
     EXPECT_LE(afterOwnerMoved, 2);
+    EXPECT_LE(afterGrowing, 2);
     EXPECT_EQ(stayed, operatorPut);
 }
 
