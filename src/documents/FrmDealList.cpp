@@ -34,6 +34,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -322,6 +323,7 @@ void FrmDealList::LoadStatementList()
     costs.reserve(size_t(count));
     oilCodes.reserve(size_t(count));
     text::SharedTexts dates, companies, oils, charges, oilCodeTexts;
+    QHash<double, QString> units; // a month's prices are few
     const dao::Recordset& set = *rs;
     const auto textOf = [&set](text::SharedTexts& shared, int index) {
         const dao::Recordset::Field f = set.field(index);
@@ -359,7 +361,9 @@ void FrmDealList::LoadStatementList()
         line.OName = textOf(oils, 2);
         line.Quant = numberOf(3);
         const double cost = numberOf(4);
-        line.Unit = StatementUnitText(cost);
+        auto unit = units.constFind(cost);
+        if (unit == units.constEnd()) unit = units.insert(cost, StatementUnitText(cost));
+        line.Unit = *unit;
         line.SaleKum = wholeOf(5);
         line.SeqNum = wholeOf(9);
         const dao::Recordset::Field charge = set.field(8);
