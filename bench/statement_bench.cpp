@@ -1,6 +1,6 @@
 // The statement window on the big dealer's bench month: listing, ticking and storing every sale line
 // of the month (budget 1 s, and at most 4 times a bare INSERT ... SELECT of the same lines into a
-// store of the same shape), one tick changed by a double-click (budget 30 ms), and 100 statement
+// store of the same shape, timed beside it), one tick changed by a double-click (budget 30 ms), and 100 statement
 // pages of each layout, full and half sheet, printed into a PDF file (budget 3 s each).
 #include "BenchData.h"
 
@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -48,40 +50,72 @@ Statements& statements()
     return *made;
 }
 
-void BM_StatementWindowOnBenchMonth(benchmark::State& state)
-{
-    Statements& s = statements();
-    for (auto _ : state)
-        s.window->InitForm();
-    state.counters["lines"] = s.window->LineCount();
-}
-BENCHMARK(BM_StatementWindowOnBenchMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
-
 // The same lines copied by the engine alone, into a file made as the store is made.
-void BM_BareInsertSelectOfTheSameLines(benchmark::State& state)
+class BarePass
 {
-    Statements& s = statements();
-    const QString path = QDir(s.app.path()).filePath(QStringLiteral("bare.mdb"));
-    QFile::remove(path);
-    if (!CreateDealDB(nullptr, path)) {
-        std::fprintf(stderr, "the bare store was not made\n");
-        std::exit(1);
+public:
+    explicit BarePass(Statements& s)
+    {
+        const QString path = QDir(s.app.path()).filePath(QStringLiteral("bare.mdb"));
+        QFile::remove(path);
+        if (!CreateDealDB(nullptr, path)) {
+            std::fprintf(stderr, "the bare store was not made\n");
+            std::exit(1);
+        }
+        m_db = dao::Database::open(path);
+        m_db->execute(QStringLiteral("ATTACH DATABASE ? AS y"), { ActiveDB->path() });
+        const QDate today = bench::benchToday();
+        m_first = QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));
+        m_last = QDate(today.year(), today.month(), today.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd"));
     }
-    DbPtr bare = dao::Database::open(path);
-    bare->execute(QStringLiteral("ATTACH DATABASE ? AS y"), { ActiveDB->path() });
-    const QDate today = bench::benchToday();
-    const QString first = QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString last = QDate(today.year(), today.month(), today.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd"));
-    int rows = 0;
-    for (auto _ : state) {
-        bare->execute(QStringLiteral("DELETE FROM 거래명세표"));
-        rows = bare->execute(
+
+    int run()
+    {
+        m_db->execute(QStringLiteral("DELETE FROM 거래명세표"));
+        return m_db->execute(
             QStringLiteral("INSERT INTO 거래명세표 SELECT DealDate, CuComp, OilName, '', Quantity, Cost, SaleAll, Code, "
                            "CuCode, (SELECT Name FROM y.Charge WHERE y.Charge.Code = t.CCode) FROM y.Trade t "
                            "WHERE DealDate BETWEEN ? AND ? AND Section = 1 AND ifnull(OilName, '') <> '' "
                            "AND CuCode <> -1 ORDER BY DealDate, Code"),
-            { first, last });
+            { m_first, m_last });
     }
+
+private:
+    DbPtr m_db;
+    QString m_first, m_last;
+};
+
+double secondsOf(const std::function<void()>& pass)
+{
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ratio: the window's pass over the bare pass, the bare pass run (untimed) right after it in the
+// same repetition, so that both see the same load.
+void BM_StatementWindowOnBenchMonth(benchmark::State& state)
+{
+    Statements& s = statements();
+    BarePass bare(s);
+    double window = 0, alone = 0;
+    for (auto _ : state) {
+        window += secondsOf([&] { s.window->InitForm(); });
+        state.PauseTiming();
+        alone += secondsOf([&] { bare.run(); });
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = s.window->LineCount();
+    state.counters["ratio"] = alone > 0 ? window / alone : 0;
+}
+BENCHMARK(BM_StatementWindowOnBenchMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
+
+void BM_BareInsertSelectOfTheSameLines(benchmark::State& state)
+{
+    BarePass bare(statements());
+    int rows = 0;
+    for (auto _ : state)
+        rows = bare.run();
     state.counters["lines"] = rows;
 }
 BENCHMARK(BM_BareInsertSelectOfTheSameLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);

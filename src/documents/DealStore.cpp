@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,7 @@ constexpr int kCName = 12;
 
 const QString kInsertLine = QStringLiteral("INSERT INTO 거래명세표 (DealDate, CuName, OName, Norm, Quant, Unit, "
                                            "SaleKum, SeqNum, CuCode, C_Name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kInsertPair = QStringLiteral("INSERT INTO 거래처 (CuCode, DealDate) VALUES (?, ?)");
 
 // A price text too long for Unit loses its fraction, then its separators, never its leading digits:
 // the statements print it as a whole number anyway.
@@ -135,9 +137,7 @@ bool DealStore::insertLine(const StatementLine& line)
         QStringLiteral("SELECT count(*) FROM 거래처 WHERE CuCode = ? AND DealDate = ?"), { line.CuCode, line.DealDate });
     if (!have.isValid()) return fail();
     if (have.toInt() > 0) return true;
-    if (m_db->execute(QStringLiteral("INSERT INTO 거래처 (CuCode, DealDate) VALUES (?, ?)"),
-            { line.CuCode, line.DealDate })
-        != 1)
+    if (m_db->execute(kInsertPair, { line.CuCode, line.DealDate }) != 1)
         return fail();
     return true;
 }
@@ -180,15 +180,18 @@ bool DealStore::StoreAll(const QList<StatementLine>& lines)
     if (!tx.isActive()) return fail();
     if (m_db->execute(QStringLiteral("DELETE FROM 거래명세표")) < 0 || m_db->execute(QStringLiteral("DELETE FROM 거래처")) < 0)
         return fail();
-    // A whole list at once: one parsed insert for every line, then the pairs in one pass, since the
-    // tables started empty.
+    // A whole list at once: one parsed insert for lines and one for pairs, each pair written as its
+    // first line goes in, since the tables started empty.
     const std::unique_ptr<dao::Statement> insert = m_db->prepareStatement(kInsertLine);
-    if (!insert) return fail();
-    for (const StatementLine& line : lines)
+    const std::unique_ptr<dao::Statement> pair = m_db->prepareStatement(kInsertPair);
+    if (!insert || !pair) return fail();
+    QSet<std::pair<qint32, QString>> pairs;
+    for (const StatementLine& line : lines) {
         if (insert->execute(values(line)) != 1) return fail();
-    if (m_db->execute(QStringLiteral("INSERT INTO 거래처 (CuCode, DealDate) SELECT DISTINCT CuCode, DealDate FROM 거래명세표"))
-        < 0)
-        return fail();
+        const qsizetype before = pairs.size();
+        pairs.insert({ line.CuCode, line.DealDate });
+        if (pairs.size() != before && pair->execute({ line.CuCode, line.DealDate }) != 1) return fail();
+    }
     return tx.commit() || fail();
 }
 

@@ -11,10 +11,12 @@
 #include "core/frmPrinter.h"
 #include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
+#include "platform/dao/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/text/SharedTexts.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
@@ -33,6 +35,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +44,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -311,45 +315,88 @@ void FrmDealList::LoadStatementList()
 
     const int count = rs->recordCount();
     if (count > grdList->maxRows()) grdList->setMaxRows(count);
+    // A month's lines are copied out as stored, each repeated text (a day, a customer, an oil, a
+    // driver) one shared string, and the grid is filled a column at a time.
+    m_lines.reserve(count);
+    std::vector<double> costs;
+    std::vector<QString> oilCodes;
+    costs.reserve(size_t(count));
+    oilCodes.reserve(size_t(count));
+    text::SharedTexts dates, companies, oils, charges, oilCodeTexts;
+    QHash<double, QString> units; // a month's prices are few
+    const dao::Recordset& set = *rs;
+    const auto textOf = [&set](text::SharedTexts& shared, int index) {
+        const dao::Recordset::Field f = set.field(index);
+        switch (f.kind) {
+        case dao::Recordset::Field::Null: return QString();
+        case dao::Recordset::Field::Text: return shared.take(f.bytes);
+        case dao::Recordset::Field::Integer: return QString::number(f.integer);
+        default: return set.value(index).toString();
+        }
+    };
+    const auto numberOf = [&set](int index) {
+        const dao::Recordset::Field f = set.field(index);
+        switch (f.kind) {
+        case dao::Recordset::Field::Null: return 0.0;
+        case dao::Recordset::Field::Integer: return double(f.integer);
+        case dao::Recordset::Field::Real: return f.real;
+        default: return set.value(index).toDouble();
+        }
+    };
+    const auto wholeOf = [&set](int index) {
+        const dao::Recordset::Field f = set.field(index);
+        switch (f.kind) {
+        case dao::Recordset::Field::Null: return qint32(0);
+        case dao::Recordset::Field::Integer: return qint32(f.integer);
+        default: return qint32(set.value(index).toInt());
+        }
+    };
     qint64 total = 0;
-    QString previousDate;
-    QVariant previousCode;
-    // The view hears of the whole list once, not of each of its cells.
-    auto* model = grdList->gridModel();
-    QSignalBlocker quiet(model);
-    for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
+    for (; !rs->eof(); rs->moveNext()) {
         StatementLine line;
-        line.DealDate = rs->value(0).toString();
-        const QString company = rs->value(1).toString();
-        const bool newCustomer = row == 1 || rs->value(6) != previousCode;
-        line.CuName = newCustomer ? company : QString();
-        line.OName = rs->value(2).toString();
-        line.Quant = rs->value(3).toDouble();
-        const double cost = rs->value(4).toDouble();
-        line.Unit = StatementUnitText(cost);
-        line.SaleKum = rs->value(5).toInt();
-        line.CuCode = rs->value(6).toInt();
-        line.SeqNum = rs->value(9).toInt();
-        const bool hasCharge = !rs->value(8).isNull() && rs->value(8).toInt() != NoCode;
-        line.C_Name = hasCharge ? rs->value(10).toString() : QString();
-
-        grdList->setCellText(ColDate, row, row == 1 || line.DealDate != previousDate ? line.DealDate : QString());
-        grdList->setCellText(ColName, row, line.CuName);
-        grdList->setCellText(ColOil, row, line.OName);
-        grdList->setCellValue(ColQuant, row, line.Quant);
-        grdList->setCellValue(ColCost, row, cost);
-        grdList->setCellValue(ColAmount, row, double(line.SaleKum));
-        grdList->setCellText(ColDealDate, row, line.DealDate);
-        grdList->setCellText(ColCuCode, row, QString::number(line.CuCode));
-        grdList->setCellText(ColOCode, row, rs->value(7).toString());
-        grdList->setCellText(ColCode, row, QString::number(line.SeqNum));
-        grdList->setCellText(ColCharge, row, line.C_Name);
-        previousDate = line.DealDate;
-        previousCode = rs->value(6);
+        line.DealDate = textOf(dates, 0);
+        line.CuCode = wholeOf(6);
+        const bool newCustomer = m_lines.isEmpty() || line.CuCode != m_lines.constLast().CuCode;
+        if (newCustomer) line.CuName = textOf(companies, 1);
+        line.OName = textOf(oils, 2);
+        line.Quant = numberOf(3);
+        const double cost = numberOf(4);
+        auto unit = units.constFind(cost);
+        if (unit == units.constEnd()) unit = units.insert(cost, StatementUnitText(cost));
+        line.Unit = *unit;
+        line.SaleKum = wholeOf(5);
+        line.SeqNum = wholeOf(9);
+        const dao::Recordset::Field charge = set.field(8);
+        const bool hasCharge = charge.kind != dao::Recordset::Field::Null && wholeOf(8) != NoCode;
+        if (hasCharge) line.C_Name = textOf(charges, 10);
         total += line.SaleKum;
-        m_lines.append(line);
+        costs.push_back(cost);
+        oilCodes.push_back(textOf(oilCodeTexts, 7));
+        m_lines.append(std::move(line));
     }
     m_lineCount = int(m_lines.size());
+    const size_t n = size_t(m_lineCount);
+    const auto lineAt = [this](size_t i) -> const StatementLine& { return m_lines.at(qsizetype(i)); };
+    // The view hears of the whole list once, not of each of its columns.
+    auto* model = grdList->gridModel();
+    QSignalBlocker quiet(model);
+    model->fillColumnTexts(ColDate, 1, n, [&](size_t i) {
+        return i == 0 || lineAt(i).DealDate != lineAt(i - 1).DealDate ? lineAt(i).DealDate : QString();
+    });
+    model->fillColumnTexts(ColName, 1, n, [&](size_t i) { return lineAt(i).CuName; });
+    model->fillColumnTexts(ColOil, 1, n, [&](size_t i) { return lineAt(i).OName; });
+    model->fillColumnValues(ColQuant, 1, n, [&](size_t i) { return lineAt(i).Quant; });
+    model->fillColumnValues(ColCost, 1, n, [&](size_t i) { return costs[i]; });
+    model->fillColumnValues(ColAmount, 1, n, [&](size_t i) { return double(lineAt(i).SaleKum); });
+    model->fillColumnTexts(ColDealDate, 1, n, [&](size_t i) { return lineAt(i).DealDate; });
+    QString customer;
+    model->fillColumnTexts(ColCuCode, 1, n, [&](size_t i) {
+        if (i == 0 || lineAt(i).CuCode != lineAt(i - 1).CuCode) customer = QString::number(lineAt(i).CuCode);
+        return customer;
+    });
+    model->fillColumnTexts(ColOCode, 1, n, [&](size_t i) { return std::move(oilCodes[i]); });
+    model->fillColumnTexts(ColCode, 1, n, [&](size_t i) { return QString::number(lineAt(i).SeqNum); });
+    model->fillColumnTexts(ColCharge, 1, n, [&](size_t i) { return lineAt(i).C_Name; });
     quiet.unblock();
     if (m_lineCount > 0)
         emit model->dataChanged(model->index(0, 0), model->index(m_lineCount - 1, grdList->maxCols() - 1));
@@ -363,8 +410,8 @@ void FrmDealList::LoadStatementList()
         return;
     }
     finish(total);
-    for (int row = 1; row <= m_lineCount; ++row)
-        grdList->setCellText(ColTick, row, QStringLiteral("1"));
+    const QString ticked = QStringLiteral("1");
+    grdList->gridModel()->fillColumnTexts(ColTick, 1, n, [&ticked](size_t) { return ticked; });
     SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), m_lineCount, kTicked);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/text/Format.h"
+#include "platform/text/SharedTexts.h"
 #include "platform/text/TypedFigure.h"
 
 #include <QBrush>
@@ -101,51 +102,6 @@ double fieldNumber(const dao::Recordset& rs, int index, const dao::Recordset::Fi
         return variantNumber(rs.value(index));
     }
 }
-
-// A column's texts as a list repeats them (a day, a kind, an oil, a staff member's name): one string
-// for every row of the same bytes, made once, so that a long list costs an allocation per distinct
-// text rather than per cell, to fill and to free. A column whose texts seldom repeat soon stops
-// looking them up.
-class SharedTexts
-{
-public:
-    QString take(std::string_view bytes)
-    {
-        if (m_hasLast && bytes == m_lastBytes) return m_last;
-        QString text;
-        if (m_looking) {
-            ++m_lookups;
-            const auto known = m_known.find(bytes);
-            if (known != m_known.end()) {
-                ++m_hits;
-                text = known->second;
-            } else {
-                text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-                if (m_known.size() < kMost) m_known.emplace(bytes, text);
-            }
-            if (m_lookups >= kTrial && m_hits * 4 < m_lookups) {
-                m_looking = false;
-                m_known.clear();
-            }
-        } else {
-            text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        }
-        m_hasLast = true;
-        m_lastBytes = bytes;
-        m_last = text;
-        return text;
-    }
-
-private:
-    static constexpr size_t kMost = 512;
-    static constexpr size_t kTrial = 2048;
-    bool m_hasLast = false;
-    std::string_view m_lastBytes; // inside the set, which outlives the load
-    QString m_last;
-    bool m_looking = true;
-    size_t m_lookups = 0, m_hits = 0;
-    std::unordered_map<std::string_view, QString> m_known;
-};
 
 QRgb packed(const QColor& color)
 {
@@ -794,7 +750,7 @@ void GridModel::loadRecordset(dao::Recordset& rs, int minRows, int fieldLimit)
     try {
         for (int f = 0; f < fields && records > 0; ++f)
             reserveStored(m_cols[size_t(f)], 0, records - 1);
-        std::vector<SharedTexts> shared(static_cast<size_t>(fields));
+        std::vector<text::SharedTexts> shared(static_cast<size_t>(fields));
         for (int r = 0; r < records; ++r) {
             rs.move(r);
             for (int f = 0; f < fields; ++f) {
