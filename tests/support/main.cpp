@@ -9,17 +9,11 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The tests' folders (and those of the programs they start) lie in memory where the machine has a
-    // memory folder: the data files are flushed at every save, and on a disk shared by many tests at
-    // once each flush waits for all the others'. A folder the caller chose is kept.
-    if (qEnvironmentVariableIsEmpty("TMPDIR") && ::access("/dev/shm", W_OK | X_OK) == 0)
-        qputenv("TMPDIR", "/dev/shm");
     ui::Application app(argc, argv);
     ui::Application::setOutOfMemoryNotice(&ShowOutOfMemory);
     ui::installFontSubstitutions();
