@@ -26,6 +26,16 @@ const QString kInsertLine = QStringLiteral("INSERT INTO 거래명세표 (DealDat
                                            "SaleKum, SeqNum, CuCode, C_Name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kInsertPair = QStringLiteral("INSERT INTO 거래처 (CuCode, DealDate) VALUES (?, ?)");
 
+// A name cut to a column of that many characters, as the column counts them: a character outside the
+// basic plane is one, and is never cut in half (half of one is no text the store can keep).
+QStringView cut(QStringView text, int size)
+{
+    qsizetype units = 0;
+    for (int chars = 0; units < text.size() && chars < size; ++chars)
+        units += units + 1 < text.size() && text[units].isHighSurrogate() && text[units + 1].isLowSurrogate() ? 2 : 1;
+    return text.first(units);
+}
+
 // A price text too long for Unit loses its fraction, then its separators, never its leading digits:
 // the statements print it as a whole number anyway.
 QString fitUnit(const QString& unit)
@@ -126,8 +136,9 @@ bool DealStore::fail()
 
 QVariantList DealStore::values(const StatementLine& line)
 {
-    return { line.DealDate, line.CuName.left(kCuName), line.OName.left(kOName), line.Norm.left(kNorm), line.Quant,
-        fitUnit(line.Unit), line.SaleKum, line.SeqNum, line.CuCode, line.C_Name.left(kCName) };
+    return { line.DealDate, cut(line.CuName, kCuName).toString(), cut(line.OName, kOName).toString(),
+        cut(line.Norm, kNorm).toString(), line.Quant, fitUnit(line.Unit), line.SaleKum, line.SeqNum, line.CuCode,
+        cut(line.C_Name, kCName).toString() };
 }
 
 bool DealStore::insertLine(const StatementLine& line)
@@ -185,12 +196,23 @@ bool DealStore::StoreAll(const QList<StatementLine>& lines)
     const std::unique_ptr<dao::Statement> insert = m_db->prepareStatement(kInsertLine);
     const std::unique_ptr<dao::Statement> pair = m_db->prepareStatement(kInsertPair);
     if (!insert || !pair) return fail();
-    QSet<std::pair<qint32, QString>> pairs;
+    QSet<std::pair<qint32, QStringView>> pairs; // views of the lines' own dates
     for (const StatementLine& line : lines) {
-        if (insert->execute(values(line)) != 1) return fail();
+        // The values of values(line), bound without a variant each: a month has tens of thousands.
+        insert->bindText(line.DealDate)
+            .bindText(cut(line.CuName, kCuName))
+            .bindText(cut(line.OName, kOName))
+            .bindText(cut(line.Norm, kNorm))
+            .bindReal(line.Quant)
+            .bindText(fitUnit(line.Unit))
+            .bindInteger(line.SaleKum)
+            .bindInteger(line.SeqNum)
+            .bindInteger(line.CuCode)
+            .bindText(cut(line.C_Name, kCName));
+        if (insert->run() != 1) return fail();
         const qsizetype before = pairs.size();
-        pairs.insert({ line.CuCode, line.DealDate });
-        if (pairs.size() != before && pair->execute({ line.CuCode, line.DealDate }) != 1) return fail();
+        pairs.insert({ line.CuCode, QStringView(line.DealDate) });
+        if (pairs.size() != before && pair->bindInteger(line.CuCode).bindText(line.DealDate).run() != 1) return fail();
     }
     return tx.commit() || fail();
 }

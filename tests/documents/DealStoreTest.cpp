@@ -96,3 +96,67 @@ TEST_F(DealStoreTest, AWriteRefusedMidwayLeavesTheListBefore)
         EXPECT_EQ(6, pairs().size());
     }
 }
+
+// A whole list and the same lines added one at a time are stored alike, value for value: names cut
+// to their columns, price texts fitted, empty names kept as empty texts, hidden characters dropped.
+// A line whose text cannot be stored refuses the whole list with the message a single line gets.
+TEST_F(DealStoreTest, AWholeListIsStoredAsItsLinesAddedOneByOne)
+{
+    const QString fire = QString::fromUcs4(U"\U0001F525");
+    const struct {
+        const char* what;
+        QString name, oil, norm, unit, charge;
+        double quant;
+    } cases[] = {
+        { "plain", QStringLiteral("고객"), QStringLiteral("등유"), {}, StatementUnitText(1000), QStringLiteral("김기사"), 10 },
+        { "names longer than their columns", QString(45, u'가'), QString(33, u'나'), QString(31, u'n'),
+            StatementUnitText(1234567.25), QString(13, u'c'), 0.5 },
+        { "a price text too long for its column", QStringLiteral("A"), QStringLiteral("B"), {}, QStringLiteral("123,456,789.25"), {}, 1 },
+        { "an empty price", QStringLiteral("A"), QStringLiteral("B"), {}, {}, {}, 1 },
+        { "empty names", {}, {}, {}, StatementUnitText(0), {}, 0 },
+        { "hidden characters and characters outside the basic plane",
+            QStringLiteral("고") + fire.repeated(40), QStringLiteral("a") + QChar(0) + u'b' + QChar(0x1b),
+            QStringLiteral("x\ty"), StatementUnitText(1.5), fire, -3.25 },
+    };
+    QList<StatementLine> list;
+    for (const auto& c : cases) {
+        StatementLine line;
+        line.DealDate = QStringLiteral("2026-03-02");
+        line.CuCode = int(list.size()) + 1;
+        line.CuName = c.name;
+        line.OName = c.oil;
+        line.Norm = c.norm;
+        line.Quant = c.quant;
+        line.Unit = c.unit;
+        line.SaleKum = -5 + 1000 * int(list.size());
+        line.SeqNum = 100 + int(list.size());
+        line.C_Name = c.charge;
+        list << line;
+    }
+    const QString everyValue = QStringLiteral("SELECT quote(DealDate), quote(CuName), quote(OName), quote(Norm), quote(Quant), "
+                                              "quote(Unit), quote(SaleKum), quote(SeqNum), quote(CuCode), quote(C_Name) "
+                                              "FROM 거래명세표 ORDER BY rowid");
+    for (const StatementLine& line : list) ASSERT_TRUE(store->AddStatementLine(line)) << store->lastError().description.toStdString();
+    const QStringList oneByOne = rowsOf(store->db(), everyValue);
+    const QStringList pairsOneByOne = pairs();
+    ASSERT_EQ(oneByOne.size(), qsizetype(std::size(cases)));
+    ASSERT_TRUE(store->StoreAll(list)) << store->lastError().description.toStdString();
+    const QStringList whole = rowsOf(store->db(), everyValue);
+    for (qsizetype i = 0; i < whole.size(); ++i) EXPECT_EQ(whole[i], oneByOne.value(i)) << cases[i].what;
+    // Cut on whole characters, as the column counts them.
+    EXPECT_EQ(store->db()->scalar(QStringLiteral("SELECT CuName FROM 거래명세표 WHERE SeqNum = 105")).toString(),
+        QStringLiteral("고") + fire.repeated(39));
+    EXPECT_EQ(pairs(), pairsOneByOne);
+
+    QList<StatementLine> broken = list;
+    broken[3].OName = QStringLiteral("등") + QChar(0xD83D) + u'x';
+    ASSERT_TRUE(store->Clear());
+    EXPECT_FALSE(store->AddStatementLine(broken[3]));
+    const dao::Error single = store->lastError();
+    EXPECT_EQ(single.number, dao::ErrUnstorableText);
+    ASSERT_TRUE(store->StoreAll(list));
+    EXPECT_FALSE(store->StoreAll(broken));
+    EXPECT_EQ(store->lastError().number, single.number);
+    EXPECT_EQ(store->lastError().description, single.description);
+    EXPECT_EQ(rowsOf(store->db(), everyValue), whole) << "the list before stays whole";
+}

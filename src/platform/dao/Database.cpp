@@ -23,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -204,8 +205,48 @@ int jetNumberFor(int rc, const QString& msg)
 const QString kUnstorableText
     = QStringLiteral("저장할 수 없는 글자가 들어 있습니다. 붙여 넣은 글에 깨진 글자가 없는지 확인해 주십시오.");
 
+// Every text from outside goes in here, so here it is made fit to be stored, as UTF-8 (the file keeps
+// its text so) into out, whose room is reused. Bound as it is, a lone surrogate would be paired with
+// the character after it and both saved as something else; such text is refused (false), not
+// changed. Control characters other than tab, CR and LF come only from a paste and cannot be seen; a
+// NUL would moreover end the text for length(), and so for the size check of the column: they are
+// left out. (The control characters are exactly U+0000-U+001F and U+007F-U+009F.)
+bool storableText(QStringView s, QByteArray& out)
+{
+    out.resize(s.size() * 3); // at most three bytes a unit: a pair of two takes four
+    char* d = out.data();
+    const char16_t* p = s.utf16();
+    const char16_t* const end = p + s.size();
+    for (; p < end; ++p) {
+        const char16_t u = *p;
+        if (u < 0x80) {
+            if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7f) continue;
+            *d++ = char(u);
+        } else if (u < 0x800) {
+            if (u <= 0x9f) continue;
+            *d++ = char(0xc0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u)) {
+            if (p + 1 == end || !QChar::isLowSurrogate(p[1])) return false;
+            const char32_t c = QChar::surrogateToUcs4(u, p[1]);
+            ++p;
+            *d++ = char(0xf0 | (c >> 18));
+            *d++ = char(0x80 | ((c >> 12) & 0x3f));
+            *d++ = char(0x80 | ((c >> 6) & 0x3f));
+            *d++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isLowSurrogate(u)) {
+            return false;
+        } else {
+            *d++ = char(0xe0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3f));
+            *d++ = char(0x80 | (u & 0x3f));
+        }
+    }
+    out.resize(d - out.constData());
+    return true;
+}
+
 // Dates go to the database as "YYYY-MM-DD" text; an invalid date is refused before it is bound.
-// Every text from outside goes in here, so here it is made fit to be stored.
 // keep, where given, holds a text's bytes until the statement has run: the engine then reads them
 // in place instead of copying each one.
 bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* problem, QByteArray* keep)
@@ -252,26 +293,15 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QString* proble
         return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default: {
-        QString s = v.toString();
-        // Bound as it is, a lone surrogate would be paired with the character after it and both saved
-        // as something else; such text is refused, not changed.
-        if (!s.isValidUtf16()) {
+        const QString s = v.toString();
+        QByteArray local;
+        QByteArray& utf8 = keep ? *keep : local;
+        if (!storableText(s, utf8)) {
             *problem = kUnstorableText;
             return false;
         }
-        // Control characters other than tab, CR and LF come only from a paste and cannot be seen; a
-        // NUL would moreover end the text for length(), and so for the size check of the column.
-        // (The control characters are exactly U+0000-U+001F and U+007F-U+009F.)
-        const auto hidden = [](QChar c) {
-            const char16_t u = c.unicode();
-            return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f);
-        };
-        if (std::any_of(s.cbegin(), s.cend(), hidden)) s.removeIf(hidden);
-        // Converted here rather than by the engine: the file keeps its text as UTF-8.
-        QByteArray utf8 = s.toUtf8();
-        if (!keep) return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-        *keep = std::move(utf8);
-        return sqlite3_bind_text(stmt, index, keep->constData(), int(keep->size()), SQLITE_STATIC) == SQLITE_OK;
+        return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), keep ? SQLITE_STATIC : SQLITE_TRANSIENT)
+            == SQLITE_OK;
     }
     }
 }
@@ -813,21 +843,29 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
 bool Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params, std::vector<QByteArray>* keep)
 {
     if (sqlite3_bind_parameter_count(stmt) != params.size()) {
-        setError(ErrTooFewParameters,
-                 QStringLiteral("Wrong number of parameters. Expected %1.").arg(sqlite3_bind_parameter_count(stmt)),
-                 true);
+        refuseCount(sqlite3_bind_parameter_count(stmt));
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
         QString problem;
         if (!bindValue(stmt, i + 1, params[i], &problem, keep ? &(*keep)[size_t(i)] : nullptr)) {
-            // Broken text is the operator's to mend, not a fault of the statement.
-            setError(problem == kUnstorableText ? ErrUnstorableText : ErrNumericOverflow,
-                problem.isEmpty() ? QStringLiteral("Data type mismatch") : problem, true);
+            refuseValue(problem);
             return false;
         }
     }
     return true;
+}
+
+void Database::refuseValue(const QString& problem)
+{
+    // Broken text is the operator's to mend, not a fault of the statement.
+    setError(problem == kUnstorableText ? ErrUnstorableText : ErrNumericOverflow,
+        problem.isEmpty() ? QStringLiteral("Data type mismatch") : problem, true);
+}
+
+void Database::refuseCount(int expected)
+{
+    setError(ErrTooFewParameters, QStringLiteral("Wrong number of parameters. Expected %1.").arg(expected), true);
 }
 
 std::unique_ptr<Statement> Database::prepareStatement(const QString& sql)
@@ -847,9 +885,86 @@ std::unique_ptr<Statement> Database::prepareStatement(const QString& sql)
     return std::unique_ptr<Statement>(new Statement(*this, stmt));
 }
 
+Statement::Statement(Database& db, sqlite3_stmt* stmt)
+    : m_db(db)
+    , m_stmt(stmt)
+    , m_count(sqlite3_bind_parameter_count(stmt))
+{
+    m_texts.resize(size_t(m_count));
+}
+
 Statement::~Statement()
 {
     sqlite3_finalize(m_stmt);
+}
+
+bool Statement::bound(int rc)
+{
+    if (rc != SQLITE_OK) m_refused = true; // a placeholder the statement lacks, or no memory
+    return !m_refused;
+}
+
+// A refused value or a placeholder too many spoils the row; the rest of it is only counted.
+Statement& Statement::bindNull()
+{
+    if (m_next == 0) sqlite3_reset(m_stmt);
+    const int at = ++m_next;
+    if (!m_refused) bound(sqlite3_bind_null(m_stmt, at));
+    return *this;
+}
+
+Statement& Statement::bindInteger(qint64 value)
+{
+    if (m_next == 0) sqlite3_reset(m_stmt);
+    const int at = ++m_next;
+    if (!m_refused) bound(sqlite3_bind_int64(m_stmt, at, value));
+    return *this;
+}
+
+Statement& Statement::bindReal(double value)
+{
+    if (m_next == 0) sqlite3_reset(m_stmt);
+    const int at = ++m_next;
+    if (!m_refused) bound(sqlite3_bind_double(m_stmt, at, value));
+    return *this;
+}
+
+Statement& Statement::bindText(QStringView text)
+{
+    if (m_next == 0) sqlite3_reset(m_stmt);
+    const int at = ++m_next;
+    if (m_refused || at > m_count) {
+        m_refused = true;
+        return *this;
+    }
+    QByteArray& utf8 = m_texts[size_t(at - 1)];
+    if (!storableText(text, utf8)) {
+        m_problem = kUnstorableText;
+        m_refused = true;
+        return *this;
+    }
+    bound(sqlite3_bind_text(m_stmt, at, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+    return *this;
+}
+
+int Statement::run()
+{
+    m_db.m_error.clear();
+    const int given = m_next;
+    const bool refused = m_refused;
+    const QString problem = std::exchange(m_problem, QString());
+    m_next = 0;
+    m_refused = false;
+    // Counted before a refusal is told: a row of the wrong shape is the caller's fault whatever it holds.
+    if (given != m_count) {
+        m_db.refuseCount(m_count);
+        return -1;
+    }
+    if (refused) {
+        m_db.refuseValue(problem);
+        return -1;
+    }
+    return step();
 }
 
 namespace {
@@ -869,8 +984,16 @@ int Statement::execute(const QVariantList& params)
     m_db.m_error.clear();
     sqlite3_reset(m_stmt);
     // Every placeholder is bound again (bindAll checks the count): nothing of the last run stays.
-    m_texts.resize(size_t(params.size()));
+    m_next = 0;
+    m_refused = false;
+    m_problem.clear();
+    m_texts.resize(std::max(m_texts.size(), size_t(params.size())));
     if (!m_db.bindAll(m_stmt, params, &m_texts)) return -1;
+    return step();
+}
+
+int Statement::step()
+{
     const qint64 before = sqlite3_total_changes64(m_db.m_db);
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) { }

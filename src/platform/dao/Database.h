@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -151,6 +152,10 @@ private:
     Database() = default;
     // keep: one holder per parameter for the texts, kept until the statement has run.
     bool bindAll(sqlite3_stmt* stmt, const QVariantList& params, std::vector<QByteArray>* keep = nullptr);
+    // The failures of a value that cannot be bound (problem: why; empty for a plain mismatch) and of
+    // a row with the wrong number of values.
+    void refuseValue(const QString& problem);
+    void refuseCount(int expected);
     bool prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** stmt);
     void setError(int rc, const QString& context = {});
     void setError(int number, const QString& description, bool);
@@ -191,12 +196,28 @@ public:
     // for a row the table's rules refuse, -1 for any other failure; the connection's lastError()).
     int execute(const QVariantList& params);
 
+    // The same for a long run of rows, without a variant per value: each value bound by its type, in
+    // placeholder order, then run(). A text is checked and made fit as execute() does it, and refused
+    // the same way: run() then writes nothing and fails with the same error. A run that did not bind
+    // every placeholder writes nothing either. After run(), whatever it returned, the next row starts.
+    Statement& bindNull();
+    Statement& bindInteger(qint64 value);
+    Statement& bindReal(double value);
+    Statement& bindText(QStringView text);
+    int run();
+
 private:
     friend class Database;
-    Statement(Database& db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) { }
+    Statement(Database& db, sqlite3_stmt* stmt);
+    bool bound(int rc);
+    int step();
     Database& m_db;
     sqlite3_stmt* m_stmt;
     std::vector<QByteArray> m_texts; // the bound texts of the current run
+    int m_count = 0; // placeholders
+    int m_next = 0; // the next placeholder of a typed run, from 0
+    QString m_problem; // why a typed run's value could not be bound; the run fails with it
+    bool m_refused = false;
 };
 
 // The current row of Database::forEachRow, read in place; valid only inside the visit.
