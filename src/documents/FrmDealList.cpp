@@ -44,6 +44,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -286,7 +289,12 @@ void FrmDealList::LoadStatementList()
 
     const QString start = txtDate[0]->text();
     const QString last = txtDate[1]->text();
-    RsPtr rs;
+    // A month's lines are read in one pass straight into the list, each repeated text (a day, a
+    // customer, an oil, a driver) one shared string, and the grid is filled a column at a time.
+    std::vector<double> costs;
+    std::vector<QString> oilCodes;
+    qint64 total = 0;
+    bool listed = false;
     if (!isDate(start) || !isDate(last)) {
         ui::showMessage(MsgNotADate, AppTitle);
     } else {
@@ -304,76 +312,62 @@ void FrmDealList::LoadStatementList()
             params << code;
         }
         sql += QStringLiteral(" ORDER BY DealDate, Code");
-        rs = OpenDB(sql, true, params);
+
+        text::SharedTexts dates, companies, oils, charges, oilCodeTexts;
+        // The engine's bytes of a row last only until the next row; the shared texts may keep a view
+        // of them, so they are copied aside for as long as the texts are shared.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        size_t blockUsed = 0, blockSize = 0;
+        const auto kept = [&](std::string_view bytes) {
+            if (blockUsed + bytes.size() > blockSize) {
+                blockSize = std::max<size_t>(size_t(1) << 16, bytes.size());
+                blocks.push_back(std::make_unique<char[]>(blockSize));
+                blockUsed = 0;
+            }
+            char* at = blocks.back().get() + blockUsed;
+            if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+            blockUsed += bytes.size();
+            return std::string_view(at, bytes.size());
+        };
+        QHash<double, QString> units; // a month's prices are few
+        listed = PassDBOn(sql, ActiveDB, params, [&](const dao::RowView& row) {
+            const auto textOf = [&](text::SharedTexts& shared, int index) {
+                if (row.isNull(index)) return QString();
+                if (row.isText(index)) return shared.take(kept(row.bytes(index)));
+                if (row.isInteger(index)) return QString::number(row.integer(index));
+                return QVariant(row.real(index)).toString();
+            };
+            const auto numberOf = [&row](int index) { return row.isNull(index) ? 0.0 : row.real(index); };
+            const auto wholeOf = [&row](int index) { return qint32(row.whole(index)); };
+            StatementLine line;
+            line.DealDate = textOf(dates, 0);
+            line.CuCode = wholeOf(6);
+            const bool newCustomer = m_lines.isEmpty() || line.CuCode != m_lines.constLast().CuCode;
+            if (newCustomer) line.CuName = textOf(companies, 1);
+            line.OName = textOf(oils, 2);
+            line.Quant = numberOf(3);
+            const double cost = numberOf(4);
+            auto unit = units.constFind(cost);
+            if (unit == units.constEnd()) unit = units.insert(cost, StatementUnitText(cost));
+            line.Unit = *unit;
+            line.SaleKum = wholeOf(5);
+            line.SeqNum = wholeOf(9);
+            const bool hasCharge = !row.isNull(8) && wholeOf(8) != NoCode;
+            if (hasCharge) line.C_Name = textOf(charges, 10);
+            total += line.SaleKum;
+            costs.push_back(cost);
+            oilCodes.push_back(textOf(oilCodeTexts, 7));
+            m_lines.append(std::move(line));
+        });
     }
     // Without a list the store must hold no selection either.
-    if (!rs) {
+    if (!listed) {
+        m_lines.clear();
         if (m_store && !m_store->Clear()) storeFailed();
         finish(0);
         return;
     }
-
-    const int count = rs->recordCount();
-    if (count > grdList->maxRows()) grdList->setMaxRows(count);
-    // A month's lines are copied out as stored, each repeated text (a day, a customer, an oil, a
-    // driver) one shared string, and the grid is filled a column at a time.
-    m_lines.reserve(count);
-    std::vector<double> costs;
-    std::vector<QString> oilCodes;
-    costs.reserve(size_t(count));
-    oilCodes.reserve(size_t(count));
-    text::SharedTexts dates, companies, oils, charges, oilCodeTexts;
-    QHash<double, QString> units; // a month's prices are few
-    const dao::Recordset& set = *rs;
-    const auto textOf = [&set](text::SharedTexts& shared, int index) {
-        const dao::Recordset::Field f = set.field(index);
-        switch (f.kind) {
-        case dao::Recordset::Field::Null: return QString();
-        case dao::Recordset::Field::Text: return shared.take(f.bytes);
-        case dao::Recordset::Field::Integer: return QString::number(f.integer);
-        default: return set.value(index).toString();
-        }
-    };
-    const auto numberOf = [&set](int index) {
-        const dao::Recordset::Field f = set.field(index);
-        switch (f.kind) {
-        case dao::Recordset::Field::Null: return 0.0;
-        case dao::Recordset::Field::Integer: return double(f.integer);
-        case dao::Recordset::Field::Real: return f.real;
-        default: return set.value(index).toDouble();
-        }
-    };
-    const auto wholeOf = [&set](int index) {
-        const dao::Recordset::Field f = set.field(index);
-        switch (f.kind) {
-        case dao::Recordset::Field::Null: return qint32(0);
-        case dao::Recordset::Field::Integer: return qint32(f.integer);
-        default: return qint32(set.value(index).toInt());
-        }
-    };
-    qint64 total = 0;
-    for (; !rs->eof(); rs->moveNext()) {
-        StatementLine line;
-        line.DealDate = textOf(dates, 0);
-        line.CuCode = wholeOf(6);
-        const bool newCustomer = m_lines.isEmpty() || line.CuCode != m_lines.constLast().CuCode;
-        if (newCustomer) line.CuName = textOf(companies, 1);
-        line.OName = textOf(oils, 2);
-        line.Quant = numberOf(3);
-        const double cost = numberOf(4);
-        auto unit = units.constFind(cost);
-        if (unit == units.constEnd()) unit = units.insert(cost, StatementUnitText(cost));
-        line.Unit = *unit;
-        line.SaleKum = wholeOf(5);
-        line.SeqNum = wholeOf(9);
-        const dao::Recordset::Field charge = set.field(8);
-        const bool hasCharge = charge.kind != dao::Recordset::Field::Null && wholeOf(8) != NoCode;
-        if (hasCharge) line.C_Name = textOf(charges, 10);
-        total += line.SaleKum;
-        costs.push_back(cost);
-        oilCodes.push_back(textOf(oilCodeTexts, 7));
-        m_lines.append(std::move(line));
-    }
+    if (m_lines.size() > grdList->maxRows()) grdList->setMaxRows(int(m_lines.size()));
     m_lineCount = int(m_lines.size());
     const size_t n = size_t(m_lineCount);
     const auto lineAt = [this](size_t i) -> const StatementLine& { return m_lines.at(qsizetype(i)); };
