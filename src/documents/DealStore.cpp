@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -196,7 +197,10 @@ bool DealStore::StoreAll(const QList<StatementLine>& lines)
     const std::unique_ptr<dao::Statement> insert = m_db->prepareStatement(kInsertLine);
     const std::unique_ptr<dao::Statement> pair = m_db->prepareStatement(kInsertPair);
     if (!insert || !pair) return fail();
-    QSet<std::pair<qint32, QStringView>> pairs; // views of the lines' own dates
+    // The customers seen on each day, looked up by the day's text once for a run of lines of one day.
+    QHash<QStringView, QSet<qint32>> customersOn; // keyed by views of the lines' own dates
+    QStringView day;
+    QSet<qint32>* customers = nullptr;
     for (const StatementLine& line : lines) {
         // The values of values(line), bound without a variant each: a month has tens of thousands.
         insert->bindText(line.DealDate)
@@ -210,9 +214,14 @@ bool DealStore::StoreAll(const QList<StatementLine>& lines)
             .bindInteger(line.CuCode)
             .bindText(cut(line.C_Name, kCName));
         if (insert->run() != 1) return fail();
-        const qsizetype before = pairs.size();
-        pairs.insert({ line.CuCode, QStringView(line.DealDate) });
-        if (pairs.size() != before && pair->bindInteger(line.CuCode).bindText(line.DealDate).run() != 1) return fail();
+        if (!customers || line.DealDate != day) {
+            day = line.DealDate;
+            customers = &customersOn[day];
+        }
+        const qsizetype before = customers->size();
+        customers->insert(line.CuCode);
+        if (customers->size() != before && pair->bindInteger(line.CuCode).bindText(line.DealDate).run() != 1)
+            return fail();
     }
     return tx.commit() || fail();
 }

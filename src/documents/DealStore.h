@@ -24,6 +24,8 @@ struct StatementLine
     qint32 CuCode = 0;
     QString C_Name; // staff member or vehicle
 };
+// Moved as its bytes when a long list grows.
+Q_DECLARE_TYPEINFO(StatementLine, Q_RELOCATABLE_TYPE);
 
 // The unit price as the store keeps it: "#,###,###.##" with a fraction, "#,###,###" when whole, "0"
 // for 0.

@@ -321,7 +321,7 @@ void FrmDealList::LoadStatementList()
         const auto kept = [&](std::string_view bytes) {
             if (blockUsed + bytes.size() > blockSize) {
                 blockSize = std::max<size_t>(size_t(1) << 16, bytes.size());
-                blocks.push_back(std::make_unique<char[]>(blockSize));
+                blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
                 blockUsed = 0;
             }
             char* at = blocks.back().get() + blockUsed;

@@ -121,8 +121,9 @@ TEST_F(DealStoreTest, AWholeListIsStoredAsItsLinesAddedOneByOne)
     QList<StatementLine> list;
     for (const auto& c : cases) {
         StatementLine line;
-        line.DealDate = QStringLiteral("2026-03-02");
-        line.CuCode = int(list.size()) + 1;
+        // Two customers over two days, a day coming back after the other: each pair once.
+        line.DealDate = list.size() % 3 == 1 ? QStringLiteral("2026-03-05") : QStringLiteral("2026-03-02");
+        line.CuCode = 1 + int(list.size()) % 2;
         line.CuName = c.name;
         line.OName = c.oil;
         line.Norm = c.norm;
@@ -147,6 +148,7 @@ TEST_F(DealStoreTest, AWholeListIsStoredAsItsLinesAddedOneByOne)
     EXPECT_EQ(store->db()->scalar(QStringLiteral("SELECT CuName FROM 거래명세표 WHERE SeqNum = 105")).toString(),
         QStringLiteral("고") + fire.repeated(39));
     EXPECT_EQ(pairs(), pairsOneByOne);
+    EXPECT_EQ(pairs(), QStringList({ "1|2026-03-02", "2|2026-03-05", "2|2026-03-02", "1|2026-03-05" }));
 
     QList<StatementLine> broken = list;
     broken[3].OName = QStringLiteral("등") + QChar(0xD83D) + u'x';
