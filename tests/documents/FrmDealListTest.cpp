@@ -306,6 +306,36 @@ TEST_F(FrmDealListTest, AStoreFailureLeavesNoLineTickedThatIsNotStored)
     EXPECT_TRUE(storedCodes(w).isEmpty());
 }
 
+// A month of thousands of lines in no order of entry, names, oils and drivers repeating in runs of
+// every length: each listed and stored line carries its own line's texts, none of a line read before.
+TEST_F(FrmDealListTest, EveryLineOfABigMonthCarriesItsOwnTexts)
+{
+    exec({ QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                          "INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
+                          "SaleUnit, DC, SaleAll, Collect, CCode, DealDate, Reserve) "
+                          "SELECT 1000 + i, 1, 0, 100 + i % 37, '고객' || (i % 37) || substr('가나다라마바사아자차카타파하', 1 + i % 13, 1 + i % 5), "
+                          "1 + i % 3, substr('등유경유보일러등유휘발유실내등유', 1 + i % 6, 1 + i % 4), 1 + i % 7, 1000 + i % 11, "
+                          "1000, 0, 1000 * (1 + i % 7), 0, i % 4, printf('2026-03-%02d', 1 + (i * 7919) % 28), 0 FROM n") });
+    FrmDealList* w = open();
+    ASSERT_GT(w->LineCount(), 4000);
+    const QString lines = QStringLiteral("SELECT DealDate, OilName, ifnull((SELECT Name FROM Charge WHERE Charge.Code = t.CCode), ''), "
+                                         "Code FROM Trade t WHERE Code > 1000 ORDER BY Code");
+    EXPECT_EQ(store(QStringLiteral("SELECT DealDate, OName, C_Name, SeqNum FROM 거래명세표 WHERE SeqNum > 1000 ORDER BY SeqNum")),
+        rowsOf(ActiveDB, lines));
+    // The name of a customer's first line of a run, and every line's oil code, as listed.
+    QStringList listed, ledger;
+    for (int row = 1; row <= w->LineCount(); ++row) {
+        const int code = w->grdList->cellText(FrmDealList::ColCode, row).toInt();
+        if (code <= 1000) continue;
+        const QString name = w->grdList->cellText(FrmDealList::ColName, row);
+        listed << name + u'|' + w->grdList->cellText(FrmDealList::ColOCode, row);
+        ledger << (name.isEmpty() ? QString() : ActiveDB->scalar(QStringLiteral("SELECT CuComp FROM Trade WHERE Code = ?"), { code }).toString())
+                + u'|' + ActiveDB->scalar(QStringLiteral("SELECT OCode FROM Trade WHERE Code = ?"), { code }).toString();
+    }
+    EXPECT_EQ(listed, ledger);
+    expectStoreMatchesTicks(w);
+}
+
 // A ledger query that fails leaves the list and the store empty.
 TEST_F(FrmDealListTest, AFailedLedgerQueryLeavesTheListEmpty)
 {
