@@ -353,6 +353,31 @@ TEST_F(FrmDealListTest, AFailedLedgerQueryLeavesTheListEmpty)
     EXPECT_EQ("0", w->pnlSum->text());
 }
 
+// A ledger read that fails after some lines were read (here the driver of a late line cannot be
+// named) lists none of them and stores none either.
+TEST_F(FrmDealListTest, AReadFailingMidwayLeavesTheListEmpty)
+{
+    FrmDealList* w = open();
+    ASSERT_EQ(5, w->LineCount());
+    exec({ QStringLiteral("ALTER TABLE Charge RENAME TO ChargeKept"),
+        QStringLiteral("CREATE VIEW Charge AS SELECT Code, CASE WHEN Code = 3 THEN abs(-9223372036854775807 - 1) "
+                       "ELSE Name END AS Name FROM ChargeKept"),
+        QStringLiteral("INSERT INTO ChargeKept (Code, Name) VALUES (3, '이기사')"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
+                       "SaleUnit, DC, SaleAll, Collect, CCode, DealDate, Reserve) VALUES "
+                       "(30, 1, 0, 1, '가나상회', 1, '등유', 1, 1000, 1000, 0, 1000, 0, 3, '2026-03-30', 0)") });
+    {
+        ScriptedResponder boxes;
+        boxes.expectContains(QString());
+        w->btnFind->click();
+    }
+    EXPECT_EQ(0, w->LineCount());
+    EXPECT_EQ("", w->grdList->cellText(FrmDealList::ColCode, 1));
+    EXPECT_TRUE(storedCodes(w).isEmpty());
+    EXPECT_TRUE(store(QStringLiteral("SELECT * FROM 거래처")).isEmpty());
+    EXPECT_EQ("0", w->pnlSum->text());
+}
+
 // Filters by customer code narrow the list; clearing the name and searching lifts it.
 TEST_F(FrmDealListTest, CustomerFilterNarrowsAndLifts)
 {
