@@ -278,7 +278,8 @@ void FrmDealList::LoadStatementList()
     if (settings::value(QStringLiteral("Orlune"), kSection, QStringLiteral("LeftMargin")).isEmpty())
         settings::setValue(QStringLiteral("Orlune"), kSection, QStringLiteral("LeftMargin"), QStringLiteral("0"));
 
-    m_lines.clear();
+    // The room of the last list is kept for the next: a month listed again is about as long.
+    m_lines.resize(0);
     m_lineCount = 0;
     ClearSheet(grdList);
     const auto finish = [&](qint64 total) {
@@ -313,12 +314,23 @@ void FrmDealList::LoadStatementList()
         }
         sql += QStringLiteral(" ORDER BY DealDate, Code");
 
-        text::SharedTexts dates, companies, oils, charges, oilCodeTexts;
+        // A column's shared texts, with the bytes of the last text it was given.
+        struct Column
+        {
+            text::SharedTexts shared;
+            std::string_view last;
+            bool given = false;
+            QHash<qint64, QString> numbers; // a code stored as a number, few in a month
+        };
+        Column dates, companies, oils, charges, oilCodeTexts;
         // The engine's bytes of a row last only until the next row; the shared texts may keep a view
-        // of them, so they are copied aside for as long as the texts are shared.
+        // of them, so they are copied aside, once for a run of the same text, for as long as the texts
+        // are shared.
         std::vector<std::unique_ptr<char[]>> blocks;
         size_t blockUsed = 0, blockSize = 0;
-        const auto kept = [&](std::string_view bytes) {
+        const auto kept = [&](Column& column, std::string_view bytes) {
+            if (column.given && column.last == bytes) return column.last;
+            column.given = true;
             if (blockUsed + bytes.size() > blockSize) {
                 blockSize = std::max<size_t>(size_t(1) << 16, bytes.size());
                 blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
@@ -327,22 +339,29 @@ void FrmDealList::LoadStatementList()
             char* at = blocks.back().get() + blockUsed;
             if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
             blockUsed += bytes.size();
-            return std::string_view(at, bytes.size());
+            column.last = std::string_view(at, bytes.size());
+            return column.last;
         };
         QHash<double, QString> units; // a month's prices are few
         listed = PassDBOn(sql, ActiveDB, params, [&](const dao::RowView& row) {
-            const auto textOf = [&](text::SharedTexts& shared, int index) {
+            const auto textOf = [&](Column& column, int index) {
                 if (row.isNull(index)) return QString();
-                if (row.isText(index)) return shared.take(kept(row.bytes(index)));
-                if (row.isInteger(index)) return QString::number(row.integer(index));
+                if (row.isText(index)) return column.shared.take(kept(column, row.bytes(index)));
+                if (row.isInteger(index)) {
+                    const qint64 number = row.integer(index);
+                    auto known = column.numbers.constFind(number);
+                    if (known == column.numbers.constEnd()) known = column.numbers.insert(number, QString::number(number));
+                    return *known;
+                }
                 return QVariant(row.real(index)).toString();
             };
             const auto numberOf = [&row](int index) { return row.isNull(index) ? 0.0 : row.real(index); };
             const auto wholeOf = [&row](int index) { return qint32(row.whole(index)); };
-            StatementLine line;
+            const qint32 customer = wholeOf(6);
+            const bool newCustomer = m_lines.isEmpty() || customer != m_lines.constLast().CuCode;
+            StatementLine& line = m_lines.emplaceBack();
             line.DealDate = textOf(dates, 0);
-            line.CuCode = wholeOf(6);
-            const bool newCustomer = m_lines.isEmpty() || line.CuCode != m_lines.constLast().CuCode;
+            line.CuCode = customer;
             if (newCustomer) line.CuName = textOf(companies, 1);
             line.OName = textOf(oils, 2);
             line.Quant = numberOf(3);
@@ -357,7 +376,6 @@ void FrmDealList::LoadStatementList()
             total += line.SaleKum;
             costs.push_back(cost);
             oilCodes.push_back(textOf(oilCodeTexts, 7));
-            m_lines.append(std::move(line));
         });
     }
     // Without a list the store must hold no selection either.
