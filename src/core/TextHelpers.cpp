@@ -227,3 +227,9 @@ void FillMonthCombo(QListWidget* list)
 {
     list->addItems(monthEntries());
 }
+
+QString RegistrationText(const QString& digits)
+{
+    const auto number = text::parseNumber(digits);
+    return number ? text::formatNumber(*number, QStringLiteral("###-##-#####")) : digits;
+}

@@ -10,6 +10,9 @@
 #include <array>
 #include <optional>
 
+// A telephone or postal number as typed, without its dashes.
+QString WithoutDashes(QString text);
+
 // What the register's fields hold, as typed; the store applies the column rules itself.
 struct CustomerInput
 {

@@ -28,9 +28,8 @@
 
 namespace {
 
-const QString kTelMask = QStringLiteral("####-####");
-const QString kCallMask = QStringLiteral("###-####-####");
-const QString kCertificateMask = QStringLiteral("######-#######");
+namespace newcharge {
+} // namespace newcharge
 
 // 90 and 2370 twips from the screen's top left.
 constexpr int kLeft = 90 / 15;
@@ -49,11 +48,11 @@ frmNewCharge::frmNewCharge(QWidget* parent)
     for (int i = 0; i < int(txtInput.size()); ++i) {
         QLineEdit* box = nullptr;
         if (i == InTel)
-            box = new ui::MaskEdit(kTelMask, this);
+            box = new ui::MaskEdit(ChargeTelMask, this);
         else if (i == InCall)
-            box = new ui::MaskEdit(kCallMask, this);
+            box = new ui::MaskEdit(ChargeCallMask, this);
         else if (i == InCertificate)
-            box = new ui::MaskEdit(kCertificateMask, this);
+            box = new ui::MaskEdit(ChargeCertificateMask, this);
         else
             box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
