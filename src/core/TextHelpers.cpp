@@ -228,6 +228,11 @@ void FillMonthCombo(QListWidget* list)
     list->addItems(monthEntries());
 }
 
+QString WithoutDashes(QString text)
+{
+    return text.remove(QLatin1Char('-'));
+}
+
 QString RegistrationText(const QString& digits)
 {
     const auto number = text::parseNumber(digits);

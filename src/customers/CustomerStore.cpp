@@ -1,5 +1,6 @@
 #include "customers/CustomerStore.h"
 
+#include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
 #include "platform/text/Format.h"
@@ -64,11 +65,6 @@ void tellWritten(const dao::Database& db, qint32 code)
 }
 
 } // namespace
-
-QString WithoutDashes(QString text)
-{
-    return text.remove(QLatin1Char('-'));
-}
 
 CustomerStore::CustomerStore(DbPtr db)
     : m_db(std::move(db))

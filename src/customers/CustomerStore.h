@@ -10,9 +10,6 @@
 #include <array>
 #include <optional>
 
-// A telephone or postal number as typed, without its dashes.
-QString WithoutDashes(QString text);
-
 // What the register's fields hold, as typed; the store applies the column rules itself.
 struct CustomerInput
 {

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/ModCommon.h"
+#include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "customers/CustomerStore.h"
 #include "core/frmPostCode.h"

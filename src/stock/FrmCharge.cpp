@@ -66,7 +66,7 @@ void setMasked(ui::MaskEdit* box, const QString& pattern, const QString& value, 
     if (value.isEmpty()) return;
     box->setText(value);
     const bool same = digitsOnly
-        ? ChargeStore::WithoutDashes(box->text()) == ChargeStore::WithoutDashes(value)
+        ? WithoutDashes(box->text()) == WithoutDashes(value)
         : box->text() == value;
     if (same) return;
     box->setPattern(QString());
@@ -76,7 +76,7 @@ void setMasked(ui::MaskEdit* box, const QString& pattern, const QString& value, 
 // The mobile mask by its count of digits: eleven take "###-####-####", any other count "###-###-####".
 void setMobile(ui::MaskEdit* box, const QString& value)
 {
-    QString digits = ChargeStore::WithoutDashes(value);
+    QString digits = WithoutDashes(value);
     digits.remove(QLatin1Char(' '));
     if (!allDigits(digits) || digits.size() > 11) {
         setMasked(box, ChargeCallMask, value, false);
@@ -84,7 +84,7 @@ void setMobile(ui::MaskEdit* box, const QString& value)
     }
     box->setPattern(digits.size() == 11 ? ChargeCallMask : charge::kCallMask10);
     if (!digits.isEmpty()) box->setText(digits);
-    if (!value.isEmpty() && box->text() != value && ChargeStore::WithoutDashes(value) != digits) {
+    if (!value.isEmpty() && box->text() != value && WithoutDashes(value) != digits) {
         box->setPattern(QString());
         box->setText(value);
     }
@@ -402,8 +402,8 @@ ChargeRow FrmCharge::rowFromInputs() const
     auto box = [this](int index) { return withoutApostrophes(txtInput[size_t(index)]->text()); };
     ChargeRow row;
     row.name = box(InName);
-    row.certificate = ChargeStore::WithoutDashes(box(InCertificate)).trimmed();
-    row.post = ChargeStore::WithoutDashes(edit ? box(InPost).trimmed() : box(InPost));
+    row.certificate = WithoutDashes(box(InCertificate)).trimmed();
+    row.post = WithoutDashes(edit ? box(InPost).trimmed() : box(InPost));
     row.addr1 = box(InAddr);
     // A change writes a number as its box shows it; a new row writes it trimmed.
     row.telHome = ChargeStore::PhoneValue(box(InTel), !edit);
@@ -512,7 +512,7 @@ void FrmCharge::btnPost_Click()
     pop->SetObject(addr, post);
     const QString typed = post->text().trimmed();
     const bool byVillage = typed.isEmpty() || text::cp949CharLength(typed, 0) == 2;
-    const PickAnswer answer = pop->InitForm(ChargeStore::WithoutDashes(post->text()).trimmed(), byVillage);
+    const PickAnswer answer = pop->InitForm(WithoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
     if (answer == PickRefused) {
         ui::Forms::unload<frmPostCode>();

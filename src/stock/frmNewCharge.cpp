@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
+#include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/frmPostCode.h"
 #include "platform/text/Cp949.h"
@@ -157,8 +158,8 @@ void frmNewCharge::btnSave_Click()
     }
     ChargeRow row;
     row.name = name;
-    row.certificate = ChargeStore::WithoutDashes(txtInput[InCertificate]->text()).trimmed();
-    row.post = ChargeStore::WithoutDashes(txtInput[InPost]->text());
+    row.certificate = WithoutDashes(txtInput[InCertificate]->text()).trimmed();
+    row.post = WithoutDashes(txtInput[InPost]->text());
     row.addr1 = txtInput[InAddr]->text();
     row.telHome = ChargeStore::PhoneValue(tel, false);
     row.hPhone = ChargeStore::PhoneValue(txtInput[InCall]->text(), false);
@@ -220,7 +221,7 @@ void frmNewCharge::btnPost_Click()
     pop->SetObject(addr, post);
     const QString typed = post->text().trimmed();
     const bool byVillage = typed.isEmpty() || text::cp949CharLength(typed, 0) == 2;
-    const PickAnswer answer = pop->InitForm(ChargeStore::WithoutDashes(post->text()).trimmed(), byVillage);
+    const PickAnswer answer = pop->InitForm(WithoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
     // On a single match the boxes are already filled; the address box, next in line, takes the focus.
     if (answer == PickRefused) {
