@@ -29,9 +29,6 @@
 
 namespace {
 
-namespace newcharge {
-} // namespace newcharge
-
 // 90 and 2370 twips from the screen's top left.
 constexpr int kLeft = 90 / 15;
 constexpr int kTop = 2370 / 15;
