@@ -15,6 +15,9 @@ class MaskEdit;
 inline const QString MsgNotADate = QStringLiteral("잘못된 날짜 형식입니다.\r\n정확한 날짜 형식을 입력하세요.");
 inline const QString MsgNotAPeriod = QStringLiteral("검색 날짜를 잘못입력하였습니다. 다시 입력하여 주십시요.");
 
+// The mask of every date box.
+inline const QString DateBoxMask = QStringLiteral("####-##-##");
+
 // Dates as the files store them and the date boxes show them: "2026-01-05".
 inline const QString StoredDateFormat = QStringLiteral("yyyy-MM-dd");
 

@@ -9,6 +9,11 @@
 inline const QString MsgNotANumber = QStringLiteral("숫자만 입력하십시오!");
 
 inline constexpr qint64 MaxAmount = 2147483647;
+// Whether a whole amount fits the 32-bit money columns.
+inline constexpr bool FitsMoneyColumn(qint64 value)
+{
+    return value >= -MaxAmount - 1 && value <= MaxAmount;
+}
 inline const QString MsgAmountRange
     = QStringLiteral("금액이 허용 범위(±2,147,483,647원)를 벗어나 저장할 수 없습니다.");
 

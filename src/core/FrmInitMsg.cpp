@@ -18,8 +18,10 @@
 namespace {
 
 // 6810 by 6555 twips at 15 twips a pixel, less the frame and the title bar.
+namespace initmsg {
 constexpr int kWidth = 448;
 constexpr int kHeight = 408;
+} // namespace initmsg
 constexpr int kPictureHeight = 352;
 
 const QString kSection = QStringLiteral("환경설정");
@@ -35,7 +37,7 @@ FrmInitMsg::FrmInitMsg(QWidget* parent)
     , Command1(new QPushButton(QStringLiteral("닫기(&C)"), this))
 {
     setWindowTitle(QStringLiteral("안내 메세지"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(initmsg::kWidth, initmsg::kHeight);
 
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAutoFillBackground(true);
@@ -43,7 +45,7 @@ FrmInitMsg::FrmInitMsg(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     Picture1->setPalette(white);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setGeometry(0, 0, kWidth, kPictureHeight);
+    Picture1->setGeometry(0, 0, initmsg::kWidth, kPictureHeight);
     const QString path = dao::resolvePathNoCase(
         JoinPath(JoinPath(AppPath, QStringLiteral("Image")), QStringLiteral("SoftwareInfoMsg.jpg")));
     if (QFileInfo::exists(path)) {
@@ -62,7 +64,7 @@ FrmInitMsg::FrmInitMsg(QWidget* parent)
     connect(ChkCheck, &QCheckBox::clicked, this, &FrmInitMsg::ChkCheck_Click);
 
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(kWidth - 96, kPictureHeight + 12, 88, 30);
+    Command1->setGeometry(initmsg::kWidth - 96, kPictureHeight + 12, 88, 30);
     Command1->setDefault(true);
     Command1->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, &FrmInitMsg::Command1_Click);

@@ -17,8 +17,10 @@
 
 namespace {
 
+namespace margin_local {
 constexpr int kWidth = 222;
 constexpr int kHeight = 72;
+} // namespace margin_local
 
 const QString kApp = QStringLiteral("Orlune");
 const QString kLeftKey = QStringLiteral("LeftMargin");
@@ -27,7 +29,7 @@ const QString kTopKey = QStringLiteral("TopMargin");
 const QString kProposedLeft = QStringLiteral("7");
 const QString kProposedTop = QStringLiteral("1");
 
-QString& chosenSection()
+QString& marginSection()
 {
     static QString section;
     return section;
@@ -35,7 +37,7 @@ QString& chosenSection()
 
 QString shownMargin(const QString& key, const QString& proposal)
 {
-    const QString stored = settings::value(kApp, chosenSection(), key);
+    const QString stored = settings::value(kApp, marginSection(), key);
     return ParseMargin(stored) ? stored : proposal;
 }
 
@@ -52,7 +54,7 @@ FrmMargin::FrmMargin(QWidget* parent)
     , Cmd취소(new QPushButton(QStringLiteral("취소(&C)"), this))
 {
     setWindowTitle(QStringLiteral("Margin설정"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(margin_local::kWidth, margin_local::kHeight);
 
     QFont boxFont(QStringLiteral("굴림체"));
     boxFont.setPointSizeF(9.75);
@@ -78,13 +80,13 @@ FrmMargin::FrmMargin(QWidget* parent)
 void FrmMargin::InitForm(quint8 byGubun)
 {
     const QString section = PrintKindSection(byGubun);
-    if (!section.isEmpty()) chosenSection() = section;
+    if (!section.isEmpty()) marginSection() = section;
     if (QWidget* active = QApplication::activeWindow(); active != this) m_owner = active;
 }
 
 QString FrmMargin::section()
 {
-    return chosenSection();
+    return marginSection();
 }
 
 void FrmMargin::LoadMargins()
@@ -104,8 +106,8 @@ void FrmMargin::SaveMargins()
         box->selectAll();
         return;
     }
-    settings::setValue(kApp, chosenSection(), kLeftKey, TxtLeft->text());
-    settings::setValue(kApp, chosenSection(), kTopKey, TxtTop->text());
+    settings::setValue(kApp, marginSection(), kLeftKey, TxtLeft->text());
+    settings::setValue(kApp, marginSection(), kTopKey, TxtTop->text());
     close();
 }
 

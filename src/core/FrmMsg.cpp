@@ -18,7 +18,9 @@ namespace {
 // The window at 15 twips a pixel, less its frame: 2310 twips high with the paper options, 1560 when
 // cut below the buttons; 1600 twips narrower with two buttons. 6450 twips wide rather than 6180, so
 // that three paper options show their whole captions side by side in our font.
+namespace msg {
 constexpr int kWidth = 430;
+} // namespace msg
 constexpr int kFullHeight = 124;
 constexpr int kCutHeight = 74;
 constexpr int kNarrowBy = 107;
@@ -56,7 +58,7 @@ FrmMsg::FrmMsg(QWidget* parent)
     QFont font(QStringLiteral("굴림"));
     font.setPointSize(9);
     setFont(font);
-    setFixedSize(kWidth, kFullHeight);
+    setFixedSize(msg::kWidth, kFullHeight);
 
     imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     imgIcon->setGeometry(12, 8, 32, 32);
@@ -68,7 +70,7 @@ FrmMsg::FrmMsg(QWidget* parent)
     QPalette darkBlue = lblPrompt->palette();
     darkBlue.setColor(QPalette::WindowText, QColor(0, 0, 128));
     lblPrompt->setPalette(darkBlue);
-    lblPrompt->setGeometry(kButtonLeft, 8, kWidth - kButtonLeft - 8, 22);
+    lblPrompt->setGeometry(kButtonLeft, 8, msg::kWidth - kButtonLeft - 8, 22);
 
     QPushButton* const buttons[] = { btnEnvel, btnLabel, BtnCancel };
     const char* const names[] = { "btnEnvel", "btnLabel", "BtnCancel" };
@@ -82,7 +84,7 @@ FrmMsg::FrmMsg(QWidget* parent)
     connect(BtnCancel, &QPushButton::clicked, this, &FrmMsg::BtnCancel_Click);
 
     fraPrint->setObjectName(QStringLiteral("fraPrint"));
-    fraPrint->setGeometry(8, kFrameTop, kWidth - 16, kFrameHeight);
+    fraPrint->setGeometry(8, kFrameTop, msg::kWidth - 16, kFrameHeight);
     const QString captions[] = { QStringLiteral("A4 반장 설정(양식X)"), QStringLiteral("A4 반장 설정(양식O)"),
         QStringLiteral("A4 전체 설정(양식X)") };
     for (int i = 0; i < 3; ++i) {
@@ -116,11 +118,11 @@ void FrmMsg::InitForm(quint8 byGubun, const QString& sTitle, const QString& sMsg
     if (byGubun == 0) {
         // The options stay as they are, merely out of sight.
         fraPrint->hide();
-        setFixedSize(kWidth, kCutHeight);
+        setFixedSize(msg::kWidth, kCutHeight);
         return;
     }
     fraPrint->show();
-    setFixedSize(kWidth, kFullHeight);
+    setFixedSize(msg::kWidth, kFullHeight);
     if (byGubun == 1) return;
     OptPrint[2]->hide();
     OptPrint[0]->move(kApartLeft[0], kOptionTop);
@@ -134,7 +136,7 @@ void FrmMsg::InitForm2(quint8 byGubun, const QString& sTitle, const QString& sMs
     btnLabel->hide();
     fraPrint->show();
     BtnCancel->move(btnEnvel->x() + btnEnvel->width() + kButtonGap, kButtonTop);
-    setFixedSize(kWidth - kNarrowBy, kFullHeight);
+    setFixedSize(msg::kWidth - kNarrowBy, kFullHeight);
     fraPrint->resize(fraPrint->width() - kNarrowBy, fraPrint->height());
     OptPrint[1]->hide();
     if (byGubun == 1) {

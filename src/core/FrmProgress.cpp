@@ -9,8 +9,10 @@
 
 namespace {
 // 7680 by 480 twips at 15 twips a pixel.
+namespace progress {
 constexpr int kWidth = 512;
 constexpr int kHeight = 32;
+} // namespace progress
 }
 
 FrmProgress::FrmProgress(QWidget* parent)
@@ -18,9 +20,9 @@ FrmProgress::FrmProgress(QWidget* parent)
     , ProgressBar1(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("FrmProgress"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(progress::kWidth, progress::kHeight);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(0, 0, kWidth, kHeight);
+    ProgressBar1->setGeometry(0, 0, progress::kWidth, progress::kHeight);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);

@@ -32,6 +32,10 @@ void SpreadGoCell(grid::Grid* grid, int col, int row);
 // The background of rows the operator has ticked in a list: RGB(224, 255, 224).
 QColor SelectedRowColor();
 
+// A row's plain background, and the background of a row the operator marked for deletion.
+inline const QColor PlainRowColor(255, 255, 255);
+inline const QColor DeletingRowColor(255, 192, 192);
+
 // The widest values the lists must show whole, for the kinds of column many windows share: a
 // telephone number with its longest mask, an address as the registers build it (the longest prefix
 // the postal table gives and a street number), a firm's name, a vehicle number, an oil's name, a

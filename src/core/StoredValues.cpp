@@ -21,12 +21,12 @@ constexpr qint64 kMax32 = std::numeric_limits<qint32>::max();
 constexpr qint64 kMin16 = std::numeric_limits<qint16>::min();
 constexpr qint64 kMax16 = std::numeric_limits<qint16>::max();
 
-enum class Kind { Whole, Fraction, Date };
+enum class ValueKind { Whole, Fraction, Date };
 
 struct Column
 {
     const char* name;
-    Kind kind;
+    ValueKind kind;
     qint64 min;
     qint64 max;
     const char* words; // how the operator knows the column
@@ -34,32 +34,32 @@ struct Column
 
 // Only what a balance, a stock, a list or a report reads as a figure, a date or a class.
 const Column kTradeColumns[] = {
-    { "Section", Kind::Whole, kMin16, kMax16, "구분" },
-    { "CuSection", Kind::Whole, kMin16, kMax16, "거래처 구분" },
-    { "CuCode", Kind::Whole, kMin32, kMax32, "거래처 번호" },
-    { "OCode", Kind::Whole, kMin32, kMax32, "석유 번호" },
-    { "CCode", Kind::Whole, kMin32, kMax32, "배달자 번호" },
-    { "Decision", Kind::Whole, kMin16, kMax16, "결제" },
-    { "Quantity", Kind::Fraction, 0, 0, "수량" },
-    { "Cost", Kind::Fraction, 0, 0, "단가" },
-    { "SaleUnit", Kind::Whole, kMin32, kMax32, "금액" },
-    { "DC", Kind::Whole, kMin32, kMax32, "D/C" },
-    { "SaleAll", Kind::Whole, kMin32, kMax32, "합계금액" },
-    { "Collect", Kind::Whole, kMin32, kMax32, "수금금액" },
-    { "Tax", Kind::Whole, kMin32, kMax32, "세금계산서" },
-    { "DealDate", Kind::Date, 0, 0, "거래일자" },
-    { "DeciDate", Kind::Date, 0, 0, "결제일자" },
-    { "RDate", Kind::Date, 0, 0, "예약일자" },
+    { "Section", ValueKind::Whole, kMin16, kMax16, "구분" },
+    { "CuSection", ValueKind::Whole, kMin16, kMax16, "거래처 구분" },
+    { "CuCode", ValueKind::Whole, kMin32, kMax32, "거래처 번호" },
+    { "OCode", ValueKind::Whole, kMin32, kMax32, "석유 번호" },
+    { "CCode", ValueKind::Whole, kMin32, kMax32, "배달자 번호" },
+    { "Decision", ValueKind::Whole, kMin16, kMax16, "결제" },
+    { "Quantity", ValueKind::Fraction, 0, 0, "수량" },
+    { "Cost", ValueKind::Fraction, 0, 0, "단가" },
+    { "SaleUnit", ValueKind::Whole, kMin32, kMax32, "금액" },
+    { "DC", ValueKind::Whole, kMin32, kMax32, "D/C" },
+    { "SaleAll", ValueKind::Whole, kMin32, kMax32, "합계금액" },
+    { "Collect", ValueKind::Whole, kMin32, kMax32, "수금금액" },
+    { "Tax", ValueKind::Whole, kMin32, kMax32, "세금계산서" },
+    { "DealDate", ValueKind::Date, 0, 0, "거래일자" },
+    { "DeciDate", ValueKind::Date, 0, 0, "결제일자" },
+    { "RDate", ValueKind::Date, 0, 0, "예약일자" },
 };
 const Column kCustomerColumns[] = {
-    { "Section", Kind::Whole, kMin16, kMax16, "구분" },
-    { "BaseNoPay", Kind::Whole, kMin32, kMax32, "기초잔액" },
-    { "TotNoPay", Kind::Whole, kMin32, kMax32, "잔액" },
+    { "Section", ValueKind::Whole, kMin16, kMax16, "구분" },
+    { "BaseNoPay", ValueKind::Whole, kMin32, kMax32, "기초잔액" },
+    { "TotNoPay", ValueKind::Whole, kMin32, kMax32, "잔액" },
 };
 const Column kOilColumns[] = {
-    { "Cost", Kind::Fraction, 0, 0, "매입단가" },
-    { "Sale", Kind::Fraction, 0, 0, "판매단가" },
-    { "Stock", Kind::Fraction, 0, 0, "재고" },
+    { "Cost", ValueKind::Fraction, 0, 0, "매입단가" },
+    { "Sale", ValueKind::Fraction, 0, 0, "판매단가" },
+    { "Stock", ValueKind::Fraction, 0, 0, "재고" },
 };
 
 struct Table
@@ -117,14 +117,14 @@ QString outOfFormSql(const Table& t, const QString& c)
 {
     const Column& col = columnOf(t, c);
     const QString q = quoted(c);
-    if (col.kind == Kind::Date)
+    if (col.kind == ValueKind::Date)
         return QStringLiteral("(%1 IS NOT NULL AND %1 <> '' AND (typeof(%1) <> 'text' OR %1 NOT GLOB "
                               "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'))")
             .arg(q);
     if (c == QLatin1String("Section") || c == QLatin1String("CuSection"))
         return QStringLiteral("(%1 IS NULL OR typeof(%1) = 'text')").arg(q);
     // A fraction in a whole-number column is no whole won either.
-    if (col.kind == Kind::Whole) return QStringLiteral("typeof(%1) IN ('text', 'real')").arg(q);
+    if (col.kind == ValueKind::Whole) return QStringLiteral("typeof(%1) IN ('text', 'real')").arg(q);
     return QStringLiteral("typeof(%1) = 'text'").arg(q);
 }
 
@@ -251,7 +251,7 @@ bool UpgradeStoredValues(const DbPtr& db)
         const QStringList tradeColumns = presentColumns(db, kTables[1]);
         QStringList dateColumns;
         for (const QString& c : tradeColumns)
-            if (columnOf(kTables[1], c).kind == Kind::Date) dateColumns << c;
+            if (columnOf(kTables[1], c).kind == ValueKind::Date) dateColumns << c;
         const SlashDateOrder order = orderOfFile(db, dateColumns);
         QHash<qint64, QVariant> classOf; // the customers' classes once they are in form
 
@@ -306,7 +306,7 @@ bool UpgradeStoredValues(const DbPtr& db)
                     const QVariant v = rs->value(3 + i);
                     std::optional<QVariant> plain;
                     bool touch = false;
-                    if (col.kind == Kind::Date) {
+                    if (col.kind == ValueKind::Date) {
                         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
                         if (v.typeId() == QMetaType::QString && isPlainDate(v.toString())) continue;
                         touch = true;
@@ -328,8 +328,8 @@ bool UpgradeStoredValues(const DbPtr& db)
                         }
                     } else if (v.typeId() == QMetaType::QString) {
                         touch = true;
-                        plain = PlainStoredNumber(v.toString(), col.kind == Kind::Whole, col.min, col.max);
-                    } else if (col.kind == Kind::Whole && v.typeId() == QMetaType::Double) {
+                        plain = PlainStoredNumber(v.toString(), col.kind == ValueKind::Whole, col.min, col.max);
+                    } else if (col.kind == ValueKind::Whole && v.typeId() == QMetaType::Double) {
                         // 1200.5 won: which whole amount was meant is not plain.
                         touch = true;
                     }

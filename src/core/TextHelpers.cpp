@@ -227,3 +227,14 @@ void FillMonthCombo(QListWidget* list)
 {
     list->addItems(monthEntries());
 }
+
+QString WithoutDashes(QString text)
+{
+    return text.remove(QLatin1Char('-'));
+}
+
+QString RegistrationText(const QString& digits)
+{
+    const auto number = text::parseNumber(digits);
+    return number ? text::formatNumber(*number, QStringLiteral("###-##-#####")) : digits;
+}

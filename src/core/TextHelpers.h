@@ -17,6 +17,12 @@ int LenAnsi(const QString& text);
 // A double-byte character cut by either end of the range is left out whole.
 QString MidAnsi(const QString& text, int start, int length);
 
+// A telephone, postal or certificate number as typed, without its dashes.
+QString WithoutDashes(QString text);
+
+// A business registration number as printed, "123-45-67890"; text that is no number as it is.
+QString RegistrationText(const QString& digits);
+
 // "" for Null (an invalid or null QVariant); otherwise the value's text form, numbers as the old
 // program printed them (0 -> "0", 1.5 -> "1.5").
 QString NullToStr(const QVariant& value);

@@ -18,8 +18,10 @@
 namespace {
 
 // 6180 by 3525 twips at 15 twips a pixel.
+namespace about {
 constexpr int kWidth = 412;
 constexpr int kHeight = 235;
+} // namespace about
 
 QFont gulim(qreal points, bool bold)
 {
@@ -48,7 +50,7 @@ frmAbout::frmAbout(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Orvix 정보"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(about::kWidth, about::kHeight);
 
     // 1905 by 1275 twips.
     picIcon = label(this, QStringLiteral("picIcon"), QString(), QRect(16, 16, 127, 85));
@@ -76,7 +78,7 @@ frmAbout::frmAbout(QWidget* parent)
     line->setObjectName(QStringLiteral("linSeparator"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(8, 140, kWidth - 16, 3);
+    line->setGeometry(8, 140, about::kWidth - 16, 3);
 
     lblHomePage = label(
         this, QStringLiteral("lblHomePage"), QStringLiteral("인터넷 홈페이지 :"), QRect(16, 156, 112, 18));

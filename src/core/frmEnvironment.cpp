@@ -32,6 +32,7 @@
 
 namespace {
 
+namespace environment {
 constexpr int kWidth = 700;
 constexpr int kRowHeight = 48;
 constexpr int kTop = 8;
@@ -41,6 +42,7 @@ constexpr int kFieldLeft = 108;
 constexpr int kFieldHeight = 22;
 constexpr int kRows = 6;
 constexpr int kHeight = kTop + kRows * kRowHeight + 44;
+} // namespace environment
 
 // Stands for a stored password; never a password itself, since the first edit clears it.
 const QString kPasswordPlaceholder = QStringLiteral("********");
@@ -81,7 +83,7 @@ QLabel* captionPanel(QWidget* parent, int row, const QString& text)
     auto* panel = new QLabel(text, parent);
     panel->setObjectName(QStringLiteral("pnlCaption_%1").arg(row));
     ui::raisePanel(panel);
-    panel->setGeometry(kCaptionLeft, kTop + row * kRowHeight, kCaptionWidth, kFieldHeight);
+    panel->setGeometry(environment::kCaptionLeft, environment::kTop + row * environment::kRowHeight, environment::kCaptionWidth, environment::kFieldHeight);
     return panel;
 }
 
@@ -90,13 +92,13 @@ QLabel* explanation(QWidget* parent, int row, const QString& text)
     auto* line = new QLabel(text, parent);
     line->setObjectName(QStringLiteral("lblExplain_%1").arg(row));
     line->setTextFormat(Qt::PlainText);
-    line->setGeometry(kFieldLeft, kTop + row * kRowHeight + kFieldHeight + 2, kWidth - kFieldLeft - 8, 18);
+    line->setGeometry(environment::kFieldLeft, environment::kTop + row * environment::kRowHeight + environment::kFieldHeight + 2, environment::kWidth - environment::kFieldLeft - 8, 18);
     return line;
 }
 
 int rowTop(int row)
 {
-    return kTop + row * kRowHeight;
+    return environment::kTop + row * environment::kRowHeight;
 }
 
 // Keys that change a line edit's text, as opposed to moving in it.
@@ -127,33 +129,33 @@ frmEnvironment::frmEnvironment(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("환경 설정"));
     setFont(ui::formFont());
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(environment::kWidth, environment::kHeight);
 
     captionPanel(this, 0, QStringLiteral("재고관리"));
     optSlip->setObjectName(QStringLiteral("optSlip"));
-    optSlip->setGeometry(kFieldLeft, rowTop(0), 240, kFieldHeight);
+    optSlip->setGeometry(environment::kFieldLeft, rowTop(0), 240, environment::kFieldHeight);
     explanation(this, 0, QStringLiteral("구매, 판매 전표등록시 재고수량 관리 여부"));
 
     captionPanel(this, 1, QStringLiteral("현황조회"));
     optPass->setObjectName(QStringLiteral("optPass"));
-    optPass->setGeometry(kFieldLeft, rowTop(1), 240, kFieldHeight);
+    optPass->setGeometry(environment::kFieldLeft, rowTop(1), 240, environment::kFieldHeight);
     explanation(this, 1, QStringLiteral("각종 현황 조회시 암호 입력 여부         "));
 
     captionPanel(this, 2, QStringLiteral("도매관리"));
     optWhole->setObjectName(QStringLiteral("optWhole"));
-    optWhole->setGeometry(kFieldLeft, rowTop(2), 240, kFieldHeight);
+    optWhole->setGeometry(environment::kFieldLeft, rowTop(2), 240, environment::kFieldHeight);
     explanation(this, 2, QStringLiteral("구매, 판매 전표등록 및 각종 현황에서 도매상을 표시합니다."));
 
     captionPanel(this, 3, QStringLiteral("우편번호"));
     txtPost_0->setObjectName(QStringLiteral("txtPost_0"));
-    txtPost_0->setGeometry(kFieldLeft, rowTop(3), 44, kFieldHeight);
+    txtPost_0->setGeometry(environment::kFieldLeft, rowTop(3), 44, environment::kFieldHeight);
     auto* between = new QLabel(this);
     between->setObjectName(QStringLiteral("pnlPostBetween"));
     between->setFrameShape(QFrame::Panel);
     between->setFrameShadow(QFrame::Raised);
-    between->setGeometry(kFieldLeft + 48, rowTop(3) + kFieldHeight / 2 - 2, 12, 4);
+    between->setGeometry(environment::kFieldLeft + 48, rowTop(3) + environment::kFieldHeight / 2 - 2, 12, 4);
     txtPost_1->setObjectName(QStringLiteral("txtPost_1"));
-    txtPost_1->setGeometry(kFieldLeft + 64, rowTop(3), 44, kFieldHeight);
+    txtPost_1->setGeometry(environment::kFieldLeft + 64, rowTop(3), 44, environment::kFieldHeight);
     explanation(this, 3,
         QStringLiteral("우편번호 앞3자리 (시작과종료) 입력해 놓으면 찾을때 입력된 번호  사이만 검색합니다."));
 
@@ -161,24 +163,24 @@ frmEnvironment::frmEnvironment(QWidget* parent)
     txtPass->setObjectName(QStringLiteral("txtPass"));
     txtPass->setEchoMode(QLineEdit::Password);
     txtPass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    txtPass->setGeometry(kFieldLeft, rowTop(4), 160, kFieldHeight);
+    txtPass->setGeometry(environment::kFieldLeft, rowTop(4), 160, environment::kFieldHeight);
 
     captionPanel(this, 5, kPdfFolderCaption);
-    constexpr int clearLeft = kWidth - 8 - 60;
+    constexpr int clearLeft = environment::kWidth - 8 - 60;
     constexpr int chooseLeft = clearLeft - 4 - 80;
     txtPdfFolder->setObjectName(QStringLiteral("txtPdfFolder"));
     txtPdfFolder->setReadOnly(true);
-    txtPdfFolder->setGeometry(kFieldLeft, rowTop(5), chooseLeft - 4 - kFieldLeft, kFieldHeight);
+    txtPdfFolder->setGeometry(environment::kFieldLeft, rowTop(5), chooseLeft - 4 - environment::kFieldLeft, environment::kFieldHeight);
     btnPdfFolder->setObjectName(QStringLiteral("btnPdfFolder"));
-    btnPdfFolder->setGeometry(chooseLeft, rowTop(5) - 1, 80, kFieldHeight + 2);
+    btnPdfFolder->setGeometry(chooseLeft, rowTop(5) - 1, 80, environment::kFieldHeight + 2);
     btnPdfClear->setObjectName(QStringLiteral("btnPdfClear"));
-    btnPdfClear->setGeometry(clearLeft, rowTop(5) - 1, 60, kFieldHeight + 2);
+    btnPdfClear->setGeometry(clearLeft, rowTop(5) - 1, 60, environment::kFieldHeight + 2);
     explanation(this, 5,
         QStringLiteral(
             "지정하면 모든 인쇄를 이 폴더에 PDF 파일로 저장합니다. 비어 있으면 프린터로 인쇄합니다."));
 
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setGeometry(kWidth - 128, kHeight - 38, 120, 30);
+    btnSave->setGeometry(environment::kWidth - 128, environment::kHeight - 38, 120, 30);
 
     connect(optSlip, &QCheckBox::toggled, this, &frmEnvironment::optSlip_Click);
     connect(btnSave, &QPushButton::clicked, this, &frmEnvironment::btnSave_Click);

@@ -12,8 +12,10 @@
 
 namespace {
 // 4950 by 435 twips at 15 twips a pixel.
+namespace msgbox {
 constexpr int kWidth = 330;
 constexpr int kHeight = 29;
+} // namespace msgbox
 // Replaced by InitForm before it can elapse.
 constexpr int kDesignIntervalMs = 500;
 }
@@ -30,7 +32,7 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(msgbox::kWidth, msgbox::kHeight);
     setFont(ui::formFont());
     setAutoFillBackground(true);
     QPalette grey = palette();
@@ -38,7 +40,7 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     setPalette(grey);
 
     pnlComment->setObjectName(QStringLiteral("pnlComment"));
-    pnlComment->setGeometry(0, 0, kWidth, kHeight);
+    pnlComment->setGeometry(0, 0, msgbox::kWidth, msgbox::kHeight);
     pnlComment->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlComment->setAlignment(Qt::AlignCenter);
     pnlComment->setTextFormat(Qt::PlainText);

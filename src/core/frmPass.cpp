@@ -17,8 +17,10 @@
 
 namespace {
 // 3675 by 990 twips at 15 twips a pixel.
+namespace pass {
 constexpr int kWidth = 245;
 constexpr int kHeight = 66;
+} // namespace pass
 } // namespace
 
 frmPass::frmPass(QWidget* parent)
@@ -32,15 +34,15 @@ frmPass::frmPass(QWidget* parent)
 
     setWindowTitle(QStringLiteral("암호확인"));
     setFont(ui::formFont());
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(pass::kWidth, pass::kHeight);
 
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     ui::raisePanel(pnlTitle);
-    pnlTitle->setGeometry(4, 4, kWidth - 8, 26);
+    pnlTitle->setGeometry(4, 4, pass::kWidth - 8, 26);
 
     txtPass->setObjectName(QStringLiteral("txtPass"));
     txtPass->setEchoMode(QLineEdit::Password);
-    txtPass->setGeometry(4, 36, kWidth - 8, 24);
+    txtPass->setGeometry(4, 36, pass::kWidth - 8, 24);
     connect(txtPass, &QLineEdit::returnPressed, this, &frmPass::txtPass_Enter);
     txtPass->setFocus();
 }

@@ -17,8 +17,10 @@ namespace {
 enum ListCol { ColCode = 1, ColPlace = 2, ColDdd = 3 };
 
 // 6300 by 3255 twips at 15 twips a pixel.
+namespace postcode {
 constexpr int kWidth = 420;
 constexpr int kHeight = 217;
+} // namespace postcode
 
 } // namespace
 
@@ -77,8 +79,8 @@ frmPostCode::frmPostCode(QWidget* parent)
     spAddress->fitColWidth(ColPlace, widest::postalPlace());
 
     // The window grows with the columns, never below its designed width.
-    const int width = std::max(kWidth, spAddress->widthForColumns() + 8);
-    setFixedSize(width, kHeight);
+    const int width = std::max(postcode::kWidth, spAddress->widthForColumns() + 8);
+    setFixedSize(width, postcode::kHeight);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
@@ -91,7 +93,7 @@ frmPostCode::frmPostCode(QWidget* parent)
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
     txtAddress->setGeometry(88, 4, width - 92, 24);
 
-    spAddress->setGeometry(4, 32, width - 8, kHeight - 36);
+    spAddress->setGeometry(4, 32, width - 8, postcode::kHeight - 36);
 
     attach(txtAddress, spAddress);
     setEscInListCloses(false);

@@ -23,8 +23,10 @@
 namespace {
 
 // 5340 by 3450 twips at 15 twips a pixel.
+namespace splash {
 constexpr int kWidth = 356;
 constexpr int kHeight = 230;
+} // namespace splash
 constexpr int kMaxFailures = 3;
 
 // Both boxes share the pale green of the original; "*" stands for each hidden character.
@@ -67,7 +69,7 @@ frmSplash::frmSplash(QWidget* parent)
 {
     // A window that goes without a decision is no log-in.
     LoginOK = false;
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(splash::kWidth, splash::kHeight);
 
     txtUser->setObjectName(QStringLiteral("txtUser"));
     txtUser->setFont(boldFont(9));

@@ -28,6 +28,7 @@
 
 namespace {
 
+namespace user {
 constexpr int kRowHeight = 28;
 constexpr int kTop = 8;
 constexpr int kCaptionWidth = 92;
@@ -37,6 +38,7 @@ constexpr int kFieldHeight = 22;
 constexpr int kSaveWidth = 80;
 constexpr int kWidth = kFieldLeft + kFieldWidth + 8 + kSaveWidth + 8;
 constexpr int kHeight = kTop + frmUser::FieldCount * kRowHeight + 4;
+} // namespace user
 
 // Row captions, top to bottom; each row's box is txtInput(row).
 const char* const kCaptions[frmUser::FieldCount]
@@ -77,27 +79,27 @@ frmUser::frmUser(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("사용자 등록"));
     setFont(ui::formFont());
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(user::kWidth, user::kHeight);
 
     // Created row by row, so the focus order is the rows' order (the button beside the postal box
     // comes right after it).
     for (int row = 0; row < FieldCount; ++row) {
-        const int top = kTop + row * kRowHeight;
+        const int top = user::kTop + row * user::kRowHeight;
         auto* caption = new QLabel(QString::fromUtf8(kCaptions[row]), this);
         caption->setObjectName(QStringLiteral("pnlCaption_%1").arg(row));
         ui::raisePanel(caption);
-        caption->setGeometry(8, top, kCaptionWidth, kFieldHeight);
+        caption->setGeometry(8, top, user::kCaptionWidth, user::kFieldHeight);
 
         QLineEdit* box
             = row == RowRegist ? new ui::MaskEdit(QStringLiteral("###-##-#####"), this) : new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtInput_%1").arg(row));
-        box->setGeometry(kFieldLeft, top, row == RowPost ? 90 : kFieldWidth, kFieldHeight);
+        box->setGeometry(user::kFieldLeft, top, row == RowPost ? 90 : user::kFieldWidth, user::kFieldHeight);
         txtInput[row] = box;
 
         if (row == RowPost) {
             btnPost = new QPushButton(QStringLiteral("찾기"), this);
             btnPost->setObjectName(QStringLiteral("btnPost"));
-            btnPost->setGeometry(kFieldLeft + 94, top, 60, kFieldHeight);
+            btnPost->setGeometry(user::kFieldLeft + 94, top, 60, user::kFieldHeight);
             btnPost->setAutoDefault(false);
             // Enter in the postal box runs the lookup; the keys pass from box to box over the button.
             btnPost->setFocusPolicy(Qt::NoFocus);
@@ -109,7 +111,7 @@ frmUser::frmUser(QWidget* parent)
 
     btnSave = new QPushButton(QStringLiteral("저 장"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setGeometry(kFieldLeft + kFieldWidth + 8, kTop + 5 * kRowHeight, kSaveWidth, 3 * kRowHeight - 6);
+    btnSave->setGeometry(user::kFieldLeft + user::kFieldWidth + 8, user::kTop + 5 * user::kRowHeight, user::kSaveWidth, 3 * user::kRowHeight - 6);
     connect(btnSave, &QPushButton::clicked, this, &frmUser::btnSave_Click);
 
     // The window sees every key before its boxes do.

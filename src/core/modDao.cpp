@@ -7,7 +7,7 @@ namespace {
 
 const dao::Error kNotSet { dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set") };
 
-void report(const QString& text) { ui::showMessage(text, AppTitle, ui::Buttons::Ok, ui::Icon::Critical); }
+void showFailure(const QString& text) { ui::showMessage(text, AppTitle, ui::Buttons::Ok, ui::Icon::Critical); }
 
 QString failure(const dao::Error& e, const char* procedure)
 {
@@ -33,7 +33,7 @@ bool addField(const DbPtr& db, const QString& table, const QString& field, int t
               bool allowZeroLength, const QString& statement, bool* statementOk)
 {
     if (statementOk) *statementOk = false;
-    const auto report2 = [&](const dao::Error& e) { report(failureAt(e, "DAO_AddField", table, field)); };
+    const auto report2 = [&](const dao::Error& e) { showFailure(failureAt(e, "DAO_AddField", table, field)); };
     if (!db || !db->isOpen()) {
         report2(kNotSet);
         return false;
@@ -93,18 +93,18 @@ bool DAO_AddField(const DbPtr& db, const QString& table, const QString& field, i
 bool DAO_DelField(const DbPtr& db, const QString& table, const QString& field)
 {
     if (!db || !db->isOpen()) {
-        report(failureAt(kNotSet, "DAO_DelField", table, field));
+        showFailure(failureAt(kNotSet, "DAO_DelField", table, field));
         return false;
     }
     if (db->dropField(table, field)) return true;
-    report(failureAt(db->lastError(), "DAO_DelField", table, field));
+    showFailure(failureAt(db->lastError(), "DAO_DelField", table, field));
     return false;
 }
 
 bool DAO_DelFieldIndex(const DbPtr& db, const QString& table, const QString& field)
 {
     const auto fail = [](const dao::Error& e) {
-        report(QStringLiteral("오류번호 : %1\r\n오류내용 : %2").arg(e.number).arg(e.description));
+        showFailure(QStringLiteral("오류번호 : %1\r\n오류내용 : %2").arg(e.number).arg(e.description));
         return false;
     };
     if (!db || !db->isOpen()) return fail(kNotSet);
@@ -125,7 +125,7 @@ bool DAO_EditField(const DbPtr& db, const QString& table, const QString& field, 
                    bool dropIndexes, int type)
 {
     const auto fail = [](const dao::Error& e) {
-        report(failure(e, "DAO_EditField"));
+        showFailure(failure(e, "DAO_EditField"));
         return false;
     };
     if (!db || !db->isOpen()) return fail(kNotSet);

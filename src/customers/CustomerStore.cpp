@@ -1,5 +1,6 @@
 #include "customers/CustomerStore.h"
 
+#include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
 #include "platform/text/Format.h"
@@ -14,12 +15,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString withoutDashes(const QString& text)
-{
-    QString t = text;
-    return t.remove(QLatin1Char('-'));
-}
 
 // A value that may be Null: "" gives Null.
 QVariant textOrNull(const QString& text)
@@ -78,7 +73,7 @@ CustomerStore::CustomerStore(DbPtr db)
 
 bool CustomerStore::holdsOnlyDashes(const QString& text)
 {
-    return withoutDashes(text).trimmed().isEmpty();
+    return WithoutDashes(text).trimmed().isEmpty();
 }
 
 std::optional<qint32> CustomerStore::parseMoney(const QString& text)
@@ -110,7 +105,7 @@ quint8 CustomerStore::CheckField(
     if (byEdit > 1) return CheckGoOn;
     const QString phone = sField2.trimmed();
     bool testName = !sField1.isEmpty();
-    bool testPhone = !withoutDashes(phone).trimmed().isEmpty();
+    bool testPhone = !WithoutDashes(phone).trimmed().isEmpty();
     if (byEdit == 1) {
         bool isCode = false;
         const qlonglong code = sCode.trimmed().toLongLong(&isCode);
@@ -182,7 +177,7 @@ StoreResult CustomerStore::Save(const CustomerInput& in)
 {
     const std::optional<qint32> balance = parseMoney(in.baseNoPay);
     if (!balance) return { false, 0, QStringLiteral("기초잔액을 확인하십시오.") };
-    const QString post = withoutDashes(in.post).trimmed();
+    const QString post = WithoutDashes(in.post).trimmed();
     std::array<QString, 4> tel;
     for (size_t i = 0; i < tel.size(); ++i)
         tel[i] = holdsOnlyDashes(in.tel[i]) ? QString() : in.tel[i];
@@ -264,7 +259,7 @@ StoreResult CustomerStore::Modify(const RowStamp& shown, const CustomerInput& in
                          "BirthDay = ?, Regist = ?, Status = ?, BNote = ?, BaseNoPay = ?, "
                          "TotNoPay = ifnull(TotNoPay, 0) + ?");
     QVariantList values { in.section, in.cName, holdsOnlyDashes(in.saNumber) ? QString() : in.saNumber,
-        in.uName, withoutDashes(in.post).trimmed(), in.addr, tel[0], tel[1], tel[2], tel[3], in.birthDay,
+        in.uName, WithoutDashes(in.post).trimmed(), in.addr, tel[0], tel[1], tel[2], tel[3], in.birthDay,
         in.regist, in.status ? 1 : 0, in.bNote, *balance };
     if (!in.addr.isEmpty() && !in.addrPrefix.isEmpty()) sql += QStringLiteral(", Addr2 = ?");
     sql += QStringLiteral(" WHERE Code = ?");
@@ -320,7 +315,7 @@ StoreResult CustomerStore::QuickAdd(const QuickAddInput& in)
 {
     const std::optional<qint32> balance = parseMoney(in.baseNoPay);
     if (!balance) return { false, 0, QStringLiteral("초기 잔액을 확인하십시오.") };
-    const QString post = withoutDashes(in.post).trimmed();
+    const QString post = WithoutDashes(in.post).trimmed();
     const QString tel = holdsOnlyDashes(in.tel) ? QString() : in.tel;
     QVariant birthDay;
     if (!in.supplier) {

@@ -9,6 +9,7 @@
 #include "core/YearFiles.h"
 #include "core/frmPostCode.h"
 #include "customers/BalanceCheck.h"
+#include "customers/CustomerStore.h"
 #include "customers/frmAddressList.h"
 #include "customers/frmClientList.h"
 #include "platform/grid/Grid.h"
@@ -47,23 +48,17 @@ QString openingBalanceCaption(bool customer)
     return customer ? QStringLiteral("초기미수") : QStringLiteral("초기미불");
 }
 
+namespace client {
 constexpr int kName = 0, kSaNumber = 1, kRegist = 2, kPost = 3, kAddr = 4, kUName = 5, kTel1 = 6,
               kBirthDay = 7, kBase = 8, kNote = 9;
+} // namespace client
 constexpr std::array<int, 4> kPhones { 6, 10, 11, 12 };
 constexpr int kCodeCol = 6;
 constexpr int kMinRows = 21;
 
-const QColor kDeleteRow(255, 192, 192);
-const QColor kWhite(255, 255, 255);
-
 bool isPhone(int index)
 {
     return std::find(kPhones.begin(), kPhones.end(), index) != kPhones.end();
-}
-
-QString withoutDashes(QString text)
-{
-    return text.remove(QLatin1Char('-'));
 }
 
 QString withoutApostrophes(QString text)
@@ -96,7 +91,7 @@ QString shownPhone(const QString& typed)
 {
     // Full-width digits are the digits they show, as in every number box.
     const QString halfWidth = text::halfWidthFigure(typed);
-    const QString digits = withoutDashes(halfWidth);
+    const QString digits = WithoutDashes(halfWidth);
     static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
     const QString pattern = phonePattern(int(digits.size()));
     if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return typed;
@@ -154,7 +149,7 @@ void FrmClient::buildControls()
     };
     for (int i = 0; i < int(txtInput.size()); ++i) {
         QLineEdit* box = nullptr;
-        if (i == kSaNumber)
+        if (i == client::kSaNumber)
             box = new ui::MaskEdit(QStringLiteral("###-##-#####"), this);
         else if (isPhone(i)) {
             auto* phone = new ui::MaskEdit(this);
@@ -167,10 +162,10 @@ void FrmClient::buildControls()
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[size_t(i)] = box;
     }
-    txtInput[kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kBase]));
-    txtInput[kBase]->setAlignment(Qt::AlignRight);
-    txtInput[kBase]->setText(QStringLiteral("0"));
-    ui::fitLineEditTo(txtInput[kName], widest::firmName());
+    txtInput[client::kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[client::kBase]));
+    txtInput[client::kBase]->setAlignment(Qt::AlignRight);
+    txtInput[client::kBase]->setText(QStringLiteral("0"));
+    ui::fitLineEditTo(txtInput[client::kName], widest::firmName());
 
     auto hidden = [this](const char* name) {
         auto* box = new QLineEdit(this);
@@ -200,12 +195,12 @@ void FrmClient::buildControls()
     auto* left = new QGroupBox(QStringLiteral("인적사항"), this);
     auto* l = new QGridLayout(left);
     l->addWidget(label(0, QStringLiteral("상    호")), 0, 0);
-    l->addWidget(txtInput[kName], 0, 1);
+    l->addWidget(txtInput[client::kName], 0, 1);
     l->addWidget(label(9, QStringLiteral("성    명")), 0, 2);
-    l->addWidget(txtInput[kUName], 0, 3);
+    l->addWidget(txtInput[client::kUName], 0, 3);
     l->addWidget(btnNew, 0, 4);
     l->addWidget(label(1, QStringLiteral("사업자NO")), 1, 0);
-    l->addWidget(txtInput[kSaNumber], 1, 1);
+    l->addWidget(txtInput[client::kSaNumber], 1, 1);
     l->addWidget(btnPrnAddress, 1, 4);
     l->addWidget(label(6, QStringLiteral("전화번호")), 2, 0);
     l->addWidget(txtInput[6], 2, 1);
@@ -214,21 +209,21 @@ void FrmClient::buildControls()
     l->addWidget(txtInput[11], 3, 1);
     l->addWidget(txtInput[12], 3, 3);
     l->addWidget(label(2, QStringLiteral("우편번호")), 4, 0);
-    l->addWidget(txtInput[kPost], 4, 1);
+    l->addWidget(txtInput[client::kPost], 4, 1);
     l->addWidget(btnPost, 4, 2);
     l->addWidget(label(3, QStringLiteral("주    소")), 5, 0);
-    l->addWidget(txtInput[kAddr], 5, 1, 1, 4);
+    l->addWidget(txtInput[client::kAddr], 5, 1, 1, 4);
     l->addWidget(label(7, QStringLiteral("메    모")), 6, 0);
-    l->addWidget(txtInput[kNote], 6, 1, 1, 4);
+    l->addWidget(txtInput[client::kNote], 6, 1, 1, 4);
 
     auto* right = new QGroupBox(QStringLiteral("등록사항"), this);
     auto* r = new QGridLayout(right);
     r->addWidget(label(11, QStringLiteral("기초잔액")), 0, 0);
-    r->addWidget(txtInput[kBase], 0, 1);
+    r->addWidget(txtInput[client::kBase], 0, 1);
     r->addWidget(label(4, QStringLiteral("업    태")), 1, 0);
-    r->addWidget(txtInput[kBirthDay], 1, 1);
+    r->addWidget(txtInput[client::kBirthDay], 1, 1);
     r->addWidget(label(5, QStringLiteral("업    종")), 2, 0);
-    r->addWidget(txtInput[kRegist], 2, 1);
+    r->addWidget(txtInput[client::kRegist], 2, 1);
     r->addWidget(label(10, QStringLiteral("고객구분")), 3, 0);
     r->addWidget(btnGubun, 3, 1);
     r->addWidget(label(8, QStringLiteral("이사표시")), 4, 0);
@@ -270,9 +265,9 @@ void FrmClient::buildControls()
     main->addLayout(buttons);
     main->addWidget(grdList, 1);
 
-    const QList<QWidget*> order { txtInput[kName], txtInput[kUName], txtInput[kSaNumber], txtInput[6],
-        txtInput[10], txtInput[11], txtInput[12], txtInput[kPost], txtInput[kAddr], txtInput[kNote],
-        txtInput[kBase], txtInput[kBirthDay], txtInput[kRegist], btnMove, btnSave, btnDel, btnPrint, btnExit,
+    const QList<QWidget*> order { txtInput[client::kName], txtInput[client::kUName], txtInput[client::kSaNumber], txtInput[6],
+        txtInput[10], txtInput[11], txtInput[12], txtInput[client::kPost], txtInput[client::kAddr], txtInput[client::kNote],
+        txtInput[client::kBase], txtInput[client::kBirthDay], txtInput[client::kRegist], btnMove, btnSave, btnDel, btnPrint, btnExit,
         grdList, btnNew, btnGubun, btnMap, btnCalcBaln };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -322,7 +317,7 @@ void FrmClient::InitForm(quint8 nMode, qint32 /*lWnd*/)
     btnGubun->setVisible(customer);
     pnlTitle[10]->setVisible(customer);
     pnlTitle[4]->setVisible(customer);
-    txtInput[kBirthDay]->setVisible(customer);
+    txtInput[client::kBirthDay]->setVisible(customer);
     setMoveCaption();
     LoadClientList();
     setButtons(1, 0, 0, 0);
@@ -414,25 +409,25 @@ void FrmClient::ShowClient(const dao::Recordset& rs)
     auto text = [&rs](const char* name) { return NullToStr(rs.value(QString::fromLatin1(name))); };
     m_shown = { rs.value(QStringLiteral("Code")), rs.value(QStringLiteral("RowStamp")).toLongLong() };
     txtCusCode->setText(text("Code"));
-    txtInput[kName]->setText(text("C_Name"));
-    txtInput[kSaNumber]->setText(text("sa_number"));
-    txtInput[kRegist]->setText(text("Regist"));
-    txtInput[kPost]->setText(FormatPostCode(text("Post")));
-    txtInput[kUName]->setText(text("U_Name"));
+    txtInput[client::kName]->setText(text("C_Name"));
+    txtInput[client::kSaNumber]->setText(text("sa_number"));
+    txtInput[client::kRegist]->setText(text("Regist"));
+    txtInput[client::kPost]->setText(FormatPostCode(text("Post")));
+    txtInput[client::kUName]->setText(text("U_Name"));
     const char* const phones[] = { "Tel_Home", "Tel_Home2", "Tel_Home3", "Tel_Home4" };
     for (size_t i = 0; i < kPhones.size(); ++i) {
         auto* box = static_cast<ui::MaskEdit*>(txtInput[size_t(kPhones[i])]);
         box->setPattern(QString());
         box->setText(text(phones[i]));
     }
-    txtInput[kAddr]->setText(text("Addr1"));
+    txtInput[client::kAddr]->setText(text("Addr1"));
     btnMove->setEnabled(true);
     QString base = text("basenopay");
     if (base.isEmpty()) base = QStringLiteral("0");
-    txtInput[kBase]->setText(base);
+    txtInput[client::kBase]->setText(base);
     txtOldBase->setText(base);
-    txtInput[kBirthDay]->setText(text("BirthDay"));
-    txtInput[kNote]->setText(text("BNote"));
+    txtInput[client::kBirthDay]->setText(text("BirthDay"));
+    txtInput[client::kNote]->setText(text("BNote"));
     btnMove->setChecked(rs.value(QStringLiteral("Status")).toInt() != 0);
     setMoveCaption();
 
@@ -501,7 +496,7 @@ void FrmClient::btnNew_Click()
     m_state = StateNew;
     m_search = false;
     setButtons(-1, 1, 0, -1);
-    txtInput[kName]->setFocus();
+    txtInput[client::kName]->setFocus();
     pnlFunction->setText(QStringLiteral("상호명/성명을 입력하십시오."));
 }
 
@@ -511,7 +506,7 @@ void FrmClient::btnGubun_Click()
     btnGubun->setText(general ? QStringLiteral("도매고객") : QStringLiteral("일반고객"));
     m_section = general ? CuWhole : CuGeneral;
     LoadClientList();
-    txtInput[kName]->setFocus();
+    txtInput[client::kName]->setFocus();
     btnNew_Click();
 }
 
@@ -536,40 +531,40 @@ CustomerInput FrmClient::inputs() const
 {
     CustomerInput in;
     in.section = m_section;
-    in.cName = txtInput[kName]->text();
-    in.uName = txtInput[kUName]->text();
-    in.saNumber = txtInput[kSaNumber]->displayText();
-    in.post = txtInput[kPost]->text();
-    in.addr = txtInput[kAddr]->text();
+    in.cName = txtInput[client::kName]->text();
+    in.uName = txtInput[client::kUName]->text();
+    in.saNumber = txtInput[client::kSaNumber]->displayText();
+    in.post = txtInput[client::kPost]->text();
+    in.addr = txtInput[client::kAddr]->text();
     in.addrPrefix = txtAddr->text();
     for (size_t i = 0; i < kPhones.size(); ++i)
         in.tel[i] = shownPhone(txtInput[size_t(kPhones[i])]->text());
-    in.birthDay = txtInput[kBirthDay]->text();
-    in.regist = txtInput[kRegist]->text();
-    in.bNote = txtInput[kNote]->text();
+    in.birthDay = txtInput[client::kBirthDay]->text();
+    in.regist = txtInput[client::kRegist]->text();
+    in.bNote = txtInput[client::kNote]->text();
     in.status = btnMove->isChecked();
-    in.baseNoPay = txtInput[kBase]->text();
+    in.baseNoPay = txtInput[client::kBase]->text();
     return in;
 }
 
 void FrmClient::btnSave_Click()
 {
-    if (withoutDashes(txtInput[kTel1]->text()).trimmed().isEmpty() && txtInput[kName]->text().isEmpty()
-        && txtInput[kAddr]->text().isEmpty()) {
+    if (WithoutDashes(txtInput[client::kTel1]->text()).trimmed().isEmpty() && txtInput[client::kName]->text().isEmpty()
+        && txtInput[client::kAddr]->text().isEmpty()) {
         ui::showMessage(
             QStringLiteral("상호명이나 번지, 전화번호 중에 하나는 입력을 하셔야 합니다."), AppTitle);
-        txtInput[kName]->setFocus();
+        txtInput[client::kName]->setFocus();
         return;
     }
-    switch (CheckField(quint8(m_state), txtCusCode->text(), txtInput[kName]->text(), shownPhone(txtInput[kTel1]->text()),
+    switch (CheckField(quint8(m_state), txtCusCode->text(), txtInput[client::kName]->text(), shownPhone(txtInput[client::kTel1]->text()),
         quint8(m_section))) {
     case CustomerStore::CheckNotFound:
         return;
     case CustomerStore::CheckRefusedName:
-        txtInput[kName]->setFocus();
+        txtInput[client::kName]->setFocus();
         return;
     case CustomerStore::CheckRefusedPhone:
-        txtInput[kTel1]->setFocus();
+        txtInput[client::kTel1]->setFocus();
         return;
     default:
         break;
@@ -584,13 +579,13 @@ void FrmClient::btnSave_Click()
     ShowTimedMessage(QStringLiteral("자료가 저장되었습니다!"), 200);
     LoadClientList();
     m_state = StateBrowse;
-    txtInput[kName]->setFocus();
+    txtInput[client::kName]->setFocus();
     btnNew_Click();
 }
 
 void FrmClient::btnModify_Click()
 {
-    txtInput[kName]->setText(withoutApostrophes(txtInput[kName]->text()));
+    txtInput[client::kName]->setText(withoutApostrophes(txtInput[client::kName]->text()));
     // The record shown, which after a search need not be the grid's active row.
     // A pick that found no record may have put another code in the hidden box: the write acts only
     // on the record whose fields are shown.
@@ -603,12 +598,12 @@ void FrmClient::btnModify_Click()
         ShowStoredAfterRefusal(result);
         return;
     }
-    txtOldBase->setText(QString::number(CustomerStore::parseMoney(txtInput[kBase]->text()).value_or(0)));
+    txtOldBase->setText(QString::number(CustomerStore::parseMoney(txtInput[client::kBase]->text()).value_or(0)));
     txtAddr->clear();
     ShowTimedMessage(QStringLiteral("자료가 수정되었습니다!"), 200);
     LoadClientList();
     m_state = StateBrowse;
-    txtInput[kName]->setFocus();
+    txtInput[client::kName]->setFocus();
 }
 
 int FrmClient::rowOfCode(const QString& code) const
@@ -627,15 +622,15 @@ void FrmClient::btnDel_Click()
     if (!isCode || !m_shown.isSet() || m_shown.key.toString() != shown) return;
     const int row = rowOfCode(shown);
     const int cols = grdList->maxCols();
-    if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
+    if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, DeletingRowColor);
     const ui::Answer answer = ui::showMessage(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "),
         QStringLiteral("자료삭제확인"), ui::Buttons::YesNo, ui::Icon::Critical);
     if (answer != ui::Answer::Yes) {
-        if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+        if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
         return;
     }
     const StoreResult result = m_store->Delete(m_shown);
-    if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    if (row > 0) SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
     if (!result.ok) {
         ShowStoredAfterRefusal(result);
         grdList->setFocus();
@@ -713,14 +708,14 @@ void FrmClient::showWrittenRows(const WrittenRows& rows)
 
 void FrmClient::btnPost_Click()
 {
-    QLineEdit* post = txtInput[kPost];
-    QLineEdit* addr = txtInput[kAddr];
+    QLineEdit* post = txtInput[client::kPost];
+    QLineEdit* addr = txtInput[client::kAddr];
     const QString before = post->text().trimmed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmPostCode* pop = ui::Forms::get<frmPostCode>();
     pop->SetObject(addr, post);
     const bool byVillage = before.isEmpty() || startsWithDoubleByte(before);
-    const PickAnswer answer = pop->InitForm(withoutDashes(post->text()).trimmed(), byVillage);
+    const PickAnswer answer = pop->InitForm(WithoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
     if (answer == PickRefused) {
         ui::Forms::unload<frmPostCode>();
@@ -794,7 +789,7 @@ void FrmClient::btnPrint_Click()
 
 void FrmClient::SearchByName()
 {
-    const QString text = withoutApostrophes(txtInput[kName]->text());
+    const QString text = withoutApostrophes(txtInput[client::kName]->text());
     if (text.isEmpty()) return;
     RsPtr rs;
     const QString pattern = QStringLiteral("*") + text + QStringLiteral("*");
@@ -811,8 +806,8 @@ void FrmClient::SearchByName()
     if (!rs) return;
     if (rs->recordCount() == 0) {
         ui::showMessage(QStringLiteral("검색하고자 하는 고객이 존재하지 않습니다."), AppTitle);
-        txtInput[kName]->clear();
-        txtInput[kName]->setFocus();
+        txtInput[client::kName]->clear();
+        txtInput[client::kName]->setFocus();
         return;
     }
     if (rs->recordCount() == 1) {
@@ -820,8 +815,8 @@ void FrmClient::SearchByName()
     } else {
         frmClientList* pop = ui::Forms::get<frmClientList>();
         pop->SetObject(txtCusCode);
-        pop->InitForm(txtInput[kName]->text(), m_mode == 1 ? 0 : 1, m_section);
-        pop->ShowUnder(txtInput[kName]);
+        pop->InitForm(txtInput[client::kName]->text(), m_mode == 1 ? 0 : 1, m_section);
+        pop->ShowUnder(txtInput[client::kName]);
         if (!txtCusCode->text().isEmpty()) ShowClientByCode(txtCusCode->text());
     }
     grdList->setFocus();
@@ -831,10 +826,10 @@ void FrmClient::SearchPopUp()
 {
     frmClientList* pop = ui::Forms::get<frmClientList>();
     pop->SetObject(txtCusCode);
-    const PickAnswer answer = pop->InitForm(txtInput[kName]->text(), m_mode == 1 ? 0 : 1, m_section);
+    const PickAnswer answer = pop->InitForm(txtInput[client::kName]->text(), m_mode == 1 ? 0 : 1, m_section);
     if (answer == PickRefused) {
         ui::Forms::unload<frmClientList>();
-        txtInput[kName]->setFocus();
+        txtInput[client::kName]->setFocus();
         return;
     }
     if (answer == PickNone) {
@@ -843,16 +838,16 @@ void FrmClient::SearchPopUp()
             txtInput[size_t(i)]->clear();
         txtCusCode->clear();
         txtOldBase->setText(QStringLiteral("0"));
-        txtInput[kSaNumber]->setFocus();
+        txtInput[client::kSaNumber]->setFocus();
         m_state = StateNew;
         setButtons(-1, 1, 1, 0);
         return;
     }
     if (answer == PickOne) {
-        if (!txtCusCode->text().isEmpty()) txtInput[kTel1]->setFocus();
+        if (!txtCusCode->text().isEmpty()) txtInput[client::kTel1]->setFocus();
     } else {
-        pop->ShowUnder(txtInput[kName]);
-        (txtCusCode->text().isEmpty() ? txtInput[kName] : txtInput[kSaNumber])->setFocus();
+        pop->ShowUnder(txtInput[client::kName]);
+        (txtCusCode->text().isEmpty() ? txtInput[client::kName] : txtInput[client::kSaNumber])->setFocus();
     }
     m_state = StateBrowse;
     if (!txtCusCode->text().isEmpty()) ShowClientByCode(txtCusCode->text());
@@ -881,7 +876,7 @@ void FrmClient::closeEvent(QCloseEvent* event)
 void FrmClient::phoneFocusIn(int index)
 {
     auto* box = static_cast<ui::MaskEdit*>(txtInput[size_t(index)]);
-    const QString digits = withoutDashes(box->text());
+    const QString digits = WithoutDashes(box->text());
     box->setPattern(QString());
     box->setText(digits);
 }
@@ -889,7 +884,7 @@ void FrmClient::phoneFocusIn(int index)
 void FrmClient::phoneFocusOut(int index)
 {
     auto* box = static_cast<ui::MaskEdit*>(txtInput[size_t(index)]);
-    const QString digits = withoutDashes(text::halfWidthFigure(box->text()));
+    const QString digits = WithoutDashes(text::halfWidthFigure(box->text()));
     static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
     const QString pattern = phonePattern(int(digits.size()));
     if (pattern.isEmpty() || !kDigits.match(digits).hasMatch()) return;
@@ -907,7 +902,7 @@ void FrmClient::inputFocusIn(int index)
     const bool customer = m_mode == 0;
     QString hint;
     switch (index) {
-    case kName:
+    case client::kName:
         if (m_search)
             hint = QStringLiteral("[번지,상호,전화번호 뒤4자리로 검색]");
         else if (m_state == StateBrowse)
@@ -915,30 +910,30 @@ void FrmClient::inputFocusIn(int index)
         else
             hint = QStringLiteral("상호명을 입력하십시오.");
         break;
-    case kSaNumber:
+    case client::kSaNumber:
         hint = QStringLiteral("사업자번호를 입력하십시오.");
         break;
-    case kRegist:
+    case client::kRegist:
         hint = QStringLiteral("업종을 입력하십시오.");
         break;
-    case kPost:
+    case client::kPost:
         hint = QStringLiteral("찾고자 하는 읍/면/동을 입력후 엔터치십시오.");
-        m_postAtFocus = txtInput[kPost]->text();
+        m_postAtFocus = txtInput[client::kPost]->text();
         break;
-    case kAddr:
+    case client::kAddr:
         hint = QStringLiteral("번지를 입력하여 주십시오.");
         break;
-    case kUName:
+    case client::kUName:
         hint = QStringLiteral("성명을 입력하십시오.");
         break;
-    case kBirthDay:
+    case client::kBirthDay:
         hint = QStringLiteral("업태를 입력하십시오.");
         break;
-    case kBase:
+    case client::kBase:
         hint = customer ? QStringLiteral("초기미수금을 입력하십시오.")
                         : QStringLiteral("초기미불금을 입력하십시오.");
         break;
-    case kNote:
+    case client::kNote:
         hint = QStringLiteral("기타 사항을 입력 하십시오.");
         break;
     default:
@@ -954,7 +949,7 @@ void FrmClient::inputFocusOut(int index)
     QLineEdit* box = txtInput[size_t(index)];
     if (box->text().contains(QLatin1Char('\''))) box->setText(withoutApostrophes(box->text()));
     pnlFunction->clear();
-    if (index == kPost && box->text().trimmed().isEmpty()) txtInput[kAddr]->clear();
+    if (index == client::kPost && box->text().trimmed().isEmpty()) txtInput[client::kAddr]->clear();
     if (isPhone(index)) phoneFocusOut(index);
 }
 
@@ -966,34 +961,34 @@ bool FrmClient::inputKey(int index, int key)
         return true;
     }
     if (key == Qt::Key_Up) {
-        if (index == kName)
+        if (index == client::kName)
             grdList->setFocus();
         else
             MoveFocus(1);
         return true;
     }
-    if (key == Qt::Key_F12 && index == kName) {
+    if (key == Qt::Key_F12 && index == client::kName) {
         SearchPopUp();
         return true;
     }
     if (!ui::isEnterKey(key)) return false;
     switch (index) {
-    case kName:
+    case client::kName:
         if (m_search)
             SearchByName();
         else
-            FocusField(txtInput[kSaNumber]);
+            FocusField(txtInput[client::kSaNumber]);
         break;
-    case kSaNumber:
-        FocusField(txtInput[kTel1]);
+    case client::kSaNumber:
+        FocusField(txtInput[client::kTel1]);
         break;
-    case kPost:
-        if (txtInput[kPost]->text().trimmed().isEmpty())
+    case client::kPost:
+        if (txtInput[client::kPost]->text().trimmed().isEmpty())
             MoveFocus(0);
         else
             btnPost_Click();
         break;
-    case kBase:
+    case client::kBase:
         if (m_state == StateNew)
             btnSave->setFocus();
         else if (m_state == StateChange)
@@ -1001,15 +996,15 @@ bool FrmClient::inputKey(int index, int key)
         else
             MoveFocus(0);
         break;
-    case kRegist:
+    case client::kRegist:
         if (m_state == StateChange)
             btnModify->setFocus();
         else if (btnSave->isEnabled())
             btnSave->setFocus();
         break;
     default:
-        if (isPhone(index) && withoutDashes(txtInput[size_t(index)]->text()).trimmed().isEmpty())
-            FocusField(txtInput[kPost]);
+        if (isPhone(index) && WithoutDashes(txtInput[size_t(index)]->text()).trimmed().isEmpty())
+            FocusField(txtInput[client::kPost]);
         else
             MoveFocus(0);
         break;
@@ -1027,7 +1022,7 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason && isPhone(index);
     if (event->type() == QEvent::FocusIn && index >= 0 && !ownMenu) inputFocusIn(index);
     if (event->type() == QEvent::FocusOut && index >= 0 && !ownMenu) inputFocusOut(index);
-    if (event->type() == QEvent::MouseButtonPress && index == kAddr) pnlFunction->clear();
+    if (event->type() == QEvent::MouseButtonPress && index == client::kAddr) pnlFunction->clear();
     if (event->type() == QEvent::FocusIn && watched == btnMove)
         pnlFunction->setText(m_mode == 1 ? QStringLiteral("현재 구매소의 장소 이전 상태를 표시합니다.")
                                          : QStringLiteral("고객이 이사간 경우를 표시합니다."));
@@ -1036,12 +1031,12 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     switch (key) {
     case Qt::Key_F1:
-        txtInput[kName]->setFocus();
+        txtInput[client::kName]->setFocus();
         return true;
     case Qt::Key_F3:
-        txtInput[kName]->setFocus();
+        txtInput[client::kName]->setFocus();
         // The name shown is the last record's: what the operator types next is a new search text.
-        txtInput[kName]->selectAll();
+        txtInput[client::kName]->selectAll();
         pnlFunction->setText(QStringLiteral("[번지,상호,전화번호 뒤4자리로 검색]"));
         m_search = true;
         return true;
@@ -1069,7 +1064,7 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == btnMove) {
         if (key == Qt::Key_Up)
-            FocusField(txtInput[kRegist]);
+            FocusField(txtInput[client::kRegist]);
         else if (key == Qt::Key_Down)
             (m_state == StateBrowse ? btnNew : btnSave)->setFocus();
         else

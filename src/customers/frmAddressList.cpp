@@ -1,5 +1,6 @@
 #include "customers/frmAddressList.h"
 
+#include "core/DateBoxes.h"
 #include "core/FrmMargin.h"
 #include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
@@ -37,17 +38,17 @@ namespace {
 constexpr int kDesignedRows = 499;
 
 const QColor kSelectedRow(230, 210, 255);
-const QColor kWhite(255, 255, 255);
 
 const QString kStatus = QStringLiteral("[항목선택:SPACE]    [선택취소:SPACE]    [항목 이동:↑.↓]");
 const QString kPostMask = QStringLiteral("###-###");
-const QString kDateMask = QStringLiteral("####-##-##");
 
 // Postal codes are kept as six digits and shown as "###-###"; anything else is shown as stored.
+namespace addresslist {
 const QString kSelect
     = QStringLiteral("SELECT C_Name, U_Name, Addr1, "
                      "iif(length(Post) = 6, substr(Post, 1, 3) || '-' || substr(Post, 4), Post) AS PostCode, "
                      "'x' AS Sel, Code FROM Customer WHERE Section <> 1");
+} // namespace addresslist
 
 // BirthDay holds either the business condition or a date (the quick-add writes "#yyyy-MM-dd#"); the
 // date is taken out of its marks, and a text that is no valid date never meets a bound.
@@ -139,7 +140,7 @@ double cutLineX()
 
 AddressQuery BuildAddressQuery(int kind, const QString& from, const QString& to)
 {
-    AddressQuery q { kSelect, {} };
+    AddressQuery q { addresslist::kSelect, {} };
     switch (kind) {
     case SearchPost: {
         const QString start = QString(from).remove(QLatin1Char('-')).trimmed();
@@ -296,13 +297,13 @@ void frmAddressList::Search()
 {
     const AddressQuery q = BuildAddressQuery(m_kind, txtInput[0]->displayText(), txtInput[1]->displayText());
     ClearSheet(grdList);
-    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), PlainRowColor);
     // The engine's refusal has been shown by OpenDBOn; the list then stays empty.
     RsPtr rs = m_db ? OpenDBOn(q.sql, m_db, q.params) : nullptr;
     m_found = rs ? rs->recordCount() : 0;
     if (rs) {
         grdList->loadRecordset(*rs, kDesignedRows);
-        SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+        SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), PlainRowColor);
     }
     grdList->setColHidden(ColCode, true);
 }
@@ -321,7 +322,7 @@ void frmAddressList::optSel_Click(int index)
     pnlTitle[0]->setText(range ? QStringLiteral("시작 조건") : QStringLiteral("검색 조건"));
     pnlTitle[1]->setVisible(range);
     txtInput[1]->setVisible(range);
-    const QString pattern = index == SearchPost ? kPostMask : index == SearchBirthday ? kDateMask : QString();
+    const QString pattern = index == SearchPost ? kPostMask : index == SearchBirthday ? DateBoxMask : QString();
     for (ui::MaskEdit* box : txtInput) {
         box->setPattern(pattern);
         box->clear();
@@ -336,7 +337,7 @@ bool frmAddressList::isSelected(int row) const
 void frmAddressList::MarkRow(int row, bool selected)
 {
     grdList->setCellText(ColSel, row, selected ? QStringLiteral("O") : QStringLiteral("X"));
-    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, selected ? kSelectedRow : kWhite);
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, selected ? kSelectedRow : PlainRowColor);
 }
 
 void frmAddressList::ToggleRow(int row)

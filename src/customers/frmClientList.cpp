@@ -19,8 +19,10 @@ enum ListCol { ColName = 1, ColAddr = 2, ColTel = 3, ColCode = 4, ColMapFile = 5
 
 // Every search reads most of the table, which one pass over it does fastest: an index on the class
 // would add a row look-up for each of thousands of rows.
+namespace clientlist {
 const QString kSelect = QStringLiteral("SELECT iif(C_Name = '', U_Name, C_Name) AS CName, Addr1, Tel_Home, "
                                        "Code, MapFile, Post FROM Customer NOT INDEXED WHERE ");
+} // namespace clientlist
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 300;
@@ -66,7 +68,7 @@ ClientQuery BuildClientQuery(const QString& sData, int byMode, int byGubun)
     ClientQuery q;
     const QString condition = ClientClassCondition(byMode, byGubun);
     if (sData.isEmpty() || sData == QLatin1String("*")) {
-        q.sql = kSelect + condition + QStringLiteral(" ORDER BY Code");
+        q.sql = clientlist::kSelect + condition + QStringLiteral(" ORDER BY Code");
         q.listAll = true;
         return q;
     }
@@ -90,7 +92,7 @@ ClientQuery BuildClientQuery(const QString& sData, int byMode, int byGubun)
         if (!telephone) tests << QStringLiteral("Addr2 LIKE ?2");
     }
     // The class first: the engine tests the cheap condition before the text tests.
-    q.sql = kSelect + condition + QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR "))
+    q.sql = clientlist::kSelect + condition + QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR "))
         + QStringLiteral(") ORDER BY Code");
     q.params = { text };
     if (!plain)

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/ModCommon.h"
+#include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "customers/CustomerStore.h"
 #include "core/frmPostCode.h"
@@ -30,13 +31,10 @@
 
 namespace {
 
+namespace newclient {
 constexpr int kName = 0, kCard = 1, kTel = 2, kPost = 3, kAddr = 4, kNote = 5, kBase = 6, kBirth = 7,
               kRegist = 8;
-
-QString withoutDashes(QString text)
-{
-    return text.remove(QLatin1Char('-'));
-}
+} // namespace newclient
 
 // The telephone formatted by its count of characters once the dashes are gone; any other count, or
 // anything but digits, stays as typed.
@@ -44,7 +42,7 @@ QString formatPhone(const QString& typed)
 {
     // Full-width digits are the digits they show, as in every number box.
     const QString halfWidth = text::halfWidthFigure(typed);
-    const QString digits = withoutDashes(halfWidth);
+    const QString digits = WithoutDashes(halfWidth);
     static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
     if (!kDigits.match(digits).hasMatch()) return typed;
     switch (digits.size()) {
@@ -69,7 +67,7 @@ frmNewClient::frmNewClient(QWidget* parent)
     const char* const titles[] = { "상호/성명", "카드번호", "전화번호", "우편번호", "주    소", "메    모",
         "초기미수", "생년월일", "등록일자" };
     for (int i = 0; i < int(txtInput.size()); ++i) {
-        QLineEdit* box = (i == kBirth || i == kRegist) ? new ui::MaskEdit(QStringLiteral("####-##-##"), this)
+        QLineEdit* box = (i == newclient::kBirth || i == newclient::kRegist) ? new ui::MaskEdit(QStringLiteral("####-##-##"), this)
                                                        : new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[size_t(i)] = box;
@@ -77,11 +75,11 @@ frmNewClient::frmNewClient(QWidget* parent)
         title->setObjectName(QStringLiteral("lblTitle_%1").arg(i));
         lblTitle[size_t(i)] = title;
     }
-    ui::setMaxChars(txtInput[kTel], 13);
-    txtInput[kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kBase]));
-    txtInput[kBase]->setAlignment(Qt::AlignRight);
-    txtInput[kBase]->setText(QStringLiteral("0"));
-    txtInput[kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));
+    ui::setMaxChars(txtInput[newclient::kTel], 13);
+    txtInput[newclient::kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[newclient::kBase]));
+    txtInput[newclient::kBase]->setAlignment(Qt::AlignRight);
+    txtInput[newclient::kBase]->setText(QStringLiteral("0"));
+    txtInput[newclient::kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));
     txtAddr = new QLineEdit(this);
     txtAddr->setObjectName(QStringLiteral("txtAddr"));
     txtAddr->hide();
@@ -98,7 +96,7 @@ frmNewClient::frmNewClient(QWidget* parent)
 
     auto* left = new QGroupBox(QStringLiteral("인적사항"), this);
     auto* l = new QGridLayout(left);
-    const int leftBoxes[] = { kName, kCard, kTel, kPost, kAddr, kNote };
+    const int leftBoxes[] = { newclient::kName, newclient::kCard, newclient::kTel, newclient::kPost, newclient::kAddr, newclient::kNote };
     for (int r = 0; r < 6; ++r) {
         l->addWidget(lblTitle[size_t(leftBoxes[r])], r, 0);
         l->addWidget(txtInput[size_t(leftBoxes[r])], r, 1);
@@ -106,7 +104,7 @@ frmNewClient::frmNewClient(QWidget* parent)
     l->addWidget(btnPost, 3, 2);
     auto* right = new QGroupBox(QStringLiteral("등록사항"), this);
     auto* g = new QGridLayout(right);
-    const int rightBoxes[] = { kBase, kBirth, kRegist };
+    const int rightBoxes[] = { newclient::kBase, newclient::kBirth, newclient::kRegist };
     for (int r = 0; r < 3; ++r) {
         g->addWidget(lblTitle[size_t(rightBoxes[r])], r, 0);
         g->addWidget(txtInput[size_t(rightBoxes[r])], r, 1);
@@ -126,8 +124,8 @@ frmNewClient::frmNewClient(QWidget* parent)
     main->addLayout(frames);
     main->addLayout(buttons);
 
-    const QList<QWidget*> order { txtInput[kName], txtInput[kCard], txtInput[kTel], txtInput[kPost],
-        txtInput[kAddr], txtInput[kNote], txtInput[kBase], txtInput[kBirth], txtInput[kRegist], btnGubun,
+    const QList<QWidget*> order { txtInput[newclient::kName], txtInput[newclient::kCard], txtInput[newclient::kTel], txtInput[newclient::kPost],
+        txtInput[newclient::kAddr], txtInput[newclient::kNote], txtInput[newclient::kBase], txtInput[newclient::kBirth], txtInput[newclient::kRegist], btnGubun,
         btnMove, cmdSave, cmdCancel };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -166,24 +164,24 @@ void frmNewClient::InitForm(const QString& sName, quint8 nMode, quint8 nGubun)
     m_class = nGubun == CuWhole ? CuWhole : CuGeneral;
     m_confirmed = false;
     // The window outlives a registration: each one starts from empty boxes, as a newly loaded window.
-    for (const int box : { kCard, kTel, kPost, kAddr, kNote })
+    for (const int box : { newclient::kCard, newclient::kTel, newclient::kPost, newclient::kAddr, newclient::kNote })
         txtInput[box]->clear();
-    txtInput[kBase]->setText(QStringLiteral("0"));
-    txtInput[kBirth]->clear();
-    txtInput[kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));
+    txtInput[newclient::kBase]->setText(QStringLiteral("0"));
+    txtInput[newclient::kBirth]->clear();
+    txtInput[newclient::kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));
     btnMove->setChecked(false);
     txtAddr->clear();
     setWindowTitle(m_supplier ? QStringLiteral("신규 구매소 등록") : QStringLiteral("신규 고객 등록"));
-    lblTitle[kBase]->setText(m_supplier ? QStringLiteral("초기미불") : QStringLiteral("초기미수"));
-    lblTitle[kBirth]->setVisible(!m_supplier);
-    txtInput[kBirth]->setVisible(!m_supplier);
+    lblTitle[newclient::kBase]->setText(m_supplier ? QStringLiteral("초기미불") : QStringLiteral("초기미수"));
+    lblTitle[newclient::kBirth]->setVisible(!m_supplier);
+    txtInput[newclient::kBirth]->setVisible(!m_supplier);
     btnGubun->setEnabled(!m_supplier);
     btnGubun->setText(m_class == CuWhole ? QStringLiteral("도매고객") : QStringLiteral("일반고객"));
     setMoveCaption();
     cmdSave->setEnabled(true);
     cmdCancel->setEnabled(true);
     pnlFunction->clear();
-    txtInput[kName]->setText(sName);
+    txtInput[newclient::kName]->setText(sName);
 }
 
 void frmNewClient::setMoveCaption()
@@ -197,10 +195,10 @@ void frmNewClient::setMoveCaption()
 
 void frmNewClient::cmdSave_Click()
 {
-    const QString name = txtInput[kName]->text();
+    const QString name = txtInput[newclient::kName]->text();
     // Saved as the box shows it once left, also while the typing is still in it.
-    const QString phone = formatPhone(txtInput[kTel]->text());
-    if (name.isEmpty() && txtInput[kAddr]->text().isEmpty() && phone.isEmpty()) {
+    const QString phone = formatPhone(txtInput[newclient::kTel]->text());
+    if (name.isEmpty() && txtInput[newclient::kAddr]->text().isEmpty() && phone.isEmpty()) {
         ui::showMessage(
             QStringLiteral("상호/성명, 번지, 전화번호 중 하나는 꼭 입력을 하셔야 합니다."), AppTitle);
         return;
@@ -209,15 +207,15 @@ void frmNewClient::cmdSave_Click()
     const int section = m_supplier ? int(CuSupplier) : m_class;
     switch (store.CheckField(0, QString(), name, phone, quint8(section))) {
     case CustomerStore::CheckRefusedName:
-        txtInput[kName]->setFocus();
+        txtInput[newclient::kName]->setFocus();
         return;
     case CustomerStore::CheckRefusedPhone:
-        txtInput[kTel]->setFocus();
+        txtInput[newclient::kTel]->setFocus();
         return;
     default:
         break;
     }
-    if (name.trimmed().isEmpty() && txtInput[kCard]->text().trimmed().isEmpty()
+    if (name.trimmed().isEmpty() && txtInput[newclient::kCard]->text().trimmed().isEmpty()
         && CustomerStore::holdsOnlyDashes(phone)) {
         ShowTimedMessage(
             QStringLiteral("등록할 수 없습니다.\r상호명, 성명 또는 전화번호 중\r하나를 입력하십시오."), 1000);
@@ -228,15 +226,15 @@ void frmNewClient::cmdSave_Click()
     in.supplier = m_supplier;
     in.customerClass = m_class;
     in.cName = name;
-    in.uName = txtInput[kCard]->text();
+    in.uName = txtInput[newclient::kCard]->text();
     in.tel = phone;
-    in.post = txtInput[kPost]->text();
-    in.addr = txtInput[kAddr]->text();
+    in.post = txtInput[newclient::kPost]->text();
+    in.addr = txtInput[newclient::kAddr]->text();
     in.addrPrefix = txtAddr->text();
-    in.bNote = txtInput[kNote]->text();
-    in.baseNoPay = txtInput[kBase]->text();
-    in.birthDate = txtInput[kBirth]->displayText();
-    in.regist = txtInput[kRegist]->displayText();
+    in.bNote = txtInput[newclient::kNote]->text();
+    in.baseNoPay = txtInput[newclient::kBase]->text();
+    in.birthDate = txtInput[newclient::kBirth]->displayText();
+    in.regist = txtInput[newclient::kRegist]->displayText();
     in.status = btnMove->isChecked();
     const StoreResult result = store.QuickAdd(in);
     if (!result.ok) {
@@ -276,14 +274,14 @@ void frmNewClient::done(int result)
 
 void frmNewClient::btnPost_Click()
 {
-    QLineEdit* post = txtInput[kPost];
-    QLineEdit* addr = txtInput[kAddr];
+    QLineEdit* post = txtInput[newclient::kPost];
+    QLineEdit* addr = txtInput[newclient::kAddr];
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmPostCode* pop = ui::Forms::get<frmPostCode>();
     pop->SetObject(addr, post);
     const QString text = post->text().trimmed();
     const bool byVillage = text.isEmpty() || text::cp949CharLength(text, 0) == 2;
-    const PickAnswer answer = pop->InitForm(withoutDashes(text).trimmed(), byVillage);
+    const PickAnswer answer = pop->InitForm(WithoutDashes(text).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
     if (answer == PickRefused) {
         ui::Forms::unload<frmPostCode>();
@@ -304,7 +302,7 @@ void frmNewClient::focusIn(int index)
         = { "상호명/성명을 입력하십시오.", "약칭명을 입력하십시오.", "전화번호를 '-' 없이 입력 하십시오.",
               "찾고자 하는 읍/면/동을 입력후 엔터(Enter)를 치세요.", "번지 또는 통반을 입력 하십시오.",
               "기타 사항을 입력 하십시오.", "", "고객의 생일을 입력하세요.", "등록일자를 입력하십시요." };
-    if (index == kBase)
+    if (index == newclient::kBase)
         pnlFunction->setText(m_supplier ? QStringLiteral("초기미불금을 입력하십시요.")
                                         : QStringLiteral("초기미수금을 입력하십시요."));
     else
@@ -320,10 +318,10 @@ bool frmNewClient::eventFilter(QObject* watched, QEvent* event)
         if (watched == btnMove) pnlFunction->setText(QStringLiteral("현재 고객의 상태를 지정합니다."));
     }
     // Not while the box's own menu shows: its paste goes over the selection the operator left.
-    if (event->type() == QEvent::FocusOut && index == kTel
+    if (event->type() == QEvent::FocusOut && index == newclient::kTel
         && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        txtInput[kTel]->setText(formatPhone(txtInput[kTel]->text()));
-    if (event->type() == QEvent::FocusOut && index == kAddr) txtInput[kAddr]->setCursorPosition(0);
+        txtInput[newclient::kTel]->setText(formatPhone(txtInput[newclient::kTel]->text()));
+    if (event->type() == QEvent::FocusOut && index == newclient::kAddr) txtInput[newclient::kAddr]->setCursorPosition(0);
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
 
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -338,9 +336,9 @@ bool frmNewClient::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (!enter) return false;
-        if (index == kPost) {
+        if (index == newclient::kPost) {
             btnPost_Click();
-        } else if (index == kBase) {
+        } else if (index == newclient::kBase) {
             cmdSave->setEnabled(true);
             cmdSave->setFocus();
         } else {

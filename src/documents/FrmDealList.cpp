@@ -55,11 +55,6 @@ const QColor kTicked(255, 255, 192);
 const QString kStoreFailed = QStringLiteral("거래명세표 데이터 지정 중 오류가 발생했습니다.");
 const QString kSection = QStringLiteral("거래명세표");
 
-bool isDate(const QString& text)
-{
-    return text.size() == 10 && QDate::fromString(text, StoredDateFormat).isValid();
-}
-
 QString totalText(qint64 total)
 {
     return text::formatNumber(double(total), QStringLiteral("#,###,###"));
@@ -296,7 +291,7 @@ void FrmDealList::LoadStatementList()
     std::vector<QString> oilCodes;
     qint64 total = 0;
     bool listed = false;
-    if (!isDate(start) || !isDate(last)) {
+    if (!IsDateText(start) || !IsDateText(last)) {
         ui::showMessage(MsgNotADate, AppTitle);
     } else {
         QString sql = QStringLiteral(

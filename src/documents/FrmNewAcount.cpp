@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kRows = 50;
 
-const QString kDateMask = QStringLiteral("####-##-##");
 const QString kMonthMask = QStringLiteral("####-##");
 const QString kTotalHint = QStringLiteral("합계액을 입력하세요. 세금설정은 출력화면에서 가능합니다.");
 const QString kItemHint = QStringLiteral("품목을 입력하세요");
@@ -88,7 +87,7 @@ void FrmNewAcount::buildControls()
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(captions[i], this);
         ui::raisePanel(label);
-        txtDate[size_t(i)] = new ui::MaskEdit(kDateMask, this);
+        txtDate[size_t(i)] = new ui::MaskEdit(DateBoxMask, this);
         txtDate[size_t(i)]->setObjectName(QStringLiteral("txtDate_%1").arg(i));
         fields->addWidget(label, 0, i * 2);
         fields->addWidget(txtDate[size_t(i)], 0, i * 2 + 1);
@@ -169,7 +168,7 @@ void FrmNewAcount::InitForm(const QString& sCode, const QString& sDate1, const Q
     m_code = sCode;
     txtDate[0]->setText(sDate1);
     if (byGubun != 0) {
-        txtDate[1]->setPattern(kDateMask);
+        txtDate[1]->setPattern(DateBoxMask);
         txtDate[1]->setText(sDate2);
     } else {
         txtDate[1]->setPattern(kMonthMask);

@@ -43,9 +43,9 @@ namespace {
 
 constexpr int kDesignedRows = 500;
 
+namespace tax_local {
 const QColor kTicked(255, 255, 192);
-const QColor kWhite(255, 255, 255);
-const QColor kDeleting(255, 192, 192);
+} // namespace tax_local
 
 const QString kStatus = QStringLiteral(
     "[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]");
@@ -55,15 +55,12 @@ QString todayText()
     return shell::today().toString(StoredDateFormat);
 }
 
-bool isDate(const QString& text)
-{
-    return text.size() == 10 && QDate::fromString(text, StoredDateFormat).isValid();
-}
-
+namespace tax_local {
 void yieldToEvents()
 {
     QApplication::processEvents();
 }
+} // namespace tax_local
 
 // For the length of a print run: the hourglass, and the window's controls out of reach of the
 // operator while the run yields to the event loop.
@@ -375,7 +372,7 @@ void FrmTax::LoadCandidates()
     m_candidates.clear();
     ClearSheet(grdList);
     grdList->setMaxRows(kDesignedRows);
-    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), PlainRowColor);
 
     const QString start = txtDate[0]->text();
     const QString last = txtDate[1]->text();
@@ -383,7 +380,7 @@ void FrmTax::LoadCandidates()
     const auto finish = [&] {
         ShowTotals(QStringLiteral("거래 건수 : "), m_candidateCount, supply, tax, total);
     };
-    if (!isDate(start) || !isDate(last)) {
+    if (!IsDateText(start) || !IsDateText(last)) {
         finish();
         ui::showMessage(MsgNotADate, AppTitle);
         return;
@@ -435,7 +432,7 @@ void FrmTax::LoadCandidates()
         m_candidates.append(t);
         m_candidateCount = row;
     }
-    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), PlainRowColor);
     finish();
     if (!refused.isEmpty())
         ui::showMessage(UnstorableCandidatesText(refused), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
@@ -458,7 +455,7 @@ void FrmTax::LoadRegister()
     }
     const bool byUnitPrice = chkgun->isChecked();
     grdList->setMaxRows(rs->recordCount());
-    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), kWhite);
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), PlainRowColor);
     int row = 0;
     // An issued invoice is listed and re-printed with the amounts it was issued with, whatever the
     // tax option is today.
@@ -524,13 +521,13 @@ void FrmTax::SearchOil()
 void FrmTax::SetTick(int row, bool ticked, const QColor& untickedColor)
 {
     grdList->setCellText(ColTick, row, ticked ? QStringLiteral("1") : QString());
-    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, ticked ? kTicked : untickedColor);
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, ticked ? tax_local::kTicked : untickedColor);
 }
 
 void FrmTax::grdList_DblClick(int, int row)
 {
     if (row < 1 || grdList->cellText(ColCuCode, row).isEmpty()) return;
-    SetTick(row, !isTicked(row), kWhite);
+    SetTick(row, !isTicked(row), PlainRowColor);
 }
 
 void FrmTax::grdList_BlockSelected(int col, int row, int col2, int row2)
@@ -553,7 +550,7 @@ void FrmTax::ChkAll_Click()
     const bool on = ChkAll->isChecked();
     for (int row = 1; row <= n; ++row) {
         grdList->setCellText(ColTick, row, on ? QStringLiteral("1") : QStringLiteral("0"));
-        SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, on ? kTicked : kWhite);
+        SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, on ? tax_local::kTicked : PlainRowColor);
     }
 }
 
@@ -562,7 +559,7 @@ void FrmTax::DeleteCurrentInvoice()
     const int row = grdList->activeRow();
     const QString serial = row >= 1 ? grdList->cellText(ColSerial, row) : QString();
     if (serial.isEmpty()) return;
-    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, kDeleting);
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, DeletingRowColor);
     if (ui::showMessage(QStringLiteral("선택하신 세금계산서 내역을 삭제하시겠습니까?"),
             QStringLiteral("세금계산서 내역 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
         == ui::Answer::Yes) {
@@ -587,7 +584,7 @@ void FrmTax::DeleteCurrentInvoice()
                                        QStringLiteral("Object variable or With block variable not set"), {} });
         }
     }
-    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, kWhite);
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, PlainRowColor);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     LoadRegister();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -678,7 +675,7 @@ void FrmTax::btnPrint_Click()
         m_left = int(offsets.left);
         PrintTaxInvoices();
         RestoreSavedPrinter();
-        yieldToEvents();
+        tax_local::yieldToEvents();
         // Whatever the run recorded leaves the candidates, a refused invoice or not; what stays ticked
         // was not printed and stays ticked for another try.
         if (currentTab() == 0) {
@@ -692,10 +689,10 @@ void FrmTax::btnPrint_Click()
             for (int row = 1; row <= m_candidateCount && row <= m_candidates.size(); ++row) {
                 const TaxCandidate& listed = m_candidates[row - 1];
                 if (std::any_of(retry.cbegin(), retry.cend(), [&](const TaxCandidate& t) { return same(t, listed); }))
-                    SetTick(row, true, kWhite);
+                    SetTick(row, true, PlainRowColor);
             }
         }
-        yieldToEvents();
+        tax_local::yieldToEvents();
     }
     grdList->setFocus();
 }
@@ -729,8 +726,8 @@ bool FrmTax::PrintTaxInvoices()
             break;
         }
         PrintTaxInvoiceCopy(*sheet, 0, m_left);
-        yieldToEvents();
-        yieldToEvents();
+        tax_local::yieldToEvents();
+        tax_local::yieldToEvents();
         PrintTaxInvoiceCopy(*sheet, 1, m_left);
         printer.newPage();
         if (printer.lastError().isSet()) {
@@ -738,7 +735,7 @@ bool FrmTax::PrintTaxInvoices()
             printer.killDoc();
             return false;
         }
-        SetTick(row, false, kWhite);
+        SetTick(row, false, PlainRowColor);
     }
     if (!printer.endDoc()) {
         if (ok) printError();
@@ -756,11 +753,11 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab, 
     TaxInvoiceSheet sheet;
     sheet.issueDate = grdList->cellText(ColIssue, row).trimmed();
     sheet.dealDate = grdList->cellText(ColDeal, row).trimmed();
-    if (!isDate(sheet.issueDate)) {
+    if (!IsDateText(sheet.issueDate)) {
         ui::showMessage(MsgNotADate, AppTitle);
         return std::nullopt;
     }
-    yieldToEvents();
+    tax_local::yieldToEvents();
     sheet.quantity = grdList->cellValue(ColQuant, row).value_or(0);
     sheet.cost = grdList->cellValue(ColCost, row).value_or(0);
     sheet.supply = qint32(grdList->cellValue(ColSupply, row).value_or(0));
@@ -815,7 +812,7 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab, 
     } else {
         sheet.serial = grdList->cellText(ColSerial, row);
     }
-    yieldToEvents();
+    tax_local::yieldToEvents();
     return sheet;
 }
 

@@ -10,12 +10,14 @@
 
 namespace {
 
+namespace statementprint {
 const QString kAmount = QStringLiteral("#,###,###");
 const QString kEndMarker = QStringLiteral("========== 이하여백 ==========");
 
 constexpr int kFullRows = 21;
 constexpr int kHalfRows = 14;
 constexpr int kCopyLines = 35;
+} // namespace statementprint
 
 qint64 roundHalfAway(qint64 num, qint64 den)
 {
@@ -38,17 +40,12 @@ qint64 roundHalfEven(qint64 num, qint64 den)
 // "0", right-aligned in its width.
 QString amount(double value, int width)
 {
-    const QString shown = text::formatNumber(value, kAmount);
+    const QString shown = text::formatNumber(value, statementprint::kAmount);
     return FixWidth(shown.isEmpty() ? QStringLiteral("0") : shown, width);
 }
 
-QString registration(const QString& digits)
-{
-    const auto number = text::parseNumber(digits);
-    return number ? text::formatNumber(*number, QStringLiteral("###-##-#####")) : digits;
-}
-
 // The items of one printed line, each at column left + c of the font in effect.
+namespace statementprint {
 class Line
 {
 public:
@@ -88,6 +85,7 @@ public:
 private:
     int m_left;
 };
+} // namespace statementprint
 
 // Where the values of a layout stand; the half sheet's lines are those of the upper copy.
 struct Places
@@ -105,9 +103,9 @@ struct Places
 };
 
 const Places kFull { 6, 14, 8, { 18, 60 }, 10, { 13, 41, 60, 89 }, 12, { 13, 60 }, 14, { 13, 33, 60, 82 }, 64,
-    { 12, 32, 52, 71 }, { 15, 14, 15, 15 }, 18, 2, kFullRows, { 6, 24, 34 }, 60, 7, 71, 8, 80, QStringLiteral("  ") };
+    { 12, 32, 52, 71 }, { 15, 14, 15, 15 }, 18, 2, statementprint::kFullRows, { 6, 24, 34 }, 60, 7, 71, 8, 80, QStringLiteral("  ") };
 const Places kHalf { 3, 18, 5, { 18, 60 }, 7, { 16, 45, 65, 93 }, 9, { 16, 65 }, 11, { 16, 34, 65, 85 }, 30,
-    { 15, 34, 54, 73 }, { 15, 15, 15, 15 }, 15, 1, kHalfRows, { 9, 27, 0 }, 59, 11, 71, 11, 83,
+    { 15, 34, 54, 73 }, { 15, 15, 15, 15 }, 15, 1, statementprint::kHalfRows, { 9, 27, 0 }, 59, 11, 71, 11, 83,
     QStringLiteral("   ") };
 
 qint32 codeOf(const dao::Recordset& rs)
@@ -186,22 +184,22 @@ public:
         // The full sheet prints its date in the font in effect: the page set-up's for the first
         // statement of a run, the item rows' for every later one.
         const QString date = text::formatDate(shell::today(), QStringLiteral("YYYY년 MM월 DD일"));
-        Line(L, o + m_p.dateLine, m_half ? std::optional<double>(10.0) : std::nullopt).at(m_p.dateCol, date).end();
-        Line(L, o + m_p.regLine, 11, true)
-            .within(m_p.regCols[0], registration(shop.Regist), m_p.regCols[1])
+        statementprint::Line(L, o + m_p.dateLine, m_half ? std::optional<double>(10.0) : std::nullopt).at(m_p.dateCol, date).end();
+        statementprint::Line(L, o + m_p.regLine, 11, true)
+            .within(m_p.regCols[0], RegistrationText(shop.Regist), m_p.regCols[1])
             .within(m_p.regCols[1], s.buyer.sa_number)
             .end();
-        Line(L, o + m_p.nameLine)
+        statementprint::Line(L, o + m_p.nameLine)
             .within(m_p.nameCols[0], shop.Company, m_p.nameCols[1])
             .within(m_p.nameCols[1], shop.Name, m_p.nameCols[2])
             .within(m_p.nameCols[2], s.buyer.C_Name, m_p.nameCols[3])
             .within(m_p.nameCols[3], s.buyer.U_Name)
             .end();
-        Line(L, o + m_p.addrLine)
+        statementprint::Line(L, o + m_p.addrLine)
             .within(m_p.addrCols[0], shop.Address, m_p.addrCols[1])
             .within(m_p.addrCols[1], s.buyer.Addr1)
             .end();
-        Line(L, o + m_p.kindLine)
+        statementprint::Line(L, o + m_p.kindLine)
             .within(m_p.kindCols[0], shop.Conditions, m_p.kindCols[1])
             .within(m_p.kindCols[1], shop.Item, m_p.kindCols[2])
             .within(m_p.kindCols[2], s.buyer.BirthDay, m_p.kindCols[3])
@@ -213,7 +211,7 @@ public:
     {
         const double figures[] = { double(s.totals.supply), double(s.totals.vat), double(s.totals.total),
             double(s.balance) };
-        Line line(m_job.left, o + m_p.totalsLine);
+        statementprint::Line line(m_job.left, o + m_p.totalsLine);
         for (int i = 0; i < 4; ++i)
             line.at(m_p.totalsCols[i], amount(figures[i], m_p.totalsWidths[i]));
         line.end();
@@ -222,7 +220,7 @@ public:
     void row(const dao::Recordset& rs, int n)
     {
         const StatementSplit split = StatementRowSplit(rs.value(QStringLiteral("SaleKum")).toLongLong(), m_job.vat);
-        Line line(m_job.left, n);
+        statementprint::Line line(m_job.left, n);
         line.at(m_p.itemCols[0], rs.value(QStringLiteral("DealDate")).toString());
         line.at(m_p.itemCols[1], rs.value(QStringLiteral("OName")).toString());
         const QString staff = rs.value(QStringLiteral("C_Name")).toString();
@@ -235,7 +233,7 @@ public:
         line.end();
     }
 
-    void endMarker(int n) { Line(m_job.left, n).at(14, kEndMarker).end(); }
+    void endMarker(int n) { statementprint::Line(m_job.left, n).at(14, statementprint::kEndMarker).end(); }
 
 private:
     const StatementJob& m_job;
@@ -346,12 +344,12 @@ bool PrintStatementFull(const StatementJob& job, dao::Error* error)
                 if (first) layout.totals(s, 0);
                 first = false;
                 int k = 0;
-                while (!rs.eof() && codeOf(rs) == code && k < kFullRows) {
+                while (!rs.eof() && codeOf(rs) == code && k < statementprint::kFullRows) {
                     layout.row(rs, kFull.firstRow + kFull.rowStep * k);
                     ++k;
                     rs.moveNext();
                 }
-                if (k < kFullRows) layout.endMarker(kFull.firstRow + kFull.rowStep * (k - 1) + 2);
+                if (k < statementprint::kFullRows) layout.endMarker(kFull.firstRow + kFull.rowStep * (k - 1) + 2);
                 if (printer.lastError().isSet()) return false;
             }
         }
@@ -377,7 +375,7 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
             sheetStarted = true;
             printed = true;
             for (int copy = 0; copy < 2; ++copy) {
-                const int o = copy * kCopyLines;
+                const int o = copy * statementprint::kCopyLines;
                 layout.header(s, o);
                 if (firstSheet) layout.totals(s, o);
                 const int start = rs.absolutePosition();
@@ -408,7 +406,7 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
             runRows.append(rs.absolutePosition());
             rs.moveNext();
             const bool runEnds = rs.eof() || codeOf(rs) != code;
-            if (runEnds || runRows.size() == kHalfRows) {
+            if (runEnds || runRows.size() == statementprint::kHalfRows) {
                 printSheet();
                 if (printer.lastError().isSet()) return false;
                 // The next sheet of the same run carries no totals; a new run starts afresh.

@@ -83,12 +83,6 @@ QString plainNumber(int n)
     return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
 }
 
-QString registration(const QString& digits)
-{
-    const auto number = text::parseNumber(digits);
-    return number ? text::formatNumber(*number, QStringLiteral("###-##-#####")) : digits;
-}
-
 } // namespace
 
 std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error)
@@ -151,7 +145,7 @@ void PrintTaxInvoiceCopy(const TaxInvoiceSheet& sheet, int copy, int left)
     }
     {
         Line line(left, o + 5, 11, true);
-        line.within(30, registration(shop.Regist), line.x(72)).within(72, buyer.sa_number).end();
+        line.within(30, RegistrationText(shop.Regist), line.x(72)).within(72, buyer.sa_number).end();
     }
     {
         Line line(left, o + 7, 10, false);

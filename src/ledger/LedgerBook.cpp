@@ -1,5 +1,6 @@
 #include "ledger/LedgerBook.h"
 
+#include "core/EntryLimits.h"
 #include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
@@ -7,11 +8,6 @@
 #include <limits>
 
 namespace {
-
-bool fitsInt32(qint64 value)
-{
-    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
-}
 
 // Text columns the look-up found nothing in are written as empty text, not Null.
 QVariant textOf(const QString& text)
@@ -145,7 +141,7 @@ LedgerOutcome ApplyBalanceDelta(dao::Database& db, const QString& cuCode, qint64
     if (!rs) return FailedOn(db, MsgBalanceWrite);
     if (rs->recordCount() == 0) return { LedgerStatus::Done, { MsgBalanceWrite } };
     const qint64 balance = rs->value(0).toLongLong() + newUnpaid - oldUnpaid;
-    if (!fitsInt32(balance)) return LedgerOutcome::refused(MsgBalanceRange);
+    if (!FitsMoneyColumn(balance)) return LedgerOutcome::refused(MsgBalanceRange);
     // The customer was just read: a statement that changes no row now was stopped, not missing.
     if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, *id }) < 1)
         return FailedOn(db, MsgBalanceWrite);

@@ -10,11 +10,6 @@ QString perMode(int tradeMode, const QString& purchase, const QString& sale)
     return tradeMode == SectionPurchase ? purchase : sale;
 }
 
-QString cuCodeOf(const TradeRow& row)
-{
-    return QString::number(row.CuCode);
-}
-
 QString oilOf(const TradeRow& row)
 {
     return QString::number(row.OCode);
@@ -132,7 +127,7 @@ LedgerOutcome UpdateRowQuantity(dao::Database& db, TradeLine& line)
                 != 1)
                 return FailedOn(db, MsgQuantityWrite);
             LedgerOutcome out;
-            if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
+            if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), unpaid))) return out;
             if (shown.StockLinked
                 && !out.absorb(ApplyStockDelta(
                     db, before.Section, true, oilOf(before), litres, WholeLitres(before.Quantity))))
@@ -166,7 +161,7 @@ LedgerOutcome UpdateRowCollect(dao::Database& db, TradeLine& line)
             != 1)
             return FailedOn(db, failure);
         LedgerOutcome out;
-        if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
+        if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), unpaid))) return out;
         shown.cell(TradeLine::CellUnpaid) = QString::number(unpaid);
         return out;
     });
@@ -193,7 +188,7 @@ LedgerOutcome UpdateCollectRow(dao::Database& db, TradeLine& line)
             return FailedOn(db, failure);
         LedgerOutcome out;
         // The previous payment is the stored one, not the text the cell held when editing began.
-        if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), payment, before.Collect))) return out;
+        if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), payment, before.Collect))) return out;
         shown.cell(TradeLine::CellUnpaid) = QString::number(left);
         return out;
     });
@@ -233,7 +228,7 @@ LedgerOutcome UpdateRowDC(dao::Database& db, TradeLine& line)
             != 1)
             return FailedOn(db, MsgDCWrite);
         LedgerOutcome out;
-        if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
+        if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), unpaid))) return out;
         shown.cell(TradeLine::CellAmount) = QString::number(amount);
         shown.cell(TradeLine::CellCollect) = QString::number(collect);
         shown.cell(TradeLine::CellUnpaid) = QString::number(unpaid);
@@ -266,7 +261,7 @@ LedgerOutcome UpdateRowAmount(dao::Database& db, TradeLine& line)
             != 1)
             return FailedOn(db, failure);
         LedgerOutcome out;
-        if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
+        if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), unpaid))) return out;
         if (!out.absorb(ApplyStockDelta(db, before.Section, shown.StockLinked, oilOf(before), quantity,
                 WholeLitres(before.Quantity))))
             return out;

@@ -6,11 +6,6 @@
 
 namespace {
 
-QString cuCodeOf(const TradeRow& row)
-{
-    return QString::number(row.CuCode);
-}
-
 // The stored litres of a goods row go back to its oil: into the stock from a sale, out of it for a
 // purchase; not linked, that oil's stock becomes 0.
 LedgerOutcome reverseLitres(dao::Database& db, const TradeLine& line, const TradeRow& row)
@@ -49,7 +44,7 @@ LedgerOutcome ChangeOil(dao::Database& db, TradeLine& line, const QString& newOi
             = text::roundHalfEven(oil->value(shown.TradeMode == SectionSale ? 2 : 1).toDouble());
 
         LedgerOutcome out;
-        if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), 0))) return out;
+        if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), 0))) return out;
         if (!out.absorb(reverseLitres(db, shown, before))) return out;
         if (db.execute(QStringLiteral(
                            "UPDATE Trade SET OCode = ?, OilName = ?, Cost = ?, Quantity = 0, SaleUnit = 0, "
@@ -101,7 +96,7 @@ LedgerOutcome ChangeCustomer(dao::Database& db, TradeLine& line, const QString& 
             if (!customer || customer->recordCount() == 0) return LedgerOutcome { LedgerStatus::Refused, {} };
 
             LedgerOutcome out;
-            if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), 0))) return out;
+            if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), 0))) return out;
             if (before.OCode > 0 && !out.absorb(reverseLitres(db, shown, before))) return out;
             QVariantList values { *code };
             for (int i = 0; i < 8; ++i)
@@ -126,9 +121,9 @@ LedgerOutcome ChangeToCollectRow(dao::Database& db, TradeLine& line)
     return RunLineWrite(
         db, line, MsgChangeToCollect, IsGoodsRow, [&](const TradeRow& before, TradeLine& shown) {
             LedgerOutcome out;
-            if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), 0))) return out;
+            if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), 0))) return out;
             if (!out.absorb(reverseLitres(db, shown, before))) return out;
-            const qint64 balance = NonPay(db, cuCodeOf(before));
+            const qint64 balance = NonPay(db, before.cuCodeText());
             if (db.execute(
                     QStringLiteral(
                         "UPDATE Trade SET Section = 5, OCode = -1, OilName = '', Quantity = 0, Cost = 0, "
@@ -154,7 +149,7 @@ LedgerOutcome ChangeToGoodsLine(dao::Database& db, TradeLine& line)
         if (!date) return LedgerOutcome::refused(MsgBadDate);
         LedgerOutcome out;
         // An older file's payment may carry a discount: the balance counted it, and it goes back too.
-        if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), 0, before.Collect + before.DC))) return out;
+        if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), 0, before.Collect + before.DC))) return out;
         if (db.execute(
                 QStringLiteral("UPDATE Trade SET Section = ?, DealDate = ?, Collect = 0, SaleUnit = 0, "
                                "SaleAll = 0, DC = 0, DeciDate = NULL, Decision = 0 WHERE Code = ?"),
@@ -191,7 +186,7 @@ LedgerOutcome ChangeUnitPrice(dao::Database& db, TradeLine& line)
                 != 1)
                 return FailedOn(db, MsgChangeUnitPrice);
             LedgerOutcome out;
-            if (!out.absorb(ApplyBalanceDelta(db, cuCodeOf(before), before.unpaid(), unpaid))) return out;
+            if (!out.absorb(ApplyBalanceDelta(db, before.cuCodeText(), before.unpaid(), unpaid))) return out;
             shown.cell(TradeLine::CellPrice) = NullToStr(QVariant(price));
             shown.cell(TradeLine::CellAmount) = QString::number(gross);
             shown.cell(TradeLine::CellDC) = QString::number(dc);

@@ -1,5 +1,6 @@
 #include "ledger/PaymentHistory.h"
 
+#include "core/EntryLimits.h"
 #include "core/TextHelpers.h"
 #include "core/WrittenRows.h"
 #include "ledger/LineValues.h"
@@ -12,11 +13,6 @@ namespace {
 // Trade.Decision of a payment settled in full and in part.
 constexpr int DecisionDone = 1;
 constexpr int DecisionPart = 2;
-
-bool fitsInt32(qint64 value)
-{
-    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
-}
 
 // What a correction or a deletion reads inside its transaction before it writes: the counterpart's
 // balance and the payment row, both still there and still belonging together.
@@ -114,7 +110,7 @@ LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QSt
     std::optional<qint64> listedStamp, qint64 newAmount)
 {
     // The range the message names (±2,147,483,647), so the lowest 32-bit value is refused with it too.
-    if (!fitsInt32(newAmount) || !fitsInt32(-newAmount)) return LedgerOutcome::refused(MsgAmountRange);
+    if (!FitsMoneyColumn(newAmount) || !FitsMoneyColumn(-newAmount)) return LedgerOutcome::refused(MsgAmountRange);
     dao::Transaction tx(db);
     if (!tx.isActive()) return FailedOn(db, MsgPaymentSaveFailed);
     if (std::optional<LedgerOutcome> stale = staleRefusal(db, rowCode, listedStamp, MsgPaymentSaveFailed))
@@ -123,7 +119,7 @@ LedgerOutcome CorrectPayment(dao::Database& db, const QString& cuCode, const QSt
     if (!rows) return FailedOn(db, MsgPaymentSaveFailed);
     const qint64 balance = rows->balance + rows->payment.Collect - newAmount;
     if (balance < 0) return LedgerOutcome::refused(MsgPaymentOverBalance);
-    if (!fitsInt32(balance)) return FailedOn(db, MsgPaymentSaveFailed);
+    if (!FitsMoneyColumn(balance)) return FailedOn(db, MsgPaymentSaveFailed);
     if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, rows->cuCode }) != 1)
         return FailedOn(db, MsgPaymentSaveFailed);
     if (db.execute(QStringLiteral("UPDATE Trade SET Collect = ? WHERE Code = ?"), { newAmount, rows->payment.Code })
@@ -144,7 +140,7 @@ LedgerOutcome DeletePayment(
     if (!rows) return FailedOn(db, MsgDeleteFailed);
     // The balance took the payment off with its discount (an older file's payments may carry one).
     const qint64 balance = rows->balance + rows->payment.Collect + rows->payment.DC;
-    if (!fitsInt32(balance)) return FailedOn(db, MsgDeleteFailed);
+    if (!FitsMoneyColumn(balance)) return FailedOn(db, MsgDeleteFailed);
     if (db.execute(QStringLiteral("UPDATE Customer SET TotNoPay = ? WHERE Code = ?"), { balance, rows->cuCode }) != 1)
         return FailedOn(db, MsgDeleteFailed);
     if (db.execute(QStringLiteral("DELETE FROM Trade WHERE Code = ?"), { rows->payment.Code }) != 1)

@@ -74,6 +74,8 @@ struct TradeRow {
     qint64 Stamp = 0; // read with the row
 
     bool isPayment() const { return Section == SectionCollect; }
+    // The counterpart code as the balance procedures take it.
+    QString cuCodeText() const { return QString::number(CuCode); }
     qint64 unpaid() const { return SaleAll - Collect; }
 };
 

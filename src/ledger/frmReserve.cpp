@@ -34,9 +34,9 @@
 namespace {
 
 // The window's outer size in twips, as it was drawn.
+namespace reserve {
 constexpr int kWidth = 9210, kHeight = 8130;
-
-const QString kDateMask = QStringLiteral("####-##-##");
+} // namespace reserve
 
 enum Field { InSearch = 0, InFrom = 1, InTo = 2 };
 
@@ -67,8 +67,8 @@ void frmReserve::buildControls()
     setFont(ui::formFont());
 
     txtInput[InSearch] = new QLineEdit(this);
-    txtInput[InFrom] = new ui::MaskEdit(kDateMask, this);
-    txtInput[InTo] = new ui::MaskEdit(kDateMask, this);
+    txtInput[InFrom] = new ui::MaskEdit(DateBoxMask, this);
+    txtInput[InTo] = new ui::MaskEdit(DateBoxMask, this);
     const char* const captions[] = { "판매처(&A)", "조회기간", nullptr };
     for (int i = 0; i < 3; ++i) {
         txtInput[size_t(i)]->setObjectName(QStringLiteral("txtInput_%1").arg(i));
@@ -160,7 +160,7 @@ void frmReserve::buildControls()
     main->addWidget(grdList, 1);
     main->addWidget(frame);
     grdList->setMinimumHeight(200);
-    SetFormSize(this, kWidth, kHeight);
+    SetFormSize(this, reserve::kWidth, reserve::kHeight);
 
     setTabOrder(txtInput[InSearch], txtInput[InFrom]);
     setTabOrder(txtInput[InFrom], txtInput[InTo]);

@@ -29,8 +29,6 @@
 
 namespace {
 
-const QString kDateMask = QStringLiteral("####-##-##");
-
 std::optional<QDate> boxDate(const ui::MaskEdit* box)
 {
     const QDate date = QDate::fromString(box->text().trimmed(), StoredDateFormat);
@@ -82,10 +80,10 @@ frmTermDel::frmTermDel(QWidget* parent)
     chkDelAll = new QCheckBox(QStringLiteral("기간을 입력하지 않고 모든 데이터 삭제"), this);
     chkDelAll->setObjectName(QStringLiteral("chkDelAll"));
     pnlTitle_2 = panel(this, "pnlTitle_2", QStringLiteral("삭제기간"));
-    txtInput_1 = new ui::MaskEdit(kDateMask, this);
+    txtInput_1 = new ui::MaskEdit(DateBoxMask, this);
     txtInput_1->setObjectName(QStringLiteral("txtInput_1"));
     pnlTitle_3 = panel(this, "pnlTitle_3", QStringLiteral("~"));
-    txtInput_2 = new ui::MaskEdit(kDateMask, this);
+    txtInput_2 = new ui::MaskEdit(DateBoxMask, this);
     txtInput_2->setObjectName(QStringLiteral("txtInput_2"));
     pnlTitle_0 = panel(this, "pnlTitle_0", QStringLiteral("거래처(&A)"));
     txtInput_0 = new QLineEdit(this);

@@ -57,7 +57,9 @@ namespace {
 
 // The window's frame in twips (15 a pixel), as it was drawn.
 constexpr int kTwips = 15;
+namespace trade {
 constexpr int kWidth = 15210, kHeight = 8910;
+} // namespace trade
 constexpr int kBarHeight = 465;
 constexpr int kGridTop = 510, kGridHeight = 4020;
 constexpr int kLastYearTop = 4545, kLastYearHeight = 3255;
@@ -72,7 +74,6 @@ constexpr int px(int twips)
 }
 
 const QColor kRed(255, 0, 0);
-const QColor kDeleting(255, 192, 192);
 
 const char* const kListIndex = "Trade_List";
 
@@ -417,7 +418,7 @@ void frmTrade::layoutControls()
         hintWidth = std::max(hintWidth, pnlCaption->fontMetrics().horizontalAdvance(s(hint)));
     hintWidth += 2 * pnlCaption->frameWidth() + 8;
     const int width
-        = std::max({ px(kWidth), grdList->widthForColumns(), saleLeft + hintWidth + 4 + buttonsWidth + 4 });
+        = std::max({ px(trade::kWidth), grdList->widthForColumns(), saleLeft + hintWidth + 4 + buttonsWidth + 4 });
     grdList->setGeometry(0, px(kGridTop), width, px(kLastYearTop + kLastYearHeight) - px(kGridTop));
     pnlLastyear->setGeometry(0, px(kLastYearTop), width, px(kLastYearHeight));
     const int titleHeight = lblLastYearTitle->sizeHint().height() + 4;
@@ -473,7 +474,7 @@ void frmTrade::layoutControls()
     pnlCaption->setProperty("saleLeft", saleLeft);
     pnlCaption->setProperty("purchaseLeft", lblSection->x());
     pnlCaption->setProperty("right", right);
-    setFixedSize(fullWidth, std::max(px(kHeight), px(kInfoTop) + infoHeight));
+    setFixedSize(fullWidth, std::max(px(trade::kHeight), px(kInfoTop) + infoHeight));
     placeHintLine();
 }
 
@@ -1275,7 +1276,7 @@ void frmTrade::kindEdited(int row, bool changed)
         grdList->setCellText(ColKind, row, QString());
         return;
     }
-    SetBlockBackColor(grdList, 1, row, TradeColCount, row, kDeleting);
+    SetBlockBackColor(grdList, 1, row, TradeColCount, row, DeletingRowColor);
     // Only the newest line may change its kind; any other is deleted and entered again.
     if (row < grdList->maxRows() - 1) {
         ui::showMessage(QStringLiteral("구분을 변경할 수 없습니다. 삭제후 다시 등록하세요."), QStringLiteral("구분 변경"),
@@ -1781,7 +1782,7 @@ void frmTrade::deleteLine(int row)
     TradeLine line = lineAt(row);
     if (!line.hasRow()) return;
     const QString cuCode = line.cell(ColCuCode);
-    SetBlockBackColor(grdList, 1, row, TradeColCount, row, kDeleting);
+    SetBlockBackColor(grdList, 1, row, TradeColCount, row, DeletingRowColor);
     if (ui::showMessage(QStringLiteral("선택하신 거래내역을 삭제하시겠습니까?"), QStringLiteral("거래내역 삭제"),
             ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
         != ui::Answer::Yes) {

@@ -11,6 +11,7 @@
 #include "ledger/frmReserve.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -35,11 +36,11 @@
 namespace {
 
 // The window's outer size in twips, as it was drawn.
+namespace tradereserve {
 constexpr int kWidth = 11730, kHeight = 8610;
+} // namespace tradereserve
 
-const QString kDateMask = QStringLiteral("####-##-##");
 const QString kTelMask = QStringLiteral("####-####");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kGeneral = QStringLiteral("일반고객");
 const QString kWhole = QStringLiteral("도매고객");
 // Another window of this program released or deleted the reservation being changed.
@@ -52,14 +53,14 @@ constexpr std::array<int, 6> kFields { frmTradeReserve::InSearch, frmTradeReserv
 
 QString todayText()
 {
-    return shell::today().toString(kDateFormat);
+    return shell::today().toString(StoredDateFormat);
 }
 
 // A date cell as the field shows it: the day when it is one, else nothing.
 QString dateText(const QString& cell)
 {
     const std::optional<QDate> date = ReserveDate(cell.left(10));
-    return date ? date->toString(kDateFormat) : QString();
+    return date ? date->toString(StoredDateFormat) : QString();
 }
 
 } // namespace
@@ -100,8 +101,8 @@ void frmTradeReserve::buildControls()
         const QString* mask;
     };
     const Field fields[] = { { InSearch, "검색(&F1)", nullptr }, { InName, "상 호 명", nullptr },
-        { InCard, "카드번호", nullptr }, { InTel, "전화번호", &kTelMask }, { InDealDate, "주문일자", &kDateMask },
-        { InRDate, "예약일자", &kDateMask } };
+        { InCard, "카드번호", nullptr }, { InTel, "전화번호", &kTelMask }, { InDealDate, "주문일자", &DateBoxMask },
+        { InRDate, "예약일자", &DateBoxMask } };
     for (const Field& f : fields) {
         QLineEdit* field = f.mask ? new ui::MaskEdit(*f.mask, fraInput) : new QLineEdit(fraInput);
         field->setObjectName(QStringLiteral("txtInput_%1").arg(f.index));
@@ -195,7 +196,7 @@ void frmTradeReserve::buildControls()
     main->addLayout(function);
     main->addWidget(grdList, 1);
     grdList->setMinimumHeight(200);
-    SetFormSize(this, kWidth, kHeight);
+    SetFormSize(this, tradereserve::kWidth, tradereserve::kHeight);
 
     QList<QWidget*> order;
     for (const int index : kFields)
@@ -685,7 +686,7 @@ bool frmTradeReserve::fieldKey(int index, int key)
         MoveFocus(key == Qt::Key_Down ? 0 : 1);
         return true;
     }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (!ui::isEnterKey(key)) return false;
     switch (index) {
     case InSearch:
         SearchCustomer();

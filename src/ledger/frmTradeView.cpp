@@ -18,14 +18,20 @@
 namespace {
 
 constexpr int kCols = 10;
+namespace tradeview {
 enum Col { ColDate = 1, ColName, ColOil, ColQuantity, ColAmount, ColDC, ColNet, ColCollect, ColUnpaid, ColCode };
+} // namespace tradeview
 
+namespace tradeview {
 const char* const kHeaders[kCols]
     = { "일자", "상호명", "석유명", "구매량", "구매금액", "D/C금액", "실구매액", "지불금액", "미불금액", "코드" };
+} // namespace tradeview
 // Columns 4, 5, 7, 8 and 9 by mode.
 const char* const kModeHeaders[2][5] = { { "구매량", "구매금액", "실구매액", "지불금액", "미불잔액" },
     { "판매량", "판매금액", "실판매액", "수 금 액", "미수잔액" } };
+namespace tradeview {
 const double kWidths[kCols] = { 9.5, 18, 12, 9, 11, 9, 11, 11, 11, 6 };
+} // namespace tradeview
 
 // The counterpart's goods lines of the mode: purchases of a supplier, or sales of the class.
 const QString kKind = QStringLiteral(" FROM Trade WHERE CuCode = ? AND Section = ? AND CuSection = ? AND Reserve = 0");
@@ -44,16 +50,16 @@ frmTradeView::frmTradeView(QWidget* parent)
     grdList->setMaxCols(kCols);
     grdList->setEditable(false);
     for (int col = 1; col <= kCols; ++col) {
-        grdList->setCellText(col, 0, QString::fromUtf8(kHeaders[col - 1]));
-        grdList->setColWidth(col, kWidths[col - 1]);
+        grdList->setCellText(col, 0, QString::fromUtf8(tradeview::kHeaders[col - 1]));
+        grdList->setColWidth(col, tradeview::kWidths[col - 1]);
     }
-    grdList->setNumberFormat(ColQuantity, grid::NumberFormat { 2, true, -1e15, 1e15 });
-    for (const int col : { ColAmount, ColDC, ColNet, ColCollect, ColUnpaid })
+    grdList->setNumberFormat(tradeview::ColQuantity, grid::NumberFormat { 2, true, -1e15, 1e15 });
+    for (const int col : { tradeview::ColAmount, tradeview::ColDC, tradeview::ColNet, tradeview::ColCollect, tradeview::ColUnpaid })
         grdList->setNumberFormat(col, grid::NumberFormat { 0, true, -1e15, 1e15 });
-    grdList->setNumberFormat(ColCode, grid::NumberFormat { 0, false, -1e15, 1e15 });
-    grdList->fitColWidth(ColName, widest::firmName());
+    grdList->setNumberFormat(tradeview::ColCode, grid::NumberFormat { 0, false, -1e15, 1e15 });
+    grdList->fitColWidth(tradeview::ColName, widest::firmName());
     // A whole date in whatever font the list is drawn in.
-    grdList->fitColWidth(ColDate, QStringLiteral("0000-00-00"));
+    grdList->fitColWidth(tradeview::ColDate, QStringLiteral("0000-00-00"));
 
     lblSum = new QLabel(QStringLiteral("합계:"), this);
     lblSum->setObjectName(QStringLiteral("lblSum"));
@@ -88,7 +94,7 @@ void frmTradeView::InitForm(const QString& strCusCode, quint8 byMode, quint8 byG
     CusCode = strCusCode;
     Mode = byMode;
     Gubun = byGubun;
-    const int modeCols[] = { ColQuantity, ColAmount, ColNet, ColCollect, ColUnpaid };
+    const int modeCols[] = { tradeview::ColQuantity, tradeview::ColAmount, tradeview::ColNet, tradeview::ColCollect, tradeview::ColUnpaid };
     for (int i = 0; i < 5; ++i)
         grdList->setCellText(modeCols[i], 0, QString::fromUtf8(kModeHeaders[byMode][i]));
 

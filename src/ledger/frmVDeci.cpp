@@ -25,9 +25,6 @@
 
 namespace {
 
-const QColor kDeleting(255, 192, 192);
-const QColor kWhite(255, 255, 255);
-
 // The widest amount a money column holds.
 const QString kWidestAmount = QStringLiteral("-2,147,483,648");
 
@@ -202,7 +199,7 @@ void frmVDeci::btnDel_Click()
     const int row = grdList->activeRow();
     const QString code = GetCellText(grdList, ColCode, row);
     if (code.isEmpty()) return;
-    SetBlockBackColor(grdList, 1, row, ColCode, row, kDeleting);
+    SetBlockBackColor(grdList, 1, row, ColCode, row, DeletingRowColor);
     const ui::Answer answer = ui::showMessage(QStringLiteral("선택하신 결재내역을 삭제하시겠습니까?"),
         QStringLiteral("결재 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes);
     if (answer == ui::Answer::Yes && ActiveDB) {
@@ -210,7 +207,7 @@ void frmVDeci::btnDel_Click()
         InitForm(m_mode);
         for (const QString& message : out.messages) ui::showMessage(message, AppTitle);
     }
-    SetBlockBackColor(grdList, 1, row, ColCode, row, kWhite);
+    SetBlockBackColor(grdList, 1, row, ColCode, row, PlainRowColor);
 }
 
 void frmVDeci::btnExit_Click()

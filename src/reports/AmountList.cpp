@@ -1,6 +1,7 @@
 #include "reports/AmountList.h"
 
 #include "platform/dao/Database.h"
+#include "reports/ReportLookups.h"
 
 #include <QHash>
 #include <string>
@@ -9,8 +10,10 @@
 
 namespace {
 
+namespace amountlist {
 const QString& kWorkTable = AmountWorkTable;
 constexpr int kNameSize = 30;
+} // namespace amountlist
 
 // The counterparts with a running balance; a running balance of 0 now leaves one out whatever its
 // period held.
@@ -55,11 +58,6 @@ struct DateBounds
         return !hasLast || (date && *date <= std::string_view(last));
     }
 };
-
-qint64 wholeOf(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
 
 struct Figures
 {
@@ -202,7 +200,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     if (!balances) return std::nullopt;
     QHash<qint64, qint64> running;
     for (balances->moveFirst(); !balances->eof(); balances->moveNext())
-        running.insert(balances->value(0).toLongLong(), wholeOf(balances->value(1)));
+        running.insert(balances->value(0).toLongLong(), WholeOf(balances->value(1)));
 
     sheet.rows.reserve(counterparts->recordCount());
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext()) {
@@ -230,18 +228,18 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
 
 bool CreateAmountWorkTable(const DbPtr& db)
 {
-    return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("CName", kNameSize), WorkSum("PrevAmount"), WorkSum("SaleAll"), WorkSum("DC"),
+    return CreateWorkTable(db, amountlist::kWorkTable,
+        { WorkSeq(), WorkText("CName", amountlist::kNameSize), WorkSum("PrevAmount"), WorkSum("SaleAll"), WorkSum("DC"),
             WorkSum("Collect"), WorkSum("NoPay") });
 }
 
 WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet)
 {
-    WorkTableFill fill(db, kWorkTable, { "Seq", "CName", "PrevAmount", "SaleAll", "DC", "Collect", "NoPay" },
+    WorkTableFill fill(db, amountlist::kWorkTable, { "Seq", "CName", "PrevAmount", "SaleAll", "DC", "Collect", "NoPay" },
         CreateAmountWorkTable);
     qint64 seq = 0;
     for (const AmountRow& row : sheet.rows) {
-        if (!fill.add({ ++seq, row.name.left(kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance }))
+        if (!fill.add({ ++seq, row.name.left(amountlist::kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance }))
             break;
     }
     return fill.finish();

@@ -27,6 +27,7 @@
 
 namespace {
 
+namespace decilist {
 constexpr int kCols = 4;
 constexpr int kDesignedRows = 500;
 constexpr int kNameCol = 1, kDateCol = 2, kAmountCol = 3, kCodeCol = 4;
@@ -34,6 +35,7 @@ constexpr int kNameCol = 1, kDateCol = 2, kAmountCol = 3, kCodeCol = 4;
 constexpr int kDesignedWidth = 367;
 constexpr int kDesignedHeight = 360;
 const QColor kSubtotalColor(192, 255, 192);
+} // namespace decilist
 
 const char* const kListSql
     = "SELECT CuComp, Tel_Home, DeciDate, Collect, CuCode FROM Trade"
@@ -74,25 +76,25 @@ FrmDeciList::FrmDeciList()
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
-    grdList->setMaxCols(kCols);
-    grdList->setMaxRows(kDesignedRows);
-    grdList->setColHidden(kCodeCol, true);
-    grdList->setCellText(kNameCol, 0, QStringLiteral("상호/약칭명"));
-    grdList->setCellText(kDateCol, 0, QStringLiteral("일자"));
-    grdList->setCellText(kAmountCol, 0, QStringLiteral("수금금액"));
-    grdList->setCellText(kCodeCol, 0, QStringLiteral("코드"));
+    grdList->setMaxCols(decilist::kCols);
+    grdList->setMaxRows(decilist::kDesignedRows);
+    grdList->setColHidden(decilist::kCodeCol, true);
+    grdList->setCellText(decilist::kNameCol, 0, QStringLiteral("상호/약칭명"));
+    grdList->setCellText(decilist::kDateCol, 0, QStringLiteral("일자"));
+    grdList->setCellText(decilist::kAmountCol, 0, QStringLiteral("수금금액"));
+    grdList->setCellText(decilist::kCodeCol, 0, QStringLiteral("코드"));
     grid::NumberFormat amount;
     amount.decimals = 0;
     // A counterpart's subtotal over a long period may pass the designed range; it still shows.
     amount.minimum = -999999999999999.0;
     amount.maximum = 999999999999999.0;
-    grdList->setNumberFormat(kAmountCol, amount);
-    grdList->setColWidth(kNameCol, 20.75);
-    grdList->setColWidth(kDateCol, 10);
-    grdList->setColWidth(kAmountCol, 11.87);
-    grdList->fitColWidth(kNameCol, widest::firmName());
-    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
-    grdList->fitColWidth(kAmountCol, QStringLiteral("-999,999,999"));
+    grdList->setNumberFormat(decilist::kAmountCol, amount);
+    grdList->setColWidth(decilist::kNameCol, 20.75);
+    grdList->setColWidth(decilist::kDateCol, 10);
+    grdList->setColWidth(decilist::kAmountCol, 11.87);
+    grdList->fitColWidth(decilist::kNameCol, widest::firmName());
+    grdList->fitColWidth(decilist::kDateCol, QStringLiteral("2026-12-31"));
+    grdList->fitColWidth(decilist::kAmountCol, QStringLiteral("-999,999,999"));
     grdList->setMinimumWidth(grdList->widthForColumns());
 
     SSPanel3 = new QLabel(QStringLiteral("< 총    금    액 >"), this);
@@ -122,7 +124,7 @@ FrmDeciList::FrmDeciList()
     main->addWidget(pnlFunction);
     main->addWidget(grdList, 1);
     main->addLayout(total);
-    setMinimumSize(kDesignedWidth, kDesignedHeight);
+    setMinimumSize(decilist::kDesignedWidth, decilist::kDesignedHeight);
     KeepFixedSize(this);
 
     setTabOrder(txtInput_0, txtInput_1);
@@ -140,7 +142,7 @@ void FrmDeciList::InitForm(int mode, const QString& sDate1, const QString& sDate
     byMode = mode;
     const bool payments = byMode == CuSupplier;
     setWindowTitle(payments ? QStringLiteral("기간내 지불내역") : QStringLiteral("기간내 수금내역"));
-    grdList->setCellText(kAmountCol, 0, payments ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(decilist::kAmountCol, 0, payments ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
     txtInput_0->setText(sDate1);
     txtInput_1->setText(sDate2);
     RefreshList();
@@ -154,8 +156,8 @@ void FrmDeciList::btnFind_Click()
 void FrmDeciList::RefreshList()
 {
     if (m_filled > 0) {
-        ClearBlock(grdList, 1, 1, kCols, m_filled);
-        grdList->setBlockBackColor(1, 1, kCols, m_filled, QColor());
+        ClearBlock(grdList, 1, 1, decilist::kCols, m_filled);
+        grdList->setBlockBackColor(1, 1, decilist::kCols, m_filled, QColor());
     }
     m_filled = 0;
     txtSum->setText(QStringLiteral("0"));
@@ -200,13 +202,13 @@ void FrmDeciList::RefreshList()
     }
     const int filled = int(names.size());
     // Past the designed rows the grid grows: every line stays in sight.
-    grdList->setMaxRows(std::max(kDesignedRows, filled));
-    grdList->setColumnTexts(kNameCol, 1, std::move(names));
-    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
-    grdList->setColumnValues(kAmountCol, 1, amounts);
-    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
+    grdList->setMaxRows(std::max(decilist::kDesignedRows, filled));
+    grdList->setColumnTexts(decilist::kNameCol, 1, std::move(names));
+    grdList->setColumnTexts(decilist::kDateCol, 1, std::move(dates));
+    grdList->setColumnValues(decilist::kAmountCol, 1, amounts);
+    grdList->setColumnTexts(decilist::kCodeCol, 1, std::move(codes));
     for (int row : subtotalRows)
-        grdList->setBlockBackColor(1, row, kCols, row, kSubtotalColor);
+        grdList->setBlockBackColor(1, row, decilist::kCols, row, decilist::kSubtotalColor);
     m_filled = filled;
     txtSum->setText(wholeText(total));
 }

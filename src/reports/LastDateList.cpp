@@ -12,6 +12,7 @@
 
 namespace {
 
+namespace lastdatelist {
 const QString& kWorkTable = LastDateWorkTable;
 constexpr int kNameSize = 30;
 constexpr int kOilSize = 20;
@@ -20,6 +21,7 @@ constexpr int kOilSize = 20;
 const char* const kLinesSql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2, DealDate, OilName, "
                               "Quantity, SaleUnit, DC, Collect,"
                               " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
+} // namespace lastdatelist
 
 // Oil names looked up by the bytes a line holds, without making a string of them.
 struct OilHash
@@ -79,7 +81,7 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
     // A name typed but never searched for chooses nobody.
     if (filter.codeFilter && !filter.code) return sheet;
 
-    QString sql = QString::fromLatin1(kLinesSql);
+    QString sql = QString::fromLatin1(lastdatelist::kLinesSql);
     // One counterpart's lines are a handful: read through its index, not by walking the class.
     if (filter.codeFilter) sql.remove(QStringLiteral(" NOT INDEXED"));
     QVariantList params { filter.mode == 0 ? int(SectionPurchase) : int(SectionSale) };
@@ -211,20 +213,20 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
 
 bool CreateLastDateWorkTable(const DbPtr& db)
 {
-    return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("CName", kNameSize), WorkDate("DealDate"), WorkText("OName", kOilSize),
+    return CreateWorkTable(db, lastdatelist::kWorkTable,
+        { WorkSeq(), WorkText("CName", lastdatelist::kNameSize), WorkDate("DealDate"), WorkText("OName", lastdatelist::kOilSize),
             WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"), WorkSum("Collect"), WorkSum("NonPay") });
 }
 
 WorkTableWrite WriteLastDateWorkTable(const DbPtr& db, const LastDateSheet& sheet)
 {
-    WorkTableFill fill(db, kWorkTable,
+    WorkTableFill fill(db, lastdatelist::kWorkTable,
         { "Seq", "CName", "DealDate", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay" },
         CreateLastDateWorkTable);
     qint64 seq = 0;
     for (const LastDateRow& row : sheet.rows) {
         const QVariant date = row.date.isEmpty() ? QVariant() : QVariant(row.date);
-        if (!fill.add({ ++seq, row.name.left(kNameSize), date, row.oil.left(kOilSize), row.quantity, row.sale,
+        if (!fill.add({ ++seq, row.name.left(lastdatelist::kNameSize), date, row.oil.left(lastdatelist::kOilSize), row.quantity, row.sale,
                 row.dc, row.collect, row.unpaid }))
             break;
     }

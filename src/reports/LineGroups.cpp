@@ -107,3 +107,16 @@ void LineGroups::setMark(uint32_t mark)
     Q_ASSERT(m_found != kNone);
     std::memcpy(m_nodes.data() + m_found + offsetof(NodeHead, mark), &mark, sizeof mark);
 }
+
+QString FoldedText(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
+            QString out = text;
+            for (QChar& d : out)
+                if (d.unicode() >= 'A' && d.unicode() <= 'Z') d = QChar(d.unicode() + ('a' - 'A'));
+            return out;
+        }
+    }
+    return text;
+}

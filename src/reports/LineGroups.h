@@ -6,6 +6,7 @@
 
 #include "platform/shell/BigBlocks.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
@@ -13,6 +14,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// The text as the database compares it in a group or an order: the 26 Latin capitals folded to small
+// letters, every other character as it is.
+QString FoldedText(const QString& text);
 
 namespace dao {
 class RowView;

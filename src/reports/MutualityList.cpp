@@ -21,9 +21,11 @@
 
 namespace {
 
+namespace mutualitylist {
 constexpr int kNameSize = 30;
 constexpr int kDateSize = 10;
 constexpr int kOilSize = 20;
+} // namespace mutualitylist
 constexpr int kFigureSize = 20;
 
 using Query = ReportQuery;
@@ -102,6 +104,7 @@ Query periodQuery(const ReportFilter& f, bool inParts)
     return q;
 }
 
+namespace mutualitylist {
 enum Column { kCode, kComp, kPhone, kDate, kOil, kPrice, kQuantity, kSaleUnit, kDc, kCollect, kUnpaid, kSection,
     kListed, kInSubtotal, kSince };
 
@@ -118,6 +121,7 @@ struct Line
     double quantity;
     qint64 saleUnit, dc, collect, unpaid;
 };
+} // namespace mutualitylist
 
 struct Subtotal
 {
@@ -145,6 +149,7 @@ struct PartnerTotal
 };
 
 // One part of the pass, read on a thread of its own.
+namespace mutualitylist {
 struct PassPart
 {
     PassNames names;
@@ -183,11 +188,12 @@ struct PassPart
             line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
 };
+} // namespace mutualitylist
 
 // The grid's order: partner, day, goods before payments, oil, price, then the names (NOCASE); a
 // partner's lines of one day, oil and price under one name are one row. Lines that tie keep the
 // order they were read in.
-int compareLines(const Line& a, const Line& b)
+int compareLines(const mutualitylist::Line& a, const mutualitylist::Line& b)
 {
     if (a.code != b.code) return a.code < b.code ? -1 : 1;
     if (a.noCode != b.noCode) return a.noCode ? -1 : 1;
@@ -226,14 +232,14 @@ struct Layout
 
 shell::TestHook<void()> betweenReads;
 
-std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filter)
+std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFilter& filter)
 {
     MutualitySheet sheet;
     if (!db) return std::nullopt;
 
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
-    std::vector<PassPart> parts(static_cast<size_t>(partCount));
+    std::vector<mutualitylist::PassPart> parts(static_cast<size_t>(partCount));
     // The year's pass reads on connections of its own; what earlier windows' reads left mapped of the
     // file goes from the program's memory before the year's lines come.
     std::optional<StraightRead> once;
@@ -258,7 +264,7 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     // The parts' sums in one table before the lines are sorted: each part's holds a slot for every
     // partner of the year.
     CodeSlots<PartnerTotal> totals;
-    for (PassPart& part : parts) {
+    for (mutualitylist::PassPart& part : parts) {
         part.sums.forEach([&](qint64 code, const PartnerSums& s) {
             PartnerTotal& total = totals[code];
             total.subtotal.unlistedQuantity += s.subtotal.unlistedQuantity;
@@ -271,18 +277,18 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
         part.sums.clear();
     }
 
-    for (PassPart& part : parts) {
+    for (mutualitylist::PassPart& part : parts) {
         part.dates.makeShown();
         part.oils.makeShown();
     }
     size_t rowCount = 0;
-    std::vector<PassBucket<Line, 1>> buckets = SortInBuckets<Line, 1>(
-        parts, [](PassPart& part) { return std::array { &part.lines }; }, partCount,
-        [](size_t, const Line& a, const Line& b) { return compareLines(a, b); },
-        [](size_t, const PassLines<Line>& lines) {
+    std::vector<PassBucket<mutualitylist::Line, 1>> buckets = SortInBuckets<mutualitylist::Line, 1>(
+        parts, [](mutualitylist::PassPart& part) { return std::array { &part.lines }; }, partCount,
+        [](size_t, const mutualitylist::Line& a, const mutualitylist::Line& b) { return compareLines(a, b); },
+        [](size_t, const PassLines<mutualitylist::Line>& lines) {
             // A row per group and two per partner.
             return CountGroups(lines, compareLines)
-                + 2 * CountGroups(lines, [](const Line& a, const Line& b) { return a.code == b.code ? 0 : 1; });
+                + 2 * CountGroups(lines, [](const mutualitylist::Line& a, const mutualitylist::Line& b) { return a.code == b.code ? 0 : 1; });
         },
         rowCount);
     if (rowCount == 0) return sheet;
@@ -310,13 +316,13 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
     };
 
     shell::runSideBySide(int(buckets.size()), [&](int b) {
-        PassLines<Line>& lines = buckets[size_t(b)].lines[0];
+        PassLines<mutualitylist::Line>& lines = buckets[size_t(b)].lines[0];
         Layout& bucket = layouts[size_t(b)];
         if (lines.empty()) return;
         size_t row = buckets[size_t(b)].firstRow[0];
         qint64 running = 0;
         qint64 litres = 0;
-        GroupLines(lines, compareLines, [&](const Line& first) {
+        GroupLines(lines, compareLines, [&](const mutualitylist::Line& first) {
             const qint64 code = first.code;
             if (bucket.partners.empty() || bucket.partners.back().code != code) {
                 if (!bucket.partners.empty()) {
@@ -394,7 +400,7 @@ std::optional<MutualitySheet> readList(const DbPtr& db, const ReportFilter& filt
 
 std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
 {
-    return ListOrRefusal([&] { return readList(db, filter); });
+    return ListOrRefusal([&] { return readMutualityList(db, filter); });
 }
 
 void SetMutualityBetweenReadsForTests(std::function<void()> hook)
@@ -467,6 +473,7 @@ namespace {
 
 // The rows the report file prints, one a listed row (Seq from 1), texts cut to the sizes the
 // print's columns were drawn for, made as the pages are laid out.
+namespace mutualitylist {
 class PrintRows final : public rows::RowSource
 {
 public:
@@ -503,10 +510,11 @@ private:
     mutable int m_row = -1;
     mutable std::array<QString, 9> m_texts;
 };
+} // namespace mutualitylist
 
 } // namespace
 
 std::shared_ptr<const rows::RowSource> MutualityPrintRows(std::shared_ptr<const MutualitySheet> sheet, int mode)
 {
-    return std::make_shared<PrintRows>(std::move(sheet), mode);
+    return std::make_shared<mutualitylist::PrintRows>(std::move(sheet), mode);
 }

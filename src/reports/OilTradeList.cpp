@@ -8,29 +8,17 @@
 
 namespace {
 
+namespace oiltradelist {
 const QString& kWorkTable = OilTradeWorkTable;
 constexpr int kNameSize = 20;
 
 // A year of goods lines is most of the ledger: read straight through once and summed here, rather
 // than sorted by the database for its grouping. An empty or Null name never forms a group.
 const char* const kLinesSql = "SELECT OCode, OilName, Quantity, SaleUnit, DC, Collect, SaleAll FROM Trade ";
+} // namespace oiltradelist
 const char* const kAllWhere = "NOT INDEXED WHERE Reserve = 0 AND Section = ? AND OCode > 0 AND OilName <> ''";
 const char* const kOneWhere
     = "WHERE CuCode = ? AND Section = ? AND Reserve = 0 AND OCode > 0 AND OilName <> ''";
-
-// Names group as the database compares them: ASCII letters without regard to case.
-QString folded(const QString& name)
-{
-    for (QChar c : name) {
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
-            QString out = name;
-            for (QChar& d : out)
-                if (d.unicode() >= 'A' && d.unicode() <= 'Z') d = QChar(d.unicode() + ('a' - 'A'));
-            return out;
-        }
-    }
-    return name;
-}
 
 } // namespace
 
@@ -41,7 +29,7 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilte
     if (filter.codeFilter && !filter.code) return sheet;
 
     const int section = filter.mode == 0 ? int(SectionPurchase) : int(SectionSale);
-    QString sql = QString::fromLatin1(kLinesSql);
+    QString sql = QString::fromLatin1(oiltradelist::kLinesSql);
     QVariantList params;
     if (filter.codeFilter) {
         sql += QString::fromLatin1(kOneWhere);
@@ -81,7 +69,7 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilte
     if (!passed) return std::nullopt;
     std::sort(sheet.rows.begin(), sheet.rows.end(), [](const OilTradeRow& a, const OilTradeRow& b) {
         if (a.oilCode != b.oilCode) return a.oilCode < b.oilCode;
-        return folded(a.name) < folded(b.name);
+        return FoldedText(a.name) < FoldedText(b.name);
     });
     for (const OilTradeRow& row : sheet.rows) {
         sheet.quantityTotal += text::roundHalfEven(row.quantity);
@@ -95,18 +83,18 @@ std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilte
 
 bool CreateOilTradeWorkTable(const DbPtr& db)
 {
-    return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("OName", kNameSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
+    return CreateWorkTable(db, oiltradelist::kWorkTable,
+        { WorkSeq(), WorkText("OName", oiltradelist::kNameSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
             WorkSum("Collect"), WorkSum("NonPay") });
 }
 
 WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& sheet)
 {
-    WorkTableFill fill(db, kWorkTable, { "Seq", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay" },
+    WorkTableFill fill(db, oiltradelist::kWorkTable, { "Seq", "OName", "Quantity", "SaleAll", "DC", "Collect", "NonPay" },
         CreateOilTradeWorkTable);
     qint64 seq = 0;
     for (const OilTradeRow& row : sheet.rows) {
-        if (!fill.add({ ++seq, row.name.left(kNameSize), text::roundHalfEven(row.quantity), row.sale, row.dc,
+        if (!fill.add({ ++seq, row.name.left(oiltradelist::kNameSize), text::roundHalfEven(row.quantity), row.sale, row.dc,
                 row.collect, row.unpaid }))
             break;
     }

@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString kDateMask = QStringLiteral("####-##-##");
-
 // The totals come after every formula a window sets.
 constexpr int kTotalsFormula = 100;
 
@@ -86,9 +84,9 @@ void ReportFrame::buildControls()
     txtInput_0->setObjectName(QStringLiteral("txtInput_0"));
     ui::fitLineEditTo(txtInput_0, widest::firmName());
     pnlTitle[0]->setBuddy(txtInput_0);
-    txtInput_1 = new ui::MaskEdit(kDateMask, frmeInput_0);
+    txtInput_1 = new ui::MaskEdit(DateBoxMask, frmeInput_0);
     txtInput_1->setObjectName(QStringLiteral("txtInput_1"));
-    txtInput_2 = new ui::MaskEdit(kDateMask, frmeInput_0);
+    txtInput_2 = new ui::MaskEdit(DateBoxMask, frmeInput_0);
     txtInput_2->setObjectName(QStringLiteral("txtInput_2"));
     for (QLineEdit* box : { static_cast<QLineEdit*>(txtInput_1), static_cast<QLineEdit*>(txtInput_2) })
         box->setAlignment(Qt::AlignRight);

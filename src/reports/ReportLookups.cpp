@@ -13,12 +13,12 @@ const char* const kPrevTransferSql
       " (SELECT Sum(ifnull(Collect, 0) + ifnull(DC, 0)) FROM Trade"
       " WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
 
-qint64 wholeOf(const QVariant& v)
+} // namespace
+
+qint64 WholeOf(const QVariant& v)
 {
     return v.isNull() ? 0 : v.toLongLong();
 }
-
-} // namespace
 
 qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDate)
 {
@@ -26,7 +26,7 @@ qint64 PrevTransferOn(const DbPtr& db, const QString& sCode, const QString& sDat
     if (!code || !db) return 0;
     RsPtr rs = OpenDBOn(QString::fromLatin1(kPrevTransferSql), db, { *code, sDate });
     if (!rs || rs->eof()) return 0;
-    return wholeOf(rs->value(0)) + wholeOf(rs->value(2)) - wholeOf(rs->value(1));
+    return WholeOf(rs->value(0)) + WholeOf(rs->value(2)) - WholeOf(rs->value(1));
 }
 
 std::optional<QHash<qint64, qint64>> RegisterBalances(const DbPtr& db)

@@ -7,7 +7,11 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <optional>
+
+// A whole figure a sum or a column gave; a Null (no lines) reads as 0.
+qint64 WholeOf(const QVariant& v);
 
 // The balance carried into sDate ("YYYY-MM-DD"): TotNoPay, with every goods line (SaleAll - Collect)
 // dated on or after sDate taken off and every payment decided on or after it added back as the ledger

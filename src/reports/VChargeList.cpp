@@ -15,8 +15,10 @@ namespace {
 
 const QString& kWorkTable = VChargeWorkTable;
 constexpr int kChargeSize = 10;
+namespace vchargelist {
 constexpr int kNameSize = 20;
 constexpr int kOilSize = 20;
+} // namespace vchargelist
 
 QString shown(std::optional<std::string_view> bytes)
 {
@@ -156,8 +158,8 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
 bool CreateVChargeWorkTable(const DbPtr& db)
 {
     return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", kNameSize),
-            WorkText("OName", kOilSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
+        { WorkSeq(), WorkText("Charge", kChargeSize), WorkText("CName", vchargelist::kNameSize),
+            WorkText("OName", vchargelist::kOilSize), WorkSum("Quantity"), WorkSum("SaleAll"), WorkSum("DC"),
             WorkSum("Collect"), WorkSum("NonPay"), WorkDate("DealDate"), WorkSum("StaffQuantity") });
 }
 
@@ -197,8 +199,8 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
         }
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
-        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(kNameSize),
-                row.oil.left(kOilSize), VChargeLitres(row), row.sale, row.dc, row.collect,
+        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(vchargelist::kNameSize),
+                row.oil.left(vchargelist::kOilSize), VChargeLitres(row), row.sale, row.dc, row.collect,
                 row.nonPay, dated ? QVariant(row.date) : QVariant(), staffQuantity[size_t(seq - 1)] }))
             break;
     }

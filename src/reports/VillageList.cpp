@@ -14,6 +14,7 @@
 
 namespace {
 
+namespace villagelist {
 const QString& kWorkTable = VillageWorkTable;
 constexpr int kPhoneSize = 14;
 constexpr int kAddrSize = 100;
@@ -26,21 +27,13 @@ constexpr qint64 kIndexedDays = 62;
 const char* const kPostSql = "SELECT DISTINCT Code FROM PostCode WHERE Village LIKE ?";
 const char* const kLinesSql
     = "SELECT Section, CuSection, Post, CuCode, CuAddr1, Tel_Home, Quantity, SaleUnit FROM Trade ";
-
-// Texts compare as the database compares them: ASCII letters without regard to case.
-QString folded(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
-    return out;
-}
+} // namespace villagelist
 
 bool indexedPeriod(const QString& first, const QString& last)
 {
     const QDate from = QDate::fromString(first, QStringLiteral("yyyy-MM-dd"));
     const QDate to = QDate::fromString(last, QStringLiteral("yyyy-MM-dd"));
-    return from.isValid() && to.isValid() && from.daysTo(to) <= kIndexedDays;
+    return from.isValid() && to.isValid() && from.daysTo(to) <= villagelist::kIndexedDays;
 }
 
 } // namespace
@@ -56,7 +49,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     if (!db) return std::nullopt;
 
     RsPtr posts = OpenDBOn(
-        QString::fromLatin1(kPostSql), db, { QStringLiteral("*") + filter.district + QStringLiteral("*") });
+        QString::fromLatin1(villagelist::kPostSql), db, { QStringLiteral("*") + filter.district + QStringLiteral("*") });
     if (!posts) return std::nullopt;
     std::unordered_set<std::string> passing;
     for (posts->moveFirst(); !posts->eof(); posts->moveNext()) {
@@ -65,7 +58,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         passing.insert(std::move(code));
     }
 
-    QString sql = QString::fromLatin1(kLinesSql);
+    QString sql = QString::fromLatin1(villagelist::kLinesSql);
     sql += indexedPeriod(filter.first, filter.last) ? QStringLiteral("WHERE Section IN (0, 1)")
                                                     : QStringLiteral("NOT INDEXED WHERE Section IN (0, 1)");
     QVariantList params;
@@ -166,7 +159,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     // that its own code begins with.
     std::unordered_set<std::string> prefixes;
     for (const std::string& code : postCodes)
-        prefixes.insert(code.substr(0, kPostPrefix));
+        prefixes.insert(code.substr(0, villagelist::kPostPrefix));
     std::unordered_map<uint64_t, size_t> groups; // prefix's post << 32 | customer
     std::vector<std::vector<std::pair<uint32_t, size_t>>> prefixesOfPost(
         postCodes.size()); // (prefix id, length)
@@ -175,7 +168,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
         auto& spread = prefixesOfPost[sum.post];
         if (spread.empty()) {
             const std::string& code = postCodes[sum.post];
-            for (size_t length = 1; length <= std::min(kPostPrefix, code.size()); ++length) {
+            for (size_t length = 1; length <= std::min(villagelist::kPostPrefix, code.size()); ++length) {
                 std::string p = code.substr(0, length);
                 if (!prefixes.contains(p)) continue;
                 const uint32_t id = prefixIds.emplace(std::move(p), uint32_t(prefixIds.size())).first->second;
@@ -205,7 +198,7 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
     order.reserve(sheet.rows.size());
     for (size_t i = 0; i < sheet.rows.size(); ++i) {
         const VillageRow& r = sheet.rows[i];
-        order.emplace_back(Key { r.post, folded(r.addr), folded(r.phone), r.code }, i);
+        order.emplace_back(Key { r.post, FoldedText(r.addr), FoldedText(r.phone), r.code }, i);
     }
     std::sort(order.begin(), order.end());
     std::vector<VillageRow> sorted;
@@ -223,17 +216,17 @@ std::optional<VillageSheet> ReadVillageList(const DbPtr& db, const VillageFilter
 
 bool CreateVillageWorkTable(const DbPtr& db)
 {
-    return CreateWorkTable(db, kWorkTable,
-        { WorkSeq(), WorkText("Phone", kPhoneSize), WorkText("Addr", kAddrSize), WorkSum("Quant"),
+    return CreateWorkTable(db, villagelist::kWorkTable,
+        { WorkSeq(), WorkText("Phone", villagelist::kPhoneSize), WorkText("Addr", villagelist::kAddrSize), WorkSum("Quant"),
             WorkSum("Sale"), WorkSum("SaleCount") });
 }
 
 WorkTableWrite WriteVillageWorkTable(const DbPtr& db, const VillageSheet& sheet)
 {
-    WorkTableFill fill(db, kWorkTable, { "Seq", "Phone", "Addr", "Quant", "Sale", "SaleCount" }, CreateVillageWorkTable);
+    WorkTableFill fill(db, villagelist::kWorkTable, { "Seq", "Phone", "Addr", "Quant", "Sale", "SaleCount" }, CreateVillageWorkTable);
     qint64 seq = 0;
     for (const VillageRow& row : sheet.rows) {
-        if (!fill.add({ ++seq, row.phone.left(kPhoneSize), row.addr.left(kAddrSize), VillageQuantity(row),
+        if (!fill.add({ ++seq, row.phone.left(villagelist::kPhoneSize), row.addr.left(villagelist::kAddrSize), VillageQuantity(row),
                 row.sale.value_or(0), row.count }))
             break;
     }

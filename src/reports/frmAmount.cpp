@@ -14,35 +14,37 @@
 
 namespace {
 
+namespace amount {
 constexpr int kCols = 7;
 constexpr int kMinRows = 30;
 constexpr int kNameCol = 1, kPrevCol = 2, kSaleCol = 3, kDcCol = 4, kCollectCol = 5, kBalanceCol = 6, kCodeCol = 7;
+} // namespace amount
 
 } // namespace
 
 frmAmount::frmAmount()
-    : ReportFrame(AmountWorkTable, kCols, kMinRows, kCodeCol)
+    : ReportFrame(AmountWorkTable, amount::kCols, amount::kMinRows, amount::kCodeCol)
 {
     setWindowTitle(QStringLiteral("미수 현황"));
     buildControls();
-    grdList->setCellText(kNameCol, 0, QStringLiteral("상    호"));
-    grdList->setCellText(kCodeCol, 0, QStringLiteral("고객코드"));
-    grdList->setColHidden(kCodeCol, true);
+    grdList->setCellText(amount::kNameCol, 0, QStringLiteral("상    호"));
+    grdList->setCellText(amount::kCodeCol, 0, QStringLiteral("고객코드"));
+    grdList->setColHidden(amount::kCodeCol, true);
     grid::NumberFormat format;
     format.decimals = 0;
-    for (int c = kPrevCol; c <= kBalanceCol; ++c)
+    for (int c = amount::kPrevCol; c <= amount::kBalanceCol; ++c)
         grdList->setNumberFormat(c, format);
-    grdList->fitColWidth(kNameCol, widest::firmName());
+    grdList->fitColWidth(amount::kNameCol, widest::firmName());
     const QString widestSum = QStringLiteral("-9,999,999,999");
-    for (int c = kPrevCol; c <= kBalanceCol; ++c) {
+    for (int c = amount::kPrevCol; c <= amount::kBalanceCol; ++c) {
         grdList->fitColWidth(c, widestSum);
-        grdList->fitColPixels(c, ui::lineEditWidthFor(txtSum[size_t(c - kPrevCol)], widestSum));
+        grdList->fitColPixels(c, ui::lineEditWidthFor(txtSum[size_t(c - amount::kPrevCol)], widestSum));
     }
     grdList->setMinimumWidth(grdList->widthForColumns());
     auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
-    sums->place(pnlTitle[1], 0, kNameCol);
+    sums->place(pnlTitle[1], 0, amount::kNameCol);
     for (int i = 0; i < int(txtSum.size()); ++i)
-        sums->place(txtSum[size_t(i)], kPrevCol + i, kPrevCol + i);
+        sums->place(txtSum[size_t(i)], amount::kPrevCol + i, amount::kPrevCol + i);
     KeepFixedSize(this);
     CreateWorkTable(ActiveDB);
 }
@@ -67,8 +69,8 @@ void frmAmount::applyMode()
     const QStringList headers = purchase
         ? QStringList { "전기이월", "구매금액", "D/C금액", "지불금액", "미불잔액" }
         : QStringList { "전기이월", "판매금액", "D/C금액", "수금금액", "미수잔액" };
-    for (int c = kPrevCol; c <= kBalanceCol; ++c)
-        grdList->setCellText(c, 0, headers[c - kPrevCol]);
+    for (int c = amount::kPrevCol; c <= amount::kBalanceCol; ++c)
+        grdList->setCellText(c, 0, headers[c - amount::kPrevCol]);
 }
 
 void frmAmount::RefreshList()
@@ -81,16 +83,16 @@ void frmAmount::RefreshList()
     m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
-    if (n >= kMinRows) grdList->setMaxRows(n);
+    if (n >= amount::kMinRows) grdList->setMaxRows(n);
     for (int r = 1; r <= n; ++r) {
         const AmountRow& row = m_sheet.rows[r - 1];
-        grdList->setCellText(kNameCol, r, row.name);
-        grdList->setCellValue(kPrevCol, r, double(row.prev));
-        grdList->setCellValue(kSaleCol, r, double(row.sale));
-        grdList->setCellValue(kDcCol, r, double(row.dc));
-        grdList->setCellValue(kCollectCol, r, double(row.collect));
-        grdList->setCellValue(kBalanceCol, r, double(row.balance));
-        grdList->setCellText(kCodeCol, r, QString::number(row.code));
+        grdList->setCellText(amount::kNameCol, r, row.name);
+        grdList->setCellValue(amount::kPrevCol, r, double(row.prev));
+        grdList->setCellValue(amount::kSaleCol, r, double(row.sale));
+        grdList->setCellValue(amount::kDcCol, r, double(row.dc));
+        grdList->setCellValue(amount::kCollectCol, r, double(row.collect));
+        grdList->setCellValue(amount::kBalanceCol, r, double(row.balance));
+        grdList->setCellText(amount::kCodeCol, r, QString::number(row.code));
     }
     setFilledRows(n);
     txtSum[0]->setText(QString::number(m_sheet.prevTotal));

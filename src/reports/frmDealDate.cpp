@@ -26,6 +26,7 @@
 
 namespace {
 
+namespace dealdate {
 constexpr int kCols = 11;
 constexpr int kMinRows = 25;
 constexpr int kDateCol = 1, kNameCol = 2, kOilCol = 3, kQuantityCol = 4, kCostCol = 5, kSaleCol = 6, kDcCol = 7,
@@ -88,6 +89,7 @@ private:
     std::shared_ptr<const DealDateSheet> m_sheet;
     QString m_paymentLabel;
 };
+} // namespace dealdate
 
 // A counterpart's rows stand together, day after day: the later year's goods rows go after the
 // earlier year's of the same counterpart, and so do its payments, which follow all goods rows.
@@ -144,7 +146,7 @@ std::optional<DealDateSheet> readLaterYears(DealDateSheet sheet, const ReportFil
 } // namespace
 
 frmDealDate::frmDealDate()
-    : ReportFrame(DealDateWorkTable, kCols, kMinRows, kCodeCol)
+    : ReportFrame(DealDateWorkTable, dealdate::kCols, dealdate::kMinRows, dealdate::kCodeCol)
 {
     setWindowTitle(QStringLiteral("구매 일자별 현황"));
     buildControls();
@@ -163,10 +165,10 @@ frmDealDate::frmDealDate()
     pnlTitle[1]->setText(QStringLiteral("< 총    합    계 >"));
 
     grdList->setColHidden(0, true);
-    grdList->setColHidden(kCodeCol, true);
+    grdList->setColHidden(dealdate::kCodeCol, true);
     const char* const headers[] = { "일자", "상호/성명", "석유명", "유량", "단가", "구매금액", "D/C", "지불금액", "미불잔액",
         "고객코드", "카드번호" };
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= dealdate::kCols; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     // Sums of a busy period outgrow the ranges the window was drawn with; a figure never goes blank.
     grid::NumberFormat whole;
@@ -175,25 +177,25 @@ frmDealDate::frmDealDate()
     whole.maximum = 999999999999999.0;
     grid::NumberFormat price = whole;
     price.decimals = 2;
-    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
-        grdList->setNumberFormat(c, c == kCostCol ? price : whole);
+    for (int c = dealdate::kQuantityCol; c <= dealdate::kNonPayCol; ++c)
+        grdList->setNumberFormat(c, c == dealdate::kCostCol ? price : whole);
 
     const QString widestSum = QStringLiteral("-9,999,999,999");
-    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
-    grdList->fitColWidth(kNameCol, widest::firmName());
-    grdList->fitColWidth(kOilCol, QStringLiteral("< 지불금액 >"));
-    grdList->fitColWidth(kOilCol, widest::oilName());
-    grdList->fitColWidth(kQuantityCol, widest::quantity());
-    grdList->fitColWidth(kCostCol, widest::price());
-    for (int c = kSaleCol; c <= kNonPayCol; ++c)
+    grdList->fitColWidth(dealdate::kDateCol, QStringLiteral("2026-12-31"));
+    grdList->fitColWidth(dealdate::kNameCol, widest::firmName());
+    grdList->fitColWidth(dealdate::kOilCol, QStringLiteral("< 지불금액 >"));
+    grdList->fitColWidth(dealdate::kOilCol, widest::oilName());
+    grdList->fitColWidth(dealdate::kQuantityCol, widest::quantity());
+    grdList->fitColWidth(dealdate::kCostCol, widest::price());
+    for (int c = dealdate::kSaleCol; c <= dealdate::kNonPayCol; ++c)
         grdList->fitColWidth(c, widestSum);
-    grdList->fitColWidth(kCardCol, QStringLiteral("0000000000"));
+    grdList->fitColWidth(dealdate::kCardCol, QStringLiteral("0000000000"));
 
     // Each total carries its own label above it.
     auto* labels = new grid::GridFooter(grdList, this);
     labels->setObjectName(QStringLiteral("frmeSumLabels"));
     const char* const sumLabels[] = { "유     량", "구매 금액", "D/C 금액", "지불 금액", "미불 금액" };
-    const int boxCols[] = { kQuantityCol, kSaleCol, kDcCol, kCollectCol, kNonPayCol };
+    const int boxCols[] = { dealdate::kQuantityCol, dealdate::kSaleCol, dealdate::kDcCol, dealdate::kCollectCol, dealdate::kNonPayCol };
     for (int i = 0; i < int(pnlSum.size()); ++i) {
         auto* label = new QLabel(QString::fromUtf8(sumLabels[i]), this);
         label->setObjectName(QStringLiteral("pnlSum_%1").arg(i));
@@ -208,12 +210,12 @@ frmDealDate::frmDealDate()
     }
     auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
     if (auto* main = qobject_cast<QBoxLayout*>(layout())) main->insertWidget(main->indexOf(sums), labels);
-    sums->place(pnlTitle[1], 0, kOilCol);
+    sums->place(pnlTitle[1], 0, dealdate::kOilCol);
     for (int i = 0; i < int(txtSum.size()); ++i)
         sums->place(txtSum[size_t(i)], boxCols[i], boxCols[i]);
     grdList->setMinimumWidth(grdList->widthForColumns());
     m_gridHeight = grdList->horizontalHeader()->sizeHint().height()
-        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth();
+        + grdList->verticalHeader()->defaultSectionSize() * dealdate::kShownRows + 2 * grdList->frameWidth();
     grdList->setMinimumHeight(m_gridHeight);
 
     connect(grdList, &grid::Grid::cellClicked, this, &frmDealDate::headerClicked);
@@ -229,9 +231,9 @@ void frmDealDate::applyMode()
     const bool purchase = byMode == 0;
     setWindowTitle(purchase ? QStringLiteral("구매 일자별 현황") : QStringLiteral("판매 일자별 조회"));
     pnlTitle[0]->setText(QStringLiteral("판매처(&F1)"));
-    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
-    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
-    grdList->setCellText(kNonPayCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+    grdList->setCellText(dealdate::kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(dealdate::kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(dealdate::kNonPayCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
     pnlSum[1]->setText(purchase ? QStringLiteral("구매 금액") : QStringLiteral("판매 금액"));
     pnlSum[3]->setText(purchase ? QStringLiteral("지불 금액") : QStringLiteral("수금 금액"));
     pnlSum[4]->setText(purchase ? QStringLiteral("미불 금액") : QStringLiteral("미수 금액"));
@@ -329,7 +331,7 @@ void frmDealDate::showSheet()
 {
     const int n = int(m_sheet->rows.size());
     // One empty row always follows the list; a short list brings the grid back to its designed rows.
-    grdList->showRows(std::make_shared<SheetRows>(m_sheet, paymentLabel()), std::max(kMinRows, n + 1));
+    grdList->showRows(std::make_shared<dealdate::SheetRows>(m_sheet, paymentLabel()), std::max(dealdate::kMinRows, n + 1));
     setFilledRows(n);
     txtSum[0]->setText(QString::number(m_sheet->quantityTotal));
     txtSum[1]->setText(QString::number(m_sheet->saleTotal));
@@ -341,7 +343,7 @@ void frmDealDate::showSheet()
 
 void frmDealDate::headerClicked(int col, int row)
 {
-    if (row != 0 || (col != kDateCol && col != kNameCol)) return;
+    if (row != 0 || (col != dealdate::kDateCol && col != dealdate::kNameCol)) return;
     BusyCursor busy;
     // Sorted as a list of its own: a print still laying out the list as it was keeps it.
     auto sorted = std::make_shared<DealDateSheet>(*m_sheet);

@@ -19,17 +19,19 @@
 
 namespace {
 
+namespace lastdate {
 constexpr int kCols = 9;
 constexpr int kMinRows = 27;
 constexpr int kNameCol = 1, kDateCol = 2, kOilCol = 3, kQuantityCol = 4, kSaleCol = 5, kDcCol = 6, kCollectCol = 7,
               kUnpaidCol = 8, kCodeCol = 9;
 // Rows the grid shows without scrolling, as the window was drawn.
 constexpr int kShownRows = 20;
+} // namespace lastdate
 
 } // namespace
 
 frmLastDate::frmLastDate()
-    : ReportFrame(LastDateWorkTable, kCols, kMinRows, kCodeCol)
+    : ReportFrame(LastDateWorkTable, lastdate::kCols, lastdate::kMinRows, lastdate::kCodeCol)
 {
     setWindowTitle(QStringLiteral("최종 판매일자 현황 조회"));
     buildControls();
@@ -44,41 +46,41 @@ frmLastDate::frmLastDate()
     pnlState->findChild<QLabel*>(QStringLiteral("SSPanel4_"))->setObjectName(QStringLiteral("SSPanel4"));
 
     grdList->setColHidden(0, true);
-    grdList->setColHidden(kCodeCol, true);
+    grdList->setColHidden(lastdate::kCodeCol, true);
     const char* const headers[] = { "상호명", "일자", "석유명", "유량", "", "D/C", "", "", "코드" };
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= lastdate::kCols; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     grid::NumberFormat whole;
     whole.decimals = 0;
     whole.minimum = -999999999999999.0;
     whole.maximum = 999999999999999.0;
-    for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
+    for (int c = lastdate::kQuantityCol; c <= lastdate::kUnpaidCol; ++c)
         grdList->setNumberFormat(c, whole);
     const QString widestSum = QStringLiteral("-9,999,999,999");
-    grdList->fitColWidth(kNameCol, widest::firmName());
-    grdList->fitColWidth(kDateCol, QStringLiteral("12-31"));
-    grdList->fitColWidth(kOilCol, widest::oilName());
-    grdList->fitColWidth(kQuantityCol, widest::quantity());
-    for (int c = kSaleCol; c <= kUnpaidCol; ++c)
+    grdList->fitColWidth(lastdate::kNameCol, widest::firmName());
+    grdList->fitColWidth(lastdate::kDateCol, QStringLiteral("12-31"));
+    grdList->fitColWidth(lastdate::kOilCol, widest::oilName());
+    grdList->fitColWidth(lastdate::kQuantityCol, widest::quantity());
+    for (int c = lastdate::kSaleCol; c <= lastdate::kUnpaidCol; ++c)
         grdList->fitColWidth(c, widestSum);
-    grdList->fitColWidth(kSaleCol, QStringLiteral("판매금액"));
-    grdList->fitColWidth(kCollectCol, QStringLiteral("수금금액"));
-    grdList->fitColWidth(kUnpaidCol, QStringLiteral("미수잔액"));
+    grdList->fitColWidth(lastdate::kSaleCol, QStringLiteral("판매금액"));
+    grdList->fitColWidth(lastdate::kCollectCol, QStringLiteral("수금금액"));
+    grdList->fitColWidth(lastdate::kUnpaidCol, QStringLiteral("미수잔액"));
     for (int i = 0; i < int(txtSum.size()); ++i) {
         txtSum[size_t(i)]->setText(QStringLiteral("0"));
-        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+        grdList->fitColPixels(lastdate::kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
     }
     grdList->setMinimumWidth(grdList->widthForColumns());
-    for (int c = kNameCol; c <= kUnpaidCol; ++c)
+    for (int c = lastdate::kNameCol; c <= lastdate::kUnpaidCol; ++c)
         m_designedWidths.push_back(grdList->colWidth(c));
     m_columnsRoom = columnsWidth();
     m_gridHeight = grdList->horizontalHeader()->sizeHint().height()
-        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth();
+        + grdList->verticalHeader()->defaultSectionSize() * lastdate::kShownRows + 2 * grdList->frameWidth();
     grdList->setMinimumHeight(m_gridHeight);
     auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
-    sums->place(pnlTitle[1], 0, kOilCol);
+    sums->place(pnlTitle[1], 0, lastdate::kOilCol);
     for (int i = 0; i < int(txtSum.size()); ++i)
-        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+        sums->place(txtSum[size_t(i)], lastdate::kQuantityCol + i, lastdate::kQuantityCol + i);
     KeepFixedSize(this);
     CreateWorkTable(ActiveDB);
 }
@@ -89,9 +91,9 @@ void frmLastDate::applyMode()
 {
     const bool purchase = byMode == 0;
     setWindowTitle(purchase ? QStringLiteral("최종 구매일자 현황 조회") : QStringLiteral("최종 판매일자 현황 조회"));
-    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
-    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
-    grdList->setCellText(kUnpaidCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+    grdList->setCellText(lastdate::kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(lastdate::kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(lastdate::kUnpaidCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
 }
 
 void frmLastDate::placeClassRow(bool shown)
@@ -116,10 +118,10 @@ void frmLastDate::RefreshList()
     if (std::optional<LastDateSheet> sheet = ReadLastDateList(ActiveDB, listFilter())) m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
-    if (n >= kMinRows) grdList->setMaxRows(n);
+    if (n >= lastdate::kMinRows) grdList->setMaxRows(n);
     const size_t count = m_sheet.rows.size();
     std::vector<QString> names(count), dates(count), oils(count), codes(count);
-    std::vector<std::vector<double>> figures(kUnpaidCol - kQuantityCol + 1, std::vector<double>(count));
+    std::vector<std::vector<double>> figures(lastdate::kUnpaidCol - lastdate::kQuantityCol + 1, std::vector<double>(count));
     // A long name widens its column rather than losing its end, within the room of the list.
     const QFontMetrics metrics(grdList->font());
     QString widestName;
@@ -142,12 +144,12 @@ void frmLastDate::RefreshList()
         figures[4][r] = double(row.unpaid);
     }
     if (n > 0) {
-        grdList->setColumnTexts(kNameCol, 1, std::move(names));
-        grdList->setColumnTexts(kDateCol, 1, std::move(dates));
-        grdList->setColumnTexts(kOilCol, 1, std::move(oils));
-        grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
-        for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
-            grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
+        grdList->setColumnTexts(lastdate::kNameCol, 1, std::move(names));
+        grdList->setColumnTexts(lastdate::kDateCol, 1, std::move(dates));
+        grdList->setColumnTexts(lastdate::kOilCol, 1, std::move(oils));
+        grdList->setColumnTexts(lastdate::kCodeCol, 1, std::move(codes));
+        for (int c = lastdate::kQuantityCol; c <= lastdate::kUnpaidCol; ++c)
+            grdList->setColumnValues(c, 1, figures[size_t(c - lastdate::kQuantityCol)]);
     }
     setFilledRows(n);
     showTotals();
@@ -158,7 +160,7 @@ void frmLastDate::RefreshList()
 int frmLastDate::columnsWidth() const
 {
     int width = 0;
-    for (int c = kNameCol; c <= kUnpaidCol; ++c)
+    for (int c = lastdate::kNameCol; c <= lastdate::kUnpaidCol; ++c)
         width += grdList->columnWidth(c - 1);
     return width;
 }
@@ -168,11 +170,11 @@ int frmLastDate::columnsWidth() const
 // takes the rest, so the list never scrolls sideways and every total keeps its column's width.
 void frmLastDate::fitColumns(const QString& widestName)
 {
-    for (int c = kNameCol; c <= kUnpaidCol; ++c)
-        grdList->setColWidth(c, m_designedWidths[size_t(c - kNameCol)]);
-    if (!widestName.isEmpty()) grdList->fitColWidth(kNameCol, widestName);
+    for (int c = lastdate::kNameCol; c <= lastdate::kUnpaidCol; ++c)
+        grdList->setColWidth(c, m_designedWidths[size_t(c - lastdate::kNameCol)]);
+    if (!widestName.isEmpty()) grdList->fitColWidth(lastdate::kNameCol, widestName);
     if (columnsWidth() <= m_columnsRoom) return;
-    for (int c = kQuantityCol; c <= kUnpaidCol; ++c) {
+    for (int c = lastdate::kQuantityCol; c <= lastdate::kUnpaidCol; ++c) {
         QString widest;
         int widestAdvance = 0;
         const QFontMetrics metrics(grdList->font());
@@ -183,13 +185,13 @@ void frmLastDate::fitColumns(const QString& widestName)
                 widest = shown;
             }
         }
-        QLineEdit* total = txtSum[size_t(c - kQuantityCol)];
+        QLineEdit* total = txtSum[size_t(c - lastdate::kQuantityCol)];
         grdList->setColWidth(c, 0);
         grdList->fitColWidth(c, widest);
         grdList->fitColPixels(c, ui::lineEditWidthFor(total, total->text()));
     }
-    const int name = grdList->columnWidth(kNameCol - 1);
-    grdList->setColPixels(kNameCol, m_columnsRoom - (columnsWidth() - name));
+    const int name = grdList->columnWidth(lastdate::kNameCol - 1);
+    grdList->setColPixels(lastdate::kNameCol, m_columnsRoom - (columnsWidth() - name));
 }
 
 void frmLastDate::showTotals()

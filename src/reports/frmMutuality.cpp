@@ -25,6 +25,7 @@
 
 namespace {
 
+namespace mutuality {
 constexpr int kCols = 10;
 constexpr int kMinRows = 30;
 constexpr int kNameCol = 1, kDateCol = 2, kOilCol = 3, kQuantityCol = 4, kCostCol = 5, kSaleCol = 6, kDcCol = 7,
@@ -35,32 +36,33 @@ constexpr int kShownRows = 20;
 const QColor kOpeningColor(0, 0, 255);
 const QColor kPaymentColor(255, 0, 0);
 const QColor kSubtotalColor(192, 255, 192);
+} // namespace mutuality
 
 // What a row shows in a figure column; a column its kind leaves blank is NaN.
 double shownFigure(const MutualityRow& row, int col)
 {
     constexpr double blank = std::numeric_limits<double>::quiet_NaN();
-    if (col == kBalanceCol) return double(row.balance);
+    if (col == mutuality::kBalanceCol) return double(row.balance);
     switch (row.kind) {
     case MutualityKind::Goods:
-        if (col == kCostCol) return row.cost;
+        if (col == mutuality::kCostCol) return row.cost;
         [[fallthrough]];
     case MutualityKind::Subtotal:
         switch (col) {
-        case kQuantityCol:
+        case mutuality::kQuantityCol:
             return row.quantity;
-        case kSaleCol:
+        case mutuality::kSaleCol:
             return double(row.sale);
-        case kDcCol:
+        case mutuality::kDcCol:
             return double(row.dc);
-        case kCollectCol:
+        case mutuality::kCollectCol:
             return double(row.collect);
         default:
             return blank;
         }
     case MutualityKind::Payment:
-        if (col == kDcCol && row.dc != 0) return double(row.dc);
-        return col == kCollectCol ? double(row.collect) : blank;
+        if (col == mutuality::kDcCol && row.dc != 0) return double(row.dc);
+        return col == mutuality::kCollectCol ? double(row.collect) : blank;
     case MutualityKind::Opening:
         break;
     }
@@ -69,6 +71,7 @@ double shownFigure(const MutualityRow& row, int col)
 
 // The list as the grid shows it (source column c in grid column c + 1), read from the sheet as the
 // rows are drawn: a year is a million rows.
+namespace mutuality {
 class SheetRows final : public rows::RowSource
 {
 public:
@@ -123,11 +126,12 @@ private:
     std::shared_ptr<const MutualitySheet> m_sheet;
     int m_mode;
 };
+} // namespace mutuality
 
 } // namespace
 
 frmMutuality::frmMutuality()
-    : ReportFrame(MutualityWorkTable, kCols, kMinRows, kCodeCol)
+    : ReportFrame(MutualityWorkTable, mutuality::kCols, mutuality::kMinRows, mutuality::kCodeCol)
 {
     setWindowTitle(QStringLiteral("상호별 현황"));
     buildControls();
@@ -157,9 +161,9 @@ frmMutuality::frmMutuality()
     pnlTitle[1]->setText(QStringLiteral("< 합    계 >"));
 
     grdList->setColHidden(0, true);
-    grdList->setColHidden(kCodeCol, true);
+    grdList->setColHidden(mutuality::kCodeCol, true);
     const char* const headers[] = { "상호/성명", "일자", "석유명", "유량", "단가", "", "D/C", "", "", "고객코드" };
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= mutuality::kCols; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     // Sums of a busy year outgrow the ranges the window was drawn with; a figure never goes blank.
     grid::NumberFormat whole;
@@ -168,22 +172,22 @@ frmMutuality::frmMutuality()
     whole.maximum = 999999999999999.0;
     grid::NumberFormat price = whole;
     price.decimals = 2;
-    for (int c = kQuantityCol; c <= kBalanceCol; ++c)
-        grdList->setNumberFormat(c, c == kCostCol ? price : whole);
+    for (int c = mutuality::kQuantityCol; c <= mutuality::kBalanceCol; ++c)
+        grdList->setNumberFormat(c, c == mutuality::kCostCol ? price : whole);
 
     const double designed[] = { 19.25, 9.5, 10.62, 9.25, 8.87, 12.5, 11, 12, 11.87 };
-    for (int c = kNameCol; c <= kBalanceCol; ++c)
+    for (int c = mutuality::kNameCol; c <= mutuality::kBalanceCol; ++c)
         grdList->setColWidth(c, designed[c - 1]);
     const QString widestSum = QStringLiteral("-9,999,999,999");
-    grdList->fitColWidth(kNameCol, widest::firmName());
-    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
-    grdList->fitColWidth(kOilCol, widest::oilName());
-    grdList->fitColWidth(kQuantityCol, widest::quantity());
-    grdList->fitColWidth(kCostCol, widest::price());
-    for (int c = kSaleCol; c <= kBalanceCol; ++c)
+    grdList->fitColWidth(mutuality::kNameCol, widest::firmName());
+    grdList->fitColWidth(mutuality::kDateCol, QStringLiteral("2026-12-31"));
+    grdList->fitColWidth(mutuality::kOilCol, widest::oilName());
+    grdList->fitColWidth(mutuality::kQuantityCol, widest::quantity());
+    grdList->fitColWidth(mutuality::kCostCol, widest::price());
+    for (int c = mutuality::kSaleCol; c <= mutuality::kBalanceCol; ++c)
         grdList->fitColWidth(c, widestSum);
-    grdList->fitColWidth(kSaleCol, QStringLiteral("판매금액"));
-    const int boxCols[] = { kQuantityCol, kSaleCol, kDcCol, kCollectCol, kBalanceCol };
+    grdList->fitColWidth(mutuality::kSaleCol, QStringLiteral("판매금액"));
+    const int boxCols[] = { mutuality::kQuantityCol, mutuality::kSaleCol, mutuality::kDcCol, mutuality::kCollectCol, mutuality::kBalanceCol };
     for (int i = 0; i < int(txtSum.size()); ++i) {
         txtSum[size_t(i)]->setText(QStringLiteral("0"));
         txtSum[size_t(i)]->setEnabled(false);
@@ -191,10 +195,10 @@ frmMutuality::frmMutuality()
     }
     grdList->setMinimumWidth(grdList->widthForColumns());
     m_gridHeight = grdList->horizontalHeader()->sizeHint().height()
-        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth();
+        + grdList->verticalHeader()->defaultSectionSize() * mutuality::kShownRows + 2 * grdList->frameWidth();
     grdList->setMinimumHeight(m_gridHeight);
     auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
-    sums->place(pnlTitle[1], 0, kOilCol);
+    sums->place(pnlTitle[1], 0, mutuality::kOilCol);
     for (int i = 0; i < int(txtSum.size()); ++i)
         sums->place(txtSum[size_t(i)], boxCols[i], boxCols[i]);
     KeepFixedSize(this);
@@ -206,9 +210,9 @@ void frmMutuality::applyMode()
 {
     const bool purchase = byMode == 0;
     setWindowTitle(purchase ? QStringLiteral("구매 상호별 현황") : QStringLiteral("판매 고객별 현황"));
-    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
-    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
-    grdList->setCellText(kBalanceCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+    grdList->setCellText(mutuality::kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(mutuality::kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(mutuality::kBalanceCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
 }
 
 void frmMutuality::placeClassRow(bool shown)
@@ -259,7 +263,7 @@ void frmMutuality::filterLeft(int index)
 void frmMutuality::showCustomer(int row)
 {
     if (row <= 0) return;
-    const std::optional<qint64> code = CounterpartCode(GetCellText(grdList, kCodeCol, row));
+    const std::optional<qint64> code = CounterpartCode(GetCellText(grdList, mutuality::kCodeCol, row));
     RsPtr rs;
     if (code) {
         rs = OpenDB(QStringLiteral("SELECT C_Name, Tel_Home, ifnull(Addr1, '') || ' ' || ifnull(Addr2, '') AS CAddr "
@@ -309,7 +313,7 @@ void frmMutuality::RefreshList()
     m_listed = filter;
     m_sheet = std::make_shared<const MutualitySheet>(std::move(*sheet));
     if (m_sheet->rows.empty()) {
-        grdList->setMaxRows(kMinRows);
+        grdList->setMaxRows(mutuality::kMinRows);
         return;
     }
     showSheet();
@@ -319,7 +323,7 @@ void frmMutuality::showSheet()
 {
     const int n = int(m_sheet->rows.size());
     // One empty row always follows the list; a short list brings the grid back to its designed rows.
-    grdList->showRows(std::make_shared<SheetRows>(m_sheet, byMode), std::max(kMinRows, n + 1));
+    grdList->showRows(std::make_shared<mutuality::SheetRows>(m_sheet, byMode), std::max(mutuality::kMinRows, n + 1));
     setFilledRows(n);
     txtSum[0]->setText(sumText(double(m_sheet->quantityTotal)));
     txtSum[1]->setText(sumText(double(m_sheet->saleTotal)));

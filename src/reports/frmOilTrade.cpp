@@ -17,15 +17,17 @@
 
 namespace {
 
+namespace oiltrade {
 constexpr int kCols = 6;
 constexpr int kMinRows = 29;
 constexpr int kNameCol = 1, kQuantityCol = 2, kSaleCol = 3, kDcCol = 4, kCollectCol = 5, kUnpaidCol = 6;
 constexpr int kShownRows = 22;
+} // namespace oiltrade
 
 } // namespace
 
 frmOilTrade::frmOilTrade()
-    : ReportFrame(OilTradeWorkTable, kCols, kMinRows, 0)
+    : ReportFrame(OilTradeWorkTable, oiltrade::kCols, oiltrade::kMinRows, 0)
 {
     setWindowTitle(QStringLiteral("판매 석유별 현황"));
     buildControls();
@@ -34,32 +36,32 @@ frmOilTrade::frmOilTrade()
 
     grdList->setColHidden(0, true);
     const char* const headers[] = { "석   유   명", "유   량", "", "D/C 금액", "", "" };
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= oiltrade::kCols; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     grid::NumberFormat whole;
     whole.decimals = 0;
     whole.minimum = -999999999999999.0;
     whole.maximum = 999999999999999.0;
-    for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
+    for (int c = oiltrade::kQuantityCol; c <= oiltrade::kUnpaidCol; ++c)
         grdList->setNumberFormat(c, whole);
     const QString widestSum = QStringLiteral("-99,999,999,999");
-    grdList->fitColWidth(kNameCol, widest::oilName());
-    for (int c = kQuantityCol; c <= kUnpaidCol; ++c)
+    grdList->fitColWidth(oiltrade::kNameCol, widest::oilName());
+    for (int c = oiltrade::kQuantityCol; c <= oiltrade::kUnpaidCol; ++c)
         grdList->fitColWidth(c, widestSum);
-    grdList->fitColWidth(kSaleCol, QStringLiteral("판매금액"));
-    grdList->fitColWidth(kCollectCol, QStringLiteral("수금금액"));
-    grdList->fitColWidth(kUnpaidCol, QStringLiteral("미수잔액"));
+    grdList->fitColWidth(oiltrade::kSaleCol, QStringLiteral("판매금액"));
+    grdList->fitColWidth(oiltrade::kCollectCol, QStringLiteral("수금금액"));
+    grdList->fitColWidth(oiltrade::kUnpaidCol, QStringLiteral("미수잔액"));
     for (int i = 0; i < int(txtSum.size()); ++i) {
         txtSum[size_t(i)]->setText(QStringLiteral("0"));
-        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+        grdList->fitColPixels(oiltrade::kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
     }
     grdList->setMinimumWidth(grdList->widthForColumns());
     grdList->setMinimumHeight(grdList->horizontalHeader()->sizeHint().height()
-        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth());
+        + grdList->verticalHeader()->defaultSectionSize() * oiltrade::kShownRows + 2 * grdList->frameWidth());
     auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
-    sums->place(pnlTitle[1], 0, kNameCol);
+    sums->place(pnlTitle[1], 0, oiltrade::kNameCol);
     for (int i = 0; i < int(txtSum.size()); ++i)
-        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+        sums->place(txtSum[size_t(i)], oiltrade::kQuantityCol + i, oiltrade::kQuantityCol + i);
     KeepFixedSize(this);
     CreateWorkTable(ActiveDB);
 }
@@ -70,9 +72,9 @@ void frmOilTrade::applyMode()
 {
     const bool purchase = byMode == 0;
     setWindowTitle(purchase ? QStringLiteral("구매 석유별 현황") : QStringLiteral("판매 석유별 현황"));
-    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
-    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
-    grdList->setCellText(kUnpaidCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+    grdList->setCellText(oiltrade::kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(oiltrade::kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(oiltrade::kUnpaidCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
 }
 
 void frmOilTrade::placeClassRow(bool /*shown*/)
@@ -121,12 +123,12 @@ void frmOilTrade::RefreshList()
     if (n > grdList->maxRows()) grdList->setMaxRows(n);
     for (int r = 1; r <= n; ++r) {
         const OilTradeRow& row = m_sheet.rows[size_t(r - 1)];
-        grdList->setCellText(kNameCol, r, row.name);
-        grdList->setCellValue(kQuantityCol, r, double(text::roundHalfEven(row.quantity)));
-        grdList->setCellValue(kSaleCol, r, double(row.sale));
-        grdList->setCellValue(kDcCol, r, double(row.dc));
-        grdList->setCellValue(kCollectCol, r, double(row.collect));
-        grdList->setCellValue(kUnpaidCol, r, double(row.unpaid));
+        grdList->setCellText(oiltrade::kNameCol, r, row.name);
+        grdList->setCellValue(oiltrade::kQuantityCol, r, double(text::roundHalfEven(row.quantity)));
+        grdList->setCellValue(oiltrade::kSaleCol, r, double(row.sale));
+        grdList->setCellValue(oiltrade::kDcCol, r, double(row.dc));
+        grdList->setCellValue(oiltrade::kCollectCol, r, double(row.collect));
+        grdList->setCellValue(oiltrade::kUnpaidCol, r, double(row.unpaid));
     }
     setFilledRows(n);
     txtSum[0]->setText(sumText(double(m_sheet.quantityTotal)));

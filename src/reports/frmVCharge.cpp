@@ -30,6 +30,7 @@
 
 namespace {
 
+namespace vcharge {
 constexpr int kCols = 10;
 constexpr int kMinRows = 27;
 constexpr int kChargeCol = 1, kCustomerCol = 2, kOilCol = 3, kQuantityCol = 4, kSaleCol = 5, kDcCol = 6,
@@ -38,6 +39,7 @@ constexpr int kChargeCol = 1, kCustomerCol = 2, kOilCol = 3, kQuantityCol = 4, k
 constexpr int kShownRows = 20;
 
 const QColor kSubtotalColor(255, 211, 211);
+} // namespace vcharge
 const QString kSubtotalText = QStringLiteral("▶소계");
 
 const QString kByStaff = QStringLiteral("담당별 거래 현황");
@@ -46,7 +48,7 @@ const QString kByDate = QStringLiteral("일자별 거래 내역");
 } // namespace
 
 frmVCharge::frmVCharge()
-    : ReportFrame(VChargeWorkTable, kCols, kMinRows, kCodeCol)
+    : ReportFrame(VChargeWorkTable, vcharge::kCols, vcharge::kMinRows, vcharge::kCodeCol)
 {
     setWindowTitle(QStringLiteral("담당자별 거래 현황"));
     buildControls();
@@ -122,38 +124,38 @@ frmVCharge::frmVCharge()
     pnlTitle[1]->setText(QStringLiteral("< 총    합    계  >"));
 
     grdList->setColHidden(0, true);
-    grdList->setColHidden(kCodeCol, true);
+    grdList->setColHidden(vcharge::kCodeCol, true);
     const char* const headers[] = { "차번호", "거래처명", "석유명", "유량", "판매금액", "D/C", "수금금액", "미수잔액",
         "거래일자", "거래처코드" };
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= vcharge::kCols; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     // Sums of a busy period outgrow the ranges the window was drawn with; a figure never goes blank.
     grid::NumberFormat whole;
     whole.decimals = 0;
     whole.minimum = -999999999999999.0;
     whole.maximum = 999999999999999.0;
-    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
+    for (int c = vcharge::kQuantityCol; c <= vcharge::kNonPayCol; ++c)
         grdList->setNumberFormat(c, whole);
     const QString widestSum = QStringLiteral("-9,999,999,999");
-    grdList->fitColWidth(kChargeCol, QStringLiteral("가나다라마바사아자차"));
-    grdList->fitColWidth(kChargeCol, kSubtotalText);
-    grdList->fitColWidth(kCustomerCol, widest::firmName());
-    grdList->fitColWidth(kOilCol, widest::oilName());
-    grdList->fitColWidth(kQuantityCol, widest::quantity());
-    for (int c = kSaleCol; c <= kNonPayCol; ++c)
+    grdList->fitColWidth(vcharge::kChargeCol, QStringLiteral("가나다라마바사아자차"));
+    grdList->fitColWidth(vcharge::kChargeCol, kSubtotalText);
+    grdList->fitColWidth(vcharge::kCustomerCol, widest::firmName());
+    grdList->fitColWidth(vcharge::kOilCol, widest::oilName());
+    grdList->fitColWidth(vcharge::kQuantityCol, widest::quantity());
+    for (int c = vcharge::kSaleCol; c <= vcharge::kNonPayCol; ++c)
         grdList->fitColWidth(c, widestSum);
-    grdList->fitColWidth(kDateCol, QStringLiteral("2026-12-31"));
+    grdList->fitColWidth(vcharge::kDateCol, QStringLiteral("2026-12-31"));
     auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
-    sums->place(pnlTitle[1], 0, kOilCol);
+    sums->place(pnlTitle[1], 0, vcharge::kOilCol);
     for (int i = 0; i < int(txtSum.size()); ++i) {
         txtSum[size_t(i)]->setText(QStringLiteral("0"));
         txtSum[size_t(i)]->setEnabled(false);
-        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
-        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+        grdList->fitColPixels(vcharge::kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], widestSum));
+        sums->place(txtSum[size_t(i)], vcharge::kQuantityCol + i, vcharge::kQuantityCol + i);
     }
     grdList->setMinimumWidth(grdList->widthForColumns());
     grdList->setMinimumHeight(grdList->horizontalHeader()->sizeHint().height()
-        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth());
+        + grdList->verticalHeader()->defaultSectionSize() * vcharge::kShownRows + 2 * grdList->frameWidth());
     KeepFixedSize(this);
     CreateWorkTable(ActiveDB);
 }
@@ -169,9 +171,9 @@ void frmVCharge::applyMode()
 {
     const bool purchase = byMode == 0;
     setWindowTitle(purchase ? QStringLiteral("구매 담당자 현황") : QStringLiteral("판매 담당자 현황"));
-    grdList->setCellText(kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
-    grdList->setCellText(kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
-    grdList->setCellText(kNonPayCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
+    grdList->setCellText(vcharge::kSaleCol, 0, purchase ? QStringLiteral("구매금액") : QStringLiteral("판매금액"));
+    grdList->setCellText(vcharge::kCollectCol, 0, purchase ? QStringLiteral("지불금액") : QStringLiteral("수금금액"));
+    grdList->setCellText(vcharge::kNonPayCol, 0, purchase ? QStringLiteral("미불잔액") : QStringLiteral("미수잔액"));
     m_listMode = 0;
     keyCharge->setText(kByStaff);
     byGubun = CuGeneral;
@@ -352,8 +354,8 @@ void frmVCharge::setClass(int gubun, const QString& caption)
 void frmVCharge::RefreshList()
 {
     BusyCursor busy;
-    ClearBlock(grdList, 1, 1, kCols, grdList->maxRows());
-    grdList->setBlockBackColor(1, 1, kCols, grdList->maxRows(), QColor());
+    ClearBlock(grdList, 1, 1, vcharge::kCols, grdList->maxRows());
+    grdList->setBlockBackColor(1, 1, vcharge::kCols, grdList->maxRows(), QColor());
     setFilledRows(0);
     noteListedPeriod();
     m_sheet = {};
@@ -371,17 +373,17 @@ void frmVCharge::RefreshList()
     m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
-    grdList->setMaxRows(n < kMinRows ? kMinRows : std::max(grdList->maxRows(), n + 1));
+    grdList->setMaxRows(n < vcharge::kMinRows ? vcharge::kMinRows : std::max(grdList->maxRows(), n + 1));
     constexpr double empty = std::numeric_limits<double>::quiet_NaN();
     const size_t count = size_t(n);
     std::vector<QString> charges(count), customers(count), oils(count), dates(count), codes(count);
-    std::vector<std::vector<double>> figures(kNonPayCol - kQuantityCol + 1, std::vector<double>(count, empty));
+    std::vector<std::vector<double>> figures(vcharge::kNonPayCol - vcharge::kQuantityCol + 1, std::vector<double>(count, empty));
     for (size_t r = 0; r < count; ++r) {
         const VChargeRow& row = m_sheet.rows[r];
         const double values[] = { double(VChargeLitres(row)), double(row.sale), double(row.dc),
             double(row.collect), double(row.nonPay) };
-        for (int c = kQuantityCol; c <= kNonPayCol; ++c)
-            figures[size_t(c - kQuantityCol)][r] = values[c - kQuantityCol];
+        for (int c = vcharge::kQuantityCol; c <= vcharge::kNonPayCol; ++c)
+            figures[size_t(c - vcharge::kQuantityCol)][r] = values[c - vcharge::kQuantityCol];
         if (row.subtotal) {
             charges[r] = kSubtotalText;
             continue;
@@ -392,15 +394,15 @@ void frmVCharge::RefreshList()
         dates[r] = row.date;
         codes[r] = QString::number(row.code);
     }
-    grdList->setColumnTexts(kChargeCol, 1, std::move(charges));
-    grdList->setColumnTexts(kCustomerCol, 1, std::move(customers));
-    grdList->setColumnTexts(kOilCol, 1, std::move(oils));
-    grdList->setColumnTexts(kDateCol, 1, std::move(dates));
-    grdList->setColumnTexts(kCodeCol, 1, std::move(codes));
-    for (int c = kQuantityCol; c <= kNonPayCol; ++c)
-        grdList->setColumnValues(c, 1, figures[size_t(c - kQuantityCol)]);
+    grdList->setColumnTexts(vcharge::kChargeCol, 1, std::move(charges));
+    grdList->setColumnTexts(vcharge::kCustomerCol, 1, std::move(customers));
+    grdList->setColumnTexts(vcharge::kOilCol, 1, std::move(oils));
+    grdList->setColumnTexts(vcharge::kDateCol, 1, std::move(dates));
+    grdList->setColumnTexts(vcharge::kCodeCol, 1, std::move(codes));
+    for (int c = vcharge::kQuantityCol; c <= vcharge::kNonPayCol; ++c)
+        grdList->setColumnValues(c, 1, figures[size_t(c - vcharge::kQuantityCol)]);
     for (int r = 1; r <= n; ++r) {
-        if (m_sheet.rows[size_t(r - 1)].subtotal) grdList->setBlockBackColor(1, r, kCols, r, kSubtotalColor);
+        if (m_sheet.rows[size_t(r - 1)].subtotal) grdList->setBlockBackColor(1, r, vcharge::kCols, r, vcharge::kSubtotalColor);
     }
     setFilledRows(n);
     txtSum[0]->setText(QString::number(m_sheet.quantityTotal));
@@ -414,7 +416,7 @@ void frmVCharge::RefreshList()
 void frmVCharge::showCustomer(int row)
 {
     if (row <= 0) return;
-    const std::optional<qint64> code = CounterpartCode(GetCellText(grdList, kCodeCol, row));
+    const std::optional<qint64> code = CounterpartCode(GetCellText(grdList, vcharge::kCodeCol, row));
     RsPtr rs;
     if (code)
         rs = OpenDB(QStringLiteral("SELECT C_Name, Tel_Home, Addr1 FROM Customer WHERE Code = ?"), true, { *code });

@@ -21,6 +21,7 @@
 
 namespace {
 
+namespace village {
 constexpr int kCols = 5;
 constexpr int kMinRows = 29;
 constexpr int kPhoneCol = 1, kAddrCol = 2, kQuantityCol = 3, kSaleCol = 4, kCountCol = 5;
@@ -63,11 +64,12 @@ public:
 private:
     std::shared_ptr<const VillageSheet> m_sheet;
 };
+} // namespace village
 
 } // namespace
 
 frmVillage::frmVillage()
-    : ReportFrame(VillageWorkTable, kCols, kMinRows, 0)
+    : ReportFrame(VillageWorkTable, village::kCols, village::kMinRows, 0)
 {
     setWindowTitle(QStringLiteral("지역별(동) 집계"));
     buildControls();
@@ -95,7 +97,7 @@ frmVillage::frmVillage()
 
     grdList->setColHidden(0, true);
     const char* const headers[] = { "전화번호", "주   소", "유량", "판매금액", "거래횟수" };
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= village::kCols; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
     grid::NumberFormat whole;
     whole.decimals = 0;
@@ -103,33 +105,33 @@ frmVillage::frmVillage()
     whole.maximum = 999999999999999.0;
     grid::NumberFormat plain = whole;
     plain.thousands = false;
-    grdList->setNumberFormat(kQuantityCol, plain);
-    grdList->setNumberFormat(kSaleCol, whole);
-    grdList->setNumberFormat(kCountCol, whole);
+    grdList->setNumberFormat(village::kQuantityCol, plain);
+    grdList->setNumberFormat(village::kSaleCol, whole);
+    grdList->setNumberFormat(village::kCountCol, whole);
     const double designed[] = { 12.75, 44.35, 12.75, 14, 10.5 };
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= village::kCols; ++c)
         grdList->setColWidth(c, designed[c - 1]);
-    grdList->fitColWidth(kPhoneCol, widest::phone());
-    grdList->fitColWidth(kAddrCol, widest::address());
-    grdList->fitColWidth(kQuantityCol, QStringLiteral("-9999999999"));
-    grdList->fitColWidth(kSaleCol, QStringLiteral("-99,999,999,999"));
-    grdList->fitColWidth(kCountCol, QStringLiteral("9,999,999"));
+    grdList->fitColWidth(village::kPhoneCol, widest::phone());
+    grdList->fitColWidth(village::kAddrCol, widest::address());
+    grdList->fitColWidth(village::kQuantityCol, QStringLiteral("-9999999999"));
+    grdList->fitColWidth(village::kSaleCol, QStringLiteral("-99,999,999,999"));
+    grdList->fitColWidth(village::kCountCol, QStringLiteral("9,999,999"));
     // Three totals, under columns 3 to 5; the frame's other two boxes are not used.
     const char* const sumNames[] = { "txtSum_3", "txtSum_4", "txtSum_5" };
     for (int i = 0; i < 3; ++i) {
         txtSum[size_t(i)]->setObjectName(QString::fromLatin1(sumNames[i]));
         txtSum[size_t(i)]->setText(QStringLiteral("0"));
-        grdList->fitColPixels(kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], QStringLiteral("-99,999,999,999")));
+        grdList->fitColPixels(village::kQuantityCol + i, ui::lineEditWidthFor(txtSum[size_t(i)], QStringLiteral("-99,999,999,999")));
     }
     txtSum[3]->hide();
     txtSum[4]->hide();
     grdList->setMinimumWidth(grdList->widthForColumns());
     grdList->setMinimumHeight(grdList->horizontalHeader()->sizeHint().height()
-        + grdList->verticalHeader()->defaultSectionSize() * kShownRows + 2 * grdList->frameWidth());
+        + grdList->verticalHeader()->defaultSectionSize() * village::kShownRows + 2 * grdList->frameWidth());
     auto* sums = findChild<grid::GridFooter*>(QStringLiteral("frmeInput_1"));
-    sums->place(pnlTitle[1], 0, kAddrCol);
+    sums->place(pnlTitle[1], 0, village::kAddrCol);
     for (int i = 0; i < 3; ++i)
-        sums->place(txtSum[size_t(i)], kQuantityCol + i, kQuantityCol + i);
+        sums->place(txtSum[size_t(i)], village::kQuantityCol + i, village::kQuantityCol + i);
     KeepFixedSize(this);
     CreateWorkTable(ActiveDB);
 }
@@ -207,8 +209,8 @@ void frmVillage::RefreshList()
 
     const int n = int(m_sheet->rows.size());
     // One empty row always stays below the list; the grid is never lowered while the window is open.
-    m_rows = std::max({ m_rows, kMinRows, n + 1 });
-    grdList->showRows(std::make_shared<SheetRows>(m_sheet), m_rows);
+    m_rows = std::max({ m_rows, village::kMinRows, n + 1 });
+    grdList->showRows(std::make_shared<village::SheetRows>(m_sheet), m_rows);
     setFilledRows(n);
     txtSum[0]->setText(QString::number(m_sheet->quantityTotal));
     txtSum[1]->setText(QString::number(m_sheet->saleTotal));

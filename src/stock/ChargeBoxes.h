@@ -8,6 +8,11 @@
 #include <QLineEdit>
 #include <QString>
 
+// The masks of the staff's telephone, mobile and certificate boxes.
+inline const QString ChargeTelMask = QStringLiteral("####-####");
+inline const QString ChargeCallMask = QStringLiteral("###-####-####");
+inline const QString ChargeCertificateMask = QStringLiteral("######-#######");
+
 inline void FitChargeBoxes(QLineEdit* name, QLineEdit* post, QLineEdit* company, QLineEdit* addr, QLineEdit* note)
 {
     ui::fitLineEditTo(name, widest::vehicle());

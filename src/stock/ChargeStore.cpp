@@ -1,5 +1,6 @@
 #include "stock/ChargeStore.h"
 
+#include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
 
 #include <limits>
@@ -134,11 +135,6 @@ StoreResult ChargeStore::Delete(const RowStamp& shown)
         return failure(QStringLiteral("담당/차량 자료 삭제"));
     if (!tx.commit()) return failure(QStringLiteral("삭제 완료"));
     return { true, code, {} };
-}
-
-QString ChargeStore::WithoutDashes(QString text)
-{
-    return text.remove(QLatin1Char('-'));
 }
 
 QString ChargeStore::PhoneValue(const QString& boxText, bool trim)

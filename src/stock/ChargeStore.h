@@ -57,7 +57,6 @@ public:
     // A masked telephone or mobile box: "" when it holds nothing but "-" and blanks, else its text,
     // trimmed of blanks when asked.
     static QString PhoneValue(const QString& boxText, bool trim);
-    static QString WithoutDashes(QString text);
 
 private:
     StoreResult failure(const QString& step) const;

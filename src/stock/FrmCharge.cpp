@@ -32,16 +32,12 @@
 
 namespace {
 
+namespace charge {
 constexpr int kMinRows = 500;
 constexpr int kPanelOnlyHeight = 1995 / 15;
 
-const QString kTelMask = QStringLiteral("####-####");
-const QString kCallMask11 = QStringLiteral("###-####-####");
 const QString kCallMask10 = QStringLiteral("###-###-####");
-const QString kCertificateMask = QStringLiteral("######-#######");
-
-const QColor kDeleteRow(255, 192, 192);
-const QColor kWhite(255, 255, 255);
+} // namespace charge
 
 const QString kStatusHelp = QStringLiteral(
     " [판매 담당/차량검색: 글자앞에 '*' 입력]     [신규등록: INSERT]     [항목, 내역 이동:↑,↓]");
@@ -70,7 +66,7 @@ void setMasked(ui::MaskEdit* box, const QString& pattern, const QString& value, 
     if (value.isEmpty()) return;
     box->setText(value);
     const bool same = digitsOnly
-        ? ChargeStore::WithoutDashes(box->text()) == ChargeStore::WithoutDashes(value)
+        ? WithoutDashes(box->text()) == WithoutDashes(value)
         : box->text() == value;
     if (same) return;
     box->setPattern(QString());
@@ -80,15 +76,15 @@ void setMasked(ui::MaskEdit* box, const QString& pattern, const QString& value, 
 // The mobile mask by its count of digits: eleven take "###-####-####", any other count "###-###-####".
 void setMobile(ui::MaskEdit* box, const QString& value)
 {
-    QString digits = ChargeStore::WithoutDashes(value);
+    QString digits = WithoutDashes(value);
     digits.remove(QLatin1Char(' '));
     if (!allDigits(digits) || digits.size() > 11) {
-        setMasked(box, kCallMask11, value, false);
+        setMasked(box, ChargeCallMask, value, false);
         return;
     }
-    box->setPattern(digits.size() == 11 ? kCallMask11 : kCallMask10);
+    box->setPattern(digits.size() == 11 ? ChargeCallMask : charge::kCallMask10);
     if (!digits.isEmpty()) box->setText(digits);
-    if (!value.isEmpty() && box->text() != value && ChargeStore::WithoutDashes(value) != digits) {
+    if (!value.isEmpty() && box->text() != value && WithoutDashes(value) != digits) {
         box->setPattern(QString());
         box->setText(value);
     }
@@ -121,9 +117,9 @@ void FrmCharge::buildControls()
         const char* caption;
         const QString* mask;
     };
-    const Box boxes[] = { { InName, "담당/차번", nullptr }, { InTel, "전화번호", &kTelMask },
+    const Box boxes[] = { { InName, "담당/차번", nullptr }, { InTel, "전화번호", &ChargeTelMask },
         { InAddr, "주    소", nullptr }, { InPost, "우편번호", nullptr },
-        { InCall, "핸 드 폰", &kCallMask11 }, { InCertificate, "주민번호", &kCertificateMask },
+        { InCall, "핸 드 폰", &ChargeCallMask }, { InCertificate, "주민번호", &ChargeCertificateMask },
         { InCompany, "소속회사", nullptr }, { InNote, "메    모", nullptr } };
     for (const Box& b : boxes) {
         QLineEdit* box = b.mask ? new ui::MaskEdit(*b.mask, this) : new QLineEdit(this);
@@ -192,7 +188,7 @@ void FrmCharge::buildControls()
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
     grdList->setMaxCols(ColCode);
-    grdList->setMaxRows(kMinRows);
+    grdList->setMaxRows(charge::kMinRows);
     const char* const headers[]
         = { "담당/차번호", "소속회사", "전화번호", "휴 대 폰", "주    소", "메   모", "코드" };
     // The memo column gives up width to the others so the register fits a small screen; the memo box
@@ -253,7 +249,7 @@ void FrmCharge::InitForm(quint8 nMode, qint32 /*lWnd*/)
     setMode(ModeBrowse, false);
     if (nMode == 1) {
         grdList->hide();
-        setFixedHeight(kPanelOnlyHeight);
+        setFixedHeight(charge::kPanelOnlyHeight);
         return;
     }
     LoadList();
@@ -287,7 +283,7 @@ void FrmCharge::LoadList()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RsPtr rs = m_store ? m_store->OpenList() : RsPtr();
     m_rowCount = rs ? rs->recordCount() : 0;
-    const int rows = m_rowCount >= kMinRows ? m_rowCount + 1 : kMinRows;
+    const int rows = m_rowCount >= charge::kMinRows ? m_rowCount + 1 : charge::kMinRows;
     if (rs) {
         grdList->loadRecordset(*rs, rows);
     } else {
@@ -330,11 +326,11 @@ void FrmCharge::FillInputs(const QString& code)
     auto text = [&rs](const char* name) { return NullToStr(rs->value(QString::fromLatin1(name))); };
     txtInput[InName]->setText(text("Name"));
     setMasked(
-        static_cast<ui::MaskEdit*>(txtInput[InCertificate]), kCertificateMask, text("Certificate"), true);
+        static_cast<ui::MaskEdit*>(txtInput[InCertificate]), ChargeCertificateMask, text("Certificate"), true);
     txt2->setText(text("JoinD"));
     txtInput[InCompany]->setText(CompanyNameOf(txt2->text()));
     txtInput[InPost]->setText(FormatPostCode(text("Post")));
-    setMasked(static_cast<ui::MaskEdit*>(txtInput[InTel]), kTelMask, text("Tel_Home"), false);
+    setMasked(static_cast<ui::MaskEdit*>(txtInput[InTel]), ChargeTelMask, text("Tel_Home"), false);
     setMobile(static_cast<ui::MaskEdit*>(txtInput[InCall]), text("HPhone"));
     txtInput[InAddr]->setText(text("Addr1"));
     txtInput[InAddr]->setCursorPosition(0);
@@ -345,9 +341,9 @@ void FrmCharge::ClearInputs()
 {
     for (const int index : kInputs)
         txtInput[size_t(index)]->clear();
-    static_cast<ui::MaskEdit*>(txtInput[InTel])->setPattern(kTelMask);
-    static_cast<ui::MaskEdit*>(txtInput[InCall])->setPattern(kCallMask11);
-    static_cast<ui::MaskEdit*>(txtInput[InCertificate])->setPattern(kCertificateMask);
+    static_cast<ui::MaskEdit*>(txtInput[InTel])->setPattern(ChargeTelMask);
+    static_cast<ui::MaskEdit*>(txtInput[InCall])->setPattern(ChargeCallMask);
+    static_cast<ui::MaskEdit*>(txtInput[InCertificate])->setPattern(ChargeCertificateMask);
     txt2->clear();
     m_shown = {};
 }
@@ -406,8 +402,8 @@ ChargeRow FrmCharge::rowFromInputs() const
     auto box = [this](int index) { return withoutApostrophes(txtInput[size_t(index)]->text()); };
     ChargeRow row;
     row.name = box(InName);
-    row.certificate = ChargeStore::WithoutDashes(box(InCertificate)).trimmed();
-    row.post = ChargeStore::WithoutDashes(edit ? box(InPost).trimmed() : box(InPost));
+    row.certificate = WithoutDashes(box(InCertificate)).trimmed();
+    row.post = WithoutDashes(edit ? box(InPost).trimmed() : box(InPost));
     row.addr1 = box(InAddr);
     // A change writes a number as its box shows it; a new row writes it trimmed.
     row.telHome = ChargeStore::PhoneValue(box(InTel), !edit);
@@ -448,10 +444,10 @@ void FrmCharge::btnDel_Click()
     const QString shown = codeAt(row);
     if (shown.isEmpty() || !m_store) return;
     const int cols = grdList->maxCols();
-    SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
+    SetBlockBackColor(grdList, 1, row, cols, row, DeletingRowColor);
     const ui::Answer answer = ui::showMessage(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "),
         QStringLiteral("자료삭제확인"), ui::Buttons::YesNo, ui::Icon::Critical, ui::Answer::Yes);
-    SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
     if (answer == ui::Answer::Yes) {
         const StoreResult result = m_store->Delete(shownAt(row));
         if (!result.ok) {
@@ -516,7 +512,7 @@ void FrmCharge::btnPost_Click()
     pop->SetObject(addr, post);
     const QString typed = post->text().trimmed();
     const bool byVillage = typed.isEmpty() || text::cp949CharLength(typed, 0) == 2;
-    const PickAnswer answer = pop->InitForm(ChargeStore::WithoutDashes(post->text()).trimmed(), byVillage);
+    const PickAnswer answer = pop->InitForm(WithoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
     if (answer == PickRefused) {
         ui::Forms::unload<frmPostCode>();
@@ -618,7 +614,7 @@ void FrmCharge::settleMobile()
     auto* call = static_cast<ui::MaskEdit*>(txtInput[InCall]);
     const bool empty = call->pattern().isEmpty() ? call->text().isEmpty() : call->isBlank();
     if (empty)
-        call->setPattern(kCallMask10);
+        call->setPattern(charge::kCallMask10);
     else
         setMobile(call, call->text());
 }

@@ -14,11 +14,13 @@
 
 namespace {
 
+namespace chargelist {
 enum ListCol { ColCode = 1, ColName = 2, ColTel = 3, ColCall = 4 };
 
 constexpr int kMinRows = 9;
 constexpr int kWidth = 440;
 constexpr int kHeight = 280;
+} // namespace chargelist
 
 } // namespace
 
@@ -55,24 +57,24 @@ frmChargeList::frmChargeList(QWidget* parent)
     setFont(ui::formFont());
 
     spCharge->setObjectName(QStringLiteral("spCharge"));
-    spCharge->setMaxCols(ColCall);
-    spCharge->setMaxRows(kMinRows);
-    spCharge->setCellText(ColCode, 0, QStringLiteral("코드"));
-    spCharge->setCellText(ColName, 0, QStringLiteral("담당/차번호"));
-    spCharge->setCellText(ColTel, 0, QStringLiteral("전화번호"));
-    spCharge->setCellText(ColCall, 0, QStringLiteral("휴대폰"));
-    spCharge->setColWidth(ColCode, 0);
-    spCharge->setColHidden(ColCode, true);
-    spCharge->setColWidth(ColName, 10.62);
-    spCharge->setColWidth(ColTel, 9.12);
-    spCharge->setColWidth(ColCall, 12.25);
-    spCharge->fitColWidth(ColName, widest::vehicle());
-    spCharge->fitColWidth(ColTel, widest::phone());
-    spCharge->fitColWidth(ColCall, widest::phone());
+    spCharge->setMaxCols(chargelist::ColCall);
+    spCharge->setMaxRows(chargelist::kMinRows);
+    spCharge->setCellText(chargelist::ColCode, 0, QStringLiteral("코드"));
+    spCharge->setCellText(chargelist::ColName, 0, QStringLiteral("담당/차번호"));
+    spCharge->setCellText(chargelist::ColTel, 0, QStringLiteral("전화번호"));
+    spCharge->setCellText(chargelist::ColCall, 0, QStringLiteral("휴대폰"));
+    spCharge->setColWidth(chargelist::ColCode, 0);
+    spCharge->setColHidden(chargelist::ColCode, true);
+    spCharge->setColWidth(chargelist::ColName, 10.62);
+    spCharge->setColWidth(chargelist::ColTel, 9.12);
+    spCharge->setColWidth(chargelist::ColCall, 12.25);
+    spCharge->fitColWidth(chargelist::ColName, widest::vehicle());
+    spCharge->fitColWidth(chargelist::ColTel, widest::phone());
+    spCharge->fitColWidth(chargelist::ColCall, widest::phone());
 
     // The window grows with the columns, never below its designed width.
-    const int width = std::max(kWidth, spCharge->widthForColumns() + 8);
-    setFixedSize(width, kHeight);
+    const int width = std::max(chargelist::kWidth, spCharge->widthForColumns() + 8);
+    setFixedSize(width, chargelist::kHeight);
 
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     ui::raisePanel(lblTitle);
@@ -81,10 +83,10 @@ frmChargeList::frmChargeList(QWidget* parent)
     txtChargeName->setObjectName(QStringLiteral("txtChargeName"));
     txtChargeName->setGeometry(88, 4, width - 92, 24);
 
-    spCharge->setGeometry(4, 32, width - 8, kHeight - 64);
+    spCharge->setGeometry(4, 32, width - 8, chargelist::kHeight - 64);
 
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setGeometry(4, kHeight - 28, width - 8, 24);
+    lblHelp->setGeometry(4, chargelist::kHeight - 28, width - 8, 24);
 
     attach(txtChargeName, spCharge);
     txtChargeName->setFocus();
@@ -117,9 +119,9 @@ PickAnswer frmChargeList::search(const QString& sData, qint32 CuCode)
     if (found == 0) return PickNone;
 
     const auto fill = [&] {
-        spCharge->loadRecordset(*rs, kMinRows);
-        spCharge->setColHidden(ColCode, true);
-        spCharge->setActiveCell(ColName, 1);
+        spCharge->loadRecordset(*rs, chargelist::kMinRows);
+        spCharge->setColHidden(chargelist::ColCode, true);
+        spCharge->setActiveCell(chargelist::ColName, 1);
     };
     if (found == 1 && !text.isEmpty()) {
         writeTarget(0, NullToStr(rs->value(QStringLiteral("Code"))));
@@ -146,12 +148,12 @@ void frmChargeList::emptyEnterOnEmptyRow()
 
 bool frmChargeList::rowHoldsRecord(int row) const
 {
-    return row >= 1 && !spCharge->cellText(ColCode, row).trimmed().isEmpty();
+    return row >= 1 && !spCharge->cellText(chargelist::ColCode, row).trimmed().isEmpty();
 }
 
 void frmChargeList::writeRow(int row)
 {
-    writeTarget(0, spCharge->cellText(ColCode, row));
-    writeTarget(1, spCharge->cellText(ColName, row));
-    writeTarget(2, spCharge->cellText(ColCall, row));
+    writeTarget(0, spCharge->cellText(chargelist::ColCode, row));
+    writeTarget(1, spCharge->cellText(chargelist::ColName, row));
+    writeTarget(2, spCharge->cellText(chargelist::ColCall, row));
 }

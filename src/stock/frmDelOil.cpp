@@ -18,11 +18,11 @@
 namespace {
 
 // The stamp of each oil as listed rides in a hidden column, so it moves with its row.
+namespace deloil {
 enum ListCol { ColName = 1, ColCost = 2, ColSale = 3, ColCode = 4, ColStamp = 5 };
+} // namespace deloil
 
 const QColor kRestoreRow(192, 255, 255);
-const QColor kDeleteRow(255, 192, 192);
-const QColor kWhite(255, 255, 255);
 
 QString wonText(const QVariant& value)
 {
@@ -45,21 +45,21 @@ frmDelOil::frmDelOil(QWidget* parent)
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
-    grdList->setMaxCols(ColStamp);
+    grdList->setMaxCols(deloil::ColStamp);
     grdList->setMaxRows(0);
-    grdList->setCellText(ColName, 0, QStringLiteral("석   유   명"));
-    grdList->setCellText(ColCost, 0, QStringLiteral("구 매 가"));
-    grdList->setCellText(ColSale, 0, QStringLiteral("판 매 가"));
-    grdList->setCellText(ColCode, 0, QStringLiteral("코드"));
+    grdList->setCellText(deloil::ColName, 0, QStringLiteral("석   유   명"));
+    grdList->setCellText(deloil::ColCost, 0, QStringLiteral("구 매 가"));
+    grdList->setCellText(deloil::ColSale, 0, QStringLiteral("판 매 가"));
+    grdList->setCellText(deloil::ColCode, 0, QStringLiteral("코드"));
     // Our font's characters are wider than the ones the widths were drawn in: narrower widths keep
     // every column in the window, with room for the scroll bar of a long list.
-    grdList->setColWidth(ColName, 20);
-    grdList->setColWidth(ColCost, 11);
-    grdList->setColWidth(ColSale, 11);
-    grdList->setColumnAlignment(ColCost, Qt::AlignRight | Qt::AlignVCenter);
-    grdList->setColumnAlignment(ColSale, Qt::AlignRight | Qt::AlignVCenter);
-    grdList->setColHidden(ColCode, true);
-    grdList->setColHidden(ColStamp, true);
+    grdList->setColWidth(deloil::ColName, 20);
+    grdList->setColWidth(deloil::ColCost, 11);
+    grdList->setColWidth(deloil::ColSale, 11);
+    grdList->setColumnAlignment(deloil::ColCost, Qt::AlignRight | Qt::AlignVCenter);
+    grdList->setColumnAlignment(deloil::ColSale, Qt::AlignRight | Qt::AlignVCenter);
+    grdList->setColHidden(deloil::ColCode, true);
+    grdList->setColHidden(deloil::ColStamp, true);
     btnReverse = ui::makeButton(this, "btnReverse", QStringLiteral("재사용(&R)"));
     btnDel = ui::makeButton(this, "btnDel", QStringLiteral("삭제(&D)"));
     btnExit = ui::makeButton(this, "btnExit", QStringLiteral("닫기(&X)"));
@@ -98,20 +98,20 @@ void frmDelOil::LoadRemovedOils()
     grdList->setMaxRows(m_listCount);
     for (int row = 1; row <= m_listCount; ++row) {
         rs->move(row - 1);
-        grdList->setCellText(ColName, row, rs->value(QStringLiteral("Name")).toString());
-        grdList->setCellText(ColCost, row, wonText(rs->value(QStringLiteral("Cost"))));
-        grdList->setCellText(ColSale, row, wonText(rs->value(QStringLiteral("Sale"))));
-        grdList->setCellText(ColCode, row, rs->value(QStringLiteral("Code")).toString());
-        grdList->setCellText(ColStamp, row, rs->value(QStringLiteral("RowStamp")).toString());
+        grdList->setCellText(deloil::ColName, row, rs->value(QStringLiteral("Name")).toString());
+        grdList->setCellText(deloil::ColCost, row, wonText(rs->value(QStringLiteral("Cost"))));
+        grdList->setCellText(deloil::ColSale, row, wonText(rs->value(QStringLiteral("Sale"))));
+        grdList->setCellText(deloil::ColCode, row, rs->value(QStringLiteral("Code")).toString());
+        grdList->setCellText(deloil::ColStamp, row, rs->value(QStringLiteral("RowStamp")).toString());
     }
-    if (m_listCount > 0) grdList->setActiveCell(ColName, 1);
+    if (m_listCount > 0) grdList->setActiveCell(deloil::ColName, 1);
 }
 
 RowStamp frmDelOil::shownAt(int row) const
 {
     bool isStamp = false;
-    const qint64 stamp = GetCellText(grdList, ColStamp, row).toLongLong(&isStamp);
-    const qint32 code = GetCellText(grdList, ColCode, row).trimmed().toInt();
+    const qint64 stamp = GetCellText(grdList, deloil::ColStamp, row).toLongLong(&isStamp);
+    const qint32 code = GetCellText(grdList, deloil::ColCode, row).trimmed().toInt();
     return isStamp ? RowStamp { code, stamp } : RowStamp { code, std::nullopt };
 }
 
@@ -127,7 +127,7 @@ qint32 frmDelOil::currentCode(int* row) const
 {
     *row = grdList->activeRow();
     bool isCode = false;
-    const qint32 code = GetCellText(grdList, ColCode, *row).trimmed().toInt(&isCode);
+    const qint32 code = GetCellText(grdList, deloil::ColCode, *row).trimmed().toInt(&isCode);
     return isCode ? code : 0;
 }
 
@@ -146,14 +146,14 @@ void frmDelOil::btnReverse_Click()
     const int cols = grdList->maxCols();
     SetBlockBackColor(grdList, 1, row, cols, row, kRestoreRow);
     const ui::Answer answer = ui::showMessage(QStringLiteral("현재 선택하신 '")
-            + GetCellText(grdList, ColName, row) + QStringLiteral("' 제품을 다시 사용하시겠습니까?   "),
+            + GetCellText(grdList, deloil::ColName, row) + QStringLiteral("' 제품을 다시 사용하시겠습니까?   "),
         QStringLiteral("석유 재사용"), ui::Buttons::YesNo, ui::Icon::Question);
     if (answer != ui::Answer::Yes) {
-        SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+        SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
         return;
     }
     const StoreResult result = m_store.Restore(shownAt(row));
-    SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
     if (result.changedElsewhere) return showStoredAfterRefusal(result);
     if (!result.ok) {
         ui::showMessage(result.error, AppTitle);
@@ -171,17 +171,17 @@ void frmDelOil::btnDel_Click()
     const qint32 code = currentCode(&row);
     if (code == 0) return;
     const int cols = grdList->maxCols();
-    SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
+    SetBlockBackColor(grdList, 1, row, cols, row, DeletingRowColor);
     const ui::Answer answer
         = ui::showMessage(QStringLiteral("현재 선택하신 석유를 삭제하면 다시는 사용할 수 없게 됩니다.\r\n\r\n"
                                          "삭제하시겠습니까?"),
             QStringLiteral("석유 삭제"), ui::Buttons::YesNo, ui::Icon::Critical);
     if (answer != ui::Answer::Yes) {
-        SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+        SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
         return;
     }
     const StoreResult result = m_store.DeleteForGood(shownAt(row));
-    SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
     if (result.changedElsewhere) return showStoredAfterRefusal(result);
     if (!result.ok) {
         ui::showMessage(result.error, AppTitle);

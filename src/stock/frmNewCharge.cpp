@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
+#include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/frmPostCode.h"
 #include "platform/text/Cp949.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-const QString kTelMask = QStringLiteral("####-####");
-const QString kCallMask = QStringLiteral("###-####-####");
-const QString kCertificateMask = QStringLiteral("######-#######");
-
 // 90 and 2370 twips from the screen's top left.
 constexpr int kLeft = 90 / 15;
 constexpr int kTop = 2370 / 15;
@@ -49,11 +46,11 @@ frmNewCharge::frmNewCharge(QWidget* parent)
     for (int i = 0; i < int(txtInput.size()); ++i) {
         QLineEdit* box = nullptr;
         if (i == InTel)
-            box = new ui::MaskEdit(kTelMask, this);
+            box = new ui::MaskEdit(ChargeTelMask, this);
         else if (i == InCall)
-            box = new ui::MaskEdit(kCallMask, this);
+            box = new ui::MaskEdit(ChargeCallMask, this);
         else if (i == InCertificate)
-            box = new ui::MaskEdit(kCertificateMask, this);
+            box = new ui::MaskEdit(ChargeCertificateMask, this);
         else
             box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
@@ -158,8 +155,8 @@ void frmNewCharge::btnSave_Click()
     }
     ChargeRow row;
     row.name = name;
-    row.certificate = ChargeStore::WithoutDashes(txtInput[InCertificate]->text()).trimmed();
-    row.post = ChargeStore::WithoutDashes(txtInput[InPost]->text());
+    row.certificate = WithoutDashes(txtInput[InCertificate]->text()).trimmed();
+    row.post = WithoutDashes(txtInput[InPost]->text());
     row.addr1 = txtInput[InAddr]->text();
     row.telHome = ChargeStore::PhoneValue(tel, false);
     row.hPhone = ChargeStore::PhoneValue(txtInput[InCall]->text(), false);
@@ -221,7 +218,7 @@ void frmNewCharge::btnPost_Click()
     pop->SetObject(addr, post);
     const QString typed = post->text().trimmed();
     const bool byVillage = typed.isEmpty() || text::cp949CharLength(typed, 0) == 2;
-    const PickAnswer answer = pop->InitForm(ChargeStore::WithoutDashes(post->text()).trimmed(), byVillage);
+    const PickAnswer answer = pop->InitForm(WithoutDashes(post->text()).trimmed(), byVillage);
     QApplication::restoreOverrideCursor();
     // On a single match the boxes are already filled; the address box, next in line, takes the focus.
     if (answer == PickRefused) {

@@ -21,7 +21,9 @@
 
 namespace {
 
+namespace newoil {
 constexpr int kName = 0, kInitQty = 1, kCost = 2, kSale = 3;
+} // namespace newoil
 enum Target { TargetCode = 0, TargetName = 1, TargetCost = 2 };
 
 } // namespace
@@ -48,23 +50,23 @@ frmNewOil::frmNewOil(QWidget* parent)
         ui::raisePanel(title);
         pnlTitle[size_t(i)] = title;
     }
-    ui::setMaxChars(txtInput[kName], 50);
+    ui::setMaxChars(txtInput[newoil::kName], 50);
     const QString price = QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?");
-    for (const int i : { kCost, kSale })
+    for (const int i : { newoil::kCost, newoil::kSale })
         txtInput[size_t(i)]->setValidator(new ui::NumberValidator(price, txtInput[size_t(i)]));
-    txtInput[kInitQty]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[kInitQty]));
-    for (const int i : { kInitQty, kCost, kSale })
+    txtInput[newoil::kInitQty]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[newoil::kInitQty]));
+    for (const int i : { newoil::kInitQty, newoil::kCost, newoil::kSale })
         txtInput[size_t(i)]->setAlignment(Qt::AlignRight);
 
     auto* fields = new QGridLayout(frmeInput);
-    fields->addWidget(pnlTitle[kName], 0, 0);
-    fields->addWidget(txtInput[kName], 0, 1);
-    fields->addWidget(pnlTitle[kCost], 1, 0);
-    fields->addWidget(txtInput[kCost], 1, 1);
-    fields->addWidget(pnlTitle[kSale], 0, 2);
-    fields->addWidget(txtInput[kSale], 0, 3);
-    fields->addWidget(pnlTitle[kInitQty], 1, 2);
-    fields->addWidget(txtInput[kInitQty], 1, 3);
+    fields->addWidget(pnlTitle[newoil::kName], 0, 0);
+    fields->addWidget(txtInput[newoil::kName], 0, 1);
+    fields->addWidget(pnlTitle[newoil::kCost], 1, 0);
+    fields->addWidget(txtInput[newoil::kCost], 1, 1);
+    fields->addWidget(pnlTitle[newoil::kSale], 0, 2);
+    fields->addWidget(txtInput[newoil::kSale], 0, 3);
+    fields->addWidget(pnlTitle[newoil::kInitQty], 1, 2);
+    fields->addWidget(txtInput[newoil::kInitQty], 1, 3);
 
     pnlComment = new QLabel(this);
     pnlComment->setObjectName(QStringLiteral("pnlComment"));
@@ -84,7 +86,7 @@ frmNewOil::frmNewOil(QWidget* parent)
     main->addWidget(frmeInput);
     main->addLayout(bottom);
 
-    const QList<QWidget*> order { txtInput[kName], txtInput[kCost], txtInput[kSale], txtInput[kInitQty],
+    const QList<QWidget*> order { txtInput[newoil::kName], txtInput[newoil::kCost], txtInput[newoil::kSale], txtInput[newoil::kInitQty],
         btnSave, btnCancel };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -108,14 +110,14 @@ void frmNewOil::reset()
     m_targets.fill(PickTarget {});
     m_mode = 0;
     setWindowTitle(QStringLiteral("판매 석유 등록"));
-    txtInput[kName]->clear();
-    txtInput[kInitQty]->setText(QStringLiteral("0"));
-    txtInput[kCost]->setText(QStringLiteral("0.00"));
-    txtInput[kSale]->setText(QStringLiteral("0.00"));
+    txtInput[newoil::kName]->clear();
+    txtInput[newoil::kInitQty]->setText(QStringLiteral("0"));
+    txtInput[newoil::kCost]->setText(QStringLiteral("0.00"));
+    txtInput[newoil::kSale]->setText(QStringLiteral("0.00"));
     pnlComment->clear();
     btnSave->setEnabled(true);
     btnCancel->setEnabled(true);
-    txtInput[kName]->setFocus();
+    txtInput[newoil::kName]->setFocus();
 }
 
 bool frmNewOil::SetObject(const PickTarget& scCode, const PickTarget& scName, const PickTarget& scCost)
@@ -128,7 +130,7 @@ bool frmNewOil::SetObject(const PickTarget& scCode, const PickTarget& scName, co
 
 void frmNewOil::InitForm(const QString& sData, quint8 byMode)
 {
-    txtInput[kName]->setText(sData);
+    txtInput[newoil::kName]->setText(sData);
     m_mode = byMode;
     setWindowTitle(QStringLiteral("석유명 등록"));
     btnSave->setVisible(true);
@@ -138,23 +140,23 @@ void frmNewOil::InitForm(const QString& sData, quint8 byMode)
 
 void frmNewOil::btnSave_Click()
 {
-    if (txtInput[kName]->text().trimmed().isEmpty()) {
+    if (txtInput[newoil::kName]->text().trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("석유명을 입력하여 주십시요."), AppTitle);
-        txtInput[kName]->setFocus();
+        txtInput[newoil::kName]->setFocus();
         return;
     }
     OilInput in;
-    in.name = txtInput[kName]->text();
-    in.initQty = txtInput[kInitQty]->text();
-    in.cost = txtInput[kCost]->text();
-    in.sale = txtInput[kSale]->text();
+    in.name = txtInput[newoil::kName]->text();
+    in.initQty = txtInput[newoil::kInitQty]->text();
+    in.cost = txtInput[newoil::kCost]->text();
+    in.sale = txtInput[newoil::kSale]->text();
     OilStore store(ActiveDB);
     const StoreResult result = store.QuickAdd(in);
     if (!result.ok) {
         ShowError(result.error);
         // Back in the box the message names.
-        FocusRefusedOilBox(in, { .name = txtInput[kName], .cost = txtInput[kCost], .sale = txtInput[kSale],
-            .initQty = txtInput[kInitQty] });
+        FocusRefusedOilBox(in, { .name = txtInput[newoil::kName], .cost = txtInput[newoil::kCost], .sale = txtInput[newoil::kSale],
+            .initQty = txtInput[newoil::kInitQty] });
         return;
     }
     ShowTimedMessage(QStringLiteral("자료가 등록되었습니다!"), 200);
@@ -180,8 +182,8 @@ bool frmNewOil::eventFilter(QObject* watched, QEvent* event)
             "석유 구매가를 입력 하십시오.", "석유 판매가를 입력 하십시오." };
         pnlComment->setText(QString::fromUtf8(hints[index]));
     }
-    if (event->type() == QEvent::FocusOut && index == kName)
-        btnSave->setEnabled(!txtInput[kName]->text().isEmpty());
+    if (event->type() == QEvent::FocusOut && index == newoil::kName)
+        btnSave->setEnabled(!txtInput[newoil::kName]->text().isEmpty());
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
 
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -196,7 +198,7 @@ bool frmNewOil::eventFilter(QObject* watched, QEvent* event)
         }
         if (!ui::isEnterKey(key)) return false;
         if (!txtInput[size_t(index)]->text().trimmed().isEmpty()) {
-            if (index == kInitQty) {
+            if (index == newoil::kInitQty) {
                 btnSave->setEnabled(true);
                 btnSave->setFocus();
             } else {

@@ -33,6 +33,7 @@
 
 namespace {
 
+namespace oil_local {
 constexpr int kName = 0, kStock = 1, kCost = 2, kSale = 3, kInitQty = 4;
 enum ListCol {
     ColName = 1,
@@ -43,9 +44,7 @@ enum ListCol {
     ColCode = 6,
     ColTCode = 7
 };
-
-const QColor kDeleteRow(255, 192, 192);
-const QColor kWhite(255, 255, 255);
+} // namespace oil_local
 
 const QString kStatus = QStringLiteral("[신규등록 : INSERT]      [삭제된 석유 리스트 출력:F5]");
 
@@ -76,11 +75,11 @@ QString wholeText(const QVariant& value)
 std::array<QString, 5> fieldTexts(const dao::Recordset& rs)
 {
     std::array<QString, 5> texts;
-    texts[kName] = NullToStr(rs.value(QStringLiteral("OName")));
-    texts[kStock] = wholeText(rs.value(QStringLiteral("OStock")));
-    texts[kCost] = priceText(rs.value(QStringLiteral("OCost")));
-    texts[kSale] = priceText(rs.value(QStringLiteral("OSale")));
-    texts[kInitQty] = wholeText(rs.value(QStringLiteral("TQuantity")));
+    texts[oil_local::kName] = NullToStr(rs.value(QStringLiteral("OName")));
+    texts[oil_local::kStock] = wholeText(rs.value(QStringLiteral("OStock")));
+    texts[oil_local::kCost] = priceText(rs.value(QStringLiteral("OCost")));
+    texts[oil_local::kSale] = priceText(rs.value(QStringLiteral("OSale")));
+    texts[oil_local::kInitQty] = wholeText(rs.value(QStringLiteral("TQuantity")));
     return texts;
 }
 
@@ -116,23 +115,23 @@ void frmOil::buildControls()
         title->setBuddy(box);
         pnlTitle[size_t(i)] = title;
     }
-    ui::setMaxChars(txtInput[kName], 50);
+    ui::setMaxChars(txtInput[oil_local::kName], 50);
     const QString price = QStringLiteral("-?[0-9,]{0,16}(\\.[0-9]{0,2})?");
     const QString whole = QStringLiteral("-?[0-9,]{0,13}");
-    for (const int i : { kCost, kSale })
+    for (const int i : { oil_local::kCost, oil_local::kSale })
         txtInput[size_t(i)]->setValidator(new ui::NumberValidator(price, txtInput[size_t(i)]));
-    for (const int i : { kStock, kInitQty })
+    for (const int i : { oil_local::kStock, oil_local::kInitQty })
         txtInput[size_t(i)]->setValidator(new ui::NumberValidator(whole, txtInput[size_t(i)]));
-    for (const int i : { kStock, kCost, kSale, kInitQty })
+    for (const int i : { oil_local::kStock, oil_local::kCost, oil_local::kSale, oil_local::kInitQty })
         txtInput[size_t(i)]->setAlignment(Qt::AlignRight);
 
     auto* fields = new QGridLayout(frmeInput);
-    const int left[] = { kName, kCost, kSale };
+    const int left[] = { oil_local::kName, oil_local::kCost, oil_local::kSale };
     for (int r = 0; r < 3; ++r) {
         fields->addWidget(pnlTitle[size_t(left[r])], r, 0);
         fields->addWidget(txtInput[size_t(left[r])], r, 1);
     }
-    const int right[] = { kInitQty, kStock };
+    const int right[] = { oil_local::kInitQty, oil_local::kStock };
     for (int r = 0; r < 2; ++r) {
         fields->addWidget(pnlTitle[size_t(right[r])], r, 2);
         fields->addWidget(txtInput[size_t(right[r])], r, 3);
@@ -154,25 +153,25 @@ void frmOil::buildControls()
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
-    grdList->setMaxCols(ColTCode);
+    grdList->setMaxCols(oil_local::ColTCode);
     grdList->setMaxRows(1);
     const char* const headers[]
         = { "석  유  명", "구 입 가", "판 매 가", "기초유량", "현재고량", "코드", "기초유량코드" };
-    for (int c = ColName; c <= ColTCode; ++c)
+    for (int c = oil_local::ColName; c <= oil_local::ColTCode; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
-    for (const int c : { ColCost, ColSale })
+    for (const int c : { oil_local::ColCost, oil_local::ColSale })
         grdList->setNumberFormat(c, grid::NumberFormat { 2, true });
-    for (const int c : { ColInitQty, ColStock })
+    for (const int c : { oil_local::ColInitQty, oil_local::ColStock })
         grdList->setNumberFormat(c, grid::NumberFormat { 0, true });
-    grdList->setColWidth(ColName, 15.75);
-    for (int c = ColCost; c <= ColStock; ++c)
+    grdList->setColWidth(oil_local::ColName, 15.75);
+    for (int c = oil_local::ColCost; c <= oil_local::ColStock; ++c)
         grdList->setColWidth(c, 10.6);
-    grdList->setColHidden(ColCode, true);
-    grdList->setColHidden(ColTCode, true);
-    grdList->fitColWidth(ColName, widest::oilName());
-    for (const int c : { ColCost, ColSale })
+    grdList->setColHidden(oil_local::ColCode, true);
+    grdList->setColHidden(oil_local::ColTCode, true);
+    grdList->fitColWidth(oil_local::ColName, widest::oilName());
+    for (const int c : { oil_local::ColCost, oil_local::ColSale })
         grdList->fitColWidth(c, widest::registerPrice());
-    for (const int c : { ColInitQty, ColStock })
+    for (const int c : { oil_local::ColInitQty, oil_local::ColStock })
         grdList->fitColWidth(c, widest::stock());
     grdList->setMinimumWidth(grdList->widthForColumns());
 
@@ -182,8 +181,8 @@ void frmOil::buildControls()
     main->addLayout(buttons);
     main->addWidget(grdList, 1);
 
-    const QList<QWidget*> order { txtInput[kName], txtInput[kCost], txtInput[kSale], txtInput[kInitQty],
-        txtInput[kStock], btnSave, btnDel, btnCancel, btnExit, grdList, btnNew };
+    const QList<QWidget*> order { txtInput[oil_local::kName], txtInput[oil_local::kCost], txtInput[oil_local::kSale], txtInput[oil_local::kInitQty],
+        txtInput[oil_local::kStock], btnSave, btnDel, btnCancel, btnExit, grdList, btnNew };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -237,7 +236,7 @@ void frmOil::LoadOilList()
     m_list = OpenDBOn(listSql(), m_db);
     m_listCount = m_list ? m_list->recordCount() : 0;
     if (m_list) {
-        grdList->loadRecordset(*m_list, m_listCount + 1, ColTCode);
+        grdList->loadRecordset(*m_list, m_listCount + 1, oil_local::ColTCode);
     } else {
         grdList->clearSheet();
         grdList->setMaxRows(1);
@@ -247,11 +246,11 @@ void frmOil::LoadOilList()
         m_filling = true;
         m_state = ModeBrowse;
     } else {
-        SpreadGoCell(grdList, ColName, m_listCount + 1);
+        SpreadGoCell(grdList, oil_local::ColName, m_listCount + 1);
         ClearOilInputs();
         m_state = ModeNew;
     }
-    SpreadGoCell(grdList, ColName, grdList->activeRow());
+    SpreadGoCell(grdList, oil_local::ColName, grdList->activeRow());
     btnNew->setEnabled(true);
     btnDel->setEnabled(false);
     setButtons(false, false);
@@ -263,9 +262,9 @@ void frmOil::ShowOilRow(int row)
 {
     if (row <= 0) return;
     m_filling = true;
-    SpreadGoCell(grdList, ColName, row);
+    SpreadGoCell(grdList, oil_local::ColName, row);
     const int active = grdList->activeRow();
-    if (!GetCellText(grdList, ColName, active).isEmpty() && m_list && active <= m_listCount) {
+    if (!GetCellText(grdList, oil_local::ColName, active).isEmpty() && m_list && active <= m_listCount) {
         m_list->move(active - 1);
         ShowOil(*m_list);
         btnDel->setEnabled(true);
@@ -301,8 +300,8 @@ int frmOil::rowOfShown() const
 {
     if (!m_shown.oil.isSet()) return 0;
     for (int row = 1; row <= m_listCount; ++row)
-        if (GetCellText(grdList, ColCode, row) == m_shown.oil.key.toString()
-            && GetCellText(grdList, ColTCode, row) == m_shown.opening.key.toString())
+        if (GetCellText(grdList, oil_local::ColCode, row) == m_shown.oil.key.toString()
+            && GetCellText(grdList, oil_local::ColTCode, row) == m_shown.opening.key.toString())
             return row;
     return 0;
 }
@@ -353,7 +352,7 @@ void frmOil::showWrittenRows(const WrittenRows& rows)
     m_filling = true;
     m_list = OpenDBOn(listSql(), m_db);
     m_listCount = m_list ? m_list->recordCount() : 0;
-    if (m_list) grdList->loadRecordset(*m_list, m_listCount + 1, ColTCode);
+    if (m_list) grdList->loadRecordset(*m_list, m_listCount + 1, oil_local::ColTCode);
     m_shown = before;
     const int row = rowOfShown();
     m_filling = false;
@@ -363,7 +362,7 @@ void frmOil::showWrittenRows(const WrittenRows& rows)
         LoadOilList();
         return;
     }
-    SpreadGoCell(grdList, ColName, row);
+    SpreadGoCell(grdList, oil_local::ColName, row);
     m_reselectRow = row;
     m_list->move(row - 1);
     takeShown(*m_list);
@@ -379,11 +378,11 @@ void frmOil::ClearOilInputs()
     const bool filling = m_filling;
     m_filling = true;
     m_shown = {};
-    txtInput[kName]->clear();
-    txtInput[kCost]->setText(QStringLiteral("0.00"));
-    txtInput[kSale]->setText(QStringLiteral("0.00"));
-    txtInput[kInitQty]->setText(QStringLiteral("0"));
-    txtInput[kStock]->setText(QStringLiteral("0"));
+    txtInput[oil_local::kName]->clear();
+    txtInput[oil_local::kCost]->setText(QStringLiteral("0.00"));
+    txtInput[oil_local::kSale]->setText(QStringLiteral("0.00"));
+    txtInput[oil_local::kInitQty]->setText(QStringLiteral("0"));
+    txtInput[oil_local::kStock]->setText(QStringLiteral("0"));
     m_filling = filling;
 }
 
@@ -392,10 +391,10 @@ void frmOil::inputChanged()
     if (m_filling || m_listCount == 0) return;
     const int row = grdList->activeRow();
     m_reselectRow = row;
-    if (!GetCellText(grdList, ColStock, row).trimmed().isEmpty()) {
+    if (!GetCellText(grdList, oil_local::ColStock, row).trimmed().isEmpty()) {
         m_state = ModeEdit;
         setButtons(true, true);
-    } else if (!txtInput[kName]->text().isEmpty()) {
+    } else if (!txtInput[oil_local::kName]->text().isEmpty()) {
         m_state = ModeNew;
         setButtons(true, true);
     } else {
@@ -406,23 +405,23 @@ void frmOil::inputChanged()
 
 void frmOil::btnNew_Click()
 {
-    SpreadGoCell(grdList, ColName, m_listCount + 1);
+    SpreadGoCell(grdList, oil_local::ColName, m_listCount + 1);
     ClearOilInputs();
     btnNew->setEnabled(true);
     btnDel->setEnabled(false);
     setButtons(false, false);
     m_state = ModeNew;
-    txtInput[kName]->setFocus();
+    txtInput[oil_local::kName]->setFocus();
 }
 
 OilInput frmOil::inputs() const
 {
     OilInput in;
-    in.name = txtInput[kName]->text();
-    in.cost = txtInput[kCost]->text();
-    in.sale = txtInput[kSale]->text();
-    in.stock = txtInput[kStock]->text();
-    in.initQty = txtInput[kInitQty]->text();
+    in.name = txtInput[oil_local::kName]->text();
+    in.cost = txtInput[oil_local::kCost]->text();
+    in.sale = txtInput[oil_local::kSale]->text();
+    in.stock = txtInput[oil_local::kStock]->text();
+    in.initQty = txtInput[oil_local::kInitQty]->text();
     return in;
 }
 
@@ -430,9 +429,9 @@ void frmOil::btnSave_Click()
 {
     if (m_state == ModeBrowse || !m_store) return;
     // An oil without a name could never be found or revived by its name.
-    if (txtInput[kName]->text().trimmed().isEmpty()) {
+    if (txtInput[oil_local::kName]->text().trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("석유명을 입력하여 주십시요."), AppTitle);
-        txtInput[kName]->setFocus();
+        txtInput[oil_local::kName]->setFocus();
         return;
     }
     const ui::Answer answer = ui::showMessage(QStringLiteral("자료를 저장하시겠습니까?   "),
@@ -452,8 +451,8 @@ void frmOil::btnSave_Click()
         const int row = grdList->activeRow();
         bool codeOk = false;
         bool tradeOk = false;
-        GetCellText(grdList, ColCode, row).toInt(&codeOk);
-        GetCellText(grdList, ColTCode, row).toInt(&tradeOk);
+        GetCellText(grdList, oil_local::ColCode, row).toInt(&codeOk);
+        GetCellText(grdList, oil_local::ColTCode, row).toInt(&tradeOk);
         if (!codeOk || !tradeOk) return;
         const StoreResult result = m_store->Modify(shownAt(row), inputs());
         if (!result.ok) {
@@ -465,21 +464,21 @@ void frmOil::btnSave_Click()
     }
     LoadOilList();
     m_state = ModeBrowse;
-    txtInput[kName]->setFocus();
+    txtInput[oil_local::kName]->setFocus();
 }
 
 void frmOil::btnDel_Click()
 {
     const int row = grdList->activeRow();
     bool isCode = false;
-    GetCellText(grdList, ColCode, row).toInt(&isCode);
+    GetCellText(grdList, oil_local::ColCode, row).toInt(&isCode);
     if (!isCode || !m_store) return;
     const int cols = grdList->maxCols();
-    SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
+    SetBlockBackColor(grdList, 1, row, cols, row, DeletingRowColor);
     if (ui::showMessage(QStringLiteral("선택된 자료를 삭제 하시겠습니까?  "), QStringLiteral("자료삭제확인"),
             ui::Buttons::YesNo, ui::Icon::Critical)
         != ui::Answer::Yes) {
-        SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+        SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
         grdList->setFocus();
         return;
     }
@@ -487,7 +486,7 @@ void frmOil::btnDel_Click()
         = ui::showMessage(QStringLiteral("삭제후 재고현황을 계속보시겠습니까?   "),
               QStringLiteral("석유 삭제"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
         == ui::Answer::Yes;
-    SetBlockBackColor(grdList, 1, row, cols, row, kWhite);
+    SetBlockBackColor(grdList, 1, row, cols, row, PlainRowColor);
     const StoreResult result = m_store->Remove(shownAt(row).oil, keepShown);
     if (!result.ok) {
         if (result.changedElsewhere)
@@ -501,20 +500,20 @@ void frmOil::btnDel_Click()
     // for a new oil: emptied fields over a listed oil would let the next name typed overwrite it.
     m_reselectRow = -1;
     LoadOilList();
-    txtInput[kName]->setFocus();
+    txtInput[oil_local::kName]->setFocus();
 }
 
 void frmOil::focusRefusedBox()
 {
-    FocusRefusedOilBox(inputs(), { .name = txtInput[kName], .cost = txtInput[kCost], .sale = txtInput[kSale],
-        .initQty = txtInput[kInitQty], .stock = txtInput[kStock] });
+    FocusRefusedOilBox(inputs(), { .name = txtInput[oil_local::kName], .cost = txtInput[oil_local::kCost], .sale = txtInput[oil_local::kSale],
+        .initQty = txtInput[oil_local::kInitQty], .stock = txtInput[oil_local::kStock] });
 }
 
 // The oil the fields show when it is the grid's row `row`; empty stamps (never pass) otherwise.
 OilShown frmOil::shownAt(int row) const
 {
-    const QString code = GetCellText(grdList, ColCode, row);
-    const QString tradeCode = GetCellText(grdList, ColTCode, row);
+    const QString code = GetCellText(grdList, oil_local::ColCode, row);
+    const QString tradeCode = GetCellText(grdList, oil_local::ColTCode, row);
     if (m_shown.oil.key.toString() == code && m_shown.opening.key.toString() == tradeCode) return m_shown;
     OilShown none;
     none.oil.key = code.toInt();
@@ -531,7 +530,7 @@ void frmOil::ShowStoredAfterRefusal(const StoreResult& result)
     m_reselectRow = -1;
     LoadOilList();
     for (int row = 1; row <= m_listCount; ++row) {
-        if (GetCellText(grdList, ColCode, row) != code) continue;
+        if (GetCellText(grdList, oil_local::ColCode, row) != code) continue;
         m_reselectRow = row;
         ShowOilRow(row);
         break;
@@ -549,7 +548,7 @@ void frmOil::btnCancel_Click()
     } else {
         ClearOilInputs();
     }
-    txtInput[kName]->setFocus();
+    txtInput[oil_local::kName]->setFocus();
     ShowTimedMessage(QStringLiteral("자료 입력을 취소하였습니다!   "), 200);
 }
 
@@ -616,7 +615,7 @@ bool frmOil::inputKey(int index, int key)
         return true;
     }
     if (!ui::isEnterKey(key)) return false;
-    if (index == kStock && (m_state == ModeNew || m_state == ModeEdit)) {
+    if (index == oil_local::kStock && (m_state == ModeNew || m_state == ModeEdit)) {
         btnSave->setEnabled(true);
         btnSave->setFocus();
     } else {
@@ -641,7 +640,7 @@ bool frmOil::eventFilter(QObject* watched, QEvent* event)
         ShowDeletedOils();
         return true;
     case Qt::Key_F1:
-        txtInput[kName]->setFocus();
+        txtInput[oil_local::kName]->setFocus();
         return true;
     case Qt::Key_Insert:
         if (index >= 0 || watched == grdList) {

@@ -15,15 +15,17 @@
 
 namespace {
 
+namespace oillist {
 enum ListCol { ColCode = 1, ColName = 2, ColCost = 3, ColSale = 4 };
 
 constexpr int kWidth = 4380 / 15;
 constexpr int kHeight = 2640 / 15;
+} // namespace oillist
 
 // The price column by mode: 0 the purchase price, anything else the sale price.
 int priceCol(quint8 mode)
 {
-    return mode == 0 ? ColCost : ColSale;
+    return mode == 0 ? oillist::ColCost : oillist::ColSale;
 }
 
 } // namespace
@@ -40,25 +42,25 @@ frmOilList::frmOilList(QWidget* parent)
     setFont(ui::formFont());
 
     spOil->setObjectName(QStringLiteral("spOil"));
-    spOil->setMaxCols(ColSale);
+    spOil->setMaxCols(oillist::ColSale);
     spOil->setMaxRows(0);
     const char* const headers[] = { "코드", "석유명", "구입가", "판매가" };
-    for (int c = ColCode; c <= ColSale; ++c)
+    for (int c = oillist::ColCode; c <= oillist::ColSale; ++c)
         spOil->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
-    spOil->setColWidth(ColCode, 0);
-    spOil->setColHidden(ColCode, true);
-    spOil->setColWidth(ColName, 11.62);
-    spOil->setColWidth(ColCost, 11);
-    spOil->setColWidth(ColSale, 11.12);
-    spOil->setNumberFormat(ColCost, grid::NumberFormat { 2, true });
-    spOil->setNumberFormat(ColSale, grid::NumberFormat { 2, true });
-    spOil->fitColWidth(ColName, widest::oilName());
-    spOil->fitColWidth(ColCost, widest::registerPrice());
-    spOil->fitColWidth(ColSale, widest::registerPrice());
+    spOil->setColWidth(oillist::ColCode, 0);
+    spOil->setColHidden(oillist::ColCode, true);
+    spOil->setColWidth(oillist::ColName, 11.62);
+    spOil->setColWidth(oillist::ColCost, 11);
+    spOil->setColWidth(oillist::ColSale, 11.12);
+    spOil->setNumberFormat(oillist::ColCost, grid::NumberFormat { 2, true });
+    spOil->setNumberFormat(oillist::ColSale, grid::NumberFormat { 2, true });
+    spOil->fitColWidth(oillist::ColName, widest::oilName());
+    spOil->fitColWidth(oillist::ColCost, widest::registerPrice());
+    spOil->fitColWidth(oillist::ColSale, widest::registerPrice());
 
     // The window grows with the columns, never below its designed width.
-    const int width = std::max(kWidth, spOil->widthForColumns() + 8);
-    setFixedSize(width, kHeight);
+    const int width = std::max(oillist::kWidth, spOil->widthForColumns() + 8);
+    setFixedSize(width, oillist::kHeight);
 
     PnlTitle_0->setObjectName(QStringLiteral("PnlTitle_0"));
     ui::raisePanel(PnlTitle_0);
@@ -67,10 +69,10 @@ frmOilList::frmOilList(QWidget* parent)
     txtOilName->setObjectName(QStringLiteral("txtOilName"));
     txtOilName->setGeometry(78, 4, width - 82, 22);
 
-    spOil->setGeometry(4, 30, width - 8, kHeight - 58);
+    spOil->setGeometry(4, 30, width - 8, oillist::kHeight - 58);
 
     PnlTitle_1->setObjectName(QStringLiteral("PnlTitle_1"));
-    PnlTitle_1->setGeometry(4, kHeight - 24, width - 8, 20);
+    PnlTitle_1->setGeometry(4, oillist::kHeight - 24, width - 8, 20);
 
     attach(txtOilName, spOil);
     txtOilName->setFocus();
@@ -102,7 +104,7 @@ PickAnswer frmOilList::search(const QString& sData)
     const int found = rs->recordCount();
     const auto fill = [&] {
         spOil->loadRecordset(*rs);
-        if (found > 0) spOil->setActiveCell(ColName, 1);
+        if (found > 0) spOil->setActiveCell(oillist::ColName, 1);
     };
 
     PickAnswer answer = PickList;
@@ -135,12 +137,12 @@ void frmOilList::emptyEnterOnEmptyRow()
 
 bool frmOilList::rowHoldsRecord(int row) const
 {
-    return row >= 1 && !spOil->cellText(ColCode, row).trimmed().isEmpty();
+    return row >= 1 && !spOil->cellText(oillist::ColCode, row).trimmed().isEmpty();
 }
 
 void frmOilList::writeRow(int row)
 {
-    writeTarget(0, spOil->cellText(ColCode, row));
-    writeTarget(1, spOil->cellText(ColName, row));
+    writeTarget(0, spOil->cellText(oillist::ColCode, row));
+    writeTarget(1, spOil->cellText(oillist::ColName, row));
     writeTarget(2, OilStore::numberText(spOil->cellValue(priceCol(m_mode), row).value_or(0.0)));
 }

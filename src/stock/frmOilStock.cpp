@@ -29,6 +29,7 @@ const QString kWorkTable = QStringLiteral("OilJeago");
 constexpr int kNameSize = 20;
 
 // 10800 by 8610 twips at 15 twips a pixel, less the frame and the title bar.
+namespace oilstock {
 constexpr int kWidth = 712;
 constexpr int kHeight = 544;
 constexpr int kMinRows = 20;
@@ -36,6 +37,7 @@ constexpr int kMinRows = 20;
 constexpr int kCodeCol = 1, kNameCol = 2, kOpeningCol = 3, kBoughtCol = 4, kSoldCol = 5, kRemainCol = 6;
 
 const char* const kOilSql = "SELECT Code, Name FROM Oil WHERE Used = 1 AND Disp = 1 ORDER BY Code";
+} // namespace oilstock
 // The first opening-stock row of an oil is the one written first.
 const char* const kOpeningSql = "SELECT OCode, Quantity FROM Trade WHERE Section = ? ORDER BY Code";
 // One pass over the ledger's purchase and sale lines, added up here by oil: a grouping query sorts
@@ -66,7 +68,7 @@ QString totalText(double value)
 
 std::optional<OilStockSheet> ReadOilStock(const DbPtr& db)
 {
-    RsPtr oils = OpenDBOn(QString::fromLatin1(kOilSql), db);
+    RsPtr oils = OpenDBOn(QString::fromLatin1(oilstock::kOilSql), db);
     if (!oils) return std::nullopt;
     RsPtr openings = OpenDBOn(QString::fromLatin1(kOpeningSql), db, { SectionInitStock });
     if (!openings) return std::nullopt;
@@ -151,7 +153,7 @@ frmOilStock::frmOilStock()
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(ui::formFont());
     buildControls();
-    setFixedSize(std::max(kWidth, minimumSizeHint().width()), kHeight);
+    setFixedSize(std::max(oilstock::kWidth, minimumSizeHint().width()), oilstock::kHeight);
     // Loading the window starts the work table afresh; the rows of the last print stay until then.
     m_db = ActiveDB;
     CreateStockWorkTable(m_db);
@@ -171,19 +173,19 @@ void frmOilStock::buildControls()
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
-    grdList->setMaxCols(kRemainCol);
-    grdList->setMaxRows(kMinRows);
+    grdList->setMaxCols(oilstock::kRemainCol);
+    grdList->setMaxRows(oilstock::kMinRows);
     const char* const headers[]
         = { "코드", "석  유  명", "전년이월", "금년구매량", "금년판매량", "차 감 량" };
-    for (int c = kCodeCol; c <= kRemainCol; ++c)
+    for (int c = oilstock::kCodeCol; c <= oilstock::kRemainCol; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
-    grdList->setColHidden(kCodeCol, true);
-    for (int c = kOpeningCol; c <= kRemainCol; ++c)
+    grdList->setColHidden(oilstock::kCodeCol, true);
+    for (int c = oilstock::kOpeningCol; c <= oilstock::kRemainCol; ++c)
         grdList->setNumberFormat(c, grid::NumberFormat());
-    grdList->setColWidth(kNameCol, 23.75);
+    grdList->setColWidth(oilstock::kNameCol, 23.75);
     const double widths[] = { 15.12, 15.5, 15.62, 16.12 };
-    for (int c = kOpeningCol; c <= kRemainCol; ++c)
-        grdList->setColWidth(c, widths[c - kOpeningCol]);
+    for (int c = oilstock::kOpeningCol; c <= oilstock::kRemainCol; ++c)
+        grdList->setColWidth(c, widths[c - oilstock::kOpeningCol]);
 
     pnlTitle_1 = new QLabel(QStringLiteral("합   계 :"), this);
     pnlTitle_1->setObjectName(QStringLiteral("pnlTitle_1"));
@@ -196,11 +198,11 @@ void frmOilStock::buildControls()
         txtSum[size_t(i)] = box;
     }
     // A column holds a line's figure and, in the box under it, the year's total of them.
-    grdList->fitColWidth(kNameCol, widest::oilName());
+    grdList->fitColWidth(oilstock::kNameCol, widest::oilName());
     const QString widestTotal = totalText(-99999999.99);
-    for (int c = kOpeningCol; c <= kRemainCol; ++c) {
+    for (int c = oilstock::kOpeningCol; c <= oilstock::kRemainCol; ++c) {
         grdList->fitColWidth(c, widestTotal);
-        grdList->fitColPixels(c, ui::lineEditWidthFor(txtSum[size_t(c - kOpeningCol)], widestTotal));
+        grdList->fitColPixels(c, ui::lineEditWidthFor(txtSum[size_t(c - oilstock::kOpeningCol)], widestTotal));
     }
     grdList->setMinimumWidth(grdList->widthForColumns());
 
@@ -210,9 +212,9 @@ void frmOilStock::buildControls()
     buttons->addWidget(btnExit);
     auto* sums = new grid::GridFooter(grdList, this);
     sums->setObjectName(QStringLiteral("sums"));
-    sums->place(pnlTitle_1, 0, kNameCol);
+    sums->place(pnlTitle_1, 0, oilstock::kNameCol);
     for (int i = 0; i < int(txtSum.size()); ++i)
-        sums->place(txtSum[size_t(i)], kOpeningCol + i, kOpeningCol + i);
+        sums->place(txtSum[size_t(i)], oilstock::kOpeningCol + i, oilstock::kOpeningCol + i);
     auto* main = new QVBoxLayout(this);
     main->addLayout(buttons);
     main->addWidget(grdList, 1);
@@ -242,12 +244,12 @@ void frmOilStock::FillStockSheet()
     if (grdList->maxRows() < n) grdList->setMaxRows(n);
     for (int i = 1; i <= n; ++i) {
         const OilStockLine& line = m_sheet.lines[i - 1];
-        grdList->setCellText(kCodeCol, i, QString::number(line.code));
-        grdList->setCellText(kNameCol, i, line.name);
-        grdList->setCellValue(kOpeningCol, i, double(line.opening));
-        grdList->setCellValue(kBoughtCol, i, double(line.bought));
-        grdList->setCellValue(kSoldCol, i, double(line.sold));
-        grdList->setCellValue(kRemainCol, i, double(line.remaining));
+        grdList->setCellText(oilstock::kCodeCol, i, QString::number(line.code));
+        grdList->setCellText(oilstock::kNameCol, i, line.name);
+        grdList->setCellValue(oilstock::kOpeningCol, i, double(line.opening));
+        grdList->setCellValue(oilstock::kBoughtCol, i, double(line.bought));
+        grdList->setCellValue(oilstock::kSoldCol, i, double(line.sold));
+        grdList->setCellValue(oilstock::kRemainCol, i, double(line.remaining));
     }
     txtSum[0]->setText(totalText(double(m_sheet.openingTotal)));
     txtSum[1]->setText(totalText(double(m_sheet.boughtTotal)));

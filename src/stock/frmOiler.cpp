@@ -28,13 +28,13 @@
 
 namespace {
 
+namespace oiler {
 constexpr int kNameCol = 1, kEditDateCol = 4, kCodeCol = 5, kStampCol = 6;
+} // namespace oiler
 // Twips at 15 a pixel: placed at 1380, 1230 in the main window, 6960 x 4410 with its frame.
 constexpr QPoint kPlace { 92, 82 };
 constexpr QSize kFrameSize { 464, 294 };
 constexpr int kStripTime = 2000;
-
-const QColor kDeleteRow(255, 192, 192);
 
 // A dispenser as the list shows it; its code may be given again once the highest is deleted, so a
 // panel's write checks the whole row it was opened on.
@@ -46,11 +46,13 @@ const RowShape& dispenserShape()
     return kShape;
 }
 
+namespace oiler {
 QString listSql()
 {
     return QStringLiteral("SELECT Name, OilKind, Rest, EditDate, Code, %1 AS RowStamp FROM Oiler ORDER BY Code;")
         .arg(dispenserShape().stampSql());
 }
+} // namespace oiler
 
 const QString kSaved = QStringLiteral("자료가 저장되었습니다!");
 const QString kNotSaved = QStringLiteral("데이터를 삽입하는 중 오류가 발생했습니다!");
@@ -109,14 +111,14 @@ void frmOiler::buildControls()
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
-    grdList->setMaxCols(kCodeCol);
+    grdList->setMaxCols(oiler::kCodeCol);
     const char* const headers[] = { "주유기명칭", "주유기유종", "탱크재고량", "최종등록일시", "코드" };
     const double widths[] = { 9.75, 13.25, 10.5, 21.25 };
-    for (int c = 1; c <= kCodeCol; ++c)
+    for (int c = 1; c <= oiler::kCodeCol; ++c)
         grdList->setCellText(c, 0, QString::fromUtf8(headers[c - 1]));
-    for (int c = 1; c < kCodeCol; ++c)
+    for (int c = 1; c < oiler::kCodeCol; ++c)
         grdList->setColWidth(c, widths[c - 1]);
-    grdList->setColHidden(kCodeCol, true);
+    grdList->setColHidden(oiler::kCodeCol, true);
     grdList->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     grdList->fitColWidth(2, widest::oilName());
     grdList->fitColWidth(3, widest::stock());
@@ -193,7 +195,7 @@ void frmOiler::InitForm()
 
 void frmOiler::LoadDispensers()
 {
-    RsPtr rs = m_db ? OpenDBOn(listSql(), m_db) : nullptr;
+    RsPtr rs = m_db ? OpenDBOn(oiler::listSql(), m_db) : nullptr;
     m_count = rs ? rs->recordCount() : 0;
     if (rs) {
         grdList->loadRecordset(*rs, m_count + 1);
@@ -201,22 +203,22 @@ void frmOiler::LoadDispensers()
         grdList->clearSheet();
     }
     grdList->setMaxRows(m_count + 1);
-    grdList->setColHidden(kCodeCol, true);
-    grdList->setColHidden(kStampCol, true);
+    grdList->setColHidden(oiler::kCodeCol, true);
+    grdList->setColHidden(oiler::kStampCol, true);
     const bool backToRow = m_row > 0 && (m_mode == PanelReading || m_mode == PanelReset);
     SpreadGoCell(grdList, 1, backToRow ? m_row : m_count + 1);
 }
 
 QString frmOiler::currentCode() const
 {
-    return GetCellText(grdList, kCodeCol, grdList->activeRow());
+    return GetCellText(grdList, oiler::kCodeCol, grdList->activeRow());
 }
 
 RowStamp frmOiler::shownAt(int row) const
 {
     bool isStamp = false;
-    const qint64 stamp = GetCellText(grdList, kStampCol, row).toLongLong(&isStamp);
-    const QString code = GetCellText(grdList, kCodeCol, row);
+    const qint64 stamp = GetCellText(grdList, oiler::kStampCol, row).toLongLong(&isStamp);
+    const QString code = GetCellText(grdList, oiler::kCodeCol, row);
     return isStamp ? RowStamp { code, stamp } : RowStamp { code, std::nullopt };
 }
 
@@ -235,7 +237,7 @@ void frmOiler::showStored()
     m_row = -1;
     LoadDispensers();
     for (int row = 1; row <= m_count; ++row)
-        if (GetCellText(grdList, kCodeCol, row) == code) SpreadGoCell(grdList, 1, row);
+        if (GetCellText(grdList, oiler::kCodeCol, row) == code) SpreadGoCell(grdList, 1, row);
     grdList->setFocus();
 }
 
@@ -275,7 +277,7 @@ void frmOiler::OpenPanel(frmOiler::PanelMode mode)
         lblSub2->setText(QStringLiteral("탱크 미터량 : "));
         txtInput[0]->setText(QString());
         txtInput[1]->setText(QString::number(storedMeter));
-        m_firstReading = GetCellText(grdList, kEditDateCol, grdList->activeRow()).isEmpty();
+        m_firstReading = GetCellText(grdList, oiler::kEditDateCol, grdList->activeRow()).isEmpty();
         break;
     case PanelReset:
         SpnTitle->setText(QStringLiteral(" 주유기 초기화(기초재고량)등록"));
@@ -292,7 +294,7 @@ void frmOiler::OpenPanel(frmOiler::PanelMode mode)
     SpnInput->raise();
     m_panelOpen = true;
     m_row = grdList->activeRow();
-    if (mode == PanelRegister) SpreadGoCell(grdList, kNameCol, m_count + 1);
+    if (mode == PanelRegister) SpreadGoCell(grdList, oiler::kNameCol, m_count + 1);
     grdList->setEnabled(false);
     btnExit->setEnabled(false);
     txtInput[0]->setFocus();
@@ -457,7 +459,7 @@ void frmOiler::DeleteDispenser()
     if (code.isEmpty() || !m_db) return;
     const int row = grdList->activeRow();
     const int cols = grdList->maxCols();
-    SetBlockBackColor(grdList, 1, row, cols, row, kDeleteRow);
+    SetBlockBackColor(grdList, 1, row, cols, row, DeletingRowColor);
     const ui::Answer answer = ui::showMessage(QStringLiteral("선택하신 주유기를 삭제하시겠습니까?"),
         QStringLiteral("주유기 삭제"), ui::Buttons::YesNo, ui::Icon::None, ui::Answer::Yes);
     const QColor normal; // no colour of its own: the list's background
@@ -507,7 +509,7 @@ void frmOiler::moveListCell(int key)
         break;
     }
     // The hidden code column is never a place for the cursor.
-    SpreadGoCell(grdList, std::clamp(col, 1, kCodeCol - 1), std::max(row, 1));
+    SpreadGoCell(grdList, std::clamp(col, 1, oiler::kCodeCol - 1), std::max(row, 1));
 }
 
 void frmOiler::showEvent(QShowEvent* event)

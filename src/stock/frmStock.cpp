@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
 // 2500 by 3440 twips at 15 twips a pixel, less the frame and the title bar.
+namespace stock_local {
 constexpr int kWidth = 158;
 constexpr int kHeight = 199;
 constexpr int kOuterWidthTwips = 2500;
@@ -20,6 +21,7 @@ constexpr int kOuterWidthTwips = 2500;
 const char* const kOilSql = "SELECT Code, Name, Stock FROM Oil WHERE Used = 1 AND Disp = 1 ORDER BY Code";
 
 constexpr int kCodeCol = 1, kNameCol = 2, kStockCol = 3;
+} // namespace stock_local
 
 const QColor kBarColors[] = {
     { 255, 192, 128 },
@@ -112,16 +114,16 @@ frmStock::frmStock()
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(stock_local::kWidth, stock_local::kHeight);
 
     grdList = new grid::Grid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setEditable(false);
-    grdList->setMaxCols(kStockCol);
+    grdList->setMaxCols(stock_local::kStockCol);
     grdList->setMaxRows(0);
-    grdList->setCellText(kCodeCol, 0, QStringLiteral("코드"));
-    grdList->setCellText(kNameCol, 0, QStringLiteral("석 유 명"));
-    grdList->setCellText(kStockCol, 0, QStringLiteral("현재재고량"));
+    grdList->setCellText(stock_local::kCodeCol, 0, QStringLiteral("코드"));
+    grdList->setCellText(stock_local::kNameCol, 0, QStringLiteral("석 유 명"));
+    grdList->setCellText(stock_local::kStockCol, 0, QStringLiteral("현재재고량"));
     grdList->hide();
 
     picStock = new StockPictureBox(&m_picture, this);
@@ -166,7 +168,7 @@ void frmStock::showEvent(QShowEvent* event)
     frame->adjustSize();
     frame->setFixedSize(frame->size());
     if (QMdiArea* area = frame->mdiArea())
-        frame->move(area->viewport()->width() - roundTwips(kOuterWidthTwips / kTwipsPerPixel), 0);
+        frame->move(area->viewport()->width() - roundTwips(stock_local::kOuterWidthTwips / kTwipsPerPixel), 0);
     frame->show();
 }
 
@@ -175,15 +177,15 @@ void frmStock::Refresh_Sheet()
     m_largest = 0;
     grdList->clearSheet();
     if (StockLinked) {
-        RsPtr rs = OpenDB(QString::fromLatin1(kOilSql), true);
+        RsPtr rs = OpenDB(QString::fromLatin1(stock_local::kOilSql), true);
         grdList->setMaxRows(rs ? rs->recordCount() : 0);
         int row = 0;
         for (; rs && !rs->eof(); rs->moveNext()) {
             ++row;
             const double stock = rs->value(2).isNull() ? 0.0 : rs->value(2).toDouble();
-            grdList->setCellText(kCodeCol, row, rs->value(0).toString());
-            grdList->setCellText(kNameCol, row, rs->value(1).toString());
-            grdList->setCellText(kStockCol, row, QString::number(stock, 'g', 15));
+            grdList->setCellText(stock_local::kCodeCol, row, rs->value(0).toString());
+            grdList->setCellText(stock_local::kNameCol, row, rs->value(1).toString());
+            grdList->setCellText(stock_local::kStockCol, row, QString::number(stock, 'g', 15));
             if (stock > double(m_largest)) m_largest = text::roundHalfEven(stock);
         }
     } else {
@@ -193,8 +195,8 @@ void frmStock::Refresh_Sheet()
             = { QStringLiteral("20000"), QStringLiteral("30000"), QStringLiteral("40000") };
         grdList->setMaxRows(3);
         for (int row = 1; row <= 3; ++row) {
-            grdList->setCellText(kNameCol, row, names[row - 1]);
-            grdList->setCellText(kStockCol, row, stocks[row - 1]);
+            grdList->setCellText(stock_local::kNameCol, row, names[row - 1]);
+            grdList->setCellText(stock_local::kStockCol, row, stocks[row - 1]);
         }
         m_largest = 40000;
     }
@@ -213,7 +215,7 @@ void frmStock::DrawGraphic()
         QStringList texts;
         QList<double> stocks;
         for (int row = 1; row <= n; ++row) {
-            QString v = grdList->cellText(kStockCol, row);
+            QString v = grdList->cellText(stock_local::kStockCol, row);
             if (v.isEmpty()) v = QStringLiteral("0");
             texts << v;
             stocks << text::parseNumber(v).value_or(0.0);
@@ -222,7 +224,7 @@ void frmStock::DrawGraphic()
         for (int i = 0; i < n; ++i) {
             const StockChartBar& bar = m_bars[i];
             DrawBar(bar.x, bar.y, bar.width, bar.height, bar.color, 1);
-            PrintLabel(bar.labelCentre, bar.y + 40, grdList->cellText(kNameCol, i + 1), 2);
+            PrintLabel(bar.labelCentre, bar.y + 40, grdList->cellText(stock_local::kNameCol, i + 1), 2);
             const QString quantity = text::formatQuantity(stocks[i]);
             PrintLabel(bar.labelCentre, roundTwips(textHeight(quantity) + bar.y + 40), quantity, 2);
         }

@@ -82,6 +82,31 @@ TEST_F(LineGroupsTest, LinesFallIntoTheDatabasesGroups)
     EXPECT_EQ(groups.size(), firstOfGroup.size());
 }
 
+// Texts a list sorts or matches in C++ fold as the database's NOCASE collation does: equal and
+// ordered alike, Korean and every other character untouched.
+TEST_F(LineGroupsTest, FoldedTextComparesAsTheDatabase)
+{
+    const char* const texts[] = { "", "abc", "ABC", "aBc", "abd", "ABD ", "Zeta", "zeta", "[x]", "_a", "^b",
+        "가나다", "가나다A", "가나다a", "ÄÖ", "äö", "Ω", "ω", "123", "a1B2" };
+    for (const char* a : texts) {
+        const QString left = QString::fromUtf8(a);
+        EXPECT_EQ(FoldedText(FoldedText(left)), FoldedText(left)) << a;
+        EXPECT_EQ(FoldedText(left).size(), left.size()) << a;
+        for (const char* b : texts) {
+            const QString right = QString::fromUtf8(b);
+            const int stored = ActiveDB
+                                   ->scalar(QStringLiteral("SELECT CASE WHEN ?1 = ?2 COLLATE NOCASE THEN 0 "
+                                                           "WHEN ?1 < ?2 COLLATE NOCASE THEN -1 ELSE 1 END"),
+                                       { left, right })
+                                   .toInt();
+            const QByteArray x = FoldedText(left).toUtf8();
+            const QByteArray y = FoldedText(right).toUtf8();
+            const int folded = x == y ? 0 : (x < y ? -1 : 1);
+            EXPECT_EQ(folded, stored) << a << " / " << b;
+        }
+    }
+}
+
 } // namespace
 
 } // namespace line_groups_test
