@@ -67,15 +67,12 @@ void SharedTexts::stopLooking()
 
 void SharedTexts::setLast(std::string_view bytes, const QString& shown, const Text* kept)
 {
+    // The copy first: when it cannot be made, the last text is still the one before.
+    if (!kept) m_lastCopy.assign(bytes);
     m_hasLast = true;
     m_lastShown = shown;
     m_lastKept = kept;
-    if (kept) {
-        m_lastBytes = kept->bytes;
-    } else {
-        m_lastCopy.assign(bytes);
-        m_lastBytes = m_lastCopy;
-    }
+    m_lastBytes = kept ? std::string_view(kept->bytes) : std::string_view(m_lastCopy);
 }
 
 } // namespace text

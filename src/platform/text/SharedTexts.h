@@ -28,6 +28,11 @@ public:
         QString shown;
     };
 
+    SharedTexts() = default;
+    // Its lookups and its last text refer to bytes it holds itself.
+    SharedTexts(const SharedTexts&) = delete;
+    SharedTexts& operator=(const SharedTexts&) = delete;
+
     QString take(std::string_view bytes)
     {
         if (m_hasLast && bytes == m_lastBytes) return m_lastShown;
