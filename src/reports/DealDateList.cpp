@@ -6,7 +6,7 @@
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
-#include "reports/PassTexts.h"
+#include "reports/PassNames.h"
 #include "reports/YearPass.h"
 #include "platform/shell/SideBySide.h"
 
@@ -95,8 +95,7 @@ struct Line
 struct PassPart
 {
     PassNames names;
-    PassTexts oils, dates;
-    const PassText* lastDate = nullptr; // a year's lines are mostly stored day by day
+    text::SharedTexts oils, dates;
     PassLines<Line> goods, payments;
     // A counterpart's names on its last line: its next line nearly always carries the same.
     struct Names
@@ -113,14 +112,14 @@ struct PassPart
         known.card = names.find(line.textOrNull(kCard), known.card);
         known.phone = names.find(line.textOrNull(kPhone), known.phone);
         const bool payment = line.whole(kPayment) != 0;
-        lastDate = dates.find(line.textOrNull(payment ? kDeciDate : kDealDate), lastDate);
+        const PassText* date = dates.keep(line.textOrNull(payment ? kDeciDate : kDealDate));
         PassLines<Line>& to = payment ? payments : goods;
         const qint64 listed = line.isNull(kCode) ? kNullCode : code;
         if (payment)
-            to.push_back({ listed, known.comp, known.card, lastDate, known.phone, nullptr, to.size(), true, 0, 0, 0, 0,
+            to.push_back({ listed, known.comp, known.card, date, known.phone, nullptr, to.size(), true, 0, 0, 0, 0,
                 line.whole(kCollect), 0 });
         else
-            to.push_back({ listed, known.comp, known.card, lastDate, known.phone, oils.find(line.textOrNull(kOil)),
+            to.push_back({ listed, known.comp, known.card, date, known.phone, oils.keep(line.textOrNull(kOil)),
                 to.size(), line.isNull(kCost), line.real(kCost), line.real(kQuantity), line.whole(kSaleUnit),
                 line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
@@ -170,12 +169,9 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
         ? std::vector<Query> { partsQuery(filter) }
         : std::vector<Query> { indexedQuery(goodsCondition(filter)), indexedQuery(paymentCondition(filter)) };
     if (!ReadPass(yearDb, inParts, queries, parts)) return std::nullopt;
-    for (PassPart& part : parts) {
-        // Only the reading looks names up by code.
+    // Only the reading looks names up by code.
+    for (PassPart& part : parts)
         part.last.clear();
-        part.dates.makeShown();
-        part.oils.makeShown();
-    }
 
     // The goods rows, then the payments.
     enum { kGoods, kPayments };
@@ -197,15 +193,19 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
     shell::runSideBySide(int(buckets.size()), [&](int b) {
         PassBucket<Line, 2>& range = buckets[size_t(b)];
         Totals& sums = totals[size_t(b)];
-        ShownNames names, cards;
+        // A counterpart's rows mostly carry the same names.
+        text::SharedTexts names, cards;
+        const auto shown = [](text::SharedTexts& texts, PassNames::Name name) {
+            return name ? texts.take(PassNames::view(name)) : QString();
+        };
         // CuComp, or Tel_Home when it is empty or Null.
-        const auto nameOf = [&](const Line& l) { return names(l.comp && !isEmptyName(l.comp) ? l.comp : l.phone); };
+        const auto nameOf = [&](const Line& l) { return shown(names, l.comp && !isEmptyName(l.comp) ? l.comp : l.phone); };
         size_t at = range.firstRow[kGoods];
         GroupLines(range.lines[kGoods], compareGoods, [&](const Line& line) {
             DealDateRow& row = sheet.rows[at++];
             row.code = codeOf(line);
             row.name = nameOf(line);
-            row.card = cards(line.card);
+            row.card = shown(cards, line.card);
             row.cost = text::roundHalfEven(line.cost, 2);
             row.date = shownText(line.date);
             row.oil = shownText(line.oil);
@@ -228,7 +228,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             row.code = codeOf(line);
             row.date = shownText(line.date);
             row.name = nameOf(line);
-            row.card = cards(line.card);
+            row.card = shown(cards, line.card);
             row.collect = line.collect;
             sums.collectTotal += row.collect;
         });

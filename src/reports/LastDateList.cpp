@@ -2,13 +2,13 @@
 
 #include "platform/shell/BigBlocks.h"
 #include "platform/text/Format.h"
+#include "platform/text/SharedTexts.h"
 #include "reports/LineGroups.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -22,13 +22,6 @@ const char* const kLinesSql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuA
                               "Quantity, SaleUnit, DC, Collect,"
                               " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
 } // namespace lastdatelist
-
-// Oil names looked up by the bytes a line holds, without making a string of them.
-struct OilHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
 
 // Where a leading line's text lies in the pass's text store.
 struct Piece
@@ -45,7 +38,7 @@ struct Last
     Piece name; // as the leading line spells it: the group ignores ASCII case
     Piece day;
     uint32_t dayKey = 0; // kUndated, kOddDay or the day's DayKey
-    uint32_t oil = 0;
+    const text::SharedTexts::Text* oil = nullptr;
     double quantity = 0;
     qint64 sale = 0, dc = 0, collect = 0, saleAll = 0;
 };
@@ -105,18 +98,7 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
     LineGroups groups(1, { 2, 3, 4, 5 });
     shell::BigVector<Last> lasts;
     std::string texts; // the leading lines' names and days, one after another
-    std::vector<std::string> oils;
-    std::unordered_map<std::string, uint32_t, OilHash, std::equal_to<>> oilIds;
-    uint32_t lastOil = UINT32_MAX;
-    const auto oilOf = [&](std::string_view oil) {
-        if (lastOil != UINT32_MAX && oils[lastOil] == oil) return lastOil;
-        auto known = oilIds.find(oil);
-        if (known == oilIds.end()) {
-            known = oilIds.emplace(std::string(oil), uint32_t(oils.size())).first;
-            oils.emplace_back(oil);
-        }
-        return lastOil = known->second;
-    };
+    text::SharedTexts oils;
     const auto textAt
         = [&](const Piece& piece) { return std::string_view(texts).substr(piece.at, piece.size); };
     const auto keep = [&](std::string_view text) {
@@ -149,7 +131,7 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
         last.name = keep(line.bytes(2));
         last.day = keep(day ? *day : std::string_view());
         last.dayKey = key;
-        last.oil = oilOf(line.bytes(7));
+        last.oil = oils.keep(line.bytes(7));
         last.quantity = line.real(8);
         last.sale = line.integer(9);
         last.dc = line.integer(10);
@@ -176,13 +158,8 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
         return x.lineCode < y.lineCode;
     });
 
-    std::vector<QString> oilTexts;
-    oilTexts.reserve(oils.size());
-    for (const std::string& oil : oils)
-        oilTexts.push_back(QString::fromUtf8(oil.data(), qsizetype(oil.size())));
     // A year has a few hundred days: each row of a day shares its text.
-    QString dayText;
-    uint32_t dayTextKey = kOddDay;
+    text::SharedTexts days;
     sheet.rows.resize(lasts.size());
     for (size_t i = 0; i < sheet.rows.size(); ++i) {
         LastDateRow& row = sheet.rows[i];
@@ -190,13 +167,8 @@ std::optional<LastDateSheet> ReadLastDateList(const DbPtr& db, const ReportFilte
         const std::string_view name = textAt(last.name);
         row.code = last.code;
         row.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        if (last.dayKey == kOddDay || last.dayKey != dayTextKey) {
-            const std::string_view day = textAt(last.day);
-            dayText = QString::fromUtf8(day.data(), qsizetype(day.size())).left(10);
-            dayTextKey = last.dayKey;
-        }
-        row.date = dayText;
-        row.oil = oilTexts[last.oil];
+        row.date = days.take(textAt(last.day)).left(10);
+        row.oil = last.oil->shown;
         row.quantity = text::roundHalfEven(last.quantity);
         row.sale = last.sale;
         row.dc = last.dc;

@@ -4,7 +4,7 @@
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
-#include "reports/PassTexts.h"
+#include "reports/PassNames.h"
 #include "reports/StraightRead.h"
 #include "reports/YearPass.h"
 #include "platform/shell/BigBlocks.h"
@@ -153,8 +153,7 @@ namespace mutualitylist {
 struct PassPart
 {
     PassNames names;
-    PassTexts dates, oils;
-    const PassText* lastDate = nullptr; // a year's lines are mostly stored day by day
+    text::SharedTexts dates, oils;
     shell::BigVector<Line> lines;
     CodeSlots<PartnerSums> sums;
 
@@ -181,10 +180,9 @@ struct PassPart
         if (!line.whole(kListed)) return;
         partner.comp = names.find(line.textOrNull(kComp), partner.comp);
         partner.phone = names.find(line.textOrNull(kPhone), partner.phone);
-        lastDate = dates.find(line.textOrNull(kDate), lastDate);
         const std::optional<std::string_view> oil = line.textOrNull(kOil);
-        lines.push_back({ code, line.isNull(kCode), partner.comp, partner.phone, lastDate,
-            oils.find(oil ? *oil : std::string_view()), lines.size(), line.real(kPrice), line.real(kQuantity),
+        lines.push_back({ code, line.isNull(kCode), partner.comp, partner.phone, dates.keep(line.textOrNull(kDate)),
+            oils.keep(oil ? *oil : std::string_view()), lines.size(), line.real(kPrice), line.real(kQuantity),
             line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
 };
@@ -277,10 +275,6 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
         part.sums.clear();
     }
 
-    for (mutualitylist::PassPart& part : parts) {
-        part.dates.makeShown();
-        part.oils.makeShown();
-    }
     size_t rowCount = 0;
     std::vector<PassBucket<mutualitylist::Line, 1>> buckets = SortInBuckets<mutualitylist::Line, 1>(
         parts, [](mutualitylist::PassPart& part) { return std::array { &part.lines }; }, partCount,

@@ -2,10 +2,10 @@
 
 #include "platform/dao/Database.h"
 #include "platform/text/Format.h"
+#include "platform/text/SharedTexts.h"
 #include "reports/StraightRead.h"
 
 #include <QDate>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,47 +19,6 @@ namespace vchargelist {
 constexpr int kNameSize = 20;
 constexpr int kOilSize = 20;
 } // namespace vchargelist
-
-QString shown(std::optional<std::string_view> bytes)
-{
-    return bytes ? QString::fromUtf8(bytes->data(), qsizetype(bytes->size())) : QString();
-}
-
-// The text of the rows one after another: the last row's, shared, while it is the same.
-class RepeatedText
-{
-public:
-    QString operator()(std::optional<std::string_view> bytes)
-    {
-        if (!m_seen || bytes.has_value() != m_last.has_value() || (bytes && *bytes != *m_last)) {
-            m_seen = true;
-            m_last = bytes ? std::optional<std::string>(std::string(*bytes)) : std::nullopt;
-            m_shown = shown(bytes);
-        }
-        return m_shown;
-    }
-
-private:
-    bool m_seen = false;
-    std::optional<std::string> m_last;
-    QString m_shown;
-};
-
-// A column of few distinct texts (days, oils), each held once.
-class TextTable
-{
-public:
-    QString operator()(std::optional<std::string_view> bytes)
-    {
-        if (!bytes) return QString();
-        const auto found = m_texts.find(*bytes);
-        if (found != m_texts.end()) return found->second;
-        return m_texts.emplace(std::string(*bytes), shown(bytes)).first->second;
-    }
-
-private:
-    std::map<std::string, QString, std::less<>> m_texts;
-};
 
 void addTo(VChargeRow& sum, const VChargeRow& row)
 {
@@ -116,8 +75,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
     VChargeSheet sheet;
     VChargeRow staff;
     staff.subtotal = true;
-    RepeatedText charges, customers;
-    TextTable oils, dates;
+    text::SharedTexts charges, customers, oils, dates;
     std::string listedCharge;
     bool listed = false;
     const StraightRead once(db);
@@ -132,11 +90,11 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
         listedCharge.assign(charge);
         listed = true;
         VChargeRow row;
-        row.charge = charges(line.textOrNull(0));
+        row.charge = charges.take(line.textOrNull(0));
         row.code = line.whole(1);
-        row.customer = customers(line.textOrNull(2));
-        row.oil = oils(line.textOrNull(4));
-        row.date = dates(line.textOrNull(5));
+        row.customer = customers.take(line.textOrNull(2));
+        row.oil = oils.take(line.textOrNull(4));
+        row.date = dates.take(line.textOrNull(5));
         row.quantity = line.real(6);
         row.sale = line.whole(7);
         row.dc = line.whole(8);

@@ -1,56 +1,21 @@
-// The texts of one column in one part of a pass over a year of lines: a line refers to its text by
+// The names and texts of one part of a pass over a year of lines: a line refers to its texts by
 // address, and the lists compare texts as the database's collations do.
 #pragma once
 
 #include "platform/text/FoldAscii.h"
+#include "platform/text/SharedTexts.h"
 
 #include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
-#include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
-// A column of few distinct texts (days, oils), each kept once.
-struct PassText
-{
-    std::string bytes;
-    QString shown; // once makeShown() has run
-};
-
-class PassTexts
-{
-public:
-    // The text's entry; nullptr for a Null. guess is the entry the line's counterpart (or the line
-    // before) had: one comparison where a lookup among a year's names costs several cache misses.
-    const PassText* find(std::optional<std::string_view> bytes, const PassText* guess = nullptr)
-    {
-        if (!bytes) return nullptr;
-        if (guess && guess->bytes == *bytes) return guess;
-        const auto found = m_entries.find(*bytes);
-        if (found != m_entries.end()) return found->second;
-        PassText& added = m_texts.emplace_back(); // a deque never moves what it holds
-        added.bytes = *bytes;
-        m_entries.emplace(std::string_view(added.bytes), &added);
-        return &added;
-    }
-
-    // Makes every text's shown form, before threads read them side by side.
-    void makeShown()
-    {
-        for (PassText& t : m_texts)
-            if (t.shown.isNull()) t.shown = QString::fromUtf8(t.bytes.data(), qsizetype(t.bytes.size()));
-    }
-
-private:
-    std::deque<PassText> m_texts;
-    std::unordered_map<std::string_view, const PassText*> m_entries;
-};
+// A text of a column of few distinct texts (days, oils), kept once by the part that read it.
+using PassText = text::SharedTexts::Text;
 
 // The names of one part of a pass (counterparts' names, phone numbers, cards): a year holds one or two
 // per counterpart, so they are kept packed one after another, each as its length and its bytes, and a
@@ -105,28 +70,6 @@ inline int compareNoCase(PassNames::Name a, PassNames::Name b)
     const int c = text::compareFoldedAscii(PassNames::view(a), PassNames::view(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
-
-// A text made once for the rows that show it one after another: a counterpart's rows mostly carry
-// the same names.
-class ShownNames
-{
-public:
-    QString operator()(PassNames::Name name)
-    {
-        if (!name) return QString();
-        if (name != m_last) {
-            const std::string_view bytes = PassNames::view(name);
-            if (!m_last || PassNames::view(m_last) != bytes)
-                m_shown = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-            m_last = name;
-        }
-        return m_shown;
-    }
-
-private:
-    PassNames::Name m_last = nullptr;
-    QString m_shown;
-};
 
 // The database's orders: a Null first, then BINARY bytes or NOCASE folded bytes.
 inline int compareBinary(const PassText* a, const PassText* b)
