@@ -309,39 +309,18 @@ void FrmDealList::LoadStatementList()
         }
         sql += QStringLiteral(" ORDER BY DealDate, Code");
 
-        // A column's shared texts, with the bytes of the last text it was given.
+        // A column's shared texts.
         struct Column
         {
             text::SharedTexts shared;
-            std::string_view last;
-            bool given = false;
             QHash<qint64, QString> numbers; // a code stored as a number, few in a month
         };
         Column dates, companies, oils, charges, oilCodeTexts;
-        // The engine's bytes of a row last only until the next row; the shared texts may keep a view
-        // of them, so they are copied aside, once for a run of the same text, for as long as the texts
-        // are shared.
-        std::vector<std::unique_ptr<char[]>> blocks;
-        size_t blockUsed = 0, blockSize = 0;
-        const auto kept = [&](Column& column, std::string_view bytes) {
-            if (column.given && column.last == bytes) return column.last;
-            column.given = true;
-            if (blockUsed + bytes.size() > blockSize) {
-                blockSize = std::max<size_t>(size_t(1) << 16, bytes.size());
-                blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-                blockUsed = 0;
-            }
-            char* at = blocks.back().get() + blockUsed;
-            if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-            blockUsed += bytes.size();
-            column.last = std::string_view(at, bytes.size());
-            return column.last;
-        };
         QHash<double, QString> units; // a month's prices are few
         listed = PassDBOn(sql, ActiveDB, params, [&](const dao::RowView& row) {
             const auto textOf = [&](Column& column, int index) {
                 if (row.isNull(index)) return QString();
-                if (row.isText(index)) return column.shared.take(kept(column, row.bytes(index)));
+                if (row.isText(index)) return column.shared.take(row.bytes(index));
                 if (row.isInteger(index)) {
                     const qint64 number = row.integer(index);
                     auto known = column.numbers.constFind(number);
