@@ -35,6 +35,8 @@ QColor SelectedRowColor();
 // A row's plain background, and the background of a row the operator marked for deletion.
 inline const QColor PlainRowColor(255, 255, 255);
 inline const QColor DeletingRowColor(255, 192, 192);
+// The background of a row chosen for printing in the statement and tax invoice lists.
+inline const QColor PrintTickedRowColor(255, 255, 192);
 
 // The widest values the lists must show whole, for the kinds of column many windows share: a
 // telephone number with its longest mask, an address as the registers build it (the longest prefix

@@ -51,7 +51,6 @@
 
 namespace {
 
-const QColor kTicked(255, 255, 192);
 const QString kStoreFailed = QStringLiteral("거래명세표 데이터 지정 중 오류가 발생했습니다.");
 const QString kSection = QStringLiteral("거래명세표");
 
@@ -398,7 +397,7 @@ void FrmDealList::LoadStatementList()
     finish(total);
     const QString ticked = QStringLiteral("1");
     grdList->gridModel()->fillColumnTexts(ColTick, 1, n, [&ticked](size_t) { return ticked; });
-    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), m_lineCount, kTicked);
+    SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), m_lineCount, PrintTickedRowColor);
 }
 
 StatementLine FrmDealList::lineOf(int row) const
@@ -445,7 +444,7 @@ void FrmDealList::SetTick(int row, bool ticked)
     if (ticked ? !AddStatementLine(row) : !RemoveStatementLine(row)) return;
     grdList->setCellText(ColTick, row, ticked ? QStringLiteral("1") : QString());
     SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row,
-        ticked ? kTicked : palette().color(QPalette::Active, QPalette::Base));
+        ticked ? PrintTickedRowColor : palette().color(QPalette::Active, QPalette::Base));
 }
 
 void FrmDealList::ShowTotal()
@@ -472,7 +471,7 @@ void FrmDealList::ChkAll_Click()
     const bool tick = on && stored;
     for (int row = 1; row <= m_lineCount; ++row)
         grdList->setCellText(ColTick, row, tick ? QStringLiteral("1") : QString());
-    if (m_lineCount > 0) SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), m_lineCount, tick ? kTicked : background);
+    if (m_lineCount > 0) SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), m_lineCount, tick ? PrintTickedRowColor : background);
     ShowTotal();
 }
 

@@ -43,10 +43,6 @@ namespace {
 
 constexpr int kDesignedRows = 500;
 
-namespace tax_local {
-const QColor kTicked(255, 255, 192);
-} // namespace tax_local
-
 const QString kStatus = QStringLiteral(
     "[전체보기:ESC]  [신규등록:F2]  [삭제:F4]  [약식 집계:F5]  [결재내역조회:F8]  [항목,내역 이동:↑.↓]");
 
@@ -521,7 +517,7 @@ void FrmTax::SearchOil()
 void FrmTax::SetTick(int row, bool ticked, const QColor& untickedColor)
 {
     grdList->setCellText(ColTick, row, ticked ? QStringLiteral("1") : QString());
-    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, ticked ? tax_local::kTicked : untickedColor);
+    SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, ticked ? PrintTickedRowColor : untickedColor);
 }
 
 void FrmTax::grdList_DblClick(int, int row)
@@ -550,7 +546,7 @@ void FrmTax::ChkAll_Click()
     const bool on = ChkAll->isChecked();
     for (int row = 1; row <= n; ++row) {
         grdList->setCellText(ColTick, row, on ? QStringLiteral("1") : QStringLiteral("0"));
-        SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, on ? tax_local::kTicked : PlainRowColor);
+        SetBlockBackColor(grdList, 1, row, grdList->maxCols(), row, on ? PrintTickedRowColor : PlainRowColor);
     }
 }
 
