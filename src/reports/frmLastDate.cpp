@@ -122,17 +122,9 @@ void frmLastDate::RefreshList()
     const size_t count = m_sheet.rows.size();
     std::vector<QString> names(count), dates(count), oils(count), codes(count);
     std::vector<std::vector<double>> figures(lastdate::kUnpaidCol - lastdate::kQuantityCol + 1, std::vector<double>(count));
-    // A long name widens its column rather than losing its end, within the room of the list.
-    const QFontMetrics metrics(grdList->font());
-    QString widestName;
-    int widestAdvance = 0;
     for (size_t r = 0; r < count; ++r) {
         const LastDateRow& row = m_sheet.rows[r];
         names[r] = row.name;
-        if (const int advance = metrics.horizontalAdvance(row.name); advance > widestAdvance) {
-            widestAdvance = advance;
-            widestName = row.name;
-        }
         // Rows come in date order: a day's rows share its text.
         dates[r] = r > 0 && row.date == m_sheet.rows[r - 1].date ? dates[r - 1] : LastDateMonthDay(row.date);
         oils[r] = row.oil;
@@ -143,6 +135,10 @@ void frmLastDate::RefreshList()
         figures[3][r] = double(row.collect);
         figures[4][r] = double(row.unpaid);
     }
+    // A long name widens its column rather than losing its end, within the room of the list.
+    const qsizetype widest = ui::widestText(QFontMetrics(grdList->font()), qsizetype(count),
+        [&](qsizetype r) { return names[size_t(r)]; });
+    const QString widestName = widest < 0 ? QString() : names[size_t(widest)];
     if (n > 0) {
         grdList->setColumnTexts(lastdate::kNameCol, 1, std::move(names));
         grdList->setColumnTexts(lastdate::kDateCol, 1, std::move(dates));
@@ -175,16 +171,9 @@ void frmLastDate::fitColumns(const QString& widestName)
     if (!widestName.isEmpty()) grdList->fitColWidth(lastdate::kNameCol, widestName);
     if (columnsWidth() <= m_columnsRoom) return;
     for (int c = lastdate::kQuantityCol; c <= lastdate::kUnpaidCol; ++c) {
-        QString widest;
-        int widestAdvance = 0;
-        const QFontMetrics metrics(grdList->font());
-        for (int r = 1; r <= filledRows(); ++r) {
-            const QString shown = GetCellText(grdList, c, r);
-            if (const int advance = metrics.horizontalAdvance(shown); advance > widestAdvance) {
-                widestAdvance = advance;
-                widest = shown;
-            }
-        }
+        const qsizetype row = ui::widestText(QFontMetrics(grdList->font()), filledRows(),
+            [&](qsizetype r) { return GetCellText(grdList, c, int(r) + 1); });
+        const QString widest = row < 0 ? QString() : GetCellText(grdList, c, int(row) + 1);
         QLineEdit* total = txtSum[size_t(c - lastdate::kQuantityCol)];
         grdList->setColWidth(c, 0);
         grdList->fitColWidth(c, widest);

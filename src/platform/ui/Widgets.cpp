@@ -3,6 +3,8 @@
 #include "platform/ui/PasteAction.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace ui {
 
@@ -189,6 +194,65 @@ void popUpMenuWithPaste(QLineEdit* box, const QPoint& globalPos, std::function<v
         QObject::connect(action, &QAction::triggered, box, paste);
     }
     menu->popup(globalPos);
+}
+
+qsizetype widestText(const QFontMetrics& metrics, qsizetype count, const std::function<QString(qsizetype)>& textAt)
+{
+    qsizetype widest = -1;
+    int widestAdvance = -1;
+    const auto measure = [&](qsizetype i) {
+        if (const int advance = metrics.horizontalAdvance(textAt(i));
+            advance > widestAdvance || (advance == widestAdvance && i < widest)) {
+            widestAdvance = advance;
+            widest = i;
+        }
+    };
+    // A short list is measured whole: bounding it would cost more than it saves.
+    if (count <= 64) {
+        for (qsizetype i = 0; i < count; ++i)
+            measure(i);
+        return widest;
+    }
+    // A character's own advance, measured once. A text may shape narrower than its characters
+    // (kerning, ligatures, marks) but never half as wide again; a control character (a tab runs to
+    // the next stop) or a lone surrogate leaves the text to be measured.
+    constexpr int kMeasureIt = INT_MAX / 4;
+    std::vector<int> plain(0x10000, -1);
+    QHash<char32_t, int> beyond;
+    const auto advanceOf = [&](char32_t c) {
+        if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff)) return kMeasureIt;
+        if (c < 0x10000) {
+            int& known = plain[c];
+            if (known < 0) known = metrics.horizontalAdvance(QString(QChar(char16_t(c))));
+            return known;
+        }
+        auto known = beyond.constFind(c);
+        if (known == beyond.constEnd()) {
+            const char16_t pair[2] = { QChar::highSurrogate(c), QChar::lowSurrogate(c) };
+            known = beyond.insert(c, metrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(pair), 2)));
+        }
+        return *known;
+    };
+    std::vector<std::pair<qint64, qsizetype>> bounds(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString text = textAt(i);
+        qint64 sum = 0;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            char32_t c = text[k].unicode();
+            if (QChar::isHighSurrogate(c) && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text[++k].unicode());
+            sum += advanceOf(c);
+        }
+        bounds[size_t(i)] = { sum + sum / 2 + 2, i };
+    }
+    std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& [bound, i] : bounds) {
+        if (bound < widestAdvance) break;
+        measure(i);
+    }
+    return widest;
 }
 
 } // namespace ui

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
+class QFontMetrics;
 class QLabel;
 class QPoint;
 class QLineEdit;
@@ -31,6 +33,12 @@ void fitLineEditTo(QLineEdit* box, const QString& text);
 // character, the text around it kept. Calling it again changes the limit; 0 lifts it.
 void setMaxChars(QLineEdit* box, int chars);
 int maxChars(const QLineEdit* box); // 0: no limit
+
+// The first of `count` texts (textAt(0)..textAt(count - 1)) whose advance in `metrics` is the
+// largest, -1 for none. Measuring a text shapes it, microseconds a text, and a long list's column is
+// sized from its widest text: each text is first bounded from its characters' own advances, and only
+// those that could be the widest are measured.
+qsizetype widestText(const QFontMetrics& metrics, qsizetype count, const std::function<QString(qsizetype)>& textAt);
 
 // Pops up the box's own context menu at `globalPos` with its paste running `paste` instead. The
 // menu's paste goes past the key handler, so a box that checks what Ctrl+V brings checks this too.

@@ -3,10 +3,14 @@
 #include "platform/ui/Widgets.h"
 
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <random>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace widgets_test {
@@ -88,5 +92,84 @@ TEST(BoxSize, ALimitSetAgainReplacesTheOldOneAndCutsWhatNoLongerFits)
 }
 
 } // namespace
+
+
+// The first text of the largest advance, measured one by one: what the bounded search must find.
+qsizetype widestMeasured(const QFontMetrics& metrics, const std::vector<QString>& texts)
+{
+    qsizetype widest = -1;
+    int widestAdvance = -1;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (const int advance = metrics.horizontalAdvance(texts[i]); advance > widestAdvance) {
+            widestAdvance = advance;
+            widest = qsizetype(i);
+        }
+    }
+    return widest;
+}
+
+// Names as a dealer's list holds them: Hangul, Latin of narrow and wide letters, digits, brackets,
+// now and then a tab, an emoji, a combining mark, a lone surrogate or nothing at all.
+std::vector<QString> mixedNames(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const QString pieces[] = { QStringLiteral("가"), QStringLiteral("힣"), QStringLiteral("상회"), QStringLiteral("i"),
+        QStringLiteral("l"), QStringLiteral("W"), QStringLiteral("M"), QStringLiteral("1"), QStringLiteral(" "),
+        QStringLiteral("("), QStringLiteral("\t"), QString::fromUcs4(U"\U0001F525"), QString::fromUcs4(U"e\u0301"),
+        QString(QChar(0xd800)), QStringLiteral("ff"), QStringLiteral("AV") };
+    std::vector<QString> names;
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        const int length = int(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            // The odd pieces are rare, as in a real list.
+            const size_t piece = random() % 40;
+            name += piece < std::size(pieces) ? pieces[piece] : pieces[piece % 3];
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(WidestText, FindsTheTextMeasuringEveryOneFinds)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<QString> texts;
+    } cases[] = {
+        { "none", {} },
+        { "a short list, measured whole", { QStringLiteral("iii"), QStringLiteral("WW"), QStringLiteral("가") } },
+        { "empty texts only", std::vector<QString>(100) },
+        { "many narrow letters lose to a few wide ones", [] {
+             std::vector<QString> texts(500, QStringLiteral("iiiiiiiiiiii"));
+             texts[300] = QStringLiteral("WWWWWWWW");
+             return texts;
+         }() },
+        { "of equals, the first", [] {
+             std::vector<QString> texts(500, QStringLiteral("가나"));
+             texts[100] = texts[400] = QStringLiteral("가나다라");
+             return texts;
+         }() },
+        { "a tab runs to its stop", [] {
+             std::vector<QString> texts(500, QStringLiteral("가나다라마바"));
+             texts[250] = QStringLiteral("a\tb");
+             return texts;
+         }() },
+        { "mixed names", mixedNames(7, 3000) },
+        { "other mixed names", mixedNames(11, 3000) },
+    };
+    const QFont fonts[] = { QFont(QStringLiteral("NanumGothic"), 10), QFont(QStringLiteral("NanumGothicCoding"), 9),
+        QFont(QStringLiteral("DejaVu Sans"), 11) };
+    for (const QFont& font : fonts) {
+        const QFontMetrics metrics(font);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(font.family().toStdString() + ": " + c.what);
+            const qsizetype widest = ui::widestText(metrics, qsizetype(c.texts.size()),
+                [&](qsizetype i) { return c.texts[size_t(i)]; });
+            EXPECT_EQ(widestMeasured(metrics, c.texts), widest);
+        }
+    }
+}
 
 } // namespace widgets_test
