@@ -15,12 +15,12 @@ LineGroups::LineGroups(int codeColumn, std::vector<int> textColumns)
     Q_ASSERT(m_textColumns.size() <= kMaxTexts);
 }
 
-bool LineGroups::matches(const char* node, const dao::RowView& line) const
+bool LineGroups::matches(const char* node, const Texts& texts) const
 {
-    const size_t texts = m_textColumns.size();
-    const char* at = node + sizeof(NodeHead) + texts * sizeof(int32_t);
-    for (size_t i = 0; i < texts; ++i) {
-        const std::optional<std::string_view> text = line.textOrNull(m_textColumns[i]);
+    const size_t count = m_textColumns.size();
+    const char* at = node + sizeof(NodeHead) + count * sizeof(int32_t);
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<std::string_view>& text = texts[i];
         int32_t length;
         std::memcpy(&length, node + sizeof(NodeHead) + i * sizeof(int32_t), sizeof length);
         if (!text) {
@@ -34,15 +34,12 @@ bool LineGroups::matches(const char* node, const dao::RowView& line) const
     return true;
 }
 
-uint32_t LineGroups::add(const dao::RowView& line, uint32_t next)
+uint32_t LineGroups::add(const Texts& texts, uint32_t next)
 {
-    const size_t texts = m_textColumns.size();
-    std::array<std::optional<std::string_view>, kMaxTexts> values;
-    size_t size = sizeof(NodeHead) + texts * sizeof(int32_t);
-    for (size_t i = 0; i < texts; ++i) {
-        values[i] = line.textOrNull(m_textColumns[i]);
-        if (values[i]) size += values[i]->size();
-    }
+    const size_t count = m_textColumns.size();
+    size_t size = sizeof(NodeHead) + count * sizeof(int32_t);
+    for (size_t i = 0; i < count; ++i)
+        if (texts[i]) size += texts[i]->size();
     size = (size + 3) & ~size_t(3);
     const size_t at = m_nodes.size();
     // Nodes are found by 32-bit places: more texts than that is more than a year file holds.
@@ -52,12 +49,12 @@ uint32_t LineGroups::add(const dao::RowView& line, uint32_t next)
     char* node = m_nodes.data() + at;
     const NodeHead head { next, uint32_t(m_count++), 0 };
     std::memcpy(node, &head, sizeof head);
-    char* text = node + sizeof(NodeHead) + texts * sizeof(int32_t);
-    for (size_t i = 0; i < texts; ++i) {
-        const int32_t length = values[i] ? int32_t(values[i]->size()) : -1;
+    char* text = node + sizeof(NodeHead) + count * sizeof(int32_t);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t length = texts[i] ? int32_t(texts[i]->size()) : -1;
         std::memcpy(node + sizeof(NodeHead) + i * sizeof(int32_t), &length, sizeof length);
         if (length > 0) {
-            std::memcpy(text, values[i]->data(), size_t(length));
+            std::memcpy(text, texts[i]->data(), size_t(length));
             text += length;
         }
     }
@@ -78,17 +75,23 @@ uint32_t* LineGroups::headOf(const dao::RowView& line)
 std::pair<size_t, bool> LineGroups::find(const dao::RowView& line)
 {
     uint32_t* first = headOf(line);
+    // The group is most likely far off in memory: it is fetched while the engine hands over the
+    // line's texts, not after.
+    if (*first != kNone) __builtin_prefetch(m_nodes.data() + *first);
+    Texts texts;
+    for (size_t i = 0; i < m_textColumns.size(); ++i)
+        texts[i] = line.textOrNull(m_textColumns[i]);
     for (uint32_t at = *first; at != kNone;) {
         const char* node = m_nodes.data() + at;
         NodeHead head;
         std::memcpy(&head, node, sizeof head);
-        if (matches(node, line)) {
+        if (matches(node, texts)) {
             m_found = at;
             return { head.group, false };
         }
         at = head.next;
     }
-    const uint32_t added = add(line, *first);
+    const uint32_t added = add(texts, *first);
     *first = added;
     m_found = added;
     return { m_count - 1, true };

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,8 +57,9 @@ private:
         uint32_t mark = 0;
     };
 
-    bool matches(const char* node, const dao::RowView& line) const;
-    uint32_t add(const dao::RowView& line, uint32_t next);
+    using Texts = std::array<std::optional<std::string_view>, kMaxTexts>;
+    bool matches(const char* node, const Texts& texts) const;
+    uint32_t add(const Texts& texts, uint32_t next);
 
     int m_codeColumn;
     std::vector<int> m_textColumns;
