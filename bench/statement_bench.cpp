@@ -1,5 +1,5 @@
 // The statement window on the big dealer's bench month: listing, ticking and storing every sale line
-// of the month (budget 1 s, and at most 4 times a bare INSERT ... SELECT of the same lines into a
+// of the month (budget 1 s, and at most 4 times a bare INSERT ... SELECT of the same lines and pairs into a
 // store of the same shape, timed beside it), one tick changed by a double-click (budget 30 ms), and 100 statement
 // pages of each layout, full and half sheet, printed into a PDF file (budget 3 s each).
 #include "BenchData.h"
@@ -69,9 +69,29 @@ public:
         m_last = QDate(today.year(), today.month(), today.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd"));
     }
 
+    // The lines alone, as the engine copies them.
     int run()
     {
         m_db->execute(QStringLiteral("DELETE FROM 거래명세표"));
+        return insertLines();
+    }
+
+    // What the window stores: the lines and each customer-and-date pair once, in one transaction.
+    int runWithPairs()
+    {
+        dao::Transaction tx(*m_db);
+        m_db->execute(QStringLiteral("DELETE FROM 거래명세표"));
+        m_db->execute(QStringLiteral("DELETE FROM 거래처"));
+        const int lines = insertLines();
+        m_db->execute(QStringLiteral("INSERT INTO 거래처 (CuCode, DealDate) SELECT CuCode, DealDate FROM 거래명세표 "
+                                     "GROUP BY DealDate, CuCode"));
+        tx.commit();
+        return lines;
+    }
+
+private:
+    int insertLines()
+    {
         return m_db->execute(
             QStringLiteral("INSERT INTO 거래명세표 SELECT DealDate, CuComp, OilName, '', Quantity, Cost, SaleAll, Code, "
                            "CuCode, (SELECT Name FROM y.Charge WHERE y.Charge.Code = t.CCode) FROM y.Trade t "
@@ -80,7 +100,6 @@ public:
             { m_first, m_last });
     }
 
-private:
     DbPtr m_db;
     QString m_first, m_last;
 };
@@ -92,21 +111,24 @@ double secondsOf(const std::function<void()>& pass)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// ratio: the window's pass over the bare pass, the bare pass run (untimed) right after it in the
-// same repetition, so that both see the same load.
+// ratio: the window's pass over the bare pass that stores what the window stores (the lines and
+// their customer-and-date pairs), run (untimed) right after it in the same repetition, so that both
+// see the same load; lines_only_ratio: over the bare copy of the lines alone.
 void BM_StatementWindowOnBenchMonth(benchmark::State& state)
 {
     Statements& s = statements();
     BarePass bare(s);
-    double window = 0, alone = 0;
+    double window = 0, alone = 0, linesAlone = 0;
     for (auto _ : state) {
         window += secondsOf([&] { s.window->InitForm(); });
         state.PauseTiming();
-        alone += secondsOf([&] { bare.run(); });
+        alone += secondsOf([&] { bare.runWithPairs(); });
+        linesAlone += secondsOf([&] { bare.run(); });
         state.ResumeTiming();
     }
     state.counters["lines"] = s.window->LineCount();
     state.counters["ratio"] = alone > 0 ? window / alone : 0;
+    state.counters["lines_only_ratio"] = linesAlone > 0 ? window / linesAlone : 0;
 }
 BENCHMARK(BM_StatementWindowOnBenchMonth)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(5))->ReportAggregatesOnly(true);
 
