@@ -45,8 +45,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {

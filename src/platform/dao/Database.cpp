@@ -904,35 +904,38 @@ bool Statement::bound(int rc)
     return !m_refused;
 }
 
+// The next placeholder of a typed run, from 1; its first value starts the row afresh.
+int Statement::nextPlace()
+{
+    if (m_next == 0) sqlite3_reset(m_stmt);
+    return ++m_next;
+}
+
 // A refused value or a placeholder too many spoils the row; the rest of it is only counted.
 Statement& Statement::bindNull()
 {
-    if (m_next == 0) sqlite3_reset(m_stmt);
-    const int at = ++m_next;
+    const int at = nextPlace();
     if (!m_refused) bound(sqlite3_bind_null(m_stmt, at));
     return *this;
 }
 
 Statement& Statement::bindInteger(qint64 value)
 {
-    if (m_next == 0) sqlite3_reset(m_stmt);
-    const int at = ++m_next;
+    const int at = nextPlace();
     if (!m_refused) bound(sqlite3_bind_int64(m_stmt, at, value));
     return *this;
 }
 
 Statement& Statement::bindReal(double value)
 {
-    if (m_next == 0) sqlite3_reset(m_stmt);
-    const int at = ++m_next;
+    const int at = nextPlace();
     if (!m_refused) bound(sqlite3_bind_double(m_stmt, at, value));
     return *this;
 }
 
 Statement& Statement::bindText(QStringView text)
 {
-    if (m_next == 0) sqlite3_reset(m_stmt);
-    const int at = ++m_next;
+    const int at = nextPlace();
     if (m_refused || at > m_count) {
         m_refused = true;
         return *this;

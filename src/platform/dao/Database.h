@@ -209,6 +209,7 @@ public:
 private:
     friend class Database;
     Statement(Database& db, sqlite3_stmt* stmt);
+    int nextPlace();
     bool bound(int rc);
     int step();
     Database& m_db;
