@@ -3,6 +3,7 @@
 #include "core/ModCommon.h"
 #include "platform/dao/Database.h"
 #include "platform/shell/FileErrors.h"
+#include "platform/text/Chars.h"
 #include "platform/text/Format.h"
 
 #include <QFile>
@@ -26,16 +27,6 @@ constexpr int kCName = 12;
 const QString kInsertLine = QStringLiteral("INSERT INTO 거래명세표 (DealDate, CuName, OName, Norm, Quant, Unit, "
                                            "SaleKum, SeqNum, CuCode, C_Name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kInsertPair = QStringLiteral("INSERT INTO 거래처 (CuCode, DealDate) VALUES (?, ?)");
-
-// A name cut to a column of that many characters, as the column counts them: a character outside the
-// basic plane is one, and is never cut in half (half of one is no text the store can keep).
-QStringView cut(QStringView text, int size)
-{
-    qsizetype units = 0;
-    for (int chars = 0; units < text.size() && chars < size; ++chars)
-        units += units + 1 < text.size() && text[units].isHighSurrogate() && text[units + 1].isLowSurrogate() ? 2 : 1;
-    return text.first(units);
-}
 
 // A price text too long for Unit loses its fraction, then its separators, never its leading digits:
 // the statements print it as a whole number anyway.
@@ -137,9 +128,9 @@ bool DealStore::fail()
 
 QVariantList DealStore::values(const StatementLine& line)
 {
-    return { line.DealDate, cut(line.CuName, kCuName).toString(), cut(line.OName, kOName).toString(),
-        cut(line.Norm, kNorm).toString(), line.Quant, fitUnit(line.Unit), line.SaleKum, line.SeqNum, line.CuCode,
-        cut(line.C_Name, kCName).toString() };
+    return { line.DealDate, text::firstChars(line.CuName, kCuName), text::firstChars(line.OName, kOName),
+        text::firstChars(line.Norm, kNorm), line.Quant, fitUnit(line.Unit), line.SaleKum, line.SeqNum, line.CuCode,
+        text::firstChars(line.C_Name, kCName) };
 }
 
 bool DealStore::insertLine(const StatementLine& line)
@@ -204,15 +195,15 @@ bool DealStore::StoreAll(const QList<StatementLine>& lines)
     for (const StatementLine& line : lines) {
         // The values of values(line), bound without a variant each: a month has tens of thousands.
         insert->bindText(line.DealDate)
-            .bindText(cut(line.CuName, kCuName))
-            .bindText(cut(line.OName, kOName))
-            .bindText(cut(line.Norm, kNorm))
+            .bindText(text::firstCharsView(line.CuName, kCuName))
+            .bindText(text::firstCharsView(line.OName, kOName))
+            .bindText(text::firstCharsView(line.Norm, kNorm))
             .bindReal(line.Quant)
             .bindText(fitUnit(line.Unit))
             .bindInteger(line.SaleKum)
             .bindInteger(line.SeqNum)
             .bindInteger(line.CuCode)
-            .bindText(cut(line.C_Name, kCName));
+            .bindText(text::firstCharsView(line.C_Name, kCName));
         if (insert->run() != 1) return fail();
         if (!customers || line.DealDate != day) {
             day = line.DealDate;

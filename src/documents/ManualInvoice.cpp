@@ -1,6 +1,7 @@
 #include "documents/ManualInvoice.h"
 
 #include "core/DateBoxes.h"
+#include "platform/text/Chars.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ bool SaveManualInvoices(TaxRegister& reg, const QString& issueDate, const QStrin
     const QString deal = storedDate(dealDate);
     if (issue.isEmpty() || deal.isEmpty()) return failWith(error, QStringLiteral("날짜가 올바르지 않습니다."));
     // The register's columns are narrower than the customer register's; a name is kept as far as it fits.
-    const QString name = cuName.trimmed().left(40);
+    const QString name = text::firstChars(cuName.trimmed(), 40);
     if (name.isEmpty()) return failWith(error, QStringLiteral("매출처가 없습니다."));
     if (lines.isEmpty()) return failWith(error, QStringLiteral("저장할 내역이 없습니다."));
     for (const ManualLine& line : lines)
@@ -104,7 +105,7 @@ bool SaveManualInvoices(TaxRegister& reg, const QString& issueDate, const QStrin
             QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
                            "VatKum, SumKum, DealList) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { int(DealSeqManual), *serial, issue, deal, cuCode, name, line.supply, line.vat, line.total,
-                line.item.left(50) });
+                text::firstChars(line.item, 50) });
         if (inserted != 1) return failWith(error, db.lastError(), QStringLiteral("세금계산서 내역이 저장되지 않았습니다."));
         written << *serial;
     }

@@ -1,6 +1,7 @@
 #include "documents/TaxRegister.h"
 
 #include "core/SchemaUpgrade.h"
+#include "platform/text/Chars.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -134,8 +135,8 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
     if (issueDate.isEmpty() || dealDate.isEmpty() || !lastDay.isValid())
         return fail(QStringLiteral("날짜가 올바르지 않습니다."));
     // The register's columns are narrower than the ledger's; a name is kept as far as it fits.
-    const QString cuName = invoice.CuName.left(40);
-    const QString dealList = invoice.DealList.left(50);
+    const QString cuName = text::firstChars(invoice.CuName, 40);
+    const QString dealList = text::firstChars(invoice.DealList, 50);
     if (cuName.isEmpty() || dealList.isEmpty()) return fail(QStringLiteral("상호 또는 품목이 없습니다."));
 
     LedgerAttached ledger(*m_db, source.ledgerPath);

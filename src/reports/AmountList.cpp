@@ -1,6 +1,7 @@
 #include "reports/AmountList.h"
 
 #include "platform/dao/Database.h"
+#include "platform/text/Chars.h"
 #include "reports/ReportLookups.h"
 
 #include <QHash>
@@ -239,7 +240,7 @@ WorkTableWrite WriteAmountWorkTable(const DbPtr& db, const AmountSheet& sheet)
         CreateAmountWorkTable);
     qint64 seq = 0;
     for (const AmountRow& row : sheet.rows) {
-        if (!fill.add({ ++seq, row.name.left(amountlist::kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance }))
+        if (!fill.add({ ++seq, text::firstChars(row.name, amountlist::kNameSize), row.prev, row.sale, row.dc, row.collect, row.balance }))
             break;
     }
     return fill.finish();

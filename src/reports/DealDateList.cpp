@@ -3,6 +3,7 @@
 #include "core/YearFiles.h"
 #include "platform/dao/Database.h"
 #include "platform/rows/RowSource.h"
+#include "platform/text/Chars.h"
 #include "platform/text/Format.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
@@ -289,13 +290,13 @@ public:
         case 0:
             return qint64(row) + 1;
         case 1:
-            return r.date.left(kDateSize);
+            return text::firstChars(r.date, kDateSize);
         case 2:
-            return r.card.left(kCardSize);
+            return text::firstChars(r.card, kCardSize);
         case 3:
-            return r.name.left(kNameSize);
+            return text::firstChars(r.name, kNameSize);
         case 4:
-            return (r.payment ? m_paymentLabel : r.oil).left(kOilSize);
+            return text::firstChars(r.payment ? m_paymentLabel : r.oil, kOilSize);
         case 5:
             return qint64(r.quantity);
         case 6:

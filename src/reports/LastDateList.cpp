@@ -1,6 +1,7 @@
 #include "reports/LastDateList.h"
 
 #include "platform/shell/BigBlocks.h"
+#include "platform/text/Chars.h"
 #include "platform/text/Format.h"
 #include "platform/text/SharedTexts.h"
 #include "reports/LineGroups.h"
@@ -198,7 +199,7 @@ WorkTableWrite WriteLastDateWorkTable(const DbPtr& db, const LastDateSheet& shee
     qint64 seq = 0;
     for (const LastDateRow& row : sheet.rows) {
         const QVariant date = row.date.isEmpty() ? QVariant() : QVariant(row.date);
-        if (!fill.add({ ++seq, row.name.left(lastdatelist::kNameSize), date, row.oil.left(lastdatelist::kOilSize), row.quantity, row.sale,
+        if (!fill.add({ ++seq, text::firstChars(row.name, lastdatelist::kNameSize), date, text::firstChars(row.oil, lastdatelist::kOilSize), row.quantity, row.sale,
                 row.dc, row.collect, row.unpaid }))
             break;
     }

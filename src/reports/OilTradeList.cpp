@@ -1,6 +1,7 @@
 #include "reports/OilTradeList.h"
 #include "reports/StraightRead.h"
 
+#include "platform/text/Chars.h"
 #include "platform/text/Format.h"
 #include "reports/LineGroups.h"
 
@@ -94,7 +95,7 @@ WorkTableWrite WriteOilTradeWorkTable(const DbPtr& db, const OilTradeSheet& shee
         CreateOilTradeWorkTable);
     qint64 seq = 0;
     for (const OilTradeRow& row : sheet.rows) {
-        if (!fill.add({ ++seq, row.name.left(oiltradelist::kNameSize), text::roundHalfEven(row.quantity), row.sale, row.dc,
+        if (!fill.add({ ++seq, text::firstChars(row.name, oiltradelist::kNameSize), text::roundHalfEven(row.quantity), row.sale, row.dc,
                 row.collect, row.unpaid }))
             break;
     }

@@ -1,6 +1,7 @@
 #include "reports/VChargeList.h"
 
 #include "platform/dao/Database.h"
+#include "platform/text/Chars.h"
 #include "platform/text/Format.h"
 #include "platform/text/SharedTexts.h"
 #include "reports/StraightRead.h"
@@ -135,13 +136,13 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
             ++first;
             continue;
         }
-        const QString charge = sheet.rows[first].charge.left(kChargeSize);
+        const QString charge = text::firstChars(sheet.rows[first].charge, kChargeSize);
         qint64 litres = 0;
         size_t end = first;
         for (; end < sheet.rows.size(); ++end) {
             const VChargeRow& row = sheet.rows[end];
             if (row.subtotal) continue;
-            if (row.charge.left(kChargeSize) != charge) break;
+            if (text::firstCharsView(row.charge, kChargeSize) != charge) break;
             litres += VChargeLitres(row);
         }
         for (size_t r = first; r < end; ++r)
@@ -157,8 +158,8 @@ WorkTableWrite WriteVChargeWorkTable(const DbPtr& db, const VChargeSheet& sheet)
         }
         // The list's date text goes in as it is when it is a date: no pattern parsed per row.
         const bool dated = row.date.size() == 10 && QDate::fromString(row.date, Qt::ISODate).isValid();
-        if (!fill.add({ seq, row.charge.left(kChargeSize), row.customer.left(vchargelist::kNameSize),
-                row.oil.left(vchargelist::kOilSize), VChargeLitres(row), row.sale, row.dc, row.collect,
+        if (!fill.add({ seq, text::firstChars(row.charge, kChargeSize), text::firstChars(row.customer, vchargelist::kNameSize),
+                text::firstChars(row.oil, vchargelist::kOilSize), VChargeLitres(row), row.sale, row.dc, row.collect,
                 row.nonPay, dated ? QVariant(row.date) : QVariant(), staffQuantity[size_t(seq - 1)] }))
             break;
     }

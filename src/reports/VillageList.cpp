@@ -1,5 +1,6 @@
 #include "reports/VillageList.h"
 
+#include "platform/text/Chars.h"
 #include "platform/text/FoldAscii.h"
 #include "platform/text/Format.h"
 #include "reports/LineGroups.h"
@@ -226,7 +227,7 @@ WorkTableWrite WriteVillageWorkTable(const DbPtr& db, const VillageSheet& sheet)
     WorkTableFill fill(db, villagelist::kWorkTable, { "Seq", "Phone", "Addr", "Quant", "Sale", "SaleCount" }, CreateVillageWorkTable);
     qint64 seq = 0;
     for (const VillageRow& row : sheet.rows) {
-        if (!fill.add({ ++seq, row.phone.left(villagelist::kPhoneSize), row.addr.left(villagelist::kAddrSize), VillageQuantity(row),
+        if (!fill.add({ ++seq, text::firstChars(row.phone, villagelist::kPhoneSize), text::firstChars(row.addr, villagelist::kAddrSize), VillageQuantity(row),
                 row.sale.value_or(0), row.count }))
             break;
     }

@@ -6,6 +6,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/report/Report.h"
+#include "platform/text/Chars.h"
 #include "platform/text/Format.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Fonts.h"
@@ -138,7 +139,7 @@ StockTableWrite WriteStockWorkTable(const DbPtr& db, const OilStockSheet& sheet)
     qint64 position = 0;
     for (const OilStockLine& line : sheet.lines) {
         ++position;
-        const QVariantList row { position, line.name.left(kNameSize), line.opening,
+        const QVariantList row { position, text::firstChars(line.name, kNameSize), line.opening,
             line.bought, line.sold, line.remaining };
         if (db->execute(insert, row) != 1) return StockTableWrite::WriteFailed;
     }

@@ -4,6 +4,11 @@
 #include "reports/WorkTable.h"
 
 #include "customers/CustomerFixture.h"
+#include "reports/AmountList.h"
+#include "reports/LastDateList.h"
+#include "reports/OilTradeList.h"
+
+#include <functional>
 
 namespace work_table_test {
 
@@ -59,6 +64,49 @@ TEST_F(WorkTableTest, APrintReplacesTheRowsAllOrNothing)
         EXPECT_EQ(print({ { "마바", 300 }, { "사아", 999 }, { "자차", 400 } }), c.result);
         EXPECT_EQ(sample(), first) << "the previous print's rows";
         exec({ QStringLiteral("DROP TRIGGER refuse") });
+    }
+}
+
+// A name whose column ends inside a character outside the basic plane: cut before half of it, the
+// print goes through, with the column's count of whole characters.
+TEST_F(WorkTableTest, ANameEndingInAPairAtItsColumnsSizeIsPrintedWhole)
+{
+    const QString fire = QString::fromUcs4(U"\U0001F525");
+    const auto nameOf = [&](int size) { return QString(size - 1, QChar(u'가')) + fire + QStringLiteral("끝"); };
+    const struct
+    {
+        const char* what;
+        QString table;
+        const char* column;
+        int size;
+        std::function<WorkTableWrite(const QString&)> print;
+    } cases[] = {
+        { "last trade dates", LastDateWorkTable, "CName", 30,
+            [](const QString& name) {
+                LastDateSheet sheet;
+                sheet.rows.push_back({ 1, name, QStringLiteral("2026-03-01"), QStringLiteral("등유"), 1, 2, 0, 1, 1 });
+                return WriteLastDateWorkTable(ActiveDB, sheet);
+            } },
+        { "balances", AmountWorkTable, "CName", 30,
+            [](const QString& name) {
+                AmountSheet sheet;
+                sheet.found = true;
+                sheet.rows.push_back({ 1, name, 0, 2, 0, 1, 1 });
+                return WriteAmountWorkTable(ActiveDB, sheet);
+            } },
+        { "per oil", OilTradeWorkTable, "OName", 20,
+            [](const QString& name) {
+                OilTradeSheet sheet;
+                sheet.rows.push_back({ 1, name, 1, 2, 0, 1, 1 });
+                return WriteOilTradeWorkTable(ActiveDB, sheet);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.print(nameOf(c.size)), WorkTableWrite::Written);
+        const QStringList stored = rows(QStringLiteral("SELECT %1 FROM ").arg(QLatin1String(c.column)) + c.table + QStringLiteral(" ORDER BY Seq LIMIT 1"));
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.front(), QString(c.size - 1, QChar(u'가')) + fire);
     }
 }
 

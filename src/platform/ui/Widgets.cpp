@@ -1,5 +1,6 @@
 #include "platform/ui/Widgets.h"
 
+#include "platform/text/Chars.h"
 #include "platform/ui/PasteAction.h"
 
 #include <QAction>
@@ -19,28 +20,6 @@
 namespace ui {
 
 namespace {
-
-bool pairAt(QStringView s, qsizetype i)
-{
-    return i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate();
-}
-
-qsizetype charCount(QStringView s)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); i += pairAt(s, i) ? 2 : 1)
-        ++n;
-    return n;
-}
-
-// The UTF-16 units that hold the first `chars` characters of s.
-qsizetype unitsOf(QStringView s, qsizetype chars)
-{
-    qsizetype i = 0;
-    for (; i < s.size() && chars > 0; --chars)
-        i += pairAt(s, i) ? 2 : 1;
-    return i;
-}
 
 // Lives as a child of its box. It compares each new text with the last one it let stand, so that
 // only what came in is cut, wherever the cursor was.
@@ -62,32 +41,32 @@ public:
     void enforce()
     {
         if (m_busy) return;
-        const QString text = m_box->text();
-        if (limit <= 0 || charCount(text) <= limit) {
-            m_last = text;
+        const QString shown = m_box->text();
+        if (limit <= 0 || text::charCount(shown) <= limit) {
+            m_last = shown;
             return;
         }
         qsizetype before = 0;
-        while (before < text.size() && before < m_last.size() && text[before] == m_last[before])
+        while (before < shown.size() && before < m_last.size() && shown[before] == m_last[before])
             ++before;
         qsizetype after = 0;
-        while (after < text.size() - before && after < m_last.size() - before
-               && text[text.size() - 1 - after] == m_last[m_last.size() - 1 - after])
+        while (after < shown.size() - before && after < m_last.size() - before
+               && shown[shown.size() - 1 - after] == m_last[m_last.size() - 1 - after])
             ++after;
         // The unchanged parts end on whole characters, never inside a pair.
-        if (before > 0 && text[before - 1].isHighSurrogate()) --before;
-        if (after > 0 && text[text.size() - after].isLowSurrogate()) --after;
+        if (before > 0 && shown[before - 1].isHighSurrogate()) --before;
+        if (after > 0 && shown[shown.size() - after].isLowSurrogate()) --after;
 
-        const QStringView whole(text);
+        const QStringView whole(shown);
         const QStringView head = whole.left(before);
         const QStringView tail = whole.right(after);
-        const QStringView added = whole.mid(before, text.size() - before - after);
-        const qsizetype room = std::max<qsizetype>(0, limit - charCount(head) - charCount(tail));
-        const qsizetype keep = unitsOf(added, room);
+        const QStringView added = whole.mid(before, shown.size() - before - after);
+        const qsizetype room = std::max<qsizetype>(0, limit - text::charCount(head) - text::charCount(tail));
+        const qsizetype keep = text::unitsOfChars(added, room);
         QString kept = head.toString();
         kept.append(added.left(keep)).append(tail);
-        // The text around was itself too long (a limit lowered): its end goes.
-        if (charCount(kept) > limit) kept.truncate(unitsOf(kept, limit));
+        // The shown around was itself too long (a limit lowered): its end goes.
+        if (text::charCount(kept) > limit) kept.truncate(text::unitsOfChars(kept, limit));
 
         m_busy = true;
         m_box->setText(kept);
