@@ -62,7 +62,7 @@ bool rebuild(const DbPtr& templ, const DbPtr& post)
     for (int n = 1; ok && !rows->eof(); rows->moveNext(), ++n) {
         const QVariant bunji = rows->value(QStringLiteral("bunji"));
         ok = templ->execute(QStringLiteral("INSERT INTO PostCode VALUES (?, ?, ?, ?)"),
-                            { NullToStr(rows->value(QStringLiteral("zipcode"))).remove(QLatin1Char('-')),
+                            { WithoutDashes(NullToStr(rows->value(QStringLiteral("zipcode")))),
                               NullToStr(rows->value(QStringLiteral("sido"))) + QLatin1Char(' ')
                                   + NullToStr(rows->value(QStringLiteral("gugun"))),
                               rows->value(QStringLiteral("dong")),

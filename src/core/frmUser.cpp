@@ -63,8 +63,7 @@ enum Row { RowRegist = 2, RowPost = 3, RowAddr1 = 4 };
 // A postal code is stored as its six digits and shown with its dash.
 QString postShown(const QString& stored)
 {
-    QString digits = stored.trimmed();
-    digits.remove(QLatin1Char('-'));
+    const QString digits = WithoutDashes(stored.trimmed());
     bool allDigits = digits.size() == 6;
     for (const QChar c : digits)
         allDigits = allDigits && c.isDigit();
@@ -161,7 +160,7 @@ void frmUser::btnSave_Click()
         if (row == RowRegist) {
             values << static_cast<ui::MaskEdit*>(txtInput[row])->clipText();
         } else if (row == RowPost) {
-            values << txtInput[row]->text().trimmed().remove(QLatin1Char('-'));
+            values << WithoutDashes(txtInput[row]->text().trimmed());
         } else {
             values << txtInput[row]->text();
         }
@@ -220,7 +219,7 @@ void frmUser::btnPost_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmPostCode* pop = ui::Forms::get<frmPostCode>();
     pop->SetObject(txtInput[RowAddr1], post);
-    const QString text = post->text().remove(QLatin1Char('-')).trimmed();
+    const QString text = WithoutDashes(post->text()).trimmed();
     // By place name when the box is empty or begins with a Korean (double-byte) character.
     const bool byPlace = text.isEmpty() || text::cp949Length(text.left(1)) == 2;
     const PickAnswer answer = pop->InitForm(text, byPlace);

@@ -1,13 +1,14 @@
 #include "customers/FindCustomer.h"
 
+#include "core/TextHelpers.h"
 #include "platform/dao/Recordset.h"
 
 namespace {
 
-bool blankPhone(QString phone)
+bool blankPhone(const QString& phone)
 {
     // Blanks between the dashes count as nothing too: a number of blanks and dashes only is no number.
-    return phone.remove(QLatin1Char('-')).trimmed().isEmpty();
+    return WithoutDashes(phone).trimmed().isEmpty();
 }
 
 } // namespace

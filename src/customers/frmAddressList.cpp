@@ -5,6 +5,7 @@
 #include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
 #include "core/PrintOptions.h"
+#include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
 #include "core/YearFiles.h"
 #include "core/frmPrinter.h"
@@ -143,8 +144,8 @@ AddressQuery BuildAddressQuery(int kind, const QString& from, const QString& to)
     AddressQuery q { addresslist::kSelect, {} };
     switch (kind) {
     case SearchPost: {
-        const QString start = QString(from).remove(QLatin1Char('-')).trimmed();
-        const QString end = QString(to).remove(QLatin1Char('-')).trimmed();
+        const QString start = WithoutDashes(from).trimmed();
+        const QString end = WithoutDashes(to).trimmed();
         if (!start.isEmpty()) {
             q.sql += QStringLiteral(" AND Post >= ?");
             q.params << start;

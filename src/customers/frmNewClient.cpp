@@ -1,5 +1,6 @@
 #include "customers/frmNewClient.h"
 
+#include "core/DateBoxes.h"
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
@@ -67,7 +68,7 @@ frmNewClient::frmNewClient(QWidget* parent)
     const char* const titles[] = { "상호/성명", "카드번호", "전화번호", "우편번호", "주    소", "메    모",
         "초기미수", "생년월일", "등록일자" };
     for (int i = 0; i < int(txtInput.size()); ++i) {
-        QLineEdit* box = (i == newclient::kBirth || i == newclient::kRegist) ? new ui::MaskEdit(QStringLiteral("####-##-##"), this)
+        QLineEdit* box = (i == newclient::kBirth || i == newclient::kRegist) ? new ui::MaskEdit(DateBoxMask, this)
                                                        : new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[size_t(i)] = box;

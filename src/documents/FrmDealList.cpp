@@ -127,7 +127,7 @@ void FrmDealList::buildControls()
     second->addWidget(btnMode);
     second->addWidget(label(QStringLiteral("검색일자")));
     for (int i = 0; i < 2; ++i) {
-        txtDate[size_t(i)] = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+        txtDate[size_t(i)] = new ui::MaskEdit(DateBoxMask, this);
         txtDate[size_t(i)]->setObjectName(QStringLiteral("txtDate_%1").arg(i));
         second->addWidget(txtDate[size_t(i)]);
         if (i == 0) second->addWidget(new QLabel(QStringLiteral("~"), this));

@@ -119,7 +119,7 @@ void FrmTax::buildControls()
     ui::raisePanel(lblDate);
     dates->addWidget(lblDate);
     for (int i = 0; i < 2; ++i) {
-        txtDate[size_t(i)] = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+        txtDate[size_t(i)] = new ui::MaskEdit(DateBoxMask, this);
         txtDate[size_t(i)]->setObjectName(QStringLiteral("txtDate_%1").arg(i));
         dates->addWidget(txtDate[size_t(i)]);
         if (i == 0) dates->addWidget(new QLabel(QStringLiteral("~"), this));

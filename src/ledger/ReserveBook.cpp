@@ -85,9 +85,7 @@ std::optional<ReserveCustomer> ReadReserveCustomer(dao::Database& db, qint64 cod
 
 QString ReservePhone(const QString& text)
 {
-    QString digits = text.trimmed();
-    digits.remove(QLatin1Char('-'));
-    if (digits.trimmed().isEmpty()) return QStringLiteral("");
+    if (WithoutDashes(text).trimmed().isEmpty()) return QStringLiteral("");
     return text;
 }
 

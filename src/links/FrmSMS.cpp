@@ -89,7 +89,7 @@ FrmSMS::FrmSMS()
     // Digits only, also when pasted; the group separators are the window's own.
     txtBalance->setValidator(new ui::NumberValidator(QStringLiteral("[0-9,]{0,13}"), txtBalance));
     ui::fitLineEditTo(txtBalance, QStringLiteral("-2,147,483,648"));
-    txtDate_2 = new ui::MaskEdit(QStringLiteral("####-##-##"), Frame1);
+    txtDate_2 = new ui::MaskEdit(DateBoxMask, Frame1);
     txtDate_2->setObjectName(QStringLiteral("txtDate_2"));
     chkNoTrade = new QCheckBox(QStringLiteral("미거래"), Frame1);
     chkNoTrade->setObjectName(QStringLiteral("chkNoTrade"));

@@ -57,9 +57,9 @@ FrmDeciList::FrmDeciList()
     SSPanel2 = new QLabel(QStringLiteral("검색기간"), this);
     SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
     ui::raisePanel(SSPanel2);
-    txtInput_0 = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+    txtInput_0 = new ui::MaskEdit(DateBoxMask, this);
     txtInput_0->setObjectName(QStringLiteral("txtInput_0"));
-    txtInput_1 = new ui::MaskEdit(QStringLiteral("####-##-##"), this);
+    txtInput_1 = new ui::MaskEdit(DateBoxMask, this);
     txtInput_1->setObjectName(QStringLiteral("txtInput_1"));
     Label1 = new QLabel(QStringLiteral("~"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
