@@ -19,6 +19,7 @@
 #include "core/modDao.h"
 #include "documents/TaxDB.h"
 #include "links/SeeIDSwitch.h"
+#include "links/modBackUp.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -110,6 +111,7 @@ void InitPathsAndYearDB()
     // A restore cut short is settled before any file is opened, and no empty year file is made while
     // the dealer's own lies in a restore's aside folder.
     if (!RecoverRestoreBeforeOpening(DBFolder, YearDBPath, AppTitle)) EndProgram();
+    KeepBackUpsForShop();
     YearDBPath = dao::resolvePathNoCase(YearDBPath);
 
     const QString templatePath = JoinPath(DBFolder, QStringLiteral("OILBasic.MDB"));

@@ -4,6 +4,7 @@
 #include "core/WrittenRows.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Processes.h"
+#include "platform/text/Chars.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -28,9 +29,10 @@ QString get(const QString& section, const QString& key)
 {
     return settings::value(kApp, section, key, QString());
 }
+// The editor reads its file line by line: a value is one line, whatever the database holds.
 bool put(const QString& section, const QString& key, const QString& value)
 {
-    return settings::setValue(kApp, section, key, value);
+    return settings::setValue(kApp, section, key, text::oneLineField(value));
 }
 void tellKeysNotWritten()
 {

@@ -445,10 +445,9 @@ bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearF
     if (!recovery.settled()) return false;
     // What a restore killed while it unpacked left.
     RemoveRestoreLeftovers(dataFolder);
-    // Files an earlier version made for every account to read are the shop's alone from now on.
-    for (const QFileInfo& file : QDir(dataFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (!file.isSymLink() && (file.permissions() & (QFile::ReadOther | QFile::WriteOther)))
-            KeepForShop(file.filePath(), dataFolder);
+    // Files an earlier version made for every account to read are the shop's alone from now on: those
+    // in the folder, and in the folders of earlier restores' kept files and backups within it.
+    KeepTreeForShop(dataFolder);
     if (QFileInfo::exists(dao::resolvePathNoCase(yearFile))) return true;
 
     // A new empty year file would stand in for the dealer's own, which a restore only set aside: the

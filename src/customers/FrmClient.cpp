@@ -14,6 +14,7 @@
 #include "customers/frmClientList.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
+#include "platform/text/Chars.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "platform/ui/DesktopKeys.h"
@@ -434,10 +435,10 @@ void FrmClient::ShowClient(const dao::Recordset& rs)
     // The map-sketch editor finds the current customer here.
     const QString mapFile = text("MapFile");
     const bool mapExists = !mapFile.isEmpty() && QFileInfo::exists(mapFile);
-    settings::setValue(
-        QStringLiteral("약도"), QStringLiteral("사용자"), QStringLiteral("Code"), txtCusCode->text());
+    settings::setValue(QStringLiteral("약도"), QStringLiteral("사용자"), QStringLiteral("Code"),
+        text::oneLineField(txtCusCode->text()));
     settings::setValue(QStringLiteral("약도"), QStringLiteral("사용자"), QStringLiteral("MapVal"),
-        mapExists ? mapFile : QString());
+        mapExists ? text::oneLineField(mapFile) : QString());
     btnMap->setText(mapExists ? QStringLiteral("약도있음") : QStringLiteral("약도없음"));
     for (size_t i = 0; i < txtInput.size(); ++i)
         m_shownTexts[i] = txtInput[i]->text();

@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "links/frmMsgBackUp.h"
+#include "platform/shell/FileErrors.h"
 #include "platform/shell/Processes.h"
 #include "platform/shell/TestHooks.h"
 #include "platform/ui/FileDialogs.h"
@@ -222,4 +223,19 @@ bool IsExitForBackUp()
 void ResetExitForBackUpForTests()
 {
     ExitForBackUp = false;
+}
+
+void KeepBackUpsForShop()
+{
+    const QString local = settings::value(kBackupApp, QStringLiteral("백업"), kServerKey).trimmed();
+    const QStringList folders { local.isEmpty() ? JoinPath(AppPath, QStringLiteral("Backup")) : local,
+        settings::value(kBackupApp, kServerSection, kServerKey).trimmed() };
+    for (const QString& folder : folders) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) continue;
+        for (const QString& name : QDir(folder).entryList({ QStringLiteral("Orvane-*.zip") }, QDir::Files | QDir::System)) {
+            const QFileInfo zip(QDir(folder).filePath(name));
+            if (!zip.isSymLink() && (zip.permissions() & (QFile::ReadOther | QFile::WriteOther)))
+                KeepForShop(zip.filePath(), DBFolder);
+        }
+    }
 }

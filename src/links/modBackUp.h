@@ -20,6 +20,10 @@ bool ExecRestore(long mode, const QString& formName);
 // The exit dialog: true when the program may close.
 bool ExecBackUpAuto(const QString& formName);
 
+// Backups an earlier version left readable by every account hold the whole shop: from now on they
+// are the shop's alone, in the program's backup folder and the server's.
+void KeepBackUpsForShop();
+
 // Whether the archiver knows a server folder it can use (Backup\서버\경로); when none is set, or the
 // one set is gone or lies in the data or program folder, the operator is told and picks one, until
 // one can be used; it is kept. False when the operator picks none.

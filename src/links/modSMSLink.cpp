@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/FileErrors.h"
 #include "platform/shell/Processes.h"
+#include "platform/text/Chars.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/MessageService.h"
 
@@ -89,9 +90,9 @@ bool CreateTelListFile(grid::Grid* grid, const QString& path, int tickCol, int n
     const int rows = grid ? grid->maxRows() : 0;
     for (int row = 1; row <= rows; ++row) {
         if (GetCellText(grid, tickCol, row) != QLatin1String("1")) continue;
-        const QString tel = GetCellText(grid, telCol, row);
-        QString name = GetCellText(grid, nameCol, row);
-        name.remove(QLatin1Char(';')).remove(QLatin1Char(':'));
+        // One recipient a line, name and number a field each, whatever the database holds.
+        const QString tel = text::oneLineField(GetCellText(grid, telCol, row));
+        const QString name = text::oneLineField(GetCellText(grid, nameCol, row), u";:");
         for (const QString& number : splitNumbers(tel))
             bytes += text::toCp949(name + QLatin1Char(',') + number) + "\r\n";
     }

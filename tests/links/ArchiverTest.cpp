@@ -2061,3 +2061,75 @@ TEST_F(ArchiverTest, TheResultBoxComesToTheFrontUnderAWindowManager)
 } // namespace
 
 } // namespace archiver_test
+
+#include "links/modBackUp.h"
+
+#include <atomic>
+#include <thread>
+
+namespace archiver_test {
+namespace {
+
+// Whatever lies in the data folder: a pipe there is passed over by the start, the backup and the
+// restore (opening it to read would wait for a writer for ever); what an earlier version left open to
+// every account, a restore's kept folder with its year files and earlier backups, is the shop's from
+// the start on.
+TEST_F(RestoreSwapTest, APipeIsPassedOverAndWhatAnEarlierVersionLeftOpenIsKeptForTheShop)
+{
+    const QString pipe = QDir(data()).filePath(QStringLiteral("OIL-pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    // Should anything wait on the pipe, a writer comes after a while so the test ends and says so.
+    std::atomic<bool> finished { false };
+    std::atomic<bool> rescued { false };
+    std::thread rescue([&] {
+        for (int waited = 0; waited < 8000 && !finished; waited += 50)
+            QThread::msleep(50);
+        while (!finished) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                rescued = true;
+                ::close(fd);
+            }
+            QThread::msleep(50);
+        }
+    });
+    const QString kept = QDir(data()).filePath(RestoreAsideName(QStringLiteral("20250301-090000")));
+    ASSERT_TRUE(QDir().mkdir(kept));
+    ::chmod(QFile::encodeName(kept).constData(), 0755);
+    writeFile(QDir(kept).filePath(QStringLiteral("OIL2025.MDB")), "an earlier year");
+    ::chmod(QFile::encodeName(QDir(kept).filePath(QStringLiteral("OIL2025.MDB"))).constData(), 0644);
+    ASSERT_TRUE(QDir().mkpath(backups()));
+    const QString earlierZip = QDir(backups()).filePath(QStringLiteral("Orvane-20250301-0900.zip"));
+    writeFile(earlierZip, "PK");
+    ::chmod(QFile::encodeName(earlierZip).constData(), 0644);
+
+    const QString folder = DBFolder;
+    const QString appPath = AppPath;
+    DBFolder = data();
+    AppPath = app.path();
+    EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    KeepBackUpsForShop();
+    DBFolder = folder;
+    AppPath = appPath;
+    for (const QString& path : { kept, QDir(kept).filePath(QStringLiteral("OIL2025.MDB")), earlierZip }) {
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+        EXPECT_EQ(st.st_mode & 07, 0u) << qPrintable(path) << " is for the shop only";
+    }
+
+    const QByteArray year = fileBytes(yearFile());
+    const QDateTime when(QDate(2026, 3, 14), QTime(9, 0));
+    const archiver::JobResult backup = archiver::Backup(data(), backups(), false, when);
+    ASSERT_TRUE(backup.ok) << qPrintable(backup.message);
+    EXPECT_FALSE(zipFiles(backup.file).contains(QStringLiteral("OIL-pipe")));
+    QString said;
+    EXPECT_EQ(run({ QStringLiteral("UNZIP") }, &said, backup.file, { { QStringLiteral("BRUNZEL_ANSWER"), QStringLiteral("YES") } }), 0)
+        << qPrintable(said);
+    finished = true;
+    rescue.join();
+    EXPECT_FALSE(rescued) << "something waited on the pipe";
+    EXPECT_EQ(fileBytes(yearFile()), year);
+}
+
+} // namespace
+} // namespace archiver_test

@@ -483,3 +483,35 @@ TEST_F(MapSketchTest, AnAnswerArrivingWhileAnotherLineIsTypedLeavesThatLineAlone
 } // namespace
 
 } // namespace map_sketch_test
+
+namespace map_sketch_test {
+namespace {
+
+// The editor reads its file a line at a time: whatever the customer's row holds (a name stored with
+// its line break by older data, a tab, any other control character), each value it is handed is
+// one line of its own, and the file holds no line that is neither a section nor a key.
+TEST_F(MapSketchTest, WhatTheEditorIsHandedIsOneLineWhateverIsStored)
+{
+    exec({ QStringLiteral("UPDATE Customer SET C_Name = '가나' || char(13, 10) || 'Evil=1' || char(11) || '상회',"
+                          " Addr1 = '서울' || char(9) || '중구', Addr2 = char(10) || '[사용자]' || char(0x2028) || '1',"
+                          " Tel_Home = '02-123' || char(13) || '4567', MapFile = 'map' || char(10) || '1.jpg' WHERE Code = 1") });
+    ScriptedResponder responder;
+    press(Window::Register);
+    EXPECT_EQ(key("인쇄", "Cust"), QStringLiteral("가나  Evil=1 상회"));
+    EXPECT_EQ(key("인쇄", "Addr"), QStringLiteral("서울 중구 [사용자] 1"));
+    EXPECT_EQ(key("인쇄", "Phone"), QStringLiteral("02-123 4567"));
+    EXPECT_EQ(key("사용자", "MapVal"), QStringLiteral("map 1.jpg"));
+    QFile file(settings::filePath(QStringLiteral("약도")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        EXPECT_TRUE(text.isEmpty() || (text.startsWith(u'[') && text.endsWith(u']')) || text.contains(u'=')) << line.toStdString();
+        EXPECT_FALSE(text.startsWith(QLatin1String("Evil"))) << line.toStdString();
+        for (const QChar c : text)
+            EXPECT_FALSE(c.category() == QChar::Other_Control || c == QChar(0x2028)) << line.toStdString();
+    }
+    mapsketch::cancelAll();
+}
+
+} // namespace
+} // namespace map_sketch_test

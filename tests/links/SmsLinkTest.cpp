@@ -298,3 +298,34 @@ TEST_F(SmsLinkTest, AProgramThatCannotBeStartedIsToldAndIsNoSuccess)
 } // namespace
 
 } // namespace sms_link_test
+
+namespace sms_link_test {
+namespace {
+
+// One recipient a line, whatever the name or number holds: a line break, a tab or any other control
+// character stored with them (older data, an earlier paste) starts no recipient of its own.
+TEST_F(SmsLinkTest, WhatEndsALineOrAFieldNeverReachesTheList)
+{
+    const char* breaks[] = { "\r\n", "\n", "\r", "\t", "\v", "\f", "\x1F", "\u0085", "\u2028", "\u2029" };
+    for (const char* cut : breaks) {
+        SCOPED_TRACE(QByteArray(cut).toHex().toStdString());
+        const QString b = QString::fromUtf8(cut);
+        fill({
+            { "1", QStringLiteral("kim") + b + QStringLiteral("Evil,01099999999"), "010-1" },
+            { "1", "lee", QStringLiteral("010-2") + b + QStringLiteral("Evil,0108") },
+        });
+        const QString path = appFile(QStringLiteral("ExternTelNo.txt"));
+        ASSERT_TRUE(CreateTelListFile(&m_grid, path, 1, 2, 3));
+        const QByteArray list = read(path);
+        EXPECT_EQ(list.count("\r\n"), 3) << list.toStdString();
+        EXPECT_EQ(list.count('\n'), 3) << list.toStdString();
+        EXPECT_EQ(list.count('\r'), 3) << list.toStdString();
+        for (const QByteArray& line : list.split('\n'))
+            EXPECT_FALSE(line.startsWith("Evil")) << list.toStdString();
+        for (const char c : list)
+            EXPECT_TRUE(c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x20) << list.toStdString();
+    }
+}
+
+} // namespace
+} // namespace sms_link_test

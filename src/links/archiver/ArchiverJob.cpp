@@ -50,13 +50,15 @@ bool isJournalName(const QString& name)
         || name.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive);
 }
 
-// The files a backup takes and a restore replaces: the folder's own files, not its subfolders (the
-// kept copies of earlier restores among them) nor the marks of running copies.
+// The files a backup takes and a restore replaces: the folder's own plain files, not its subfolders
+// (the kept copies of earlier restores among them), nor the marks of running copies, nor a pipe or
+// a device (reading a pipe waits for a writer that may never come).
 QStringList dataFiles(const QString& folder)
 {
     QStringList names;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (IsDataFolderWorkFile(name) || isJournalName(name)) continue;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString name = file.fileName();
+        if (IsDataFolderWorkFile(name) || isJournalName(name) || !file.isFile()) continue;
         names << name;
     }
     return names;

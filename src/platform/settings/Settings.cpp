@@ -1,5 +1,6 @@
 #include "platform/settings/Settings.h"
 
+#include "platform/shell/OpenWriters.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/MessageService.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMutex>
+#include <QHash>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -25,6 +27,7 @@
 #include <optional>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace settings {
@@ -532,19 +535,55 @@ void forgetTold(const QString& path)
     toldFiles().remove(path);
 }
 
-void tellUnreadable(const QString& path)
+// Tells the operator once, until the file is written or read again, why it was left as it was.
+void tellOnce(const QString& path, const QString& why)
 {
     {
         const QMutexLocker locker(&toldLock);
         if (toldFiles().contains(path)) return;
         toldFiles().insert(path);
     }
-    qWarning("settings: cannot decode %s; left as it is", qUtf8Printable(path));
+    qWarning("settings: %s: %s", qUtf8Printable(path), qUtf8Printable(why));
     // Boxes open only on the window thread of a program with windows.
     const auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!gui || QThread::currentThread() != gui->thread()) return;
-    ui::showMessage(QStringLiteral("설정 파일의 글자를 읽을 수 없어 그 파일을 읽지도 바꾸지도 않았습니다.\r\n파일: ") + path,
-        QStringLiteral("설정"), ui::Buttons::Ok, ui::Icon::Warning);
+    ui::showMessage(why + QStringLiteral("\r\n파일: ") + path, QStringLiteral("설정"), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+void tellUnreadable(const QString& path)
+{
+    tellOnce(path, QStringLiteral("설정 파일의 글자를 읽을 수 없어 그 파일을 읽지도 바꾸지도 않았습니다."));
+}
+
+void tellReadOnly(const QString& path)
+{
+    tellOnce(path, QStringLiteral("설정 파일을 바꿀 권한이 없어 설정을 저장하지 않았습니다."));
+}
+
+void tellBusy(const QString& path)
+{
+    tellOnce(path, QStringLiteral("다른 프로그램이 설정 파일을 쓰고 있어 설정을 저장하지 않았습니다. 잠시 후 다시 하십시오."));
+}
+
+// How long a write waits for another program that is writing the file in place: such a program
+// holds it for a moment; one that keeps it open longer is not waited for blind.
+constexpr int kWriterWaitMs = 1000;
+
+void pause(int ms)
+{
+    const timespec step { 0, ms * 1000000L };
+    ::nanosleep(&step, nullptr);
+}
+
+// Waits, sleeping, while another program holds the file open for writing. False when it still
+// does after the wait.
+bool waitForWriters(const QString& path)
+{
+    for (int waited = 0; shell::heldForWritingByOthers(path); waited += 5) {
+        if (waited >= kWriterWaitMs) return false;
+        pause(5);
+    }
+    return true;
 }
 
 // The file's new bytes from its current ones: none when nothing needs writing; unreadable (false)
@@ -609,11 +648,51 @@ Swap swapIn(const QString& temporary, const QString& path, bool exists)
     return ::rename(from.constData(), to.constData()) == 0 ? Swap::Replaced : Swap::Failed;
 }
 
+enum class Outcome { Done, Failed, ReadOnly, Busy };
+
+// Whether this program may write the file or folder: asked as an open would be (the effective
+// user), not as the user who started it.
+bool writable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// The change written into the file itself, for a file the operator may write in a folder he may not
+// (nothing can be put beside it): only while the file still holds what the change was made from.
+Outcome writeInPlace(const QString& path, const Content& from, const QByteArray& next)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES || errno == EROFS || errno == EPERM ? Outcome::ReadOnly : Outcome::Failed;
+    QByteArray held;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        held.append(block, n);
+    }
+    Outcome outcome = Outcome::Failed;
+    if (held == *from) {
+        qsizetype done = 0;
+        while (done < next.size()) {
+            const ssize_t n = ::pwrite(fd, next.constData() + done, size_t(next.size() - done), off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        if (done == next.size() && ::ftruncate(fd, off_t(next.size())) == 0 && ::fsync(fd) == 0) outcome = Outcome::Done;
+    }
+    ::close(fd);
+    return outcome;
+}
+
 // Read, change and replace, kept short and checked: the file is read again just before it is
 // replaced and the change made afresh when it changed meanwhile; the file put aside by the
 // replace is compared too, and what another program wrote in between is taken into a new
-// replace. So an outside program's own write is never undone by ours.
-bool commit(const QString& name, const Changer& change)
+// replace. A program writing the file in place is waited for, before the read (what it has half
+// written is not what it means) and before the file put aside is let go (the rest of its write
+// goes there). So an outside program's own write is never undone by ours.
+Outcome commit(const QString& name, const Changer& change)
 {
     const QString path = realPath(name);
     WriteLock lock(path);
@@ -626,19 +705,35 @@ bool commit(const QString& name, const Changer& change)
         if (number && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
             QFile::remove(info.dir().filePath(left));
     }
+    if (!waitForWriters(path)) return Outcome::Busy;
     Content base = readBytes(path);
-    if (!base && QFileInfo::exists(path)) return false; // there, but not ours to read
+    if (!base && QFileInfo::exists(path)) return writable(path) ? Outcome::Failed : Outcome::ReadOnly;
+    // A file the operator may not write is not replaced behind his back.
+    if (base && !writable(path)) return Outcome::ReadOnly;
+    const bool besideFile = writable(info.absolutePath());
     Content atPath = base;
     bool putBack = false; // our replace displaced another program's write: it must be put back
     for (int attempt = 0; attempt < 100; ++attempt) {
         const Change changed = change(base);
-        if (!changed.ok) return false;
-        if (!changed.write && !putBack) return true;
+        if (!changed.ok) return Outcome::Failed;
+        if (!changed.write && !putBack) return Outcome::Done;
         const QByteArray next = changed.write ? changed.bytes : *base;
+        if (!besideFile) {
+            if (!atPath) return Outcome::ReadOnly; // no file, and none can be made
+            if (!waitForWriters(path)) return Outcome::Busy;
+            const Outcome inPlace = writeInPlace(path, atPath, next);
+            if (inPlace != Outcome::Failed) return inPlace;
+            base = atPath = readBytes(path);
+            continue;
+        }
         QFile::remove(temporary);
         if (!writeTemporary(temporary, next, path)) {
             QFile::remove(temporary);
-            return false;
+            return Outcome::Failed;
+        }
+        if (!waitForWriters(path)) {
+            QFile::remove(temporary);
+            return Outcome::Busy;
         }
         const Content now = readBytes(path);
         if (now != atPath) {
@@ -651,7 +746,7 @@ bool commit(const QString& name, const Changer& change)
         const Swap swap = swapIn(temporary, path, atPath.exists);
         if (swap == Swap::Failed) {
             QFile::remove(temporary);
-            return false;
+            return Outcome::Failed;
         }
         if (swap == Swap::Raced) {
             QFile::remove(temporary);
@@ -659,20 +754,28 @@ bool commit(const QString& name, const Changer& change)
             putBack = false;
             continue;
         }
-        if (swap != Swap::Exchanged) return true;
-        const Content displaced = readBytes(temporary);
+        if (swap != Swap::Exchanged) return Outcome::Done;
+        Content displaced = readBytes(temporary);
+        bool writerDone = true;
         if (displaced == atPath) {
-            QFile::remove(temporary);
-            return true;
+            // A program that opened the file just before the replace writes on into the file put
+            // aside: it is not let go before that program is done with it.
+            writerDone = waitForWriters(temporary);
+            if (writerDone) displaced = readBytes(temporary);
+            if (writerDone && displaced == atPath) {
+                QFile::remove(temporary);
+                return Outcome::Done;
+            }
         }
-        // Another program put its file in place in between. It goes straight back, before that
-        // program reads ours and writes on top of it without its own last line, and the change is
-        // made afresh on it.
+        // Another program put its file in place in between, or wrote into it. It goes straight
+        // back, before that program reads ours and writes on top of it without its own last line,
+        // and the change is made afresh on it.
         if (swapIn(temporary, path, true) == Swap::Exchanged) {
             const Content ours { true, next };
             // A write newer still came meanwhile and was just put aside: it is the one to keep.
             if (readBytes(temporary) != ours) swapIn(temporary, path, true);
             QFile::remove(temporary);
+            if (!writerDone) return Outcome::Busy;
             base = atPath = readBytes(path);
             putBack = false;
             continue;
@@ -681,6 +784,34 @@ bool commit(const QString& name, const Changer& change)
         base = displaced;
         atPath = { true, next };
         putBack = true;
+    }
+    return Outcome::Failed;
+}
+
+} // namespace
+
+namespace {
+
+// What a write came to, told to the operator where he can do something about it.
+bool finished(const QString& path, Outcome outcome, bool unreadable)
+{
+    if (unreadable) {
+        tellUnreadable(path);
+        return false;
+    }
+    switch (outcome) {
+    case Outcome::Done:
+        forgetTold(path);
+        return true;
+    case Outcome::ReadOnly:
+        tellReadOnly(path);
+        break;
+    case Outcome::Busy:
+        tellBusy(path);
+        break;
+    case Outcome::Failed:
+        qWarning("settings: could not write %s", qUtf8Printable(path));
+        break;
     }
     return false;
 }
@@ -729,7 +860,7 @@ bool setValue(const QString& app, const QString& section, const QString& key, co
     const QString path = filePath(app);
     bool unreadable = false;
     bool unwritable = false;
-    const bool done = commit(path, [&](const Content& current) -> Change {
+    const Outcome outcome = commit(path, [&](const Content& current) -> Change {
         IniFile ini = current ? parse(*current) : IniFile();
         unreadable = !ini.readable;
         if (unreadable) return { false, false, {} };
@@ -769,9 +900,7 @@ bool setValue(const QString& app, const QString& section, const QString& key, co
         }
         return { true, true, serialized(ini) };
     });
-    if (unreadable) tellUnreadable(path);
-    if (!done && !unreadable) qWarning("settings: could not write %s", qUtf8Printable(path));
-    return done;
+    return finished(path, outcome, unreadable);
 }
 
 bool remove(const QString& app, const QString& section, const QString& key)
@@ -780,7 +909,7 @@ bool remove(const QString& app, const QString& section, const QString& key)
     const QString path = filePath(app);
     if (!QFile::exists(path)) return true;
     bool unreadable = false;
-    const bool done = commit(path, [&](const Content& current) -> Change {
+    const Outcome outcome = commit(path, [&](const Content& current) -> Change {
         if (!current) return {};
         IniFile ini = parse(*current);
         unreadable = !ini.readable;
@@ -795,9 +924,7 @@ bool remove(const QString& app, const QString& section, const QString& key)
         if (!removed) return {};
         return { true, true, serialized(ini) };
     });
-    if (unreadable) tellUnreadable(path);
-    if (!done && !unreadable) qWarning("settings: could not write %s", qUtf8Printable(path));
-    return done;
+    return finished(path, outcome, unreadable);
 }
 
 } // namespace settings

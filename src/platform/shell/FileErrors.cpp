@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,7 +182,18 @@ bool KeepForShop(int fd, const QString& dataFolder, int* error)
 
 bool KeepForShop(const QString& path, const QString& dataFolder, int* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Only the shop's files and folders: a pipe or a device is never opened (opening a pipe waits
+    // for a writer that may never come).
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        if (error) *error = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (error) *error = errno;
         return false;
@@ -198,4 +210,41 @@ bool KeepFolderForShop(const QString& folder, const QString& dataFolder)
     const bool kept = KeepForShop(fd, dataFolder);
     ::close(fd);
     return kept;
+}
+
+namespace {
+
+// Whether an account outside the owner and the group may reach the file or folder.
+bool openToOthers(const struct stat& st)
+{
+    return (st.st_mode & (S_IROTH | S_IWOTH | S_IXOTH)) != 0;
+}
+
+void keepTree(const QByteArray& folder, const QString& dataFolder, int depth)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat st;
+        // Links are not followed and pipes, sockets and devices never opened: only what the shop
+        // keeps here is its own.
+        if (::lstat(path.constData(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth > 0) keepTree(path, dataFolder, depth - 1);
+            if (depth > 0 && openToOthers(st)) KeepFolderForShop(QFile::decodeName(path), dataFolder);
+        } else if (S_ISREG(st.st_mode) && openToOthers(st)) {
+            KeepForShop(QFile::decodeName(path), dataFolder);
+        }
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+void KeepTreeForShop(const QString& folder, const QString& dataFolder, int depth)
+{
+    keepTree(QFile::encodeName(folder), dataFolder.isEmpty() ? folder : dataFolder, depth);
 }

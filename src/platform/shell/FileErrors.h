@@ -49,3 +49,8 @@ bool KeepForShop(int fd, const QString& dataFolder, int* error = nullptr);
 bool KeepForShop(const QString& path, const QString& dataFolder, int* error = nullptr);
 // The same for a folder the program makes in the data folder (a restore's staging and aside folders).
 bool KeepFolderForShop(const QString& folder, const QString& dataFolder);
+// The same for every plain file and folder in a folder (its own mode untouched) that an earlier
+// version left open to every account, down to `depth` folders below it (a restore's kept folder,
+// a folder of backups): links are not followed, pipes and devices never opened. The group is the
+// data folder's; an empty one is the folder itself.
+void KeepTreeForShop(const QString& folder, const QString& dataFolder = {}, int depth = 1);

@@ -2,6 +2,7 @@
 // one, though it takes two UTF-16 units.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace text {
@@ -38,6 +39,28 @@ inline QStringView firstCharsView(QStringView s, qsizetype chars)
 inline QString firstChars(QStringView s, qsizetype chars)
 {
     return firstCharsView(s, chars).toString();
+}
+
+// Whether the character would end a line or a field of a line-based file another program reads:
+// a control character (tab, line feed, carriage return, …) or a line or paragraph separator.
+inline bool endsLineOrField(QChar c)
+{
+    return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+        || c.category() == QChar::Separator_Paragraph;
+}
+
+// A stored text as one field of a line another program reads, whatever the database holds (a name
+// stored with its line break by older data): each such character becomes a space, and the
+// characters given are left out.
+inline QString oneLineField(QStringView s, QStringView dropped = {})
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        if (dropped.contains(c)) continue;
+        out += endsLineOrField(c) ? QChar(u' ') : c;
+    }
+    return out;
 }
 
 } // namespace text

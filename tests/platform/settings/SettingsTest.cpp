@@ -15,6 +15,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <QTest>
 
 namespace settings_test {
 
@@ -480,4 +483,110 @@ TEST(Settings, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
     alive.waitForFinished();
 }
 
+} // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+// An outside program rewriting its file in place, as a profile writer commonly does, with a pause
+// in the middle of its write: this store's write comes in that pause. The file must end as the
+// other program wrote it, and hold this store's line too.
+TEST(Settings, AProgramWritingItsFileInPlaceKeepsEveryLine)
+{
+    const struct
+    {
+        const char* how;
+        const char* open; // the shell redirection that opens the file for the write
+        bool whole;       // the program writes the whole file (else it adds its line at the end)
+    } writers[] = {
+        { "truncates, then writes", ">", true },
+        { "writes over without truncating", "<>", true },
+        { "appends its line", ">>", false },
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.how);
+        TempAppFolder app;
+        const QString sketch = u8("약도");
+        const QString ini = settings::filePath(sketch);
+        QByteArray lines = "[Editor]\n";
+        for (int i = 1; i <= 100; ++i)
+            lines += QStringLiteral("Line%1=%1\n").arg(i).toLatin1();
+        putBytes(ini, u8("[사용자]\nCode=0\n").toUtf8() + lines);
+        const QString half = ini + QStringLiteral(".half");
+        // The whole file, or its one new line, written in two halves with a pause between them.
+        const QString script = w.whole
+            ? QStringLiteral("c=$(cat \"$0\"; printf 'Added=1'); exec 3%1\"$0\"; n=$(printf '%s\\n' \"$c\" | wc -c);"
+                             " printf '%s\\n' \"$c\" | head -c $((n/2)) >&3; : > \"$0.half\"; sleep 0.6;"
+                             " printf '%s\\n' \"$c\" | tail -c +$((n/2+1)) >&3; exec 3>&-")
+                  .arg(QLatin1String(w.open))
+            : QStringLiteral("exec 3%1\"$0\"; printf 'Add' >&3; : > \"$0.half\"; sleep 0.6; printf 'ed=1\\n' >&3; exec 3>&-")
+                  .arg(QLatin1String(w.open));
+        QProcess editor;
+        editor.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), script, ini });
+        ASSERT_TRUE(editor.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(half); }, 5000));
+        EXPECT_TRUE(settings::setValue(sketch, u8("사용자"), u8("Code"), QStringLiteral("7")));
+        ASSERT_TRUE(editor.waitForFinished(5000));
+        const QByteArray bytes = fileBytes(ini);
+        EXPECT_TRUE(bytes.contains(lines)) << bytes.toStdString();
+        EXPECT_TRUE(bytes.contains("\nAdded=1\n")) << bytes.toStdString();
+        EXPECT_EQ(settings::value(sketch, u8("사용자"), u8("Code")), QStringLiteral("7")) << bytes.toStdString();
+    }
+}
+
+// Runs the function as an ordinary user would (not as the superuser, who may write any file): the
+// file-system user of this thread is changed for the while, and with it the superuser's rights.
+template <typename F>
+void asUser(uid_t user, F&& function)
+{
+    const auto before = ::syscall(SYS_setfsuid, user);
+    function();
+    ::syscall(SYS_setfsuid, before);
+}
+
+// A file the operator may write is written, even where nothing can be put beside it; one he may not
+// write is left as it is, and he is told.
+TEST(Settings, AFileIsWrittenOnlyWhereTheOperatorMayWriteIt)
+{
+    const uid_t user = 65534;
+    const struct
+    {
+        const char* what;
+        mode_t folder;
+        mode_t file;
+        bool written;
+    } cases[] = {
+        { "a writable file in a read-only folder", 0555, 0644, true },
+        { "a read-only file in a writable folder", 0755, 0444, false },
+        { "a read-only file in a read-only folder", 0555, 0444, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempAppFolder app;
+        const QString path = settings::filePath(QStringLiteral("Orlune"));
+        putBytes(path, "; Orlune\r\n[A]\r\nK=1\r\nOther=x\r\n");
+        const QByteArray folder = QFile::encodeName(app.settingsFolder());
+        // The folders above are the test's own, made by the superuser: they are opened to all.
+        for (QByteArray up = folder; up.size() > 1; up = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(up)).path()))
+            if (up.startsWith(QFile::encodeName(QDir::tempPath()) + '/')) ::chmod(up.constData(), 0755);
+        ASSERT_EQ(::chown(folder.constData(), user, user), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, user), 0);
+        ::chmod(QFile::encodeName(path).constData(), c.file);
+        ::chmod(folder.constData(), c.folder);
+        const ino_t inode = inodeOf(path);
+        asUser(user, [&] {
+            ScriptedResponder responder;
+            if (!c.written) responder.expectContains(QStringLiteral("설정 파일을 바꿀 권한이 없어"));
+            EXPECT_EQ(settings::setValue(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2")), c.written);
+            // Told once, not at every write.
+            EXPECT_EQ(settings::setValue(QStringLiteral("Orlune"), QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("3")), c.written);
+        });
+        ::chmod(folder.constData(), 0755);
+        EXPECT_EQ(fileBytes(path), c.written ? QByteArray("; Orlune\r\n[A]\r\nK=3\r\nOther=x\r\n") : QByteArray("; Orlune\r\n[A]\r\nK=1\r\nOther=x\r\n"));
+        EXPECT_EQ(inodeOf(path), inode) << "the file is the one that was there";
+        EXPECT_EQ(QDir(app.settingsFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing left beside it";
+    }
+}
+
+} // namespace
 } // namespace settings_test
