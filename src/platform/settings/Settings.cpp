@@ -195,26 +195,34 @@ std::optional<Encoding> guessEncoding(const QByteArray& body)
     return utf8Score > cp949Score ? Encoding::Utf8 : Encoding::Cp949;
 }
 
-IniFile parse(const QByteArray& bytes)
+// The file's encoding, its mark and the bytes after the mark; no encoding when none reads it.
+std::optional<Encoding> detect(const QByteArray& bytes, QByteArray* bom, QByteArray* body)
 {
-    IniFile ini;
-    QByteArray body = bytes;
+    *body = bytes;
     std::optional<Encoding> encoding;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
-        ini.bom = bytes.left(2);
-        body = bytes.mid(2);
+        *bom = bytes.left(2);
+        *body = bytes.mid(2);
         QStringDecoder check(*encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
             QStringDecoder::Flag::Stateless);
-        const QString decoded = check.decode(body);
-        if (body.size() % 2 != 0 || check.hasError() || decodeErrors(decoded) > 0) encoding.reset();
+        const QString decoded = check.decode(*body);
+        if (body->size() % 2 != 0 || check.hasError() || decodeErrors(decoded) > 0) encoding.reset();
     } else {
         if (bytes.startsWith("\xEF\xBB\xBF")) {
-            ini.bom = bytes.left(3);
-            body = bytes.mid(3);
+            *bom = bytes.left(3);
+            *body = bytes.mid(3);
         }
-        encoding = guessEncoding(body);
+        encoding = guessEncoding(*body);
     }
+    return encoding;
+}
+
+IniFile parse(const QByteArray& bytes)
+{
+    IniFile ini;
+    QByteArray body;
+    const std::optional<Encoding> encoding = detect(bytes, &ini.bom, &body);
     if (!encoding) {
         ini.readable = false;
         return ini;
@@ -236,6 +244,37 @@ IniFile parse(const QByteArray& bytes)
         begin = i + 1;
     }
     return ini;
+}
+
+// The file's text for reading only, in one piece, and its lines as views of it: what a read needs,
+// without the bytes a write keeps for each line. None when no encoding reads the file.
+struct ReadText
+{
+    QString text;
+    QList<QStringView> lines;
+};
+
+std::optional<ReadText> readText(const QByteArray& bytes)
+{
+    QByteArray bom;
+    QByteArray body;
+    const std::optional<Encoding> encoding = detect(bytes, &bom, &body);
+    if (!encoding) return std::nullopt;
+    ReadText read;
+    // Line ends are one unit in every encoding the store reads, and no byte of a Korean letter in
+    // the code page is a line end: the text of the whole splits as its lines do.
+    read.text = decode(body, *encoding);
+    const QStringView all(read.text);
+    qsizetype begin = 0;
+    while (begin < all.size()) {
+        qsizetype end = all.indexOf(u'\n', begin);
+        const qsizetype next = end < 0 ? all.size() : end + 1;
+        if (end < 0) end = all.size();
+        if (end > begin && all.at(end - 1) == u'\r') --end;
+        read.lines << all.mid(begin, end - begin);
+        begin = next;
+    }
+    return read;
 }
 
 QByteArray serialized(const IniFile& ini)
@@ -319,24 +358,25 @@ QString unescapedName(const QString& name)
     return out;
 }
 
-bool sameName(const QString& a, const QString& b)
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 enum class Match { None, Plain, Escaped };
 
-Match nameMatch(const QString& written, const QString& wanted)
+Match nameMatch(QStringView written, const QString& wanted)
 {
     if (sameName(written, wanted)) return Match::Plain;
-    const QString unescaped = unescapedName(written);
+    if (!written.contains(u'%')) return Match::None;
+    const QString unescaped = unescapedName(written.toString());
     return !unescaped.isEmpty() && sameName(unescaped, wanted) ? Match::Escaped : Match::None;
 }
 
 // The section a line opens ("[name]"), if it opens one.
-std::optional<QString> sectionOf(const QString& line)
+std::optional<QStringView> sectionOf(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (!t.startsWith(u'[')) return std::nullopt;
     const qsizetype close = t.indexOf(u']');
     if (close < 0) return std::nullopt;
@@ -344,12 +384,12 @@ std::optional<QString> sectionOf(const QString& line)
 }
 
 // The key of a "key=value" line; empty for any other line.
-QString keyOf(const QString& line)
+QStringView keyOf(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.startsWith(u';') || t.startsWith(u'#')) return {};
     const qsizetype equals = t.indexOf(u'=');
-    return equals <= 0 ? QString() : t.left(equals).trimmed();
+    return equals <= 0 ? QStringView() : t.left(equals).trimmed();
 }
 
 // The escapes the earlier store wrote: a backslash before one of these letters, "x" and hex digits,
@@ -407,9 +447,9 @@ std::optional<QString> unescaped(const QString& t)
 // earlier store (it wrote "C:\\Oil\\Data", "say \"hi\"", "a\nb") is read as that store meant it;
 // any other value is the text after "=" as it stands, blanks at both ends aside. A leading "@@" is
 // how that store kept a value that begins with "@". No value: "@Invalid()", the store's empty mark.
-std::optional<QString> valueOf(const QString& line)
+std::optional<QString> valueOf(QStringView line)
 {
-    const QString t = line.mid(line.indexOf(u'=') + 1).trimmed();
+    const QString t = line.mid(line.indexOf(u'=') + 1).trimmed().toString();
     QString value = t;
     if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) {
         const QString inner = t.mid(1, t.size() - 2);
@@ -474,14 +514,25 @@ struct Found
     qsizetype sectionEnd = -1; // after the last entry of the first plain section of that name; -1: none
 };
 
+using LineViews = QList<QStringView>;
+
+LineViews views(const IniFile& ini)
+{
+    LineViews lines;
+    lines.reserve(ini.lines.size());
+    for (const Line& line : ini.lines)
+        lines << QStringView(line.text);
+    return lines;
+}
+
 // Where the key stands: in a plain section of that name first, else in an escaped one.
-Found find(const IniFile& ini, const QString& section, const QString& key, Match kind)
+Found find(const LineViews& lines, const QString& section, const QString& key, Match kind)
 {
     Found found;
     Match current = Match::None;
     bool firstPlain = false;
-    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
-        const QString& line = ini.lines.at(i).text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines.at(i);
         if (const auto name = sectionOf(line)) {
             current = nameMatch(*name, section);
             firstPlain = current == Match::Plain && found.sectionEnd < 0;
@@ -489,7 +540,7 @@ Found find(const IniFile& ini, const QString& section, const QString& key, Match
             continue;
         }
         if (current == Match::None) continue;
-        const QString k = keyOf(line);
+        const QStringView k = keyOf(line);
         if (firstPlain && !line.trimmed().isEmpty()) found.sectionEnd = i + 1;
         if (current == kind && found.line < 0 && !k.isEmpty() && nameMatch(k, key) != Match::None) found.line = i;
     }
@@ -497,13 +548,21 @@ Found find(const IniFile& ini, const QString& section, const QString& key, Match
 }
 
 // The key's line, plain entries first; -1 when the file holds none.
-qsizetype lineOf(const IniFile& ini, const QString& section, const QString& key)
+qsizetype lineOf(const LineViews& lines, const QString& section, const QString& key)
 {
     for (const Match kind : { Match::Plain, Match::Escaped }) {
-        const Found found = find(ini, section, key, kind);
+        const Found found = find(lines, section, key, kind);
         if (found.line >= 0) return found.line;
     }
     return -1;
+}
+qsizetype lineOf(const IniFile& ini, const QString& section, const QString& key)
+{
+    return lineOf(views(ini), section, key);
+}
+Found find(const IniFile& ini, const QString& section, const QString& key, Match kind)
+{
+    return find(views(ini), section, key, kind);
 }
 
 // While it lives, no other copy of this program writes the file (outside programs take no notice).
@@ -792,6 +851,84 @@ Outcome commit(const QString& name, const Changer& change)
 
 namespace {
 
+// A file's identity and last change as the file system tells them, without reading it.
+struct Stamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+    bool operator==(const Stamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+Stamp stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return { true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim };
+}
+
+// Values read from files that have not changed since: a program polling for another program's
+// answer reads a big file once, not ten times a second. A file changed within the last moment is
+// not remembered, as its time may not yet tell a change that follows in the same tick.
+struct Recalled
+{
+    Stamp stamp;
+    QHash<QString, std::optional<QString>> values; // by section and key, folded to lower case
+};
+
+QMutex recallLock;
+QHash<QString, Recalled>& recall()
+{
+    static QHash<QString, Recalled> files;
+    return files;
+}
+
+QString recallKey(const QString& section, const QString& key)
+{
+    return section.toLower() + QChar(0) + key.toLower();
+}
+
+bool settled(const Stamp& stamp)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto ms = [](const timespec& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+    return ms(now) - std::max(ms(stamp.modified), ms(stamp.changed)) > 1000;
+}
+
+std::optional<std::optional<QString>> recalled(const QString& path, const QString& section, const QString& key)
+{
+    const QMutexLocker locker(&recallLock);
+    const auto file = recall().constFind(path);
+    if (file == recall().cend()) return std::nullopt;
+    const auto value = file->values.constFind(recallKey(section, key));
+    if (value == file->values.cend()) return std::nullopt;
+    if (!(stampOf(path) == file->stamp)) return std::nullopt;
+    return *value;
+}
+
+void remember(const QString& path, const Stamp& before, const QString& section, const QString& key,
+    const std::optional<QString>& value)
+{
+    const QMutexLocker locker(&recallLock);
+    // Changed while it was read, or too lately to tell the next change: read again next time.
+    if (!before.exists || !settled(before) || !(stampOf(path) == before)) {
+        recall().remove(path);
+        return;
+    }
+    Recalled& file = recall()[path];
+    if (!(file.stamp == before)) file = Recalled { before, {} };
+    file.values.insert(recallKey(section, key), value);
+}
+
 // What a write came to, told to the operator where he can do something about it.
 bool finished(const QString& path, Outcome outcome, bool unreadable)
 {
@@ -841,16 +978,21 @@ QString value(const QString& app, const QString& section, const QString& key, co
 {
     if (!validNames(app, section, key)) return def;
     const QString path = filePath(app);
+    const std::optional<std::optional<QString>> known = recalled(path, section, key);
+    if (known) return known->value_or(def);
+    const Stamp before = stampOf(path);
     const auto bytes = readBytes(path);
     if (!bytes) return def;
-    const IniFile ini = parse(*bytes);
-    if (!ini.readable) {
+    const std::optional<ReadText> read = readText(*bytes);
+    if (!read) {
         tellUnreadable(path);
         return def;
     }
     forgetTold(path);
-    const qsizetype line = lineOf(ini, section, key);
-    return line >= 0 ? valueOf(ini.lines.at(line).text).value_or(def) : def;
+    const qsizetype line = lineOf(read->lines, section, key);
+    const std::optional<QString> found = line >= 0 ? valueOf(read->lines.at(line)) : std::nullopt;
+    remember(path, before, section, key, found);
+    return found.value_or(def);
 }
 
 bool setValue(const QString& app, const QString& section, const QString& key, const QString& value)
