@@ -775,8 +775,8 @@ TEST_F(TaxPrintTest, AnotherDeskIssuingTheSameCandidatesStopsTheRunAtItsFirstRef
 // Every figure of the invoice at the largest values its column holds, re-issued from the register:
 // each stands whole inside its field of the item line, right-aligned at the field's end and set
 // smaller when wider; the digit boxes hold the supply amount and the tax, and the total line their sum.
-// A tax with more digits than its boxes refuses the print with a message naming the buyer and the
-// figure, and nothing is printed.
+// A tax with more digits than its boxes refuses its invoice with a message naming the buyer and the
+// figure, nothing of it is printed, and the run stops there.
 TEST_F(TaxPrintTest, EveryFigureWholeInItsFieldOrTheInvoiceRefused)
 {
     enum Field { Quant, Cost, Supply, Vat };
@@ -800,14 +800,14 @@ TEST_F(TaxPrintTest, EveryFigureWholeInItsFieldOrTheInvoiceRefused)
     };
     const int fields[][2] = { { 51, 10 }, { 61, 14 }, { 77, 14 }, { 96, 11 } };
     const int L = 1, top = 1;
-    const auto fieldText = [&](const PdfText& t, int copy, int column, int width, double* right) {
+    const auto fieldText = [&](const PdfText& t, int page, int copy, int column, int width, double* right) {
         const double from = columnX(L, column, 10);
         const double to = columnX(L, column + width, 10);
         constexpr double kSlack = 0.02;
         const double y = lineY(top, 18 + 35 * copy);
         QString text;
         for (const PdfWord& w : t.words) {
-            if (w.page != 1 || w.top < y - kLineTolerance || w.top > y + 0.1) continue;
+            if (w.page != page || w.top < y - kLineTolerance || w.top > y + 0.1) continue;
             if (w.right <= from + kSlack || w.left >= to - kSlack) continue;
             if (w.left < from - kSlack || w.right > to + kSlack) return QStringLiteral("<%1 reaches out of its field>").arg(w.text);
             text += w.text;
@@ -815,58 +815,60 @@ TEST_F(TaxPrintTest, EveryFigureWholeInItsFieldOrTheInvoiceRefused)
         }
         return text;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        execTax({ QStringLiteral("DELETE FROM 세금계산서"),
-            QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
-                           "VatKum, SumKum, DealList, Cost, Quant) VALUES (0, '2603-001', '2026-03-20', '2026-03-01', 1, "
-                           "'가나상회', 100000, 10000, 110000, '등유', 1000, 110)"),
-            QStringLiteral("UPDATE 세금계산서 SET %1").arg(QString::fromUtf8(c.set)) });
-        for (const QString& f : printedFiles())
-            QFile::remove(QDir(pdfFolder).filePath(f));
-        FrmTax* w = open();
-        w->tabSection->setCurrentIndex(1);
-        ASSERT_EQ(1, w->RegisterCount());
-        w->grdList_DblClick(FrmTax::ColName, 1);
-        const QString shown = QString::fromUtf8(c.shown);
-        if (shown.isEmpty()) {
-            ScriptedResponder boxes;
-            boxes.expect(QStringLiteral("숫자가 칸에 다 들어가지 않아 세금계산서를 발행하지 않았습니다.\r\n"
-                                        "매출처 : 1 가나상회\r\n세액 : -2147483648"),
-                AppTitle);
-            print(w);
-            EXPECT_EQ(1, boxes.requests().size());
-            EXPECT_TRUE(printedFiles().isEmpty());
-            EXPECT_TRUE(w->isTicked(1));
-            ui::Forms::unload<FrmTax>();
-            continue;
-        }
+    // One invoice a case, re-issued in one run; the refused one comes last, so the run stops there.
+    QStringList statements;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString serial = QStringLiteral("2603-%1").arg(i + 1, 3, 10, QChar(u'0'));
+        statements << QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, "
+                                     "SaleKum, VatKum, SumKum, DealList, Cost, Quant) VALUES (0, '%1', '2026-03-20', "
+                                     "'2026-03-01', 1, '가나상회', 100000, 10000, 110000, '등유', 1000, 110)")
+                          .arg(serial)
+                   << QStringLiteral("UPDATE 세금계산서 SET %1 WHERE SeqNum = '%2'").arg(QString::fromUtf8(cases[i].set), serial);
+    }
+    execTax(statements);
+    FrmTax* w = open();
+    w->tabSection->setCurrentIndex(1);
+    ASSERT_EQ(int(std::size(cases)), w->RegisterCount());
+    w->ChkAll->click();
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("숫자가 칸에 다 들어가지 않아 세금계산서를 발행하지 않았습니다.\r\n"
+                                    "매출처 : 1 가나상회\r\n세액 : -2147483648"),
+            AppTitle);
         print(w);
-        const PdfText t = printed();
-        ASSERT_EQ(1, t.pages);
-        const qint64 supply = rowsOf(taxPath, QStringLiteral("SELECT SaleKum FROM 세금계산서")).value(0).toLongLong();
-        const qint64 vat = rowsOf(taxPath, QStringLiteral("SELECT VatKum FROM 세금계산서")).value(0).toLongLong();
+        EXPECT_EQ(1, boxes.requests().size());
+    }
+    const int refused = int(std::size(cases));
+    EXPECT_TRUE(w->isTicked(refused)) << "the refused invoice stays ticked";
+    EXPECT_FALSE(w->ChkAll->isChecked());
+    const PdfText t = printed();
+    ASSERT_EQ(refused - 1, t.pages) << "every invoice before the refused one, and nothing of it";
+    const QStringList amounts = rowsOf(taxPath, QStringLiteral("SELECT SaleKum, VatKum FROM 세금계산서 ORDER BY SeqNum"));
+    for (int page = 1; page < refused; ++page) {
+        const Case& c = cases[page - 1];
+        SCOPED_TRACE(c.what);
+        const qint64 supply = amounts[page - 1].section(u'|', 0, 0).toLongLong();
+        const qint64 vat = amounts[page - 1].section(u'|', 1, 1).toLongLong();
         for (int copy = 0; copy < 2; ++copy) {
             SCOPED_TRACE(copy);
             double right = 0;
-            EXPECT_EQ(shown, fieldText(t, copy, fields[c.field][0], fields[c.field][1], &right));
+            EXPECT_EQ(QString::fromUtf8(c.shown), fieldText(t, page, copy, fields[c.field][0], fields[c.field][1], &right));
             EXPECT_NEAR(columnX(L, fields[c.field][0] + fields[c.field][1], 10), right, kColumnTolerance * 10 / 144.0);
             for (const auto& f : fields) {
-                const QString other = fieldText(t, copy, f[0], f[1], &right);
+                const QString other = fieldText(t, page, copy, f[0], f[1], &right);
                 EXPECT_TRUE(!other.isEmpty() && !other.startsWith(u'<')) << other.toStdString();
             }
             // The item line, the boxes and the total line agree.
-            EXPECT_EQ(QLocale(QLocale::English).toString(supply), fieldText(t, copy, 77, 14, &right));
-            EXPECT_EQ(QLocale(QLocale::English).toString(vat), fieldText(t, copy, 96, 11, &right));
+            EXPECT_EQ(QLocale(QLocale::English).toString(supply), fieldText(t, page, copy, 77, 14, &right));
+            EXPECT_EQ(QLocale(QLocale::English).toString(vat), fieldText(t, page, copy, 96, 11, &right));
             const QString supplyDigits = QString::number(supply);
-            expectBoxes(t, 1, copy, L, top, 11 - int(supplyDigits.size()), supplyDigits);
+            expectBoxes(t, page, copy, L, top, 11 - int(supplyDigits.size()), supplyDigits);
             const QString vatDigits = QString::number(vat);
-            expectBoxes(t, 1, copy, L, top, 21 - int(vatDigits.size()), vatDigits);
+            expectBoxes(t, page, copy, L, top, 21 - int(vatDigits.size()), vatDigits);
             const int blanks = std::max(0, 11 - int(supplyDigits.size()));
-            expectColumn(t, 1, copy, L, top, 29, 14, 10,
+            expectColumn(t, page, copy, L, top, 29, 14, 10,
                 QString(blanks, u'*') + QLocale(QLocale::English).toString(supply + vat));
         }
-        ui::Forms::unload<FrmTax>();
     }
 }
 
