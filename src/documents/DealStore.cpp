@@ -221,3 +221,14 @@ qint64 DealStore::GetStatementSum(qint32 cuCode)
 {
     return m_db->scalar(QStringLiteral("SELECT sum(SaleKum) FROM 거래명세표 WHERE CuCode = ?"), { cuCode }).toLongLong();
 }
+
+bool DealStore::GetStatementAmounts(qint32 cuCode, QList<QPair<qint32, qint64>>* amounts)
+{
+    amounts->clear();
+    const std::unique_ptr<dao::Recordset> rs = m_db->openSnapshot(
+        QStringLiteral("SELECT SeqNum, SaleKum FROM 거래명세표 WHERE CuCode = ? ORDER BY DealDate, SeqNum"), { cuCode });
+    if (!rs) return fail();
+    for (; !rs->eof(); rs->moveNext())
+        amounts->append({ rs->value(0).toInt(), rs->value(1).toLongLong() });
+    return true;
+}

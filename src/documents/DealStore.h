@@ -63,6 +63,9 @@ public:
 
     // The sum of SaleKum over the customer's lines; 0 when it has none.
     qint64 GetStatementSum(qint32 cuCode);
+    // SaleKum of each of the customer's lines by its SeqNum, in date order (SeqNum within a date);
+    // false (lastError() says why) when the store cannot be read.
+    bool GetStatementAmounts(qint32 cuCode, QList<QPair<qint32, qint64>>* amounts);
 
 private:
     explicit DealStore(DbPtr db);

@@ -638,6 +638,7 @@ void FrmDealList::btnPrint_Click()
     dao::Error error;
     bool ok = true;
     QStringList leftOut;
+    QString refused;
     {
         const WaitCursor wait;
         SelectPrinterFor(kSection);
@@ -653,6 +654,7 @@ void FrmDealList::btnPrint_Click()
         job.chargeFilter = !txtCCode->text().isEmpty();
         job.left = m_statementLeftMargin;
         job.leftOut = &leftOut;
+        job.refused = &refused;
         if (!job.store) {
             ok = false;
             error = { dao::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"), {} };
@@ -665,7 +667,9 @@ void FrmDealList::btnPrint_Click()
         ui::showMessage(QStringLiteral("고객 등록에 없는 매출처는 거래명세표를 인쇄하지 않았습니다.\r\n매출처 : %1")
                             .arg(leftOut.join(QStringLiteral(", "))),
             AppTitle);
-    if (!ok)
+    if (!refused.isEmpty())
+        ui::showMessage(refused, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+    else if (!ok)
         ui::showMessage(QStringLiteral("오류번호 : %1\r\n오류내용 : %2").arg(error.number).arg(error.description),
             QStringLiteral("오류 발생"));
 }

@@ -688,13 +688,25 @@ void FrmTax::btnPrint_Click()
                     SetTick(row, true, PlainRowColor);
             }
         }
+        SyncChkAll();
         tax_local::yieldToEvents();
     }
     grdList->setFocus();
 }
 
+void FrmTax::SyncChkAll()
+{
+    if (!ChkAll->isChecked()) return;
+    const int count = currentTab() == 0 ? m_candidateCount : m_registerCount;
+    bool all = count > 0;
+    for (int row = 1; row <= count && all; ++row)
+        all = isTicked(row);
+    if (!all) ChkAll->setChecked(false);
+}
+
 // Each invoice of the first tab is recorded before its page is drawn, so a page never shows a serial
-// the register does not hold; a failure ends the job with the pages of the invoices recorded so far.
+// the register does not hold; the first failure, told once, ends the run and the job with the pages
+// of the invoices recorded so far.
 bool FrmTax::PrintTaxInvoices()
 {
     print::LinePrinter& printer = print::printer();
@@ -713,12 +725,9 @@ bool FrmTax::PrintTaxInvoices()
     bool ok = true;
     for (int row = 1; row <= count; ++row) {
         if (!isTicked(row)) continue;
-        bool unrecorded = false;
-        const auto sheet = RecordAndReadRow(row, firstTab, &unrecorded);
+        const auto sheet = RecordAndReadRow(row, firstTab);
         if (!sheet) {
             ok = false;
-            // An invoice the register refused is not printed; the others still are.
-            if (unrecorded) continue;
             break;
         }
         PrintTaxInvoiceCopy(*sheet, 0, m_left);
@@ -744,7 +753,7 @@ bool FrmTax::PrintTaxInvoices()
 
 // The values of a ticked row, with its buyer; on the first tab the invoice is recorded first and its
 // serial and deal date are the register's. Nothing, after its message, when the row cannot be printed.
-std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab, bool* unrecorded)
+std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
 {
     TaxInvoiceSheet sheet;
     sheet.issueDate = grdList->cellText(ColIssue, row).trimmed();
@@ -772,10 +781,21 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab, 
         return std::nullopt;
     }
     sheet.buyer = *buyer;
+    QString who = grdList->cellText(ColCuCode, row).trimmed();
+    if (!buyer->C_Name.isEmpty()) who += QLatin1Char(' ') + buyer->C_Name;
+
+    if (firstTab) sheet.grouping = m_loaded.grouping;
+    // A figure that would not print whole is known before anything is recorded.
+    const QString unfit = TaxInvoiceUnfit(sheet);
+    if (!unfit.isEmpty()) {
+        ui::showMessage(QStringLiteral("숫자가 칸에 다 들어가지 않아 세금계산서를 발행하지 않았습니다.\r\n매출처 : %1\r\n%2")
+                            .arg(who, unfit),
+            AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        return std::nullopt;
+    }
 
     if (firstTab) {
         const TaxSource source { m_loadedLedger, m_loaded, m_candidates.value(row - 1) };
-        sheet.grouping = m_loaded.grouping;
         TaxInvoice invoice;
         invoice.IssueDate = sheet.issueDate;
         invoice.DealDate = sheet.dealDate;
@@ -795,12 +815,9 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab, 
             const QString reason = !fits ? QStringLiteral("금액이 너무 큽니다.")
                 : m_register            ? m_register->lastError().description
                                         : QString();
-            QString who = QString::number(source.candidate.cuCode);
-            if (!buyer->C_Name.isEmpty()) who += QLatin1Char(' ') + buyer->C_Name;
             ui::showMessage(
                 QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다.\r\n매출처 : %1\r\n%2").arg(who, reason),
                 AppTitle);
-            *unrecorded = true;
             return std::nullopt;
         }
         sheet.serial = invoice.SeqNum;

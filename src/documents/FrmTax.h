@@ -119,9 +119,9 @@ private:
     void ShowError(const dao::Error& error);
     void ShowHint(QObject* watched);
     bool PrintTaxInvoices();
-    // unrecorded: set when the register refused the row's invoice (its message shown), which ends
-    // that row only.
-    std::optional<TaxInvoiceSheet> RecordAndReadRow(int row, bool firstTab, bool* unrecorded);
+    std::optional<TaxInvoiceSheet> RecordAndReadRow(int row, bool firstTab);
+    // 전체선택 stays ticked only while it tells the truth: every listed row ticked.
+    void SyncChkAll();
 
     std::unique_ptr<TaxRegister> m_register;
     // The listed invoices' stamps by serial: a delete from the list removes only the invoice it showed.

@@ -6,7 +6,10 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 
+#include <QHash>
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -37,11 +40,11 @@ qint64 roundHalfEven(qint64 num, qint64 den)
 }
 
 // An amount, quantity or price as the stationery shows it: 0, and a fraction that rounds to it, as
-// "0", right-aligned in its width.
-QString amount(double value, int width)
+// "0".
+QString amount(double value)
 {
     const QString shown = text::formatNumber(value, statementprint::kAmount);
-    return FixWidth(shown.isEmpty() ? QStringLiteral("0") : shown, width);
+    return shown.isEmpty() ? QStringLiteral("0") : shown;
 }
 
 // The items of one printed line, each at column left + c of the font in effect.
@@ -66,10 +69,13 @@ public:
         p.print(text);
         return *this;
     }
-    Line& then(const QString& text)
+    // A figure right-aligned in the field of `width` columns from column c, set smaller when it is
+    // wider, never cut: false, with nothing printed, when it cannot be held.
+    bool figure(int column, int width, const QString& text)
     {
-        print::printer().print(text);
-        return *this;
+        print::LinePrinter& p = print::printer();
+        p.tab(m_left + column);
+        return p.printFigure(text, width * p.columnWidth(), FormSmallestPoints);
     }
     // Column c set as a box: the text stays left of column `until` (0: the paper's edge).
     Line& within(int column, const QString& text, int until = 0)
@@ -99,14 +105,16 @@ struct Places
     int firstRow, rowStep, rows;
     int itemCols[3]; // date, oil, staff (0: not printed)
     int quantCol, quantWidth, unitCol, unitWidth, supplyCol;
-    QString vatGap;
+    int vatGap; // the blanks between the row's supply field and its VAT field
 };
 
+constexpr int kSupplyWidth = 14;
+constexpr int kVatWidth = 11;
+
 const Places kFull { 6, 14, 8, { 18, 60 }, 10, { 13, 41, 60, 89 }, 12, { 13, 60 }, 14, { 13, 33, 60, 82 }, 64,
-    { 12, 32, 52, 71 }, { 15, 14, 15, 15 }, 18, 2, statementprint::kFullRows, { 6, 24, 34 }, 60, 7, 71, 8, 80, QStringLiteral("  ") };
+    { 12, 32, 52, 71 }, { 15, 14, 15, 15 }, 18, 2, statementprint::kFullRows, { 6, 24, 34 }, 60, 7, 71, 8, 80, 2 };
 const Places kHalf { 3, 18, 5, { 18, 60 }, 7, { 16, 45, 65, 93 }, 9, { 16, 65 }, 11, { 16, 34, 65, 85 }, 30,
-    { 15, 34, 54, 73 }, { 15, 15, 15, 15 }, 15, 1, statementprint::kHalfRows, { 9, 27, 0 }, 59, 11, 71, 11, 83,
-    QStringLiteral("   ") };
+    { 15, 34, 54, 73 }, { 15, 15, 15, 15 }, 15, 1, statementprint::kHalfRows, { 9, 27, 0 }, 59, 11, 71, 11, 83, 3 };
 
 qint32 codeOf(const dao::Recordset& rs)
 {
@@ -115,8 +123,12 @@ qint32 codeOf(const dao::Recordset& rs)
 
 struct Statement
 {
+    qint32 cuCode = 0;
     TaxBuyer buyer;
     StatementSplit totals;
+    // The supply amount and VAT of each of the customer's lines by its SeqNum: the rows of all the
+    // customer's statements add up to the totals they carry.
+    QHash<qint32, StatementSplit> rows;
     qint64 balance = 0;
 };
 
@@ -142,8 +154,22 @@ public:
             *error = e;
             return Read::Failed;
         }
+        s->cuCode = cuCode;
         s->buyer = *buyer;
-        s->totals = StatementTotalsSplit(m_job.store->GetStatementSum(cuCode), m_job.vat);
+        QList<QPair<qint32, qint64>> lines;
+        if (!m_job.store->GetStatementAmounts(cuCode, &lines)) {
+            *error = m_job.store->lastError();
+            return Read::Failed;
+        }
+        QList<qint64> amounts;
+        amounts.reserve(lines.size());
+        for (const auto& line : lines)
+            amounts.append(line.second);
+        const QList<StatementSplit> splits = StatementRowsSplit(amounts, m_job.vat);
+        s->rows.clear();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            s->rows.insert(lines[i].first, splits[i]);
+        s->totals = StatementTotalsSplit(std::accumulate(amounts.cbegin(), amounts.cend(), qint64(0)), m_job.vat);
         // A balance that cannot be read is not printed as 0.
         const auto balance = GetCustomerNoPay(cuCode);
         if (!balance) {
@@ -207,35 +233,67 @@ public:
             .end();
     }
 
-    void totals(const Statement& s, int o)
+    // False when a figure does not fit its field: the refusal is noted in the job.
+    bool totals(const Statement& s, int o)
     {
-        const double figures[] = { double(s.totals.supply), double(s.totals.vat), double(s.totals.total),
-            double(s.balance) };
+        const struct
+        {
+            const char* name;
+            qint64 value;
+        } figures[] = { { "공급가액 합계", s.totals.supply }, { "부가세 합계", s.totals.vat },
+            { "합계", s.totals.total }, { "미수금", s.balance } };
         statementprint::Line line(m_job.left, o + m_p.totalsLine);
-        for (int i = 0; i < 4; ++i)
-            line.at(m_p.totalsCols[i], amount(figures[i], m_p.totalsWidths[i]));
+        for (int i = 0; i < 4; ++i) {
+            const QString shown = amount(double(figures[i].value));
+            if (!line.figure(m_p.totalsCols[i], m_p.totalsWidths[i], shown))
+                return refuse(s, QString::fromUtf8(figures[i].name), shown);
+        }
         line.end();
+        return true;
     }
 
-    void row(const dao::Recordset& rs, int n)
+    bool row(const dao::Recordset& rs, const Statement& s, int n)
     {
-        const StatementSplit split = StatementRowSplit(rs.value(QStringLiteral("SaleKum")).toLongLong(), m_job.vat);
+        const qint64 saleKum = rs.value(QStringLiteral("SaleKum")).toLongLong();
+        const StatementSplit split
+            = s.rows.value(rs.value(QStringLiteral("SeqNum")).toInt(), StatementRowSplit(saleKum, m_job.vat));
         statementprint::Line line(m_job.left, n);
         line.at(m_p.itemCols[0], rs.value(QStringLiteral("DealDate")).toString());
         line.at(m_p.itemCols[1], rs.value(QStringLiteral("OName")).toString());
         const QString staff = rs.value(QStringLiteral("C_Name")).toString();
         if (m_p.itemCols[2] && !staff.isEmpty()) line.at(m_p.itemCols[2], QStringLiteral(" /  ") + staff);
-        line.at(m_p.quantCol, amount(rs.value(QStringLiteral("Quant")).toDouble(), m_p.quantWidth));
         const double unit = text::parseNumber(rs.value(QStringLiteral("Unit")).toString()).value_or(0);
-        line.at(m_p.unitCol, amount(unit, m_p.unitWidth));
-        line.at(m_p.supplyCol, amount(double(split.supply), 14));
-        line.then(m_p.vatGap + amount(double(split.vat), 11));
+        const struct
+        {
+            const char* name;
+            int column;
+            int width;
+            QString shown;
+        } figures[] = { { "수량", m_p.quantCol, m_p.quantWidth, amount(rs.value(QStringLiteral("Quant")).toDouble()) },
+            { "단가", m_p.unitCol, m_p.unitWidth, amount(unit) },
+            { "공급가액", m_p.supplyCol, kSupplyWidth, amount(double(split.supply)) },
+            { "부가세", m_p.supplyCol + kSupplyWidth + m_p.vatGap, kVatWidth, amount(double(split.vat)) } };
+        for (const auto& f : figures)
+            if (!line.figure(f.column, f.width, f.shown)) return refuse(s, QString::fromUtf8(f.name), f.shown);
         line.end();
+        return true;
     }
 
     void endMarker(int n) { statementprint::Line(m_job.left, n).at(14, statementprint::kEndMarker).end(); }
 
 private:
+    bool refuse(const Statement& s, const QString& field, const QString& shown)
+    {
+        if (m_job.refused) {
+            QString who = QString::number(s.cuCode);
+            if (!s.buyer.C_Name.trimmed().isEmpty()) who += QLatin1Char(' ') + s.buyer.C_Name.trimmed();
+            *m_job.refused = QStringLiteral("숫자가 칸에 다 들어가지 않아 거래명세표를 인쇄하지 않았습니다.\r\n"
+                                            "매출처 : %1\r\n%2 : %3")
+                                 .arg(who, field, shown);
+        }
+        return false;
+    }
+
     const StatementJob& m_job;
     const Places& m_p;
     bool m_half;
@@ -299,6 +357,51 @@ StatementSplit StatementRowSplit(qint64 a, StatementVat mode)
     return {};
 }
 
+QList<StatementSplit> StatementRowsSplit(const QList<qint64>& amounts, StatementVat mode)
+{
+    QList<StatementSplit> rows;
+    rows.reserve(amounts.size());
+    for (qint64 a : amounts)
+        rows.append(StatementRowSplit(a, mode));
+    if (mode == StatementVat::Exempt) return rows;
+    // Each row's exact VAT is a/den: its floor and the remainder that orders the rows for the won
+    // left over.
+    const qint64 den = mode == StatementVat::Included ? 11 : 10;
+    struct Share
+    {
+        qsizetype index;
+        qint64 floor;
+        qint64 remainder;
+        bool roundsUp; // by its own rounding
+    };
+    QList<Share> shares;
+    shares.reserve(amounts.size());
+    qint64 floors = 0;
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
+        qint64 q, r;
+        FloorDiv(amounts[i], den, q, r);
+        shares.append({ i, q, r, rows[i].vat > q });
+        floors += q;
+    }
+    const qint64 target
+        = StatementTotalsSplit(std::accumulate(amounts.cbegin(), amounts.cend(), qint64(0)), mode).vat;
+    const qint64 ups = target - floors;
+    // Rounding the sum to the nearest won never leaves it outside the floors and ceilings of its parts.
+    if (ups < 0 || ups > amounts.size()) return rows;
+    std::stable_sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) {
+        if (a.remainder != b.remainder) return a.remainder > b.remainder;
+        return a.roundsUp && !b.roundsUp;
+    });
+    for (qsizetype k = 0; k < shares.size(); ++k) {
+        const Share& share = shares[k];
+        const qint64 vat = share.floor + (k < ups ? 1 : 0);
+        const qint64 a = amounts[share.index];
+        rows[share.index] = mode == StatementVat::Included ? StatementSplit { a - vat, vat, a }
+                                                           : StatementSplit { a, vat, a + vat };
+    }
+    return rows;
+}
+
 StatementSplit StatementTotalsSplit(qint64 t, StatementVat mode)
 {
     switch (mode) {
@@ -341,11 +444,11 @@ bool PrintStatementFull(const StatementJob& job, dao::Error* error)
             while (!rs.eof() && codeOf(rs) == code) {
                 if (!first) printer.newPage();
                 layout.header(s, 0);
-                if (first) layout.totals(s, 0);
+                if (first && !layout.totals(s, 0)) return false;
                 first = false;
                 int k = 0;
                 while (!rs.eof() && codeOf(rs) == code && k < statementprint::kFullRows) {
-                    layout.row(rs, kFull.firstRow + kFull.rowStep * k);
+                    if (!layout.row(rs, s, kFull.firstRow + kFull.rowStep * k)) return false;
                     ++k;
                     rs.moveNext();
                 }
@@ -370,19 +473,19 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
         qint32 code = 0;
         Statement s;
         bool sheetStarted = false;
-        const auto printSheet = [&] {
+        const auto printSheet = [&]() -> bool {
             if (sheetStarted) printer.newPage();
             sheetStarted = true;
             printed = true;
             for (int copy = 0; copy < 2; ++copy) {
                 const int o = copy * statementprint::kCopyLines;
                 layout.header(s, o);
-                if (firstSheet) layout.totals(s, o);
+                if (firstSheet && !layout.totals(s, o)) return false;
                 const int start = rs.absolutePosition();
                 int k = 0;
                 for (int r : runRows) {
                     rs.move(r);
-                    layout.row(rs, o + kHalf.firstRow + k);
+                    if (!layout.row(rs, s, o + kHalf.firstRow + k)) return false;
                     ++k;
                 }
                 if (k <= 12)
@@ -393,6 +496,7 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
             }
             firstSheet = false;
             runRows.clear();
+            return true;
         };
         while (!rs.eof()) {
             const qint32 lineCode = codeOf(rs);
@@ -407,8 +511,7 @@ bool PrintStatementHalf(const StatementJob& job, dao::Error* error)
             rs.moveNext();
             const bool runEnds = rs.eof() || codeOf(rs) != code;
             if (runEnds || runRows.size() == statementprint::kHalfRows) {
-                printSheet();
-                if (printer.lastError().isSet()) return false;
+                if (!printSheet() || printer.lastError().isSet()) return false;
                 // The next sheet of the same run carries no totals; a new run starts afresh.
                 firstSheet = runEnds;
             }

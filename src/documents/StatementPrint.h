@@ -28,6 +28,12 @@ StatementSplit StatementRowSplit(qint64 amount, StatementVat mode);
 // The totals block of a customer's lines summing to T: each figure the exact decimal (T/1.1,
 // T - T/1.1, T x 0.1, T x 1.1) rounded as the amount format rounds it, halves away from zero.
 StatementSplit StatementTotalsSplit(qint64 sum, StatementVat mode);
+// The item rows of a customer's lines of these amounts, in this order, as the statement prints them:
+// their VATs add up to the totals block's VAT (and so do their supply amounts), each row's VAT its
+// exact share rounded down or up. Where the rows' own rounding (StatementRowSplit) would not add up,
+// the won left over goes to the rows with the largest fractions, ties to the row that rounds up by
+// itself, then to the earlier row.
+QList<StatementSplit> StatementRowsSplit(const QList<qint64>& amounts, StatementVat mode);
 
 struct StatementJob
 {
@@ -42,6 +48,8 @@ struct StatementJob
     // Customers no longer registered get no statement; each is noted here once ("code name") and
     // the rest print.
     QStringList* leftOut = nullptr;
+    // Set to the message when a figure does not fit its field even set small: nothing is printed.
+    QString* refused = nullptr;
 };
 
 // Prints every statement of the store as one job and ends it; an empty store prints nothing and

@@ -22,17 +22,6 @@ bool fits32(qint64 v)
     return v >= kMin32 && v <= kMax32;
 }
 
-// Floor division and its remainder (0 <= r < d) for d > 0, also for negative n.
-void floorDiv(qint64 n, qint64 d, qint64& q, qint64& r)
-{
-    q = n / d;
-    r = n % d;
-    if (r < 0) {
-        --q;
-        r += d;
-    }
-}
-
 // The open sale rows of the period: pending reservations carry no amount yet, and the sale they turn
 // into must still be invoiced later, so they are left out.
 QString openSales(const QString& prefix)
@@ -224,6 +213,16 @@ PassResult sumInOnePass(const DbPtr& ledger, TaxGrouping grouping, const QString
 
 } // namespace
 
+void FloorDiv(qint64 n, qint64 d, qint64& q, qint64& r)
+{
+    q = n / d;
+    r = n % d;
+    if (r < 0) {
+        --q;
+        r += d;
+    }
+}
+
 std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
 {
     if (!fits32(amount)) return std::nullopt;
@@ -237,7 +236,7 @@ std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
     case VatMode::Included: {
         // 10/11 never lies exactly halfway between two whole numbers, so nearest is all there is.
         qint64 q, r;
-        floorDiv(amount * 10, 11, q, r);
+        FloorDiv(amount * 10, 11, q, r);
         if (2 * r > 11) ++q;
         s.supply = qint32(q);
         s.tax = qint32(amount - q);
@@ -246,7 +245,7 @@ std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
     }
     case VatMode::OnTop: {
         qint64 q, r;
-        floorDiv(amount, 10, q, r);
+        FloorDiv(amount, 10, q, r);
         if (r > 5 || (r == 5 && (q & 1) != 0)) ++q;
         if (!fits32(amount + q)) return std::nullopt;
         s.supply = qint32(amount);

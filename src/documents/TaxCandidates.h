@@ -27,6 +27,9 @@ struct VatSplit
     qint32 total = 0;
 };
 
+// Floor division and its remainder (0 <= r < d) for d > 0, also for a negative n.
+void FloorDiv(qint64 n, qint64 d, qint64& q, qint64& r);
+
 // Supply, tax and total of a summed amount, in whole numbers only (no binary fractions): tax included
 // takes supply = 10/11 of the amount rounded to the nearest won, tax on top a tenth rounded with
 // halves to even. Nothing when the amount or a result leaves the 32-bit range.

@@ -22,10 +22,10 @@ constexpr int kAddressBytes = 44;
 
 const QString kAmount = QStringLiteral("#,###,###");
 
-// A form's text goes down to this size, then takes a second line: the form's rows are two lines
-// high.
-constexpr double kSmallestPoints = 6;
+// A form's text goes down to the smallest size, then takes a second line: the form's rows are two
+// lines high.
 constexpr int kFormTextLines = 2;
+constexpr double kItemPoints = 10;
 constexpr double kRightMargin = 0.25; // inches
 // The blank a box keeps before the next one, so that two texts never read as one.
 constexpr double kBoxGap = 0.05; // inches
@@ -60,6 +60,18 @@ public:
         PrintFormText(text, right);
         return *this;
     }
+    // A figure right-aligned in the field of `width` columns from column c, set smaller when it is
+    // wider; the single "0" of nothing stands at the column itself.
+    Line& figure(int column, int width, const QString& text)
+    {
+        print::LinePrinter& p = print::printer();
+        p.tab(m_left + column);
+        if (text == QStringLiteral("0"))
+            p.print(text);
+        else
+            p.printFigure(text, width * p.columnWidth(), FormSmallestPoints);
+        return *this;
+    }
     // Where column c of the font in effect begins.
     double x(int column) const { return (m_left + column - 1) * print::printer().columnWidth(); }
     void end() { print::printer().endLine(); }
@@ -68,13 +80,33 @@ private:
     int m_left;
 };
 
-// 0, and a fraction that rounds to it, stands as "0"; any other amount formatted and fitted to its
-// width.
-QString itemAmount(double value, const QString& pattern, int width)
+// 0, and a fraction that rounds to it, stands as "0"; any other amount formatted.
+QString itemAmount(double value, const QString& pattern)
 {
     const QString shown = text::formatNumber(value, pattern);
     if (value == 0 || shown.isEmpty()) return QStringLiteral("0");
-    return FixWidth(shown, width);
+    return shown;
+}
+
+// The figures of the item line, each in its field of the 10-pt line.
+struct ItemFigure
+{
+    const char* name;
+    int column;
+    int width;
+    QString shown;
+};
+
+QList<ItemFigure> itemFigures(const TaxInvoiceSheet& sheet)
+{
+    QList<ItemFigure> figures;
+    if (sheet.grouping == TaxGrouping::ByUnitPrice) {
+        figures.append({ "수량", 51, 10, itemAmount(sheet.quantity, kAmount) });
+        figures.append({ "단가", 61, 14, itemAmount(sheet.cost, QStringLiteral("#,###,###.00")) });
+    }
+    figures.append({ "공급가액", 77, 14, itemAmount(sheet.supply, kAmount) });
+    figures.append({ "세액", 96, 11, itemAmount(sheet.vat, kAmount) });
+    return figures;
 }
 
 // A number printed as it stands, with a blank where a sign would be.
@@ -109,7 +141,30 @@ void PrintFormText(const QString& text, double right)
 {
     print::LinePrinter& p = print::printer();
     if (right <= 0) right = p.pageWidth() - p.fromInches(kRightMargin);
-    p.printWithin(text, right - p.fromInches(kBoxGap) - p.currentX(), kSmallestPoints, kFormTextLines);
+    p.printWithin(text, right - p.fromInches(kBoxGap) - p.currentX(), FormSmallestPoints, kFormTextLines);
+}
+
+QString TaxInvoiceUnfit(const TaxInvoiceSheet& sheet)
+{
+    const QString supply = QString::number(sheet.supply);
+    const QString vat = QString::number(sheet.vat);
+    if (supply.size() > kSupplyBoxes) return QStringLiteral("공급가액 : ") + supply;
+    if (sheet.vat != 0 && vat.size() > kVatBoxes) return QStringLiteral("세액 : ") + vat;
+    print::LinePrinter& p = print::printer();
+    const double points = p.fontSize();
+    const bool bold = p.fontBold();
+    p.setFontSize(kItemPoints);
+    p.setFontBold(false);
+    QString unfit;
+    for (const ItemFigure& f : itemFigures(sheet)) {
+        if (f.shown == QStringLiteral("0") || p.figureFits(f.shown, f.width * p.columnWidth(), FormSmallestPoints))
+            continue;
+        unfit = QString::fromUtf8(f.name) + QStringLiteral(" : ") + f.shown;
+        break;
+    }
+    p.setFontSize(points);
+    p.setFontBold(bold);
+    return unfit;
 }
 
 void DrawTaxText(double x, double y, const QString& text, const QColor& color, int points, bool bold)
@@ -202,12 +257,10 @@ void PrintTaxInvoiceCopy(const TaxInvoiceSheet& sheet, int copy, int left)
 
     const QString dealMonth = sheet.dealDate.mid(5, 2);
     {
-        Line line(left, o + 18, 10, false);
+        Line line(left, o + 18, kItemPoints, false);
         switch (sheet.grouping) {
         case TaxGrouping::ByUnitPrice:
             line.at(14, dealMonth + QStringLiteral("월")).at(20, sheet.item);
-            line.at(51, itemAmount(sheet.quantity, kAmount, 10));
-            line.at(61, itemAmount(sheet.cost, QStringLiteral("#,###,###.00"), 14));
             break;
         case TaxGrouping::ByPeriod:
             line.at(14, dealMonth + QLatin1Char('-') + sheet.dealDate.right(2)).at(20, sheet.item);
@@ -216,7 +269,9 @@ void PrintTaxInvoiceCopy(const TaxInvoiceSheet& sheet, int copy, int left)
             line.at(14, dealMonth + QStringLiteral("월")).at(20, sheet.item);
             break;
         }
-        line.at(77, itemAmount(sheet.supply, kAmount, 14)).at(96, itemAmount(sheet.vat, kAmount, 11)).end();
+        for (const ItemFigure& f : itemFigures(sheet))
+            line.figure(f.column, f.width, f.shown);
+        line.end();
     }
     Line(left, o + 20, 10, false).at(22, QStringLiteral("=== 이하 여백 ===")).end();
     Line(left, o + 29, 10, false).at(100, sheet.receiptWord).end();

@@ -53,6 +53,9 @@ struct TaxInvoiceSheet
     TaxSupplier supplier;
 };
 
+// The smallest size a text or figure of the stationery is set in to fit its box.
+inline constexpr double FormSmallestPoints = 6;
+
 // A text of the stationery printed from the printer's position within the room up to `right` (a
 // position in the printer's unit; 0: the paper's printable edge less a margin): one too long for its
 // box is set smaller, and then broken onto the line below, before it could run into the next box or
@@ -62,6 +65,10 @@ void PrintFormText(const QString& text, double right = 0);
 // Places the text at (x, y) of the program's printer in its current unit, in that colour, size and
 // weight (which stay set), and ends the line.
 void DrawTaxText(double x, double y, const QString& text, const QColor& color, int points, bool bold);
+
+// The figure of the invoice that does not fit its field or digit boxes even set small, as
+// "field : figure"; "" when every figure prints whole. The printer is prepared by InitPrinterPage.
+QString TaxInvoiceUnfit(const TaxInvoiceSheet& sheet);
 
 // Draws copy `copy` (0 the upper, 1 the lower) of the invoice at the left offset `left` (columns)
 // and the top offset TopLines. The printer is prepared by InitPrinterPage.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <limits>
 
 namespace statement_print_test {
 
@@ -391,8 +392,8 @@ TEST_F(StatementPrintTest, LongBuyerTextsStayWholeInTheirBoxes)
 }
 
 // A customer who has left the register gets no statement (none goes out with an empty buyer and a
-// balance of 0): it is named by code and name, and the other customers' statements print, as the
-// invoice run goes on past a refused invoice. A staff name follows the oil at column 34.
+// balance of 0): it is named by code and name, and the other customers' statements print. A staff
+// name follows the oil at column 34.
 TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterIsNamedAndTheRestPrints)
 {
     addLines(1, QStringLiteral("가나상회"), 1, 1);
@@ -438,6 +439,208 @@ TEST_F(StatementPrintTest, CustomerGoneFromTheRegisterIsNamedAndTheRestPrints)
     EXPECT_TRUE(t.find(QStringLiteral("없는고객")).isEmpty());
     expectAt(t, 1, 18, 35, 10, QStringLiteral("/")); // " /  " starts at column 34
     expectAt(t, 1, 18, 38, 10, QStringLiteral("김기사"));
+}
+
+namespace {
+
+// Where a layout puts the figures: the item row's line and fields, the totals line and fields.
+struct FigureFields
+{
+    Paper paper;
+    int rowLine;
+    int quant[2], unit[2], supply[2], vat[2]; // column and width
+    int totalsLine;
+    int totals[4][2];
+};
+
+const FigureFields kFields[] = {
+    { Full, 18, { 60, 7 }, { 71, 8 }, { 80, 14 }, { 96, 11 }, 64, { { 12, 15 }, { 32, 14 }, { 52, 15 }, { 71, 15 } } },
+    { Half, 15, { 59, 11 }, { 71, 11 }, { 83, 14 }, { 100, 11 }, 30, { { 15, 15 }, { 34, 15 }, { 54, 15 }, { 73, 15 } } },
+};
+
+const char* paperName(Paper p)
+{
+    return p == Full ? "full" : "half";
+}
+
+} // namespace
+
+// The words standing in a field of a line (10 pt columns), joined; each figure field holds one word.
+static QString fieldText(const PdfText& t, int page, int line, int column, int width, double* right = nullptr,
+    double* height = nullptr)
+{
+    const double from = columnX(column, 10);
+    const double to = columnX(column + width, 10);
+    constexpr double kSlack = 0.02;
+    QString text;
+    for (const PdfWord& w : t.words) {
+        // A figure set smaller stands on the line's baseline, so its top lies a little lower.
+        if (w.page != page || w.top < lineY(line) - kLineTolerance || w.top > lineY(line) + 0.1) continue;
+        if (w.right <= from + kSlack || w.left >= to - kSlack) continue;
+        if (w.left < from - kSlack || w.right > to + kSlack) return QStringLiteral("<%1 reaches out of its field>").arg(w.text);
+        text += w.text;
+        if (right) *right = w.right;
+        if (height) *height = w.bottom - w.top;
+    }
+    return text;
+}
+
+// Every figure of either statement at the largest values its column holds: each stands whole inside its field, right-aligned at the
+// field's end, set smaller when it is wider than the field; where even the smallest size of the
+// stationery cannot hold it, the print is refused with a message naming the customer and the figure,
+// and nothing is printed. 1,379,310.5 L on the full sheet's seven columns is the case found.
+TEST_F(StatementPrintTest, EveryFigureWholeInItsFieldOrThePrintRefused)
+{
+    addLines(1, QStringLiteral("가나상회"), 1);
+    constexpr qint64 kMin32 = std::numeric_limits<qint32>::min();
+    enum Field { Quant, Unit, Supply, Vat, TotSupply, TotVat, Total, Balance };
+    struct Figure
+    {
+        Field field;
+        const char* shown;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* line; // the line's columns
+        qint64 balance;
+        StatementVat vat;
+        QList<Figure> figures;
+        // On the full sheet: the message's field when the print is refused there.
+        const char* fullRefused = nullptr;
+    };
+    const Case cases[] = {
+        { "most litres, highest price, lowest amount and balance, tax included",
+            "Quantity = 99999999.99, Cost = 2147483647, SaleUnit = -2147483648, SaleAll = -2147483648", kMin32,
+            StatementVat::Included,
+            { { Quant, "100,000,000" }, { Unit, "2,147,483,647" }, { Supply, "-1,952,257,862" },
+                { Vat, "-195,225,786" }, { TotSupply, "-1,952,257,862" }, { TotVat, "-195,225,786" },
+                { Total, "-2,147,483,648" }, { Balance, "-2,147,483,648" } } },
+        { "the litres found cut, lowest amount tax-free", "Quantity = 1379310.5, SaleUnit = -2147483648, SaleAll = -2147483648",
+            60000, StatementVat::Exempt, { { Quant, "1,379,311" }, { Supply, "-2,147,483,648" }, { TotSupply, "-2,147,483,648" } } },
+        { "highest amount, tax on top", "SaleUnit = 2147483647, SaleAll = 2147483647", 60000, StatementVat::Separate,
+            { { Supply, "2,147,483,647" }, { Vat, "214,748,365" }, { TotVat, "214,748,365" }, { Total, "2,362,232,012" } } },
+        { "most litres back", "Quantity = -99999999.99", 60000, StatementVat::Included, { { Quant, "-100,000,000" } }, "수량" },
+        { "lowest price", "Cost = -2147483647", 60000, StatementVat::Included, { { Unit, "-2,147,483,647" } }, "단가" },
+    };
+    for (const Case& c : cases) {
+        exec({ QStringLiteral("UPDATE Trade SET Quantity = 1, Cost = 1000, SaleUnit = 1000, SaleAll = 1000, %1")
+                   .arg(QString::fromUtf8(c.line)),
+            QStringLiteral("UPDATE Customer SET TotNoPay = %1 WHERE Code = 1").arg(c.balance) });
+        FrmDealList* w = open();
+        ASSERT_EQ(1, w->LineCount());
+        if (c.vat == StatementVat::Exempt)
+            w->ChkVat->click();
+        else
+            w->OptGubun[c.vat == StatementVat::Included ? 0 : 1]->click();
+        for (const FigureFields& f : kFields) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 sheet").arg(QString::fromUtf8(c.what), QString::fromUtf8(paperName(f.paper))).toStdString());
+            if (f.paper == Full && c.fullRefused) {
+                paper = Full;
+                const int before = int(printedFiles().size());
+                ScriptedResponder boxes;
+                boxes.expect(QStringLiteral("숫자가 칸에 다 들어가지 않아 거래명세표를 인쇄하지 않았습니다.\r\n"
+                                            "매출처 : 1 가나상회\r\n%1 : %2")
+                                 .arg(QString::fromUtf8(c.fullRefused), QString::fromUtf8(c.figures[0].shown)),
+                    AppTitle);
+                w->btnPrint->click();
+                QApplication::processEvents();
+                EXPECT_EQ(1, boxes.requests().size());
+                EXPECT_EQ(before, int(printedFiles().size())) << "nothing printed";
+                EXPECT_FALSE(print::printer().isPrinting());
+                continue;
+            }
+            const PdfText t = printOn(w, f.paper);
+            ASSERT_EQ(1, t.pages);
+            const PdfWord date = t.find(QStringLiteral("2026-03-01")).value(0);
+            for (const Figure& figure : c.figures) {
+                const QString shown = QString::fromUtf8(figure.shown);
+                SCOPED_TRACE(figure.shown);
+                const int* field = nullptr;
+                int line = f.rowLine;
+                switch (figure.field) {
+                case Quant: field = f.quant; break;
+                case Unit: field = f.unit; break;
+                case Supply: field = f.supply; break;
+                case Vat: field = f.vat; break;
+                default:
+                    field = f.totals[figure.field - TotSupply];
+                    line = f.totalsLine;
+                }
+                double right = 0, height = 0;
+                EXPECT_EQ(shown, fieldText(t, 1, line, field[0], field[1], &right, &height));
+                EXPECT_NEAR(columnX(field[0] + field[1], 10), right, kColumnTolerance * 10 / 144.0) << "right-aligned";
+                // A figure wider than its field is set smaller, never below the stationery's smallest size.
+                if (shown.size() > field[1]) {
+                    EXPECT_LT(height, (date.bottom - date.top) * 0.99);
+                    EXPECT_GE(height, (date.bottom - date.top) * 0.6 - 0.005);
+                }
+            }
+            // The other figures of the row and the totals stay whole in their fields too.
+            const auto whole = [](const QString& text) { return !text.isEmpty() && !text.startsWith(u'<'); };
+            for (const int* other : { f.quant, f.unit, f.supply, f.vat })
+                EXPECT_TRUE(whole(fieldText(t, 1, f.rowLine, other[0], other[1])));
+            for (const auto& other : f.totals)
+                EXPECT_TRUE(whole(fieldText(t, 1, f.totalsLine, other[0], other[1])));
+        }
+        ui::Forms::unload<FrmDealList>();
+    }
+}
+
+// Tax on top or included, the rows' VATs add up to the VAT the totals carry (which is the exact VAT
+// of the customer's whole amount, as the tax invoice of those sales states it), and the rows' supply
+// amounts to the supply total, on either sheet: 29,725 + 3,250 + 1,950 on top printed 2,972 + 325 +
+// 195 under 3,493, and 2 x 2,000,000,225 printed 400,000,044 under 400,000,045. The totals' supply
+// and VAT add up to their total.
+TEST_F(StatementPrintTest, TheRowsAddUpToTheTotalsTheyStandOver)
+{
+    struct Case
+    {
+        const char* what;
+        QList<int> amounts;
+        StatementVat vat;
+        const char* vatTotal;
+    };
+    const Case cases[] = {
+        { "three lines on top", { 29725, 3250, 1950 }, StatementVat::Separate, "3,493" },
+        { "two large lines on top", { 2000000225, 2000000225 }, StatementVat::Separate, "400,000,045" },
+        { "14 lines of 1,000 included", QList<int>(14, 1000), StatementVat::Included, "1,273" },
+        { "odd amounts included", { 5, 5, 5, 6, 50, -16, 2147483647 }, StatementVat::Included, "195,225,791" },
+        { "halves on top", { 25, 25, 15, 45, 5 }, StatementVat::Separate, "12" },
+    };
+    const auto number = [](const QString& text) {
+        bool ok = false;
+        const qint64 n = QString(text).remove(u',').toLongLong(&ok);
+        EXPECT_TRUE(ok) << text.toStdString();
+        return n;
+    };
+    for (const Case& c : cases) {
+        exec({ QStringLiteral("DELETE FROM Trade") });
+        for (int i = 0; i < c.amounts.size(); ++i)
+            addLines(1, QStringLiteral("가나상회"), 1, i + 1, c.amounts[i]);
+        FrmDealList* w = open();
+        ASSERT_EQ(c.amounts.size(), w->LineCount());
+        w->OptGubun[c.vat == StatementVat::Included ? 0 : 1]->click();
+        for (const FigureFields& f : kFields) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 sheet").arg(QString::fromUtf8(c.what), QString::fromUtf8(paperName(f.paper))).toStdString());
+            const PdfText t = printOn(w, f.paper);
+            ASSERT_EQ(1, t.pages);
+            qint64 supply = 0, vat = 0;
+            for (int i = 0; i < c.amounts.size(); ++i) {
+                const int line = f.rowLine + (f.paper == Full ? 2 : 1) * i;
+                supply += number(fieldText(t, 1, line, f.supply[0], f.supply[1]));
+                vat += number(fieldText(t, 1, line, f.vat[0], f.vat[1]));
+            }
+            const qint64 supplyTotal = number(fieldText(t, 1, f.totalsLine, f.totals[0][0], f.totals[0][1]));
+            const qint64 vatTotal = number(fieldText(t, 1, f.totalsLine, f.totals[1][0], f.totals[1][1]));
+            const qint64 total = number(fieldText(t, 1, f.totalsLine, f.totals[2][0], f.totals[2][1]));
+            EXPECT_EQ(QString::fromUtf8(c.vatTotal), fieldText(t, 1, f.totalsLine, f.totals[1][0], f.totals[1][1]));
+            EXPECT_EQ(vatTotal, vat) << "the rows' VATs";
+            EXPECT_EQ(supplyTotal, supply) << "the rows' supply amounts";
+            EXPECT_EQ(total, supplyTotal + vatTotal);
+        }
+        ui::Forms::unload<FrmDealList>();
+    }
 }
 
 // A quantity under one litre prints as the 0 its format rounds it to, not as a blank.

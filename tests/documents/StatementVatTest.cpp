@@ -1,10 +1,12 @@
-// Supply amount and VAT of a statement's item rows and of its totals block, in each VAT mode: the
-// rows rounded to whole won (separate VAT halves to even), the totals exact decimals rounded only as
-// the amount format rounds them.
+// Supply amount and VAT of a statement's item rows and of its totals block, in each VAT mode: a row
+// alone rounded to whole won (separate VAT halves to even), the totals exact decimals rounded only as
+// the amount format rounds them, and a statement's rows shared out so that they add up to its totals.
 #include "documents/StatementPrint.h"
 
 #include <gtest/gtest.h>
 
+#include <QList>
+#include <algorithm>
 #include <limits>
 
 namespace statement_vat_test {
@@ -66,6 +68,75 @@ TEST(StatementVat, RowsAndTotalsSplitAsTheStationeryShowsThem)
         EXPECT_EQ(c.totals.vat, totals.vat);
         EXPECT_EQ(c.totals.total, totals.total);
     }
+}
+
+// A customer's rows add up to the totals block in every VAT mode: the VATs to its VAT, the supply
+// amounts to its supply amount; each row's VAT is its exact share rounded down or up, and the rows
+// keep their own rounding wherever that already adds up. Swept over sets of amounts of every size
+// and sign, the cases found among them.
+TEST(StatementVat, TheRowsOfAStatementAddUpToItsTotals)
+{
+    QList<QList<qint64>> sets = { { 29725, 3250, 1950 }, { 2000000225, 2000000225 }, QList<qint64>(22, 1000),
+        { 25 }, { 25, 35 }, { kMax, kMax, kMin }, { -25, -15, 5 }, { 0 }, {} };
+    // A fixed walk through amounts of every magnitude, so a failure repeats.
+    quint64 seed = 0x9E3779B97F4A7C15ull;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int n = 0; n < 300; ++n) {
+        QList<qint64> set;
+        const int count = int(next() % 25) + 1;
+        for (int i = 0; i < count; ++i) {
+            const qint64 magnitude = qint64(1) << (next() % 32);
+            qint64 a = qint64(next() % quint64(magnitude));
+            if (next() % 5 == 0) a = -a;
+            set.append(std::clamp(a, kMin, kMax));
+        }
+        sets.append(set);
+    }
+    for (const StatementVat mode : { StatementVat::Included, StatementVat::Separate, StatementVat::Exempt }) {
+        const qint64 den = mode == StatementVat::Included ? 11 : 10;
+        for (const QList<qint64>& amounts : sets) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " first " << amounts.value(0) << " of "
+                                            << amounts.size());
+            const QList<StatementSplit> rows = StatementRowsSplit(amounts, mode);
+            ASSERT_EQ(amounts.size(), rows.size());
+            qint64 sum = 0, supply = 0, vat = 0, own = 0;
+            for (qsizetype i = 0; i < amounts.size(); ++i) {
+                const qint64 a = amounts[i];
+                sum += a;
+                supply += rows[i].supply;
+                vat += rows[i].vat;
+                own += StatementRowSplit(a, mode).vat;
+                EXPECT_EQ(mode == StatementVat::Separate ? a : a - rows[i].vat, rows[i].supply);
+                if (mode == StatementVat::Exempt) {
+                    EXPECT_EQ(0, rows[i].vat);
+                    continue;
+                }
+                // floor(a / den) <= VAT <= ceil(a / den)
+                EXPECT_LE(rows[i].vat * den, a + den - 1) << a;
+                EXPECT_GE(rows[i].vat * den, a - den + 1) << a;
+            }
+            const StatementSplit totals = StatementTotalsSplit(sum, mode);
+            EXPECT_EQ(totals.vat, vat);
+            EXPECT_EQ(totals.supply, supply);
+            EXPECT_EQ(totals.total, totals.supply + totals.vat);
+            if (own == totals.vat) {
+                for (qsizetype i = 0; i < amounts.size(); ++i)
+                    EXPECT_EQ(StatementRowSplit(amounts[i], mode).vat, rows[i].vat) << amounts[i];
+            }
+        }
+    }
+    // The cases found: 2,972 + 325 + 195 under 3,493, and 400,000,044 under 400,000,045.
+    const QList<StatementSplit> three = StatementRowsSplit({ 29725, 3250, 1950 }, StatementVat::Separate);
+    EXPECT_EQ(2973, three[0].vat);
+    EXPECT_EQ(325, three[1].vat);
+    EXPECT_EQ(195, three[2].vat);
+    const QList<StatementSplit> two = StatementRowsSplit({ 2000000225, 2000000225 }, StatementVat::Separate);
+    EXPECT_EQ(400000045, two[0].vat + two[1].vat);
 }
 
 TEST(StatementVat, UnitPricesAreStoredAsTheListFormatsThem)

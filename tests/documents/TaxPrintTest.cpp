@@ -474,10 +474,10 @@ TEST_F(TaxPrintTest, TheInvoiceStatesWhatTheSaleWasCharged)
     expectRightEdge(t, 1, 1, 1, 18, 96, 11, QStringLiteral("19,091"));
 }
 
-// The register refuses the third invoice: its message names the buyer and the reason, it is neither
-// recorded nor printed and stays ticked, and the run goes on with the fourth; once the cause is gone
-// the third prints too.
-TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesIsSkippedAndTheRunGoesOn)
+// The register refuses the third invoice: its one message names the buyer and the reason, it is
+// neither recorded nor printed, and the run stops there: the fourth is not issued either. Both stay
+// listed and ticked, and so does 전체선택 over them; once the cause is gone both print.
+TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesStopsTheRunWithOneMessage)
 {
     exec({ QStringLiteral("CREATE TRIGGER refuse_mark BEFORE UPDATE OF Tax ON Trade WHEN OLD.CuCode = 4 "
                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
@@ -495,26 +495,30 @@ TEST_F(TaxPrintTest, AnInvoiceTheRegisterRefusesIsSkippedAndTheRunGoesOn)
         ASSERT_EQ(1, boxes.requests().size());
         EXPECT_TRUE(boxes.requests()[0].text.contains(thirdName)) << boxes.requests()[0].text.toStdString();
     }
-    EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003" }), serials());
-    EXPECT_EQ(QStringList({ "1", "2", "99" }),
+    EXPECT_EQ(QStringList({ "2603-001", "2603-002" }), serials());
+    EXPECT_EQ(QStringList({ "1", "2" }),
         rowsOf(taxPath, QStringLiteral("SELECT CuCode FROM 세금계산서 ORDER BY SeqNum")));
     ASSERT_EQ(1, printedFiles().size());
     const PdfText t = printed();
-    EXPECT_EQ(3, t.pages) << "what was recorded is printed";
-    expectColumn(t, 3, 0, 1, 1, 7, 72, 10, QStringLiteral("없는고객"));
-    // The list is read again: the invoices just issued are gone, and the refused one is listed,
-    // still ticked for another try.
-    ASSERT_EQ(1, w->CandidateCount());
+    EXPECT_EQ(2, t.pages) << "what was recorded is printed";
+    EXPECT_TRUE(t.find(QStringLiteral("없는고객")).isEmpty()) << "nothing after the refusal";
+    // The list is read again: the invoices just issued are gone, the refused one and the one after
+    // it are listed, still ticked for another try, and 전체선택 still tells the truth.
+    ASSERT_EQ(2, w->CandidateCount());
     EXPECT_EQ("4", w->grdList->cellText(FrmTax::ColCuCode, 1));
+    EXPECT_EQ("99", w->grdList->cellText(FrmTax::ColCuCode, 2));
     EXPECT_TRUE(w->isTicked(1));
-    EXPECT_EQ(QStringLiteral("거래 건수 : 1건"), w->pnlCount->text());
+    EXPECT_TRUE(w->isTicked(2));
+    EXPECT_TRUE(w->ChkAll->isChecked());
+    EXPECT_EQ(QStringLiteral("거래 건수 : 2건"), w->pnlCount->text());
 
     exec({ QStringLiteral("DROP TRIGGER refuse_mark") });
     print(w);
     EXPECT_EQ(QStringList({ "2603-001", "2603-002", "2603-003", "2603-004" }), serials());
     EXPECT_EQ(0, w->CandidateCount());
+    EXPECT_FALSE(w->ChkAll->isChecked());
     ASSERT_EQ(2, printedFiles().size());
-    EXPECT_EQ(1, printed(1).pages);
+    EXPECT_EQ(2, printed(1).pages);
 }
 
 // A month whose serials have run out: the run names the month as the operator writes it.
@@ -538,8 +542,8 @@ TEST_F(TaxPrintTest, AMonthWithoutSerialsLeftIsNamedByYearAndMonth)
 }
 
 // A buyer without a trade name ticked before a good one: one message naming the buyer and why, and
-// the good one is recorded and printed.
-TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
+// the run stops there: nothing is recorded or printed, and both stay ticked.
+TEST_F(TaxPrintTest, ABuyerWithoutTradeNameStopsTheRunBeforeTheNextInvoice)
 {
     exec({ QStringLiteral("UPDATE Customer SET C_Name = NULL WHERE Code = 1") });
     FrmTax* w = open();
@@ -555,17 +559,15 @@ TEST_F(TaxPrintTest, ABuyerWithoutTradeNameDoesNotStopTheNextInvoice)
         print(w);
         EXPECT_EQ(1, boxes.requests().size());
     }
-    EXPECT_EQ(QStringList({ "2603-001" }), serials());
-    EXPECT_EQ(QStringList({ "2" }), rowsOf(taxPath, QStringLiteral("SELECT CuCode FROM 세금계산서")));
-    ASSERT_EQ(1, printedFiles().size());
-    const PdfText t = printed();
-    ASSERT_EQ(1, t.pages);
-    expectColumn(t, 1, 0, 1, 1, 7, 72, 10, QStringLiteral("도매상"));
-    // The list is read again: the invoice just issued is gone, the refused one stays ticked.
-    ASSERT_EQ(listed - 1, w->CandidateCount());
+    EXPECT_TRUE(serials().isEmpty());
+    EXPECT_EQ("", marked());
+    EXPECT_TRUE(printedFiles().isEmpty());
+    // The list is read again: both stay listed and ticked.
+    ASSERT_EQ(listed, w->CandidateCount());
     EXPECT_EQ("1", w->grdList->cellText(FrmTax::ColCuCode, 1));
     EXPECT_TRUE(w->isTicked(1)) << "the refused invoice stays ticked";
-    for (int row = 2; row <= w->CandidateCount(); ++row)
+    EXPECT_TRUE(w->isTicked(2)) << "the invoice after it stays ticked";
+    for (int row = 3; row <= w->CandidateCount(); ++row)
         EXPECT_FALSE(w->isTicked(row)) << row;
 }
 
@@ -707,6 +709,167 @@ TEST_F(TaxPrintTest, ASecondPressWhileARunYieldsStartsNothing)
     ASSERT_EQ(1, printedFiles().size());
     EXPECT_EQ(4, printed().pages);
     EXPECT_TRUE(w->btnPrint->isEnabled());
+}
+
+// Two desks issue the same candidates at once: desk B, on connections of its own to the register
+// and the year file, issues them after desk A listed them with 전체선택. A's run finds the first
+// already issued: one message, nothing more recorded or printed, and the run stops there. A's list is
+// read again and shows what is stored, and 전체선택 is ticked only over a list that is all ticked.
+TEST_F(TaxPrintTest, AnotherDeskIssuingTheSameCandidatesStopsTheRunAtItsFirstRefusal)
+{
+    struct Case
+    {
+        const char* what;
+        QList<int> issuedByB; // rows of A's list
+        QStringList issuedByA; // buyers
+        int pages;
+        QStringList left; // buyers listed after the run, all ticked
+    };
+    const Case cases[] = {
+        { "every candidate", { 1, 2, 3, 4 }, {}, 0, {} },
+        { "the second candidate", { 2 }, { "1" }, 1, { "4", "99" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execTax({ QStringLiteral("DELETE FROM 세금계산서"), QStringLiteral("DELETE FROM TaxLink") });
+        exec({ QStringLiteral("UPDATE Trade SET Tax = 0"),
+            QStringLiteral("INSERT OR IGNORE INTO Customer (Code, Section, C_Name) VALUES (99, 0, '없는고객')") });
+        for (const QString& f : printedFiles())
+            QFile::remove(QDir(pdfFolder).filePath(f));
+        FrmTax* w = open();
+        ASSERT_EQ(4, w->CandidateCount());
+        w->ChkAll->click();
+
+        const QList<TaxCandidate> atB = candidates(march(TaxGrouping::ByUnitPrice));
+        QStringList byB;
+        for (int row : c.issuedByB) {
+            const int cuCode = w->grdList->cellText(FrmTax::ColCuCode, row).toInt();
+            const TaxCandidate* t = find(atB, cuCode, w->grdList->cellValue(FrmTax::ColCost, row).value_or(0));
+            ASSERT_TRUE(t) << row;
+            ASSERT_TRUE(record(march(TaxGrouping::ByUnitPrice), *t)) << reg->lastError().description.toStdString();
+            byB << QString::number(cuCode);
+        }
+        {
+            ScriptedResponder boxes;
+            boxes.expectContains(QStringLiteral("세금계산서 내역을 저장하는 중 오류가 발생했습니다."));
+            print(w);
+            EXPECT_EQ(1, boxes.requests().size()) << boxes.shown().join(QStringLiteral(" / ")).toStdString();
+        }
+        EXPECT_EQ(byB + c.issuedByA,
+            rowsOf(taxPath, QStringLiteral("SELECT CuCode FROM 세금계산서 ORDER BY SeqNum")));
+        EXPECT_EQ(c.pages ? 1 : 0, printedFiles().size());
+        if (c.pages) {
+            EXPECT_EQ(c.pages, printed().pages);
+        }
+        QStringList left;
+        for (int row = 1; row <= w->CandidateCount(); ++row) {
+            left << w->grdList->cellText(FrmTax::ColCuCode, row);
+            EXPECT_TRUE(w->isTicked(row)) << row;
+        }
+        EXPECT_EQ(c.left, left);
+        EXPECT_EQ(!c.left.isEmpty(), w->ChkAll->isChecked()) << "전체선택 over what the list shows";
+        ui::Forms::unload<FrmTax>();
+    }
+}
+
+// Every figure of the invoice at the largest values its column holds, re-issued from the register:
+// each stands whole inside its field of the item line, right-aligned at the field's end and set
+// smaller when wider; the digit boxes hold the supply amount and the tax, and the total line their sum.
+// A tax with more digits than its boxes refuses its invoice with a message naming the buyer and the
+// figure, nothing of it is printed, and the run stops there.
+TEST_F(TaxPrintTest, EveryFigureWholeInItsFieldOrTheInvoiceRefused)
+{
+    enum Field { Quant, Cost, Supply, Vat };
+    struct Case
+    {
+        const char* what;
+        const char* set; // columns of the register row
+        Field field;
+        const char* shown; // on the item line; "" when the invoice is refused
+    };
+    const Case cases[] = {
+        { "most litres", "Quant = 99999999.99", Quant, "100,000,000" },
+        { "most litres back", "Quant = -99999999.99", Quant, "-100,000,000" },
+        { "highest price", "Cost = 2147483647", Cost, "2,147,483,647.00" },
+        { "lowest price", "Cost = -2147483647", Cost, "-2,147,483,647.00" },
+        { "highest supply", "SaleKum = 2147483647", Supply, "2,147,483,647" },
+        { "lowest supply", "SaleKum = -2147483648", Supply, "-2,147,483,648" },
+        { "highest tax", "VatKum = 2147483647", Vat, "2,147,483,647" },
+        { "lowest tax included", "VatKum = -195225786", Vat, "-195,225,786" },
+        { "lowest tax", "VatKum = -2147483648", Vat, "" },
+    };
+    const int fields[][2] = { { 51, 10 }, { 61, 14 }, { 77, 14 }, { 96, 11 } };
+    const int L = 1, top = 1;
+    const auto fieldText = [&](const PdfText& t, int page, int copy, int column, int width, double* right) {
+        const double from = columnX(L, column, 10);
+        const double to = columnX(L, column + width, 10);
+        constexpr double kSlack = 0.02;
+        const double y = lineY(top, 18 + 35 * copy);
+        QString text;
+        for (const PdfWord& w : t.words) {
+            if (w.page != page || w.top < y - kLineTolerance || w.top > y + 0.1) continue;
+            if (w.right <= from + kSlack || w.left >= to - kSlack) continue;
+            if (w.left < from - kSlack || w.right > to + kSlack) return QStringLiteral("<%1 reaches out of its field>").arg(w.text);
+            text += w.text;
+            *right = w.right;
+        }
+        return text;
+    };
+    // One invoice a case, re-issued in one run; the refused one comes last, so the run stops there.
+    QStringList statements;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString serial = QStringLiteral("2603-%1").arg(i + 1, 3, 10, QChar(u'0'));
+        statements << QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, "
+                                     "SaleKum, VatKum, SumKum, DealList, Cost, Quant) VALUES (0, '%1', '2026-03-20', "
+                                     "'2026-03-01', 1, '가나상회', 100000, 10000, 110000, '등유', 1000, 110)")
+                          .arg(serial)
+                   << QStringLiteral("UPDATE 세금계산서 SET %1 WHERE SeqNum = '%2'").arg(QString::fromUtf8(cases[i].set), serial);
+    }
+    execTax(statements);
+    FrmTax* w = open();
+    w->tabSection->setCurrentIndex(1);
+    ASSERT_EQ(int(std::size(cases)), w->RegisterCount());
+    w->ChkAll->click();
+    {
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("숫자가 칸에 다 들어가지 않아 세금계산서를 발행하지 않았습니다.\r\n"
+                                    "매출처 : 1 가나상회\r\n세액 : -2147483648"),
+            AppTitle);
+        print(w);
+        EXPECT_EQ(1, boxes.requests().size());
+    }
+    const int refused = int(std::size(cases));
+    EXPECT_TRUE(w->isTicked(refused)) << "the refused invoice stays ticked";
+    EXPECT_FALSE(w->ChkAll->isChecked());
+    const PdfText t = printed();
+    ASSERT_EQ(refused - 1, t.pages) << "every invoice before the refused one, and nothing of it";
+    const QStringList amounts = rowsOf(taxPath, QStringLiteral("SELECT SaleKum, VatKum FROM 세금계산서 ORDER BY SeqNum"));
+    for (int page = 1; page < refused; ++page) {
+        const Case& c = cases[page - 1];
+        SCOPED_TRACE(c.what);
+        const qint64 supply = amounts[page - 1].section(u'|', 0, 0).toLongLong();
+        const qint64 vat = amounts[page - 1].section(u'|', 1, 1).toLongLong();
+        for (int copy = 0; copy < 2; ++copy) {
+            SCOPED_TRACE(copy);
+            double right = 0;
+            EXPECT_EQ(QString::fromUtf8(c.shown), fieldText(t, page, copy, fields[c.field][0], fields[c.field][1], &right));
+            EXPECT_NEAR(columnX(L, fields[c.field][0] + fields[c.field][1], 10), right, kColumnTolerance * 10 / 144.0);
+            for (const auto& f : fields) {
+                const QString other = fieldText(t, page, copy, f[0], f[1], &right);
+                EXPECT_TRUE(!other.isEmpty() && !other.startsWith(u'<')) << other.toStdString();
+            }
+            // The item line, the boxes and the total line agree.
+            EXPECT_EQ(QLocale(QLocale::English).toString(supply), fieldText(t, page, copy, 77, 14, &right));
+            EXPECT_EQ(QLocale(QLocale::English).toString(vat), fieldText(t, page, copy, 96, 11, &right));
+            const QString supplyDigits = QString::number(supply);
+            expectBoxes(t, page, copy, L, top, 11 - int(supplyDigits.size()), supplyDigits);
+            const QString vatDigits = QString::number(vat);
+            expectBoxes(t, page, copy, L, top, 21 - int(vatDigits.size()), vatDigits);
+            const int blanks = std::max(0, 11 - int(supplyDigits.size()));
+            expectColumn(t, page, copy, L, top, 29, 14, 10,
+                QString(blanks, u'*') + QLocale(QLocale::English).toString(supply + vat));
+        }
+    }
 }
 
 } // namespace tax_print_test

@@ -330,6 +330,32 @@ bool LinePrinter::fitsWithin(const QString& text, double width, double smallest,
     return fit(text, width, smallest, std::max(lines, 1)).whole;
 }
 
+bool LinePrinter::printFigure(const QString& text, double width, double smallest)
+{
+    const QString figure = text.trimmed();
+    const Fitted fitted = fit(figure, width, smallest, 1);
+    if (!fitted.whole) return false;
+    const double dpi = deviceDpi();
+    const double size = m_fontSize;
+    const double x = m_x;
+    const double y = m_y;
+    const double ascent = metrics().ascent();
+    if (fitted.points != size) setFontSize(fitted.points);
+    m_y += (ascent - metrics().ascent()) / dpi;
+    const double end = x + toInches(width);
+    m_x = end - metrics().horizontalAdvance(figure) / dpi;
+    print(figure);
+    if (fitted.points != size) setFontSize(size);
+    m_x = end;
+    m_y = y;
+    return true;
+}
+
+bool LinePrinter::figureFits(const QString& text, double width, double smallest) const
+{
+    return fit(text.trimmed(), width, smallest, 1).whole;
+}
+
 double LinePrinter::pageWidth() const
 {
     if (m_device) return fromInches(m_device->width() / deviceDpi());

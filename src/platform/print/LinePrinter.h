@@ -107,6 +107,13 @@ public:
     void printWithin(const QString& text, double width, double smallest, int lines = 1);
     // Whether printWithin prints the whole text.
     bool fitsWithin(const QString& text, double width, double smallest, int lines = 1) const;
+    // Prints a figure right-aligned in the field `width` wide (current unit) that begins at the
+    // position: one too wide is set smaller on the same baseline, down to `smallest` points. A figure
+    // is never cut: false, with nothing printed, when even that size cannot hold it. The font in
+    // effect stays; the position ends at the field's end.
+    bool printFigure(const QString& text, double width, double smallest);
+    // Whether printFigure prints the figure.
+    bool figureFits(const QString& text, double width, double smallest) const;
     // The width of the paper's printable area in the current unit (A4 before a job has begun).
     double pageWidth() const;
 

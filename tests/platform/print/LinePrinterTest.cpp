@@ -138,6 +138,68 @@ TEST_F(LinePrinterTest, AColumnAlreadyPassedMovesToTheNextLine)
     EXPECT_NEAR(after.left, column(9.75), kColumnTolerance * column(9.75));
 }
 
+// A figure stands right-aligned in its field: one that fits at the size in effect as it is, a wider
+// one set smaller on the same baseline down to the smallest size, whole, never cut; one that not even
+// the smallest size holds is not printed at all and the printer says so. The position ends at the
+// field's end either way it prints.
+TEST_F(LinePrinterTest, AFigureIsSetSmallerInItsFieldAndNeverCut)
+{
+    struct Case
+    {
+        const char* figure;
+        int columns;
+        bool prints;
+        bool smaller;
+    };
+    const Case cases[] = { { "12", 7, true, false }, { "1,379,311", 9, true, false }, { "1,379,311", 7, true, true },
+        { "-2,147,483,648,000,000", 15, true, true }, { "-100,000,000,000,000,000", 7, false, false } };
+    m_printer.setFontSize(10);
+    int line = 2;
+    for (const Case& c : cases) {
+        m_printer.setCurrentY(line / 6.0);
+        m_printer.tab(5);
+        const double width = c.columns * m_printer.columnWidth();
+        EXPECT_EQ(c.prints, m_printer.figureFits(QString::fromUtf8(c.figure), width, 6)) << c.figure;
+        EXPECT_EQ(c.prints, m_printer.printFigure(QString::fromUtf8(c.figure), width, 6)) << c.figure;
+        if (c.prints) {
+            EXPECT_NEAR(m_printer.currentX(), (4 + c.columns) * m_printer.columnWidth(), 1e-9) << c.figure;
+        }
+        EXPECT_EQ(10, m_printer.fontSize()) << "the font in effect stays";
+        m_printer.endLine();
+        line += 2;
+    }
+    m_printer.setCurrentY(0);
+    m_printer.print(QStringLiteral("10pt"));
+    const PdfText text = printed();
+    const PdfWord reference = only(text, QStringLiteral("10pt"));
+    line = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure);
+        line += 2;
+        QList<PdfWord> found = text.find(QString::fromUtf8(c.figure));
+        found.removeIf([&](const PdfWord& w) { return std::abs(w.top - line / 6.0) > 0.1; });
+        if (!c.prints) {
+            EXPECT_TRUE(found.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(1, found.size());
+        const PdfWord& w = found[0];
+        EXPECT_NEAR(w.right, (4 + c.columns) * column(10), kColumnTolerance * column(10));
+        EXPECT_GE(w.left, 4 * column(10) - 0.01);
+        const double height = (w.bottom - w.top) / (reference.bottom - reference.top);
+        if (c.smaller) {
+            EXPECT_LT(height, 0.99);
+            EXPECT_GE(height, 0.6 - 0.01);
+        } else {
+            EXPECT_NEAR(height, 1.0, 0.01);
+            EXPECT_NEAR(w.top, line / 6.0, kLineTolerance);
+        }
+        // Within the line a full-size figure takes.
+        EXPECT_GE(w.top, line / 6.0 - kLineTolerance);
+        EXPECT_LE(w.bottom, line / 6.0 + reference.bottom - reference.top + kLineTolerance);
+    }
+}
+
 TEST_F(LinePrinterTest, BlanksMoveThePositionAndNeverReachThePage)
 {
     m_printer.setCurrentY(1.0);
