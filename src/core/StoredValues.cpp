@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "platform/dao/Database.h"
+#include "platform/text/Format.h"
 #include "platform/text/TypedFigure.h"
 #include "platform/ui/MessageService.h"
 
@@ -310,6 +311,17 @@ std::optional<double> StoredFigure(const QVariant& value)
     default:
         return std::nullopt;
     }
+}
+
+double StoredNumber(const QVariant& value)
+{
+    return StoredFigure(value).value_or(0.0);
+}
+
+qint64 StoredWhole(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) return value.toLongLong();
+    return text::roundHalfEven(StoredNumber(value));
 }
 
 std::optional<QString> PlainStoredDate(const QString& text)

@@ -21,6 +21,11 @@ std::optional<QVariant> PlainStoredNumber(const QString& text, bool whole, qint6
 // and for a text that says no plain number.
 std::optional<double> StoredFigure(const QVariant& value);
 
+// The same where a window shows or computes with the figure: 0 for Null and for a text that says no
+// plain number (the start-up names such a row); a whole-number column's figure rounded half to even.
+double StoredNumber(const QVariant& value);
+qint64 StoredWhole(const QVariant& value);
+
 // A stored date read as "YYYY-MM-DD": "2026/12/01", "2026.12.01", "20261201", "2026-1-5", a date
 // with a midnight time; day and month in either order ("15.01.2026") only when the text is one day
 // whichever way it is read. Nothing when no single day is meant ("05.01.2026", "2026-02-30").

@@ -10,6 +10,8 @@
 #include "core/StoredValues.h"
 #include "customers/BalanceCheck.h"
 #include "customers/FrmClient.h"
+#include "ledger/LedgerBook.h"
+#include "ledger/LedgerQueries.h"
 #include "ledger/YearEnd.h"
 #include "ledger/frmTrade.h"
 #include "platform/grid/Grid.h"
@@ -361,6 +363,15 @@ TEST_F(StoredValuesTest, AWindowReadsAStoredFigureAsThePassWouldWhetherOrNotItRa
             quantities << w->grdList->cellText(ColQuantity, row);
     ui::Forms::unload<frmTrade>();
     EXPECT_EQ(quantities, QStringList { text::formatQuantity(1200) });
+
+    // The other readers of a single stored figure: the entry's balance panel, a ledger row as a
+    // write reads it back.
+    EXPECT_EQ(CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral).TotNoPay, 21000);
+    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, QStringLiteral("6"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Quantity, 1200.0);
+    EXPECT_EQ(row->Cost, 1000.0);
+    EXPECT_EQ(row->SaleAll, 1200);
 }
 
 // The re-carry reads last year's file as it is, which no start may have put in form: a balance there
