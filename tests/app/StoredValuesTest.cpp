@@ -301,10 +301,18 @@ TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedOnceAndLeft)
     EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 4")), QStringList { "약 1200" });
     EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "1" });
 
-    // Told once: the next start shows nothing and changes no byte.
+    // Told once: the next start shows nothing and changes no byte, nor does the sales entry as the
+    // operator goes from month to month (any box would fail the test).
     {
         const QByteArray before = fileBytes(yearPath());
         ASSERT_TRUE(startUp());
+        frmTrade* w = ui::Forms::get<frmTrade>();
+        w->InitForm(SectionSale);
+        for (const char* month : { "12", "01", "02" }) {
+            w->CmbMM->setCurrentText(QString::fromLatin1(month));
+            w->CmbMM_Click();
+        }
+        ui::Forms::unload<frmTrade>();
         restart();
         EXPECT_TRUE(fileBytes(yearPath()) == before);
     }
