@@ -6,9 +6,11 @@
 #include "core/Global.h"
 #include "core/PostCodeRebuild.h"
 #include "app/Startup.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
 
+#include <QDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -63,6 +65,35 @@ void BM_StartUpBigVsSmallDealer(benchmark::State& state)
     state.counters["ratio"] = bigMs / smallMs;
 }
 BENCHMARK(BM_StartUpBigVsSmallDealer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
+
+// A big dealer's file holding one value no reading makes plain (a day and month that read either
+// way): the first start names it and marks the file, so the starts measured read none of the
+// 1,000,000 ledger rows again and show no box. Beside it, the same starts on the file without it.
+void BM_StartUpAfterAValueWasNamed(benchmark::State& state)
+{
+    bench::AppFolder named, clean;
+    bench::copyInBigDealer(named);
+    bench::copyInBigDealer(clean);
+    {
+        DbPtr db = dao::Database::open(QDir(named.dbFolder()).filePath(QStringLiteral("OIL2026.MDB")));
+        db->execute(QStringLiteral("UPDATE Trade SET DealDate = '05.01.2026' WHERE Code = (SELECT max(Code) FROM Trade)"));
+    }
+    startUpMs(named); // names the row and marks the file
+    startUpMs(clean);
+    double namedMs = 0, cleanMs = 0;
+    for (auto _ : state) {
+        const double c = startUpMs(clean);
+        const double n = startUpMs(named);
+        cleanMs += c;
+        namedMs += n;
+        state.SetIterationTime((c + n) / 1000.0);
+    }
+    const double n = double(state.iterations());
+    state.counters["named_ms"] = namedMs / n;
+    state.counters["clean_ms"] = cleanMs / n;
+    state.counters["ratio"] = namedMs / cleanMs;
+}
+BENCHMARK(BM_StartUpAfterAValueWasNamed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 // The first start on a big dealer's file written before the planner's statistics were kept: the
 // start-up measures them once (a sample of each index), and the next starts find them.

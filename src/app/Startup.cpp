@@ -9,7 +9,6 @@
 #include "core/PrintOptions.h"
 #include "core/RestoreSwap.h"
 #include "core/SchemaUpgrade.h"
-#include "core/StoredValues.h"
 #include "core/FrmInitMsg.h"
 #include "app/frmMain.h"
 #include "core/SingleRow.h"
@@ -139,7 +138,7 @@ void InitPathsAndYearDB()
 
     loadShopOptions();
     // A layout that could not be brought up to date would break every window that reads it.
-    if (!UpgradeCustomerLayout() || !UpgradeChargeLayout()) EndProgram();
+    if (!UpgradeYearFile(ActiveDB)) EndProgram();
     loadCompanyName();
 }
 
@@ -161,9 +160,6 @@ void StartUp(const QString& appPath)
     InitPathsAndYearDB();
     if (!exists(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")))) CreateTaxDB();
     UpgradeSchemas();
-    // Before the opening balances: they are computed from the figures this puts in form.
-    UpgradeStoredValues(ActiveDB);
-    UpgradeCustomerBalance();
     SetDateFormat(0);
     CheckPostCodeUpgrade();
 }

@@ -1,6 +1,7 @@
 #include "core/SchemaUpgrade.h"
 
 #include "core/ModCommon.h"
+#include "core/StoredValues.h"
 #include "core/TextHelpers.h"
 #include "core/modDao.h"
 #include "platform/dao/Statistics.h"
@@ -19,36 +20,6 @@ dao::FieldDef textField(const QString& name, int size, bool allowZeroLength = tr
     return f;
 }
 
-// From the table's definition: reading its rows to count them would make every start pay for the
-// dealer's whole customer list and ledger.
-int columnCount(const QString& table)
-{
-    if (!ActiveDB || !ActiveDB->isOpen()) return -1;
-    const auto fields = ActiveDB->fields(table);
-    return fields ? int(fields->size()) : -1;
-}
-
-// Runs a layout change as one: a step that fails leaves the file exactly as it was.
-bool runAll(const DbPtr& db, const QStringList& statements, const QString& what)
-{
-    dao::Error failure;
-    {
-        dao::Transaction tx(*db);
-        for (const QString& sql : statements) {
-            if (db->execute(sql) < 0 || db->lastError().isSet()) {
-                failure = db->lastError();
-                break;
-            }
-        }
-        if (!failure.isSet() && tx.commit()) return true;
-        if (!failure.isSet()) failure = db->lastError();
-    } // rolled back here
-    ShowError(QStringLiteral("%1 자료 구조를 바꾸지 못했습니다.\r\n%2\r\n%3 (%4)")
-                  .arg(what, db->path(), failure.description)
-                  .arg(failure.number));
-    return false;
-}
-
 bool hasColumn(const DbPtr& db, const QString& table, const QString& column, bool caseSensitive)
 {
     const auto fields = db->fields(table);
@@ -59,31 +30,6 @@ bool hasColumn(const DbPtr& db, const QString& table, const QString& column, boo
 }
 
 } // namespace
-
-bool UpgradeCustomerLayout()
-{
-    if (columnCount(QStringLiteral("customer")) != 16) return true;
-    // The business condition and item are dropped and made anew, empty, at their new width.
-    return runAll(ActiveDB,
-                  { QStringLiteral("ALTER TABLE customer DROP COLUMN birthday"),
-                    QStringLiteral("ALTER TABLE customer DROP COLUMN regist"),
-                    QStringLiteral("ALTER TABLE customer ADD COLUMN ") + dao::columnSql(textField("BirthDay", 20)),
-                    QStringLiteral("ALTER TABLE customer ADD COLUMN ") + dao::columnSql(textField("Regist", 20)),
-                    QStringLiteral("ALTER TABLE customer ADD COLUMN ") + dao::columnSql(textField("sa_number", 20)) },
-                  QStringLiteral("고객"));
-}
-
-bool UpgradeChargeLayout()
-{
-    if (columnCount(QStringLiteral("charge")) != 11) return true;
-    // The old company links cannot be read in the new form, so every ledger row loses its staff link.
-    return runAll(ActiveDB,
-                  { QStringLiteral("UPDATE trade SET CCode = -1, Charge = ''"),
-                    QStringLiteral("ALTER TABLE charge DROP COLUMN JoinD"),
-                    QStringLiteral("ALTER TABLE charge ADD COLUMN ") + dao::columnSql(textField("JoinD", 30)),
-                    QStringLiteral("ALTER TABLE charge ADD COLUMN ") + dao::columnSql(textField("Version", 10)) },
-                  QStringLiteral("배달자"));
-}
 
 bool EnsureTaxLinkTable(const DbPtr& tax)
 {
@@ -134,27 +80,6 @@ void UpgradeSchemas()
         DAO_CloseObj(tax);
     }
 
-    // The year file of today's year, on a connection of its own.
-    DbPtr year;
-    const QString path = JoinPath(DBFolder, QStringLiteral("oil%1.mdb").arg(shell::today().year()));
-    if (!OpenDatabaseChecked(year, path, false)) return;
-    QStringList steps;
-    if (!hasColumn(year, QStringLiteral("Trade"), QStringLiteral("Tax"), false)) {
-        dao::FieldDef tax;
-        tax.name = QStringLiteral("Tax");
-        tax.type = dao::TypeLong;
-        tax.defaultValue = 0;
-        steps << QStringLiteral("ALTER TABLE Trade ADD COLUMN ") + dao::columnSql(tax)
-              << QStringLiteral("UPDATE Trade SET Tax = 0");
-    }
-    for (const QString& table : { QStringLiteral("Customer"), QStringLiteral("Trade") }) {
-        if (hasColumn(year, table, QStringLiteral("Tel_Home2"), false)) continue;
-        for (const QString& column : { QStringLiteral("Tel_Home2"), QStringLiteral("Tel_Home3"), QStringLiteral("Tel_Home4") })
-            steps << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, dao::columnSql(textField(column, 14)));
-    }
-    const bool changed = !steps.isEmpty() && runAll(year, steps, QStringLiteral("거래"));
-    RefreshStatisticsIfDue(year, changed);
-    DAO_CloseObj(year);
 }
 
 namespace {
@@ -162,8 +87,10 @@ namespace {
 // Opening balance = running balance less what the year's rows did to it, by the balance rule the
 // register's check applies: the goods lines added SaleAll - Collect, the payments took Collect + DC
 // off; a Null counts as 0. Computed so, a check right after the upgrade finds every balance right.
-// Customers whose balance the column cannot hold keep 0 and are named in `named`.
-bool computeOpeningBalances(const DbPtr& db, QStringList* named)
+// Customers whose balance the column cannot hold keep 0 and are named in `named`; so do, unnamed
+// here, those with a figure the start-up's pass named (text the engine would read as another number).
+// `quiet`: a failure is left to the caller to tell.
+bool computeOpeningBalances(const DbPtr& db, QStringList* named, bool quiet = false)
 {
     const QString balance = QStringLiteral(
         "(ifnull(TotNoPay, 0)"
@@ -171,21 +98,29 @@ bool computeOpeningBalances(const DbPtr& db, QStringList* named)
         " WHERE t.Section < 2 AND t.CuCode = Customer.Code), 0)"
         " + ifnull((SELECT Sum(ifnull(t.Collect, 0) + ifnull(t.DC, 0)) FROM Trade t"
         " WHERE t.Section = 5 AND t.CuCode = Customer.Code), 0))");
-    const QString fits = QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(balance);
-    const QString tooLarge = QStringLiteral("SELECT Code, C_Name FROM Customer WHERE NOT (%1) ORDER BY Code").arg(fits);
+    const QString readable = QStringLiteral(
+        "typeof(TotNoPay) <> 'text' AND NOT EXISTS (SELECT 1 FROM Trade t WHERE t.CuCode = Customer.Code"
+        " AND 'text' IN (typeof(t.SaleAll), typeof(t.Collect), typeof(t.DC), typeof(t.Section)))");
+    const QString fits = QStringLiteral("%1 AND %2 BETWEEN -2147483648 AND 2147483647").arg(readable, balance);
+    const QString tooLarge
+        = QStringLiteral("SELECT Code, C_Name FROM Customer WHERE %1 AND NOT (%2) ORDER BY Code").arg(readable, fits);
     const QString update = QStringLiteral("UPDATE Customer SET BaseNoPay = %1 WHERE %1 <> 0 AND %2").arg(balance, fits);
     if (!db || !db->isOpen()) {
         ShowError(QStringLiteral("Data Base MDB가 선언되지 않았습니다.\r") + update, QStringLiteral("MDB 오류"));
         return false;
     }
     RsPtr rs;
-    if (!OpenRecordsetChecked(db, rs, tooLarge)) return false;
+    if (quiet) {
+        rs = db->openSnapshot(tooLarge);
+        if (!rs) return false;
+    } else if (!OpenRecordsetChecked(db, rs, tooLarge))
+        return false;
     for (; !rs->eof(); rs->moveNext())
         *named << QStringLiteral("%1  %2").arg(rs->value(0).toString(), NullToStr(rs->value(1)));
     DAO_CloseObj(rs);
     // One statement: every other customer gets its balance, or none does.
     if (db->execute(update) < 0 || db->lastError().isSet()) {
-        if (!ShowPlainRefusal(db->lastError()))
+        if (!quiet && !ShowPlainRefusal(db->lastError()))
             ShowError(db->lastError().description + QStringLiteral("\r") + update, QStringLiteral("ERROR"));
         return false;
     }
@@ -203,37 +138,175 @@ void tellTooLarge(const QStringList& named)
 
 } // namespace
 
-void UpgradeCustomerBalance()
-{
-    DAO_EditField(ActiveDB, QStringLiteral("customer"), QStringLiteral("bnote"), 200, true, false, -1);
-
-    // The column and the balances computed into it are one step: once the column exists the
-    // computation never runs again, so a start killed between the two would leave every opening
-    // balance 0 for good. A computation that fails keeps the column (every window that reads
-    // customers needs it) with 0 in it, as the customers it names.
-    if (!ActiveDB || !ActiveDB->isOpen()
-        || hasColumn(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), false))
-        return;
-    QStringList named;
-    {
-        dao::Transaction tx(*ActiveDB);
-        if (!DAO_AddField(ActiveDB, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), dao::TypeLong, 0, false,
-                QStringLiteral("UPDATE Customer SET BaseNoPay = 0")))
-            return;
-        {
-            dao::Transaction computed(*ActiveDB);
-            if (computeOpeningBalances(ActiveDB, &named)) computed.commit();
-        }
-        // A commit that fails (another copy holding the file) takes the column back with it.
-        if (!tx.commit()) return;
-    }
-    tellTooLarge(named);
-}
-
 bool RecomputeOpeningBalance(const DbPtr& db)
 {
     QStringList named;
     if (!computeOpeningBalances(db, &named)) return false;
     tellTooLarge(named);
+    return true;
+}
+
+namespace {
+
+// The year file's columns as this version has them; each step is due while the file lacks it.
+int columnCount(dao::Database& db, const QString& table)
+{
+    const auto fields = db.fields(table);
+    return fields ? int(fields->size()) : -1;
+}
+
+bool run(dao::Database& db, const QString& sql)
+{
+    return db.execute(sql) >= 0 && !db.lastError().isSet();
+}
+
+QString addColumn(const QString& table, const dao::FieldDef& f)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, dao::columnSql(f));
+}
+
+bool customerLayoutDue(dao::Database& db) { return columnCount(db, QStringLiteral("customer")) == 16; }
+bool chargeLayoutDue(dao::Database& db) { return columnCount(db, QStringLiteral("charge")) == 11; }
+bool taxDue(const DbPtr& db) { return !hasColumn(db, QStringLiteral("Trade"), QStringLiteral("Tax"), false); }
+bool telDue(const DbPtr& db, const QString& table) { return !hasColumn(db, table, QStringLiteral("Tel_Home2"), false); }
+bool noteDue(const DbPtr& db)
+{
+    const auto fields = db->fields(QStringLiteral("customer"));
+    if (!fields) return false;
+    for (const dao::FieldDef& f : *fields)
+        if (f.name.compare(QStringLiteral("bnote"), Qt::CaseInsensitive) == 0) return f.size != 200;
+    return false;
+}
+bool openingDue(const DbPtr& db) { return !hasColumn(db, QStringLiteral("Customer"), QStringLiteral("BaseNoPay"), false); }
+
+bool layoutDue(const DbPtr& db)
+{
+    return customerLayoutDue(*db) || chargeLayoutDue(*db) || taxDue(db) || telDue(db, QStringLiteral("Customer"))
+        || telDue(db, QStringLiteral("Trade")) || noteDue(db) || openingDue(db);
+}
+
+// The layout steps, inside the caller's transaction. The rows' values are checked where the program
+// writes them; here a value the pass named and left must not stop the file from coming to its
+// layout (adding a checked column has the engine check every row of the table anew).
+bool upgradeLayout(const DbPtr& db, QStringList* tooLarge)
+{
+    dao::Database& d = *db;
+    if (customerLayoutDue(d)) {
+        // The business condition and item are dropped and made anew, empty, at their new width.
+        for (const QString& sql : { QStringLiteral("ALTER TABLE customer DROP COLUMN birthday"),
+                 QStringLiteral("ALTER TABLE customer DROP COLUMN regist"),
+                 addColumn(QStringLiteral("customer"), textField("BirthDay", 20)),
+                 addColumn(QStringLiteral("customer"), textField("Regist", 20)),
+                 addColumn(QStringLiteral("customer"), textField("sa_number", 20)) })
+            if (!run(d, sql)) return false;
+    }
+    if (chargeLayoutDue(d)) {
+        // The old company links cannot be read in the new form, so every ledger row loses its staff link.
+        for (const QString& sql : { QStringLiteral("UPDATE trade SET CCode = -1, Charge = ''"),
+                 QStringLiteral("ALTER TABLE charge DROP COLUMN JoinD"),
+                 addColumn(QStringLiteral("charge"), textField("JoinD", 30)),
+                 addColumn(QStringLiteral("charge"), textField("Version", 10)) })
+            if (!run(d, sql)) return false;
+    }
+    if (taxDue(db)) {
+        dao::FieldDef tax;
+        tax.name = QStringLiteral("Tax");
+        tax.type = dao::TypeLong;
+        tax.defaultValue = 0;
+        if (!run(d, addColumn(QStringLiteral("Trade"), tax)) || !run(d, QStringLiteral("UPDATE Trade SET Tax = 0")))
+            return false;
+    }
+    for (const QString& table : { QStringLiteral("Customer"), QStringLiteral("Trade") }) {
+        if (!telDue(db, table)) continue;
+        for (const char* column : { "Tel_Home2", "Tel_Home3", "Tel_Home4" })
+            if (!run(d, addColumn(table, textField(QString::fromLatin1(column), 14)))) return false;
+    }
+    if (noteDue(db)) {
+        DAO_EditField(db, QStringLiteral("customer"), QStringLiteral("bnote"), 200, true, false, -1);
+        if (noteDue(db) || d.lastError().isSet()) return false;
+    }
+    if (openingDue(db)) {
+        // The column and the balances computed into it are one step with the rest: once the column
+        // exists the computation never runs again.
+        dao::FieldDef base;
+        base.name = QStringLiteral("BaseNoPay");
+        base.type = dao::TypeLong;
+        if (!run(d, addColumn(QStringLiteral("Customer"), base)) || !run(d, QStringLiteral("UPDATE Customer SET BaseNoPay = 0"))
+            || !computeOpeningBalances(db, tooLarge, true))
+            return false;
+    }
+    return true;
+}
+
+// Checks are off for the step's statements only, whatever way it ends.
+class ChecksOff
+{
+public:
+    explicit ChecksOff(dao::Database& db) : m_db(db) { m_db.execute(QStringLiteral("PRAGMA ignore_check_constraints = ON")); }
+    ~ChecksOff() { m_db.execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF")); }
+    ChecksOff(const ChecksOff&) = delete;
+    ChecksOff& operator=(const ChecksOff&) = delete;
+
+private:
+    dao::Database& m_db;
+};
+
+QString reasonOf(const dao::Error& e)
+{
+    switch (e.number) {
+    case dao::ErrCurrentlyLocked:
+    case dao::ErrExclusivelyLocked:
+        return QStringLiteral("다른 곳에서 이 파일을 쓰고 있습니다. 그 작업이 끝난 뒤 다시 시작하십시오.");
+    case dao::ErrFileReadOnly:
+        return QStringLiteral("읽기 전용 파일이라 바꿀 수 없습니다.");
+    case dao::ErrDiskFull:
+    case dao::ErrDamaged:
+        return e.description;
+    default:
+        return QStringLiteral("파일을 바꾸는 중 오류가 났습니다. (%1)").arg(e.number);
+    }
+}
+
+} // namespace
+
+bool UpgradeYearFile(const DbPtr& db)
+{
+    if (!db || !db->isOpen()) return false;
+    const bool layout = layoutDue(db);
+    if (!layout && (!StoredValuesDue(*db) || db->isReadOnly())) {
+        ForgetChangedUnclearValues(*db);
+        RefreshStatisticsIfDue(db, false);
+        return true;
+    }
+    QStringList named, tooLarge;
+    bool ok = false;
+    dao::Error failure;
+    {
+        dao::Transaction tx(*db);
+        ok = tx.isActive();
+        // Another copy may have done it while this one waited for the file.
+        if (ok && (layoutDue(db) || StoredValuesDue(*db))) {
+            const ChecksOff checksOff(*db);
+            // The values first: the opening balances are computed from the figures this puts in form.
+            ok = PutStoredValuesInForm(*db, &named) && upgradeLayout(db, &tooLarge);
+            if (!ok) failure = db->lastError();
+        }
+        if (ok && !tx.commit()) {
+            ok = false;
+            failure = db->lastError();
+        }
+        if (!ok && !failure.isSet()) failure = db->lastError();
+    } // rolled back here unless committed
+    if (!ok) {
+        ui::showMessage(QStringLiteral("%1\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n%2")
+                            .arg(db->path(), reasonOf(failure)),
+            AppTitle, ui::Buttons::Ok, ui::Icon::Critical);
+        // A file whose values alone wait for the pass is read as the pass would read it; one
+        // without its layout is not worked on.
+        return !layout;
+    }
+    ShowUnclearValues(db->path(), named);
+    tellTooLarge(tooLarge);
+    RefreshStatisticsIfDue(db, layout);
     return true;
 }

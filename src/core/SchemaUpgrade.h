@@ -4,12 +4,16 @@
 
 #include "core/Global.h"
 
-// The older Customer layout (16 columns) and Charge layout (11 columns); false when an upgrade
-// that was due failed (the file is left as it was and the operator has been told).
-bool UpgradeCustomerLayout();
-bool UpgradeChargeLayout();
+// Brings a year file to this version in one step that completes or changes nothing: the values the
+// start-up's pass puts in form (the rest named once, in Korean, by row; none stops the step), then
+// the layout (the older Customer layout of 16 columns and Charge layout of 11, the ledger's Tax and
+// second telephones, the note's width, the opening balances). A file already there costs a look at
+// its header and layout. False when the file lacks its layout and could not be given it (said, the
+// file as it was): the program does not work on it. A file whose values alone could not be put in
+// form (another copy held it) is read as the pass would read it, and true.
+bool UpgradeYearFile(const DbPtr& db);
+// The tax-invoice register's layout.
 void UpgradeSchemas();
-void UpgradeCustomerBalance();
 bool RecomputeOpeningBalance(const DbPtr& db);
 
 // The register's own record of which ledger rows each invoice from the ledger marked (table TaxLink:

@@ -1,20 +1,30 @@
 #include "core/StoredValues.h"
 
+#include "core/DateBoxes.h"
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "platform/dao/Database.h"
+#include "platform/text/Format.h"
+#include "platform/text/TypedFigure.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
 namespace {
 
 // The file's header says the pass is done; 0 in every file made before it existed (the template too).
+// It is set also when rows were named: they are on record in kUnclearTable, and the file is not read
+// through again at every start.
 constexpr int kValuesInOwnForm = 1;
+
+// The rows the pass named, by table, row and column, with the value they held then: a row stays
+// named while it holds that value.
+const QString kUnclearTable = QStringLiteral("UnclearValues");
 
 constexpr qint64 kMin32 = std::numeric_limits<qint32>::min();
 constexpr qint64 kMax32 = std::numeric_limits<qint32>::max();
@@ -77,29 +87,27 @@ const Table kTables[] = {
     { "Oil", "석유", kOilColumns, int(std::size(kOilColumns)), "Name" },
 };
 
-bool isPlainDate(const QString& text)
-{
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return form.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
-}
-
 QString quoted(const QString& s)
 {
     return QStringLiteral("\"%1\"").arg(QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
 }
 
+bool hasColumn(dao::Database& db, const QString& table, const QString& column)
+{
+    const auto fields = db.fields(table);
+    if (!fields) return false;
+    for (const dao::FieldDef& f : *fields)
+        if (f.name.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 // The columns of the table as the file holds them: an older layout may lack some.
-QStringList presentColumns(const DbPtr& db, const Table& t)
+QStringList presentColumns(dao::Database& db, const Table& t)
 {
     QStringList present;
-    const auto fields = db->fields(QString::fromLatin1(t.name));
-    if (!fields) return present;
     for (int i = 0; i < t.count; ++i)
-        for (const dao::FieldDef& f : *fields)
-            if (f.name.compare(QString::fromLatin1(t.columns[i].name), Qt::CaseInsensitive) == 0) {
-                present << QString::fromLatin1(t.columns[i].name);
-                break;
-            }
+        if (hasColumn(db, QString::fromLatin1(t.name), QString::fromLatin1(t.columns[i].name)))
+            present << QString::fromLatin1(t.columns[i].name);
     return present;
 }
 
@@ -110,42 +118,35 @@ const Column& columnOf(const Table& t, const QString& name)
     return t.columns[0];
 }
 
-// What is not in the program's form: a number column holding text, a date column holding anything
-// but "YYYY-MM-DD" text (an empty text is what the program leaves in a date it has not got), a
-// class that is Null.
-QString outOfFormSql(const Table& t, const QString& c)
+bool isClass(const QString& column)
+{
+    return column == QLatin1String("Section") || column == QLatin1String("CuSection");
+}
+
+// An empty text where a value belongs says no more than Null does.
+bool isBlank(const QVariant& v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+// What may not be in the program's form, as a sieve the engine applies so that a file in form costs
+// no reading of its rows here: a number column holding text, a date column holding anything but a
+// day in "YYYY-MM-DD" text (the engine's date() with a shift gives no other text back unchanged, a
+// day past the month's end included; the program's own date test decides on every row found), a class that is missing or text, a goods line without
+// its date.
+QString outOfFormSql(const Table& t, const QString& c, bool goodsLines)
 {
     const Column& col = columnOf(t, c);
     const QString q = quoted(c);
-    if (col.kind == ValueKind::Date)
-        return QStringLiteral("(%1 IS NOT NULL AND %1 <> '' AND (typeof(%1) <> 'text' OR %1 NOT GLOB "
-                              "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'))")
-            .arg(q);
-    if (c == QLatin1String("Section") || c == QLatin1String("CuSection"))
-        return QStringLiteral("(%1 IS NULL OR typeof(%1) = 'text')").arg(q);
+    if (col.kind == ValueKind::Date) {
+        const QString sql = QStringLiteral("(trim(ifnull(%1, '')) <> '' AND (typeof(%1) <> 'text' OR date(%1, '+0 days') IS NOT %1))").arg(q);
+        if (c != QLatin1String("DealDate") || !goodsLines) return sql;
+        return QStringLiteral("(%1 OR (trim(ifnull(%2, '')) = '' AND Section IN (0, 1) AND Reserve = 0))").arg(sql, q);
+    }
+    if (isClass(c)) return QStringLiteral("(%1 IS NULL OR typeof(%1) = 'text')").arg(q);
     // A fraction in a whole-number column is no whole won either.
     if (col.kind == ValueKind::Whole) return QStringLiteral("typeof(%1) IN ('text', 'real')").arg(q);
     return QStringLiteral("typeof(%1) = 'text'").arg(q);
-}
-
-// The order of the file's day/month/year dates, from the dates that can be only one way.
-SlashDateOrder orderOfFile(const DbPtr& db, const QStringList& dateColumns)
-{
-    static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})"));
-    bool monthFirst = false, dayFirst = false;
-    for (const QString& c : dateColumns) {
-        const QString q = quoted(c);
-        db->forEachRow(QStringLiteral("SELECT %1 FROM Trade WHERE typeof(%1) = 'text' AND %1 GLOB '*[0-9]/[0-9]*'").arg(q),
-            {}, [&](const dao::RowView& row) {
-                const auto m = dmy.match(row.text(0));
-                if (!m.hasMatch()) return;
-                const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
-                if (a > 12 && b <= 12) dayFirst = true;
-                if (b > 12 && a <= 12) monthFirst = true;
-            });
-    }
-    if (dayFirst && monthFirst) return SlashDateOrder::Unknown;
-    return dayFirst ? SlashDateOrder::DayFirst : SlashDateOrder::MonthFirst;
 }
 
 struct Change
@@ -154,55 +155,187 @@ struct Change
     QVariant value;
 };
 
-void showFailure(const DbPtr& db, const QString& statement)
+struct Unclear
 {
-    if (ShowPlainRefusal(db->lastError())) return;
-    ShowError(QStringLiteral("자료의 값을 고치지 못했습니다.\r\n%1\r\n%2 (%3)\r\n%4")
-                  .arg(db->path(), db->lastError().description)
-                  .arg(db->lastError().number)
-                  .arg(statement));
+    QString table;
+    qint64 rowid;
+    QString column;
+    QVariant value;
+    QString words;
+};
+
+bool ensureUnclearTable(dao::Database& db)
+{
+    if (db.findTable(kUnclearTable)) return true;
+    return db.execute(QStringLiteral("CREATE TABLE %1 (TableName TEXT NOT NULL, RowKey INTEGER NOT NULL, "
+                                     "ColumnName TEXT NOT NULL, Value, PRIMARY KEY (TableName, RowKey, ColumnName))")
+                          .arg(kUnclearTable))
+        >= 0
+        && !db.lastError().isSet();
+}
+
+// Reads every row the sieve lets through and writes the plain ones in form; the rest are listed.
+bool passOverValues(dao::Database& db, QList<Unclear>* unclear)
+{
+    QHash<qint64, QVariant> classOf; // the customers' classes once they are in form
+    for (const Table& t : kTables) {
+        const QString table = QString::fromLatin1(t.name);
+        if (!db.findTable(table)) continue;
+        const QStringList columns = presentColumns(db, t);
+        if (columns.isEmpty()) continue;
+        const bool trade = table == QLatin1String("Trade");
+        const bool customer = table == QLatin1String("Customer");
+        const bool goodsLines = trade && hasColumn(db, table, QStringLiteral("Section"))
+            && hasColumn(db, table, QStringLiteral("Reserve"));
+        QStringList conditions, selected;
+        for (const QString& c : columns) {
+            conditions << outOfFormSql(t, c, goodsLines);
+            selected << quoted(c);
+        }
+        const QString shown = QString::fromLatin1(t.shown);
+        const QString sql = QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 WHERE %6 ORDER BY rowid")
+                                .arg(hasColumn(db, table, shown) ? quoted(shown) : QStringLiteral("NULL"),
+                                    trade ? QStringLiteral("CuCode") : QStringLiteral("Code"),
+                                    goodsLines ? QStringLiteral("Section IN (0, 1) AND Reserve = 0") : QStringLiteral("0"),
+                                    selected.join(QStringLiteral(", ")), quoted(table),
+                                    conditions.join(QStringLiteral(" OR ")));
+        RsPtr rs = db.openSnapshot(sql);
+        if (!rs) return false;
+        if (trade) {
+            // A ledger row's class follows its counterpart's, read once the customers are done.
+            const bool read = db.forEachRow(QStringLiteral("SELECT Code, Section FROM Customer"), {},
+                [&](const dao::RowView& row) {
+                    if (!row.isNull(1) && !row.isText(1)) classOf.insert(row.whole(0), row.whole(1));
+                });
+            if (!read) return false;
+        }
+        for (; !rs->eof(); rs->moveNext()) {
+            const qint64 rowid = rs->value(0).toLongLong();
+            const QString who = NullToStr(rs->value(1)).trimmed();
+            const QVariant code = rs->value(2);
+            const bool goodsLine = rs->value(3).toInt() != 0;
+            constexpr int first = 4;
+            QList<Change> changes;
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString& column = columns[i];
+                const Column& col = columnOf(t, column);
+                const QVariant v = rs->value(first + i);
+                std::optional<QVariant> plain;
+                if (col.kind == ValueKind::Date) {
+                    if (isBlank(v)) {
+                        // A goods line without its day is in the balance and in no period's list.
+                        if (!(goodsLine && column == QLatin1String("DealDate"))) continue;
+                    } else if (v.typeId() == QMetaType::QString && IsDateText(v.toString())) {
+                        continue;
+                    } else if (const auto d = PlainStoredDate(v.toString())) {
+                        // 20261201 comes back from a date column as a number.
+                        plain = QVariant(*d);
+                    }
+                } else if (isClass(column) && isBlank(v)) {
+                    // A missing class, Null or empty: a counterpart without one is an ordinary customer,
+                    // as a Null counts as 0 everywhere; a ledger row takes its counterpart's class, the
+                    // opening stock rows theirs. A line without its kind is named.
+                    if (customer)
+                        plain = QVariant(qint64(0));
+                    else if (column == QLatin1String("CuSection")) {
+                        const qint64 cu = code.toLongLong();
+                        if (!code.isNull() && cu == -1)
+                            plain = QVariant(qint64(9));
+                        else if (!code.isNull() && classOf.contains(cu))
+                            plain = classOf.value(cu);
+                    }
+                } else if (v.isNull()) {
+                    continue;
+                } else if (v.typeId() == QMetaType::QString) {
+                    plain = PlainStoredNumber(v.toString(), col.kind == ValueKind::Whole, col.min, col.max);
+                } else if (col.kind == ValueKind::Whole && v.typeId() == QMetaType::Double) {
+                    // 1200.5 won: which whole amount was meant is not plain.
+                } else {
+                    continue;
+                }
+                if (plain) {
+                    changes.append({ column, *plain });
+                    if (customer && column == QLatin1String("Section") && !code.isNull())
+                        classOf.insert(code.toLongLong(), *plain);
+                    continue;
+                }
+                unclear->append({ table, rowid, column, v,
+                    QStringLiteral("%1 %2%3: %4 %5")
+                        .arg(QString::fromUtf8(t.words), trade ? QString::number(rowid) : NullToStr(code),
+                            who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who), QString::fromUtf8(col.words),
+                            isBlank(v) ? QStringLiteral("값 없음") : quoted(v.toString())) });
+            }
+            if (changes.isEmpty()) continue;
+            QStringList sets;
+            QVariantList params;
+            for (const Change& c : changes) {
+                sets << quoted(c.column) + QStringLiteral(" = ?");
+                params << c.value;
+            }
+            params << rowid;
+            const QString update
+                = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table), sets.join(QStringLiteral(", ")));
+            if (db.execute(update, params) != 1 || db.lastError().isSet()) return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 std::optional<QVariant> PlainStoredNumber(const QString& text, bool whole, qint64 min, qint64 max)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QVariant();
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d+)?$"));
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!grouped.match(t).hasMatch() && !plain.match(t).hasMatch()) return std::nullopt;
-    QString digits = t;
-    digits.remove(QLatin1Char(','));
-    if (whole) {
-        // "1,200.00" is plainly 1200; "1,200.5" is no whole won.
-        const qsizetype point = digits.indexOf(QLatin1Char('.'));
-        if (point >= 0) {
-            for (qsizetype i = point + 1; i < digits.size(); ++i)
-                if (digits[i] != QLatin1Char('0')) return std::nullopt;
-            digits.truncate(point);
-        }
-        bool ok = false;
-        const qint64 v = digits.toLongLong(&ok);
-        if (!ok || v < min || v > max) return std::nullopt;
-        return QVariant(v);
-    }
-    bool ok = false;
-    const double v = digits.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return QVariant(v);
+    if (text.trimmed().isEmpty()) return QVariant();
+    // Read as a figure typed into a number box is read: one reading for the pass and the windows.
+    const std::optional<double> figure = text::readTypedFigure(text);
+    if (!figure || !std::isfinite(*figure)) return std::nullopt;
+    if (!whole) return QVariant(*figure);
+    // "1,200.00" is plainly 1200; "1,200.5" is no whole won.
+    if (*figure != std::trunc(*figure) || *figure < double(min) || *figure > double(max)) return std::nullopt;
+    return QVariant(qint64(*figure));
 }
 
-std::optional<QString> PlainStoredDate(const QString& text, SlashDateOrder order)
+std::optional<double> StoredFigure(const QVariant& value)
+{
+    if (value.isNull()) return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QString: {
+        const auto plain = PlainStoredNumber(value.toString(), false, 0, 0);
+        if (!plain || plain->isNull()) return std::nullopt;
+        return plain->toDouble();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+double StoredNumber(const QVariant& value)
+{
+    return StoredFigure(value).value_or(0.0);
+}
+
+qint64 StoredWhole(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) return value.toLongLong();
+    return text::roundHalfEven(StoredNumber(value));
+}
+
+std::optional<QString> PlainStoredDate(const QString& text)
 {
     QString t = text.trimmed();
     // A date that a converter wrote with its time of day: only midnight leaves the day plain.
     static const QRegularExpression midnight(QStringLiteral("[ T]0{1,2}:00(:00(\\.0+)?)?$"));
     t.remove(midnight);
     const auto day = [](int y, int m, int d) -> std::optional<QString> {
-        const QDate date(y, m, d);
-        if (!date.isValid() || y < 1900 || y > 9999) return std::nullopt;
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
+        if (y < 1900) return std::nullopt;
+        const QString date = QStringLiteral("%1-%2-%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+        // The program's one test of a stored date.
+        if (!IsDateText(date)) return std::nullopt;
+        return date;
     };
     static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})\\.?$"));
     static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
@@ -212,179 +345,83 @@ std::optional<QString> PlainStoredDate(const QString& text, SlashDateOrder order
     if (const auto m = compact.match(t); m.hasMatch())
         return day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (const auto m = dmy.match(t); m.hasMatch()) {
+        // Day and month in either order: only a text that is one day whichever way it is read is
+        // plain (one reading no day, or both the same day). The file's other dates tell nothing
+        // certain about this one.
         const int a = m.captured(1).toInt(), b = m.captured(2).toInt(), y = m.captured(3).toInt();
-        if (a == b || a > 12 || b > 12) {
-            // Only one reading is a date, or both readings are the same day.
-            if (a > 12) return day(y, b, a);
-            return day(y, a, b);
-        }
-        switch (order) {
-        case SlashDateOrder::MonthFirst:
-            return day(y, a, b);
-        case SlashDateOrder::DayFirst:
-            return day(y, b, a);
-        case SlashDateOrder::Unknown:
-            return std::nullopt;
-        }
+        const auto monthFirst = day(y, a, b), dayFirst = day(y, b, a);
+        if (monthFirst && dayFirst) return *monthFirst == *dayFirst ? monthFirst : std::nullopt;
+        return monthFirst ? monthFirst : dayFirst;
     }
     return std::nullopt;
 }
 
-bool UpgradeStoredValues(const DbPtr& db)
+bool StoredValuesDue(dao::Database& db)
 {
-    if (!db || !db->isOpen() || db->isReadOnly()) return true;
-    const auto done = [&] { return db->scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kValuesInOwnForm; };
-    if (done()) return true;
+    return db.isOpen() && db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < kValuesInOwnForm;
+}
 
-    QStringList unclear;
-    {
-        // One transaction with the mark: a start killed at any step leaves the file as it was, and
-        // the next start does the whole pass again.
-        dao::Transaction tx(*db);
-        if (!tx.isActive()) {
-            showFailure(db, QStringLiteral("BEGIN"));
-            return false;
-        }
-        // Another copy may have done the pass while this one waited for the file.
-        if (done()) return true;
-
-        const QStringList tradeColumns = presentColumns(db, kTables[1]);
-        QStringList dateColumns;
-        for (const QString& c : tradeColumns)
-            if (columnOf(kTables[1], c).kind == ValueKind::Date) dateColumns << c;
-        const SlashDateOrder order = orderOfFile(db, dateColumns);
-        QHash<qint64, QVariant> classOf; // the customers' classes once they are in form
-
-        for (const Table& t : kTables) {
-            const QStringList columns = presentColumns(db, t);
-            if (columns.isEmpty()) continue;
-            const QString table = QString::fromLatin1(t.name);
-            const bool trade = table == QLatin1String("Trade");
-            const bool customer = table == QLatin1String("Customer");
-            QStringList conditions, selected;
-            for (const QString& c : columns) {
-                conditions << outOfFormSql(t, c);
-                selected << quoted(c);
-            }
-            const bool hasShown = [&] {
-                const auto fields = db->fields(table);
-                if (!fields) return false;
-                for (const dao::FieldDef& f : *fields)
-                    if (f.name.compare(QString::fromLatin1(t.shown), Qt::CaseInsensitive) == 0) return true;
-                return false;
-            }();
-            const QString sql = QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 WHERE %5 ORDER BY rowid")
-                                    .arg(hasShown ? quoted(QString::fromLatin1(t.shown)) : QStringLiteral("NULL"),
-                                        trade ? QStringLiteral("CuCode") : QStringLiteral("Code"),
-                                        selected.join(QStringLiteral(", ")), quoted(table),
-                                        conditions.join(QStringLiteral(" OR ")));
-            RsPtr rs = db->openSnapshot(sql);
-            if (!rs) {
-                showFailure(db, sql);
-                return false;
-            }
-            if (customer || trade) {
-                // A Trade row's class follows its counterpart's, read once the customers are done.
-                if (trade) {
-                    const bool read = db->forEachRow(QStringLiteral("SELECT Code, Section FROM Customer"), {},
-                        [&](const dao::RowView& row) {
-                            if (row.isInteger(1)) classOf.insert(row.whole(0), row.whole(1));
-                        });
-                    if (!read) {
-                        showFailure(db, QStringLiteral("SELECT Code, Section FROM Customer"));
-                        return false;
-                    }
-                }
-            }
-            for (; !rs->eof(); rs->moveNext()) {
-                const qint64 rowid = rs->value(0).toLongLong();
-                const QString who = NullToStr(rs->value(1)).trimmed();
-                const QVariant code = rs->value(2);
-                QList<Change> changes;
-                for (int i = 0; i < columns.size(); ++i) {
-                    const Column& col = columnOf(t, columns[i]);
-                    const QVariant v = rs->value(3 + i);
-                    std::optional<QVariant> plain;
-                    bool touch = false;
-                    if (col.kind == ValueKind::Date) {
-                        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
-                        if (v.typeId() == QMetaType::QString && isPlainDate(v.toString())) continue;
-                        touch = true;
-                        if (const auto d = PlainStoredDate(v.toString(), order)) plain = QVariant(*d);
-                    } else if (v.isNull()) {
-                        if (columns[i] != QLatin1String("Section") && columns[i] != QLatin1String("CuSection")) continue;
-                        touch = true;
-                        // A counterpart without a class is an ordinary customer, as a Null counts
-                        // as 0 everywhere; a ledger row takes its counterpart's class, the opening
-                        // stock rows theirs.
-                        if (customer && columns[i] == QLatin1String("Section"))
-                            plain = QVariant(qint64(0));
-                        else if (trade && columns[i] == QLatin1String("CuSection")) {
-                            const qint64 cu = code.toLongLong();
-                            if (!code.isNull() && cu == -1)
-                                plain = QVariant(qint64(9));
-                            else if (!code.isNull() && classOf.contains(cu))
-                                plain = classOf.value(cu);
-                        }
-                    } else if (v.typeId() == QMetaType::QString) {
-                        touch = true;
-                        plain = PlainStoredNumber(v.toString(), col.kind == ValueKind::Whole, col.min, col.max);
-                    } else if (col.kind == ValueKind::Whole && v.typeId() == QMetaType::Double) {
-                        // 1200.5 won: which whole amount was meant is not plain.
-                        touch = true;
-                    }
-                    if (!touch) continue;
-                    if (plain) {
-                        changes.append({ columns[i], *plain });
-                        if (customer && columns[i] == QLatin1String("Section") && !code.isNull())
-                            classOf.insert(code.toLongLong(), *plain);
-                    } else {
-                        unclear << QStringLiteral("%1 %2%3: %4 %5")
-                                       .arg(QString::fromUtf8(t.words),
-                                           trade ? QString::number(rowid) : NullToStr(code),
-                                           who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who),
-                                           QString::fromUtf8(col.words),
-                                           v.isNull() ? QStringLiteral("값 없음") : quoted(v.toString()));
-                    }
-                }
-                if (changes.isEmpty()) continue;
-                QStringList sets;
-                QVariantList params;
-                for (const Change& c : changes) {
-                    sets << quoted(c.column) + QStringLiteral(" = ?");
-                    params << c.value;
-                }
-                params << rowid;
-                const QString update
-                    = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table), sets.join(QStringLiteral(", ")));
-                if (db->execute(update, params) != 1 || db->lastError().isSet()) {
-                    showFailure(db, update);
-                    return false;
-                }
-            }
-        }
-        // With rows left unclear the file is looked at again next time: the operator corrects them
-        // (or the balance check does) and the next start finds them in form.
-        if (unclear.isEmpty() && db->execute(QStringLiteral("PRAGMA user_version = %1").arg(kValuesInOwnForm)) < 0) {
-            showFailure(db, QStringLiteral("PRAGMA user_version"));
-            return false;
-        }
-        if (!tx.commit()) {
-            showFailure(db, QStringLiteral("COMMIT"));
-            return false;
-        }
-    }
+bool PutStoredValuesInForm(dao::Database& db, QStringList* named)
+{
+    QList<Unclear> unclear;
+    if (!passOverValues(db, &unclear)) return false;
     if (!unclear.isEmpty()) {
-        // A box the screen can hold: the first rows, and how many more there are.
-        constexpr qsizetype kShown = 20;
-        QStringList shown = unclear.mid(0, kShown);
-        if (unclear.size() > kShown) shown << QStringLiteral("외 %1건").arg(unclear.size() - kShown);
-        ui::showMessage(QStringLiteral("%1\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n"
-                                       "해당 자료를 찾아 바르게 고쳐 주십시오.\r\n\r\n%2")
-                            .arg(db->path(), shown.join(QStringLiteral("\r\n"))),
-            AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        if (!ensureUnclearTable(db)) return false;
+        for (const Unclear& u : unclear) {
+            if (db.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (TableName, RowKey, ColumnName, Value) "
+                                          "VALUES (?, ?, ?, ?)")
+                               .arg(kUnclearTable),
+                    { u.table, u.rowid, u.column, u.value })
+                    != 1
+                || db.lastError().isSet())
+                return false;
+            *named << u.words;
+        }
     }
-    return true;
+    return db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kValuesInOwnForm)) >= 0 && !db.lastError().isSet();
+}
+
+void ForgetChangedUnclearValues(dao::Database& db)
+{
+    if (db.isReadOnly() || !db.findTable(kUnclearTable)) return;
+    // A named row that was corrected (or removed) is named no longer. Looked for by reading only, so
+    // that a start waits for no other desk unless there is something to take off the record.
+    QList<QPair<QString, QString>> changed;
+    for (const Table& t : kTables) {
+        const QString table = QString::fromLatin1(t.name);
+        if (!db.findTable(table)) continue;
+        for (const QString& c : presentColumns(db, t)) {
+            const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 u WHERE TableName = ? AND ColumnName = ? "
+                                                        "AND NOT EXISTS (SELECT 1 FROM %2 WHERE rowid = u.RowKey AND %3 IS u.Value)")
+                                             .arg(kUnclearTable, quoted(table), quoted(c)),
+                { table, c });
+            if (n.toLongLong() > 0) changed.append({ table, c });
+        }
+    }
+    if (changed.isEmpty()) return;
+    dao::Transaction tx(db);
+    if (!tx.isActive()) return;
+    for (const auto& [table, c] : changed)
+        if (db.execute(QStringLiteral("DELETE FROM %1 WHERE TableName = ? AND ColumnName = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM %2 WHERE rowid = %1.RowKey AND %3 IS %1.Value)")
+                           .arg(kUnclearTable, quoted(table), quoted(c)),
+                { table, c })
+            < 0)
+            return;
+    tx.commit();
+}
+
+void ShowUnclearValues(const QString& path, const QStringList& named)
+{
+    if (named.isEmpty()) return;
+    // A box the screen can hold: the first rows, and how many more there are.
+    constexpr qsizetype kShown = 20;
+    QStringList shown = named.mid(0, kShown);
+    if (named.size() > kShown) shown << QStringLiteral("외 %1건").arg(named.size() - kShown);
+    ui::showMessage(QStringLiteral("%1\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n"
+                                   "해당 자료를 찾아 바르게 고쳐 주십시오.\r\n\r\n%2")
+                        .arg(path, shown.join(QStringLiteral("\r\n"))),
+        AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 std::optional<QStringList> FiguresNotNumbers(dao::Database& db, const QString& schema, dao::Error* error)

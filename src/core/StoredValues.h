@@ -10,24 +10,42 @@
 #include <QVariant>
 #include <optional>
 
-// A number column's stored text read as the number it plainly says ("1,200", " -300 ", "12.5"):
-// digits with or without thousands commas, a sign, a decimal part where the column holds fractions.
-// Nothing when the text says no plain number or one the column cannot hold; an empty text is Null.
+// A number column's stored text read as the number it plainly says ("1,200", " -300 ", "12.5"), by
+// the one reading of a typed figure: digits with or without thousands commas, a leading minus, a
+// decimal part where the column holds fractions. Nothing when the text says no plain number or one
+// the column cannot hold; an empty text is Null.
 std::optional<QVariant> PlainStoredNumber(const QString& text, bool whole, qint64 min, qint64 max);
 
-// How a file writes its day/month/year dates: month first unless the file itself shows otherwise.
-enum class SlashDateOrder { MonthFirst, DayFirst, Unknown };
+// A stored figure as every window and list reads it, whether or not the start-up has put the file in
+// form: a number as it is, a text as the start-up would read it ("1,200" is 1200). Nothing for Null
+// and for a text that says no plain number.
+std::optional<double> StoredFigure(const QVariant& value);
+
+// The same where a window shows or computes with the figure: 0 for Null and for a text that says no
+// plain number (the start-up names such a row); a whole-number column's figure rounded half to even.
+double StoredNumber(const QVariant& value);
+qint64 StoredWhole(const QVariant& value);
 
 // A stored date read as "YYYY-MM-DD": "2026/12/01", "2026.12.01", "20261201", "2026-1-5", a date
-// with a midnight time, and "12/01/2026" in the file's order. Nothing when no single day is meant.
-std::optional<QString> PlainStoredDate(const QString& text, SlashDateOrder order);
+// with a midnight time; day and month in either order ("15.01.2026") only when the text is one day
+// whichever way it is read. Nothing when no single day is meant ("05.01.2026", "2026-02-30").
+std::optional<QString> PlainStoredDate(const QString& text);
 
-// The start-up's pass over the year file: every plain value rewritten in the program's form, in one
-// transaction with the file's mark that it is done, so a file that needs nothing costs one read of
-// the header. Rows whose meaning is not plain are left as they are and named to the operator (the
-// mark is then not set: the file is looked at again at the next start). False when the pass failed
-// and the file was left as it was (the operator has been told).
-bool UpgradeStoredValues(const DbPtr& db);
+// Whether the file has yet to be through the pass below (its header says so, nothing else is read).
+bool StoredValuesDue(dao::Database& db);
+
+// The pass over a year file, run inside the caller's transaction with the file's layout upgrade:
+// every plain value rewritten in the program's form; the rows whose meaning is not plain left as
+// they are, put on record in the file and listed in `named` for the operator; the file marked done
+// either way, so it is neither read through nor named again at the next start. False when a
+// statement failed (the caller rolls back; db.lastError() tells why).
+bool PutStoredValuesInForm(dao::Database& db, QStringList* named);
+
+// Takes off the record the named rows that have been corrected or removed since; reads no other row.
+void ForgetChangedUnclearValues(dao::Database& db);
+
+// The box that names the rows the pass left (nothing for an empty list).
+void ShowUnclearValues(const QString& path, const QStringList& named);
 
 // The counterparts whose balance and the oils whose stock a year file holds as something other than
 // a number ("거래처 7 (한빛상사) 잔액: \"약 1,200\""), read through `schema` ("main" or an attached

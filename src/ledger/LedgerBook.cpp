@@ -1,5 +1,6 @@
 #include "ledger/LedgerBook.h"
 
+#include "core/StoredValues.h"
 #include "core/EntryLimits.h"
 #include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
@@ -79,12 +80,13 @@ std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code)
     row.CuComp = NullToStr(rs->value(4));
     row.OCode = rs->value(5).toLongLong();
     row.OilName = NullToStr(rs->value(6));
-    row.Quantity = rs->value(7).toDouble();
-    row.Cost = rs->value(8).toDouble();
-    row.SaleUnit = rs->value(9).toLongLong();
-    row.DC = rs->value(10).toLongLong();
-    row.SaleAll = rs->value(11).toLongLong();
-    row.Collect = rs->value(12).toLongLong();
+    // Figures read as the start-up's pass reads them, whether or not it has run on this file.
+    row.Quantity = StoredNumber(rs->value(7));
+    row.Cost = StoredNumber(rs->value(8));
+    row.SaleUnit = StoredWhole(rs->value(9));
+    row.DC = StoredWhole(rs->value(10));
+    row.SaleAll = StoredWhole(rs->value(11));
+    row.Collect = StoredWhole(rs->value(12));
     row.CCode = rs->value(13).toLongLong();
     row.Charge = NullToStr(rs->value(14));
     row.DealDate = NullToStr(rs->value(15));

@@ -1,5 +1,6 @@
 #include "ledger/LedgerQueries.h"
 
+#include "core/StoredValues.h"
 #include "core/Global.h"
 #include "core/TextHelpers.h"
 #include "ledger/TradeLine.h"
@@ -76,7 +77,7 @@ CustomerInfo CustomerInfoOf(dao::Database& db, const QString& code, int tradeMod
     info.Post = NullToStr(rs->value(QStringLiteral("Post")));
     info.BNote = NullToStr(rs->value(QStringLiteral("BNote")));
     info.MapFile = NullToStr(rs->value(QStringLiteral("MapFile")));
-    info.TotNoPay = rs->value(QStringLiteral("TotNoPay")).toLongLong();
+    info.TotNoPay = StoredWhole(rs->value(QStringLiteral("TotNoPay")));
     info.BalanceText = (info.TotNoPay == 0 ? QStringLiteral("0")
                                            : text::formatNumber(double(info.TotNoPay), QStringLiteral("#,###,###")))
         + u' ';

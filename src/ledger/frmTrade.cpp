@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/MapSketch.h"
 #include "core/ModCommon.h"
+#include "core/SchemaUpgrade.h"
 #include "core/StoredValues.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
@@ -136,7 +137,14 @@ void showQuantities(grid::Grid* g, dao::Recordset& rs, int rows)
             quantities.emplace_back();
             continue;
         }
-        const double quantity = v.toDouble();
+        // Read as the start-up's pass reads it, whether or not it has run on this file; a text that
+        // says no plain number is shown as it is stored.
+        const std::optional<double> figure = StoredFigure(v);
+        if (!figure) {
+            quantities.push_back(v.toString());
+            continue;
+        }
+        const double quantity = *figure;
         auto it = formatted.constFind(quantity);
         if (it == formatted.constEnd()) it = formatted.insert(quantity, text::formatQuantity(quantity));
         quantities.push_back(*it);
@@ -1564,15 +1572,16 @@ void frmTrade::OpenYearFile()
             CmbYY->setCurrentText(YearOnFocus);
             return;
         }
+        // An older year's file is brought to this version as the start-up year's is, once; a file
+        // that cannot have its layout is not worked on, and the year goes back.
+        if (!UpgradeYearFile(ActiveDB)) {
+            OpenYearDB(JoinPath(DBFolder, QStringLiteral("Oil%1.mdb").arg(YearOnFocus)));
+            CmbYY->setCurrentText(YearOnFocus);
+            return;
+        }
         EnsureTradeListIndex(*ActiveDB);
         m_lastYearPath = LastYearDBPath(year);
         m_lastYearDb.reset();
-    }
-    if (ActiveDB) {
-        DAO_AddField(ActiveDB, QStringLiteral("Trade"), QStringLiteral("Tax"), dao::TypeLong, 0, false,
-            QStringLiteral("Update Trade set Tax = 0"));
-        // An older year's file is read by the same figures and dates as the start-up year's.
-        UpgradeStoredValues(ActiveDB);
     }
 
     // Another month is another place for the cursor: callers held back in the old one are taken again,

@@ -1,5 +1,6 @@
 #include "stock/frmOil.h"
 
+#include "core/StoredValues.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
@@ -292,7 +293,7 @@ void frmOil::takeShown(const dao::Recordset& rs)
     m_shown = { { code, rs.value(QStringLiteral("OilStamp")).toLongLong() },
         { code, rs.value(QStringLiteral("StockStamp")).toLongLong() },
         { rs.value(QStringLiteral("TCode")), rs.value(QStringLiteral("OpeningStamp")).toLongLong() },
-        qint32(text::roundHalfEven(rs.value(QStringLiteral("OStock")).toDouble())) };
+        qint32(text::roundHalfEven(StoredNumber(rs.value(QStringLiteral("OStock"))))) };
 }
 
 // The grid row of the oil the fields show, 0 when the list holds it no more.

@@ -1,5 +1,6 @@
 #include "stock/frmOilList.h"
 
+#include "core/StoredValues.h"
 #include "core/Global.h"
 #include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
@@ -116,7 +117,7 @@ PickAnswer frmOilList::search(const QString& sData)
         writeTarget(1, NullToStr(rs->value(QStringLiteral("Name"))));
         writeTarget(2,
             OilStore::numberText(
-                rs->value(m_mode == 0 ? QStringLiteral("Cost") : QStringLiteral("Sale")).toDouble()));
+                StoredNumber(rs->value(m_mode == 0 ? QStringLiteral("Cost") : QStringLiteral("Sale")))));
         answer = PickOne;
     }
     if (answer == PickList || ownSearch()) fill();

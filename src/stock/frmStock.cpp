@@ -1,5 +1,6 @@
 #include "stock/frmStock.h"
 
+#include "core/StoredValues.h"
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
@@ -182,7 +183,7 @@ void frmStock::Refresh_Sheet()
         int row = 0;
         for (; rs && !rs->eof(); rs->moveNext()) {
             ++row;
-            const double stock = rs->value(2).isNull() ? 0.0 : rs->value(2).toDouble();
+            const double stock = StoredNumber(rs->value(2));
             grdList->setCellText(stock_local::kCodeCol, row, rs->value(0).toString());
             grdList->setCellText(stock_local::kNameCol, row, rs->value(1).toString());
             grdList->setCellText(stock_local::kStockCol, row, QString::number(stock, 'g', 15));

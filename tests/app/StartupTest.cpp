@@ -791,14 +791,14 @@ protected:
                 // collected on them, payments of 40000 with a discount of 500 that the balance took
                 // off too, an opening balance row that does not count. Customer 4: one sale of 5000.
                 QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll, Collect, DC, Reserve, "
-                               "CCode, Charge) VALUES "
-                               "(1, 2, -1, 0, 0, 0, 0, 3, '김기사'), "
-                               "(2, 1, 1, 100000, 30000, 0, 0, 3, '김기사'), "
-                               "(3, 1, 1, 10000, 0, 0, 1, 4, '12가3456'), "
-                               "(4, 5, 1, 25000, 25000, 500, 0, -1, ''), "
-                               "(5, 5, 1, 15000, 15000, 0, 0, -1, ''), "
-                               "(6, 4, 1, 7777, 0, 0, 0, -1, ''), "
-                               "(7, 1, 4, 5000, 0, 0, 0, 4, '12가3456')") });
+                               "CCode, Charge, DealDate) VALUES "
+                               "(1, 2, -1, 0, 0, 0, 0, 3, '김기사', '2026-01-01'), "
+                               "(2, 1, 1, 100000, 30000, 0, 0, 3, '김기사', '2026-01-05'), "
+                               "(3, 1, 1, 10000, 0, 0, 1, 4, '12가3456', NULL), "
+                               "(4, 5, 1, 25000, 25000, 500, 0, -1, '', '2026-01-06'), "
+                               "(5, 5, 1, 15000, 15000, 0, 0, -1, '', '2026-01-07'), "
+                               "(6, 4, 1, 7777, 0, 0, 0, -1, '', '2026-01-01'), "
+                               "(7, 1, 4, 5000, 0, 0, 0, 4, '12가3456', '2026-01-08')") });
         ASSERT_EQ(columnsOf(yearPath(), QStringLiteral("Customer")).size(), 16);
         ASSERT_EQ(columnsOf(yearPath(), QStringLiteral("Charge")).size(), 11);
         makeTaxRegister(taxPath(), TaxLayout::TenColumns);
@@ -910,15 +910,121 @@ TEST_F(OlderYearFileTest, TheBalanceCheckAfterTheUpgradeChangesNothing)
     EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, TotNoPay FROM Customer ORDER BY Code")), before);
 }
 
-// A start killed at any step of the opening balances' computation, and started again: the column is
-// never there without the balances, which no later start would compute.
-TEST_F(OlderYearFileTest, AStartKilledWhileTheOpeningBalancesAreComputedLeavesThemToTheNext)
+// The older file as earlier versions left it, with what a dealer's hand or a converter stored: a
+// balance as text, an empty class, a sale stored as text.
+void storeOldForms(const QString& path)
 {
+    execOn(path,
+        { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+            QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES (5, '', '텍스트상회', '1,234,500')"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, SaleAll, Collect, DealDate) VALUES "
+                           "(8, 1, 0, 5, '54,000', 0, '2026.03.02')") });
+}
+
+const QStringList kOldForms = { QStringLiteral("5|text||text|1,234,500"), QStringLiteral("8|text|54,000|2026.03.02") };
+const QStringList kNewForms = { QStringLiteral("5|integer|0|integer|1234500"), QStringLiteral("8|integer|54000|2026-03-02") };
+
+QStringList oldOrNewForms(const QString& path)
+{
+    return rowsOf(path, QStringLiteral("SELECT Code, typeof(Section), Section, typeof(TotNoPay), TotNoPay FROM Customer "
+                                       "WHERE Code = 5"))
+        + rowsOf(path, QStringLiteral("SELECT Code, typeof(SaleAll), SaleAll, DealDate FROM Trade WHERE Code = 8"));
+}
+
+// Layout and values are one step: the older layout's checked columns do not stop at a value stored
+// as text, and the values are in form when the layout is.
+TEST_F(OlderYearFileTest, TextValuesInCheckedColumnsDoNotStopTheUpgrade)
+{
+    storeOldForms(yearPath());
+    postalRebuildDone();
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Customer")).size(), 21);
+    EXPECT_TRUE(columnsOf(yearPath(), QStringLiteral("Trade")).contains(QStringLiteral("Tax")));
+    EXPECT_TRUE(columnsOf(yearPath(), QStringLiteral("Trade")).contains(QStringLiteral("Tel_Home4")));
+    EXPECT_EQ(oldOrNewForms(yearPath()), kNewForms);
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 5")),
+        QStringList { QStringLiteral("1180500") });
+}
+
+// A value no reading makes plain is named in Korean with its row, left, and the file comes to its
+// layout all the same; the next start asks nothing.
+TEST_F(OlderYearFileTest, AValueThatCannotBePutInFormIsNamedAndTheUpgradeCompletes)
+{
+    storeOldForms(yearPath());
+    execOn(yearPath(), { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                           QStringLiteral("UPDATE Customer SET TotNoPay = '약 1200' WHERE Code = 2") });
+    postalRebuildDone();
+    {
+        ScriptedResponder answers;
+        answers.expect(yearPath()
+                + QStringLiteral("\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n해당 자료를 찾아 바르게 고쳐 "
+                                 "주십시오.\r\n\r\n거래처 2 (동해기름): 잔액 \"약 1200\""),
+            QStringLiteral("Orvane"));
+        ASSERT_TRUE(startUp());
+        EXPECT_FALSE(answers.pending());
+    }
+    EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Customer")).size(), 21);
+    EXPECT_TRUE(columnsOf(yearPath(), QStringLiteral("Trade")).contains(QStringLiteral("Tax")));
+    EXPECT_EQ(oldOrNewForms(yearPath()), kNewForms);
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 2")), QStringList { "약 1200" });
+    restart();
+    ASSERT_TRUE(startUp());
+}
+
+// Whatever keeps the step from its end (another copy holding the file, a full disk) it is said in
+// Korean, the file is left exactly as it was, and the program does not go on with it.
+TEST_F(OlderYearFileTest, AnUpgradeThatCannotFinishLeavesTheFileAsItWasAndTheProgramStops)
+{
+    storeOldForms(yearPath());
+    postalRebuildDone();
+    const QByteArray before = fileBytes(yearPath());
+    {
+        LockHolder holder(yearPath(), "BEGIN IMMEDIATE");
+        ASSERT_TRUE(holder.locked());
+        ScriptedResponder answers;
+        answers.expect(yearPath()
+                + QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n"
+                                 "다른 곳에서 이 파일을 쓰고 있습니다. 그 작업이 끝난 뒤 다시 시작하십시오."),
+            QStringLiteral("Orvane"));
+        EXPECT_FALSE(startUp());
+        EXPECT_FALSE(answers.pending());
+    }
+    EXPECT_EQ(ending.codes(), QList<int> { 0 });
+    restart();
+    EXPECT_TRUE(fileBytes(yearPath()) == before);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        faultvfs::install();
+        // No byte more reaches the file.
+        faultvfs::setDiskFullFor(QStringLiteral("OIL2026.MDB"), 0);
+        AppTitle = QStringLiteral("Orvane");
+        ActiveDB = dao::Database::open(yearPath());
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다."));
+        const bool upgraded = ActiveDB && UpgradeYearFile(ActiveDB);
+        _exit(upgraded ? 2 : answers.pending() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fileBytes(yearPath()) == before);
+    EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Customer")).size(), 16);
+    EXPECT_EQ(oldOrNewForms(yearPath()), kOldForms);
+}
+
+// A start killed at any step of the upgrade, and started again: the file is wholly old (its layout,
+// its values as they were) or wholly new (the layout, the values in form, the opening balances).
+TEST_F(OlderYearFileTest, AStartKilledAtAnyStepOfTheUpgradeLeavesTheFileOldOrNew)
+{
+    storeOldForms(yearPath());
     const QStringList computed = { QStringLiteral("1|10500"), QStringLiteral("2|30000"), QStringLiteral("3|0"),
-        QStringLiteral("4|-5000") };
+        QStringLiteral("4|-5000"), QStringLiteral("5|1180500") };
     bool finished = false;
     int kills = 0;
-    for (int n = 1; n <= 60 && !finished; ++n) {
+    for (int n = 1; n <= 80 && !finished; ++n) {
         SCOPED_TRACE(n);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -926,13 +1032,12 @@ TEST_F(OlderYearFileTest, AStartKilledWhileTheOpeningBalancesAreComputedLeavesTh
             faultvfs::install();
             AppTitle = QStringLiteral("Orvane");
             ActiveDB = dao::Database::open(yearPath());
-            if (!ActiveDB || !UpgradeCustomerLayout()) _exit(1);
+            if (!ActiveDB) _exit(1);
             auto count = std::make_shared<int>(0);
             faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
                 if (++*count == n) _exit(9);
             });
-            UpgradeCustomerBalance();
-            _exit(0);
+            _exit(UpgradeYearFile(ActiveDB) ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -940,7 +1045,13 @@ TEST_F(OlderYearFileTest, AStartKilledWhileTheOpeningBalancesAreComputedLeavesTh
         ASSERT_NE(WEXITSTATUS(status), 1);
         finished = WEXITSTATUS(status) == 0;
         if (!finished) ++kills;
-        if (columnsOf(yearPath(), QStringLiteral("Customer")).contains(QStringLiteral("BaseNoPay"))) {
+        const QStringList customer = columnsOf(yearPath(), QStringLiteral("Customer"));
+        const bool isNew = customer.size() == 21;
+        EXPECT_TRUE(isNew || customer.size() == 16) << customer.join(u',').toStdString();
+        EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Trade")).contains(QStringLiteral("Tax")), isNew);
+        EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Charge")).size(), isNew ? 12 : 11);
+        EXPECT_EQ(oldOrNewForms(yearPath()), isNew ? kNewForms : kOldForms);
+        if (isNew) {
             EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), computed);
         }
     }
@@ -955,8 +1066,8 @@ TEST_F(OlderYearFileTest, AnOpeningBalanceTooLargeForItsColumnIsNamedAndTheRestA
     execOn(yearPath(),
         { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES "
                          "(5, 0, '큰손상회', 2000000000), (6, 0, '빚진상회', -2000000000)"),
-            QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll, Collect) VALUES "
-                           "(8, 5, 5, 2000000000, 2000000000), (9, 1, 6, 2000000000, 0)") });
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuCode, SaleAll, Collect, DealDate) VALUES "
+                           "(8, 5, 5, 2000000000, 2000000000, '2026-02-01'), (9, 1, 6, 2000000000, 0, '2026-02-01')") });
     postalRebuildDone();
     {
         ScriptedResponder answers;

@@ -4,20 +4,28 @@
 #include "app/Startup.h"
 #include "core/CoreFixture.h"
 #include "core/DataFolderLock.h"
+#include "core/DateBoxes.h"
 #include "core/Global.h"
+#include "core/SchemaUpgrade.h"
 #include "core/StoredValues.h"
 #include "customers/BalanceCheck.h"
 #include "customers/FrmClient.h"
+#include "ledger/LedgerBook.h"
+#include "ledger/LedgerQueries.h"
 #include "ledger/YearEnd.h"
+#include "ledger/frmTrade.h"
 #include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+#include "platform/text/TypedFigure.h"
 #include "platform/ui/Forms.h"
 #include "reports/AmountList.h"
 #include "reports/DealDateList.h"
 #include "support/FaultVfs.h"
 #include "support/TestHarness.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -56,7 +64,7 @@ protected:
                                "Cost, SaleUnit, DC, SaleAll, Collect, DealDate, Reserve) VALUES "
                                "(1, 1, 0, 1, '한빛상사', 1, '등유', 8, 1000, 8000, 0, 8000, 0, '2026-12-01', 0), "
                                "(2, 1, 0, 1, '한빛상사', 1, '등유', 5, 1000, 5000, 0, 5000, 0, '2026/12/01', 0), "
-                               "(3, 1, 0, 1, '한빛상사', 1, '등유', 4, 1000, 4000, 0, 4000, 0, '12/01/2026', 0), "
+                               "(3, 1, 0, 1, '한빛상사', 1, '등유', 4, 1000, 4000, 0, 4000, 0, '2026/12/1', 0), "
                                "(4, 1, 0, 1, '한빛상사', 1, '등유', 4, 1000, 4000, 0, 4000, 0, '20261201', 0), "
                                "(5, 1, NULL, 2, '동해기름', 1, '등유', 5, 1000, 5000, 0, 5000, 0, '2026-12-03', 0), "
                                "(6, 1, 0, 3, '새벽주유', 1, '등유', '1.2', '1,000', '1,200', 0, '1,200', NULL, "
@@ -127,15 +135,19 @@ TEST(StoredValueForms, PlainNumbersAndDatesAreReadAsTheySayAndNothingElse)
         bool whole;
         const char* read; // "" Null, "-" not plain
     } numbers[] = {
-        { "1,200", true, "1200" }, { " -1,200 ", true, "-1200" }, { "+300", true, "300" }, { "1,200.00", true, "1200" },
+        { "1,200", true, "1200" }, { " -1,200 ", true, "-1200" }, { "1,200.00", true, "1200" },
         { "1200", true, "1200" }, { "", true, "" }, { "  ", true, "" }, { "1,200.5", true, "-" },
         { "12,00", true, "-" }, { "1.200", true, "-" }, { "1,2,3", true, "-" }, { "약 1200", true, "-" },
         { "2,147,483,648", true, "-" }, { "1e3", true, "-" }, { "1.5", false, "1.5" }, { "1,234.25", false, "1234.25" },
-        { ".5", false, "0.5" }, { "1,200원", false, "-" },
+        { ".5", false, "0.5" }, { "1,200원", false, "-" }, { "+300", true, "-" }, { "１,２００", true, "1200" },
     };
     for (const auto& n : numbers) {
         SCOPED_TRACE(n.text);
         const auto v = PlainStoredNumber(QString::fromUtf8(n.text), n.whole, lo, hi);
+        // One reading of a figure: what a number box takes, the pass takes, and nothing else.
+        EXPECT_EQ(v.has_value() && !v->isNull(), text::readTypedFigure(QString::fromUtf8(n.text)).has_value()
+                && QByteArray(n.read) != "-")
+            << "the pass reads a figure unlike the boxes";
         if (QByteArray(n.read) == "-")
             EXPECT_FALSE(v.has_value());
         else {
@@ -143,26 +155,35 @@ TEST(StoredValueForms, PlainNumbersAndDatesAreReadAsTheySayAndNothingElse)
             EXPECT_EQ(v->isNull() ? QString() : v->toString(), QString::fromLatin1(n.read));
         }
     }
-    using O = SlashDateOrder;
     const struct
     {
         const char* text;
-        O order;
         const char* read; // "" not plain
     } dates[] = {
-        { "2026/12/01", O::MonthFirst, "2026-12-01" }, { "2026.12.01", O::MonthFirst, "2026-12-01" },
-        { "2026.12.01.", O::MonthFirst, "2026-12-01" }, { "20261201", O::MonthFirst, "2026-12-01" },
-        { "2026-1-5", O::MonthFirst, "2026-01-05" }, { "2026-12-01 00:00:00", O::MonthFirst, "2026-12-01" },
-        { "12/01/2026", O::MonthFirst, "2026-12-01" }, { "12/01/2026", O::DayFirst, "2026-01-12" },
-        { "12/01/2026", O::Unknown, "" }, { "25/12/2026", O::MonthFirst, "2026-12-25" },
-        { "12/25/2026", O::DayFirst, "2026-12-25" }, { "05/05/2026", O::Unknown, "2026-05-05" },
-        { "2026-12-01 13:30", O::MonthFirst, "" }, { "2026/02/30", O::MonthFirst, "" }, { "31/31/2026", O::MonthFirst, "" },
-        { "20261301", O::MonthFirst, "" }, { "내일", O::MonthFirst, "" },
+        { "2026/12/01", "2026-12-01" }, { "2026.12.01", "2026-12-01" }, { "2026.12.01.", "2026-12-01" },
+        { "20261201", "2026-12-01" }, { "2026-1-5", "2026-01-05" }, { "2026-12-01 00:00:00", "2026-12-01" },
+        // Day and month in either order are plain only when both readings are one day.
+        { "25/12/2026", "2026-12-25" }, { "12/25/2026", "2026-12-25" }, { "15.01.2026", "2026-01-15" },
+        { "25-12-2026", "2026-12-25" }, { "05/05/2026", "2026-05-05" }, { "12/01/2026", "" }, { "01.12.2026", "" },
+        { "02-12-2026", "" }, { "05.01.2026", "" }, { "03-02-2026", "" }, { "03/04/2026", "" },
+        // No day at all.
+        { "2026-02-30", "" }, { "2026-19-39", "" }, { "2026/02/30", "" }, { "31/31/2026", "" }, { "20261301", "" },
+        { "2026-12-01 13:30", "" }, { "내일", "" }, { "", "" },
     };
     for (const auto& d : dates) {
         SCOPED_TRACE(d.text);
-        EXPECT_EQ(PlainStoredDate(QString::fromUtf8(d.text), d.order).value_or(QString()), QString::fromLatin1(d.read));
+        const QString read = PlainStoredDate(QString::fromUtf8(d.text)).value_or(QString());
+        EXPECT_EQ(read, QString::fromLatin1(d.read));
+        if (!read.isEmpty()) {
+            EXPECT_TRUE(IsDateText(read));
+        }
     }
+    // The windows' reading of a stored figure is the pass's.
+    EXPECT_EQ(StoredFigure(QVariant(QStringLiteral("1,200"))), 1200.0);
+    EXPECT_EQ(StoredFigure(QVariant(qint64(54000))), 54000.0);
+    EXPECT_EQ(StoredFigure(QVariant(1.5)), 1.5);
+    EXPECT_FALSE(StoredFigure(QVariant(QStringLiteral("약 1200"))).has_value());
+    EXPECT_FALSE(StoredFigure(QVariant()).has_value());
 }
 
 // After the start-up every reader takes the stored values alike: the balance check finds nothing,
@@ -218,35 +239,83 @@ TEST_F(StoredValuesTest, TheStartUpPutsPlainValuesInFormAndEveryReaderAgrees)
     EXPECT_TRUE(fileBytes(yearPath()) == before) << "a file in form is written again";
 }
 
-// What cannot be read one way only is named, left as it was and named again at the next start,
-// while the plain values beside it are put in form; the carry-over refuses by name rather than
-// fail on the engine's overflow. Once corrected, the file is marked done.
-TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedAndLeft)
+// What cannot be read one way only is named once, left as it was and kept on record, while the plain
+// values beside it are put in form and the file is marked: the next start reads no row and asks
+// nothing. The carry-over refuses by name rather than fail on the engine's overflow. A day and month
+// in either order are not learned from the file's other dates; a day that does not exist and a sale
+// without its date are named; an empty class is a missing class.
+TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedOnceAndLeft)
 {
     execOn(yearPath(),
         { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
             QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
-                           "(4, 0, '외상손님', 0, '약 1200')"),
+                           "(4, 0, '외상손님', 0, '약 1200'), (5, '', '빈구분상회', 0, 40000)"),
             QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, SaleAll, Collect, DealDate) "
                            "VALUES (20, 1, 0, 1, '한빛상사', 0, '12.5', '31/31/2026'), "
-                           "(21, 1, NULL, 77, '없는손님', 0, 0, '2026-12-05')") });
+                           "(21, 1, NULL, 77, '없는손님', 0, 0, '2026-12-05'), "
+                           // The file writes day first where it shows; these two read either way.
+                           "(22, 1, 0, 1, '한빛상사', 100, 0, '15.01.2026'), "
+                           "(23, 1, 0, 1, '한빛상사', 100, 0, '25-12-2026'), "
+                           "(24, 1, 0, 1, '한빛상사', 100, 0, '01.12.2026'), "
+                           "(25, 1, 0, 1, '한빛상사', 100, 0, '02-12-2026'), "
+                           "(26, 1, 0, 1, '한빛상사', 100, 0, '2026-02-30'), "
+                           "(27, 1, 0, 1, '한빛상사', 100, 0, '2026-19-39'), "
+                           "(28, 1, 0, 1, '한빛상사', 100, 0, ''), "
+                           "(29, 1, '', 5, '빈구분상회', 100, 0, '2026-12-06'), "
+                           "(30, 5, '', 5, '빈구분상회', 0, 100, '2026-12-07')") });
     const QString named = yearPath()
         + QStringLiteral("\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n해당 자료를 찾아 바르게 고쳐 주십시오.\r\n\r\n"
                          "거래처 4 (외상손님): 잔액 \"약 1200\"\r\n"
                          "거래 20 (한빛상사): 수금금액 \"12.5\"\r\n"
                          "거래 20 (한빛상사): 거래일자 \"31/31/2026\"\r\n"
-                         "거래 21 (없는손님): 거래처 구분 값 없음");
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+                         "거래 21 (없는손님): 거래처 구분 값 없음\r\n"
+                         "거래 24 (한빛상사): 거래일자 \"01.12.2026\"\r\n"
+                         "거래 25 (한빛상사): 거래일자 \"02-12-2026\"\r\n"
+                         "거래 26 (한빛상사): 거래일자 \"2026-02-30\"\r\n"
+                         "거래 27 (한빛상사): 거래일자 \"2026-19-39\"\r\n"
+                         "거래 28 (한빛상사): 거래일자 값 없음");
+    {
         ScriptedResponder answers;
         answers.expect(named, QStringLiteral("Orvane"));
         ASSERT_TRUE(startUp());
         EXPECT_FALSE(answers.pending());
-        restart();
     }
+    // The customer without a class is an ordinary customer, in the register and the receivables.
+    ReportFilter receivables;
+    receivables.mode = 1;
+    receivables.gubun = CuGeneral;
+    const std::optional<AmountSheet> owed = ReadAmountList(ActiveDB, receivables);
+    ASSERT_TRUE(owed);
+    bool listed = false;
+    for (const auto& row : owed->rows) listed = listed || row.name == QStringLiteral("빈구분상회");
+    EXPECT_TRUE(listed);
+    restart();
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, typeof(Section), Section FROM Customer WHERE Code = 5")),
+        QStringList { "5|integer|0" });
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, typeof(CuSection), CuSection, DealDate FROM Trade "
+                                                "WHERE Code BETWEEN 22 AND 30 ORDER BY Code")),
+        (QStringList { "22|integer|0|2026-01-15", "23|integer|0|2026-12-25", "24|integer|0|01.12.2026",
+            "25|integer|0|02-12-2026", "26|integer|0|2026-02-30", "27|integer|0|2026-19-39", "28|integer|0|",
+            "29|integer|0|2026-12-06", "30|integer|0|2026-12-07" }));
     EXPECT_EQ(stored().mid(0, 3), kInForm.mid(0, 3));
     EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 4")), QStringList { "약 1200" });
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "0" });
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "1" });
+
+    // Told once: the next start shows nothing and changes no byte, nor does the sales entry as the
+    // operator goes from month to month (any box would fail the test).
+    {
+        const QByteArray before = fileBytes(yearPath());
+        ASSERT_TRUE(startUp());
+        frmTrade* w = ui::Forms::get<frmTrade>();
+        w->InitForm(SectionSale);
+        for (const char* month : { "12", "01", "02" }) {
+            w->CmbMM->setCurrentText(QString::fromLatin1(month));
+            w->CmbMM_Click();
+        }
+        ui::Forms::unload<frmTrade>();
+        restart();
+        EXPECT_TRUE(fileBytes(yearPath()) == before);
+    }
 
     const QString nextYear = dbPath(QStringLiteral("OIL2027.MDB"));
     const FileBuildResult refused = CarryOverYear(yearPath(), nextYear);
@@ -257,13 +326,60 @@ TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedAndLeft)
         << CarryOverFailureText(refused).toStdString();
     EXPECT_FALSE(QFile::exists(nextYear));
 
+    // The rows stay on record until they change: the corrected ones leave it at the next start.
+    const auto onRecord = [&] {
+        return rowsOf(yearPath(), QStringLiteral("SELECT TableName, RowKey, ColumnName, Value FROM UnclearValues "
+                                                 "ORDER BY TableName, RowKey, ColumnName"));
+    };
+    EXPECT_EQ(onRecord().size(), 9);
+    EXPECT_TRUE(onRecord().contains(QStringLiteral("Customer|4|TotNoPay|약 1200")));
     execOn(yearPath(),
         { QStringLiteral("UPDATE Customer SET TotNoPay = 1200 WHERE Code = 4"),
-            QStringLiteral("UPDATE Trade SET Collect = 12, DealDate = '2026-12-31' WHERE Code = 20"),
-            QStringLiteral("UPDATE Trade SET CuSection = 0 WHERE Code = 21") });
+            QStringLiteral("UPDATE Trade SET Collect = 12, DealDate = '2026-12-31' WHERE Code = 20") });
     ASSERT_TRUE(startUp());
     restart();
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "1" });
+    EXPECT_EQ(onRecord().size(), 6);
+    EXPECT_FALSE(onRecord().contains(QStringLiteral("Customer|4|TotNoPay|약 1200")));
+}
+
+// A start that could not put the values in form (another copy held the file) goes on: the sales
+// entry reads a quantity stored as '1,200' as the pass would, not as 0.
+TEST_F(StoredValuesTest, AWindowReadsAStoredFigureAsThePassWouldWhetherOrNotItRan)
+{
+    execOn(yearPath(), { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                           QStringLiteral("UPDATE Trade SET Quantity = '1,200', DealDate = '2026-03-02' WHERE Code = 6"),
+                           // As a start leaves it that found the file held and went on.
+                           QStringLiteral("PRAGMA user_version = 0") });
+    {
+        // Another desk in the middle of a write.
+        const DbPtr other = dao::Database::open(yearPath());
+        ASSERT_TRUE(other);
+        ASSERT_GE(other->execute(QStringLiteral("BEGIN IMMEDIATE")), 0);
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다."));
+        ASSERT_TRUE(startUp());
+        other->execute(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Quantity FROM Trade WHERE Code = 6")), QStringList { "1,200" });
+    frmTrade* w = ui::Forms::get<frmTrade>();
+    w->InitForm(SectionSale);
+    w->CmbMM->setCurrentText(QStringLiteral("03"));
+    w->CmbMM_Click();
+    QStringList quantities;
+    for (int row = 1; row <= w->grdList->maxRows(); ++row)
+        if (w->grdList->cellText(ColCustomer, row) == QStringLiteral("새벽주유"))
+            quantities << w->grdList->cellText(ColQuantity, row);
+    ui::Forms::unload<frmTrade>();
+    EXPECT_EQ(quantities, QStringList { text::formatQuantity(1200) });
+
+    // The other readers of a single stored figure: the entry's balance panel, a ledger row as a
+    // write reads it back.
+    EXPECT_EQ(CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral).TotNoPay, 21000);
+    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, QStringLiteral("6"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Quantity, 1200.0);
+    EXPECT_EQ(row->Cost, 1000.0);
+    EXPECT_EQ(row->SaleAll, 1200);
 }
 
 // The re-carry reads last year's file as it is, which no start may have put in form: a balance there
@@ -307,7 +423,8 @@ TEST_F(StoredValuesTest, APassKilledAtEachStepLeavesTheFileWholeForTheNextStart)
             faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
                 if (++*count == n) _exit(9);
             });
-            _exit(UpgradeStoredValues(db) ? 0 : 1);
+            AppTitle = QStringLiteral("Orvane");
+            _exit(UpgradeYearFile(db) ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -333,7 +450,8 @@ TEST_F(StoredValuesTest, TwoCopiesStartingAtOnceDoThePassOnce)
         ASSERT_GE(child, 0);
         if (child == 0) {
             DbPtr db = dao::Database::open(yearPath());
-            _exit(db && UpgradeStoredValues(db) ? 0 : 1);
+            AppTitle = QStringLiteral("Orvane");
+            _exit(db && UpgradeYearFile(db) ? 0 : 1);
         }
     }
     for (const pid_t child : children) {

@@ -708,7 +708,17 @@ bool Database::heldExclusivelyElsewhere() const
 // moment; gives up at once when the file is held exclusively, where waiting cannot help.
 int Database::onBusy(void* self, int count)
 {
-    auto* db = static_cast<Database*>(self);
+    // Called from the engine's C frames: nothing may unwind through them. A wait that cannot go on
+    // (the hourglass could not be shown) ends as a busy file, which every caller already tells.
+    try {
+        return waitWhileBusy(static_cast<Database*>(self), count);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int Database::waitWhileBusy(Database* db, int count)
+{
     if (db->heldExclusivelyElsewhere()) {
         db->m_heldExclusively = true;
         return 0;

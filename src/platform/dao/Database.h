@@ -164,6 +164,7 @@ private:
     void markWaiting(bool waiting);
     void yieldToWaiters();
     static int onBusy(void* self, int count);
+    static int waitWhileBusy(Database* db, int count);
     bool rollbackAll();
     void registerFunctions();
     void attachLinks();

@@ -1,9 +1,13 @@
 #include "platform/dao/JetFunctions.h"
 
+#include "platform/shell/TestHooks.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace dao {
@@ -274,19 +278,67 @@ void rowStamp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(hash));
 }
 
+shell::TestHook<void(const char*)> functionFault;
+
+// The engine calls these from its own C frames: an exception unwinding through them would leave the
+// statement, and the lock it holds, half done. A failure becomes the engine's own error result, and
+// the statement ends as any failed statement does.
+void failInto(sqlite3_context* ctx) noexcept
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "SQL function failed", -1);
+    }
+}
+
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
+{
+    try {
+        functionFault.tell(static_cast<const char*>(sqlite3_user_data(ctx)));
+        F(ctx, argc, argv);
+    } catch (...) {
+        failInto(ctx);
+    }
+}
+
+template <void (*F)(sqlite3_context*)> void guardedFinal(sqlite3_context* ctx) noexcept
+{
+    try {
+        functionFault.tell(static_cast<const char*>(sqlite3_user_data(ctx)));
+        F(ctx);
+    } catch (...) {
+        failInto(ctx);
+    }
+}
+
 } // namespace
+
+void SetFunctionFaultForTests(std::function<void(const char* name)> fault)
+{
+    functionFault.set(std::move(fault));
+}
 
 bool jetLike(const QString& pattern, const QString& text) { return JetPattern(pattern).matches(text); }
 
 void registerJetFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "contains_any", -1, flags, nullptr, anyMatch<false>, nullptr, nullptr);
-    sqlite3_create_function(db, "ends_any", -1, flags, nullptr, anyMatch<true>, nullptr, nullptr);
-    sqlite3_create_function(db, "rowstamp", -1, flags, nullptr, rowStamp, nullptr, nullptr);
-    sqlite3_create_function(db, "first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, pickFinal);
-    sqlite3_create_function(db, "last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep, pickFinal);
+    // Each function's name rides as its user data, for the failure hook.
+    const auto name = [](const char* n) { return const_cast<char*>(n); };
+    sqlite3_create_function(db, "like", 2, flags, name("like"), guarded<likeFunc>, nullptr, nullptr);
+    sqlite3_create_function(db, "contains_any", -1, flags, name("contains_any"), guarded<anyMatch<false>>, nullptr, nullptr);
+    sqlite3_create_function(db, "ends_any", -1, flags, name("ends_any"), guarded<anyMatch<true>>, nullptr, nullptr);
+    sqlite3_create_function(db, "rowstamp", -1, flags, name("rowstamp"), guarded<rowStamp>, nullptr, nullptr);
+    sqlite3_create_function(
+        db, "first", 1, SQLITE_UTF8, name("first"), nullptr, guarded<firstStep>, guardedFinal<pickFinal>);
+    sqlite3_create_function(
+        db, "last", 1, SQLITE_UTF8, name("last"), nullptr, guarded<lastStep>, guardedFinal<pickFinal>);
 }
 
 } // namespace dao

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace dao {
@@ -14,5 +16,9 @@ void registerJetFunctions(sqlite3* db);
 // The old engine's LIKE: "*" any run, "?" one character, "#" one digit, "[..]" a set or range
 // ("[!..]" negated); "%" and "_" are plain characters; case does not matter.
 bool jetLike(const QString& pattern, const QString& text);
+
+// Runs inside every call the engine makes into these functions, before the function's own work;
+// what it throws stands for a failure of that work (memory that runs out). Empty unsets it.
+void SetFunctionFaultForTests(std::function<void(const char* name)> fault);
 
 } // namespace dao

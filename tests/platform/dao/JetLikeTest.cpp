@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 
 namespace jet_like_test {
 
@@ -190,6 +191,58 @@ TEST(JetLike, AgreesWithTheReplacedMatcherThroughSql)
                           << expected.join(QLatin1Char(',')).toStdString();
     }
     EXPECT_EQ(disagreements, 0);
+}
+
+// Memory that runs out (or any failure) inside a function the engine calls is the statement's failure:
+// no exception crosses the engine, the statement ends, its transaction is rolled back whole, and a
+// second connection writes at once, as no lock was left behind.
+TEST(JetFunctions, AFailureInsideAFunctionIsTheStatementsErrorAndLeavesNoLock)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fns.mdb"));
+    auto db = Database::create(path);
+    ASSERT_TRUE(db);
+    ASSERT_GE(db->execute(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Txt TEXT, Num INTEGER)")), 0);
+    ASSERT_EQ(db->execute(QStringLiteral("INSERT INTO T VALUES (1, 'abc', 1), (2, 'xbz', 2)")), 2);
+    const struct
+    {
+        const char* name;
+        const char* sql;
+    } calls[] = {
+        { "like", "UPDATE T SET Num = Num + 10 WHERE Txt LIKE '*b*'" },
+        { "contains_any", "UPDATE T SET Num = Num + 10 WHERE contains_any('b', Txt, Txt)" },
+        { "ends_any", "UPDATE T SET Num = Num + 10 WHERE ends_any('z', Txt)" },
+        { "rowstamp", "UPDATE T SET Num = rowstamp(Txt, Num)" },
+        { "first", "UPDATE T SET Num = (SELECT first(Id) FROM T)" },
+        { "last", "UPDATE T SET Num = (SELECT last(Id) FROM T)" },
+    };
+    for (const auto& c : calls) {
+        for (const bool outOfMemory : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (outOfMemory ? " out of memory" : " other failure"));
+            int asked = 0;
+            const std::string name = c.name;
+            dao::SetFunctionFaultForTests([&](const char* called) {
+                if (name != called) return;
+                // The aggregates fail in their last call, after the steps have kept a value.
+                if ((name == "first" || name == "last") && ++asked < 3) return;
+                if (outOfMemory) throw std::bad_alloc();
+                throw std::runtime_error("broken");
+            });
+            {
+                Transaction tx(*db);
+                ASSERT_EQ(db->execute(QStringLiteral("UPDATE T SET Txt = Txt || '!' WHERE Id = 1")), 1);
+                EXPECT_LT(db->execute(QString::fromLatin1(c.sql)), 0);
+                EXPECT_TRUE(db->lastError().isSet());
+            }
+            dao::SetFunctionFaultForTests({});
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(Txt || Num, ',') FROM T")).toString(),
+                QStringLiteral("abc1,xbz2"));
+            auto other = Database::open(path);
+            ASSERT_TRUE(other);
+            EXPECT_EQ(other->execute(QStringLiteral("UPDATE T SET Num = Num WHERE Id = 2")), 1);
+        }
+    }
+    EXPECT_EQ(db->execute(QString::fromLatin1(calls[0].sql)), 2);
 }
 
 } // namespace
