@@ -7,6 +7,7 @@
 #include "reports/PassNames.h"
 #include "reports/StraightRead.h"
 #include "reports/YearPass.h"
+#include "core/BalanceRule.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/SideBySide.h"
 #include "platform/shell/TestHooks.h"
@@ -80,7 +81,7 @@ Query periodQuery(const ReportFilter& f, bool inParts)
     const Query since = inParts ? sinceCondition(f) : Query { QStringLiteral("0"), {} };
     Query q;
     q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
-          " ifnull(SaleAll, 0) - ifnull(Collect, 0), Section, (");
+          " " ORVANE_GOODS_UNPAID_SQL ", Section, (");
     q.add(list);
     q.add("), (");
     q.add(subtotal);
@@ -130,6 +131,8 @@ struct Subtotal
     qint64 dc = 0;
     qint64 lineCollect = 0;
     qint64 periodPaid = 0;
+    // What its lines leave owing by the balance rule, the one figure its balance is read from.
+    qint64 owed = 0;
 };
 
 // What the pass gathers per partner, and the names its last listed line carried: one cache line, as a
@@ -170,7 +173,9 @@ struct PassPart
             if (section == SectionCollect) {
                 s.periodPaid += line.whole(kCollect);
                 s.dc += line.whole(kDc);
+                s.owed -= line.whole(kCollect) + line.whole(kDc);
             } else {
+                s.owed += line.whole(kUnpaid);
                 if (!line.whole(kListed)) s.unlistedQuantity += line.real(kQuantity);
                 s.sale += line.whole(kSaleUnit);
                 s.dc += line.whole(kDc);
@@ -270,6 +275,7 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
             total.subtotal.dc += s.subtotal.dc;
             total.subtotal.lineCollect += s.subtotal.lineCollect;
             total.subtotal.periodPaid += s.subtotal.periodPaid;
+            total.subtotal.owed += s.subtotal.owed;
             total.since += s.since;
         });
         part.sums.clear();
@@ -306,7 +312,9 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
         total.sale = s.sale;
         total.dc = s.dc;
         total.collect = s.lineCollect + s.periodPaid;
-        total.balance = total.sale - total.collect - total.dc + openingBalance;
+        // Its figures are shown as the lines hold them; its balance follows the rule the running
+        // balance and the register follow, so the subtotals add up to the total.
+        total.balance = openingBalance + s.owed;
     };
 
     shell::runSideBySide(int(buckets.size()), [&](int b) {
