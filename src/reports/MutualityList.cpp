@@ -129,8 +129,7 @@ struct Subtotal
     double unlistedQuantity = 0; // of the goods lines it counts that the list leaves out
     qint64 sale = 0;
     qint64 dc = 0;
-    qint64 lineCollect = 0;
-    qint64 periodPaid = 0;
+    qint64 collect = 0; // on the goods lines and by the payments
     // What its lines leave owing by the balance rule, the one figure its balance is read from.
     qint64 owed = 0;
 };
@@ -171,7 +170,7 @@ struct PassPart
         if (line.whole(kInSubtotal)) {
             Subtotal& s = partner.subtotal;
             if (section == SectionCollect) {
-                s.periodPaid += line.whole(kCollect);
+                s.collect += line.whole(kCollect);
                 s.dc += line.whole(kDc);
                 s.owed -= line.whole(kCollect) + line.whole(kDc);
             } else {
@@ -179,7 +178,7 @@ struct PassPart
                 if (!line.whole(kListed)) s.unlistedQuantity += line.real(kQuantity);
                 s.sale += line.whole(kSaleUnit);
                 s.dc += line.whole(kDc);
-                s.lineCollect += line.whole(kCollect);
+                s.collect += line.whole(kCollect);
             }
         }
         if (!line.whole(kListed)) return;
@@ -273,8 +272,7 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
             total.subtotal.unlistedQuantity += s.subtotal.unlistedQuantity;
             total.subtotal.sale += s.subtotal.sale;
             total.subtotal.dc += s.subtotal.dc;
-            total.subtotal.lineCollect += s.subtotal.lineCollect;
-            total.subtotal.periodPaid += s.subtotal.periodPaid;
+            total.subtotal.collect += s.subtotal.collect;
             total.subtotal.owed += s.subtotal.owed;
             total.since += s.since;
         });
@@ -311,7 +309,7 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
         total.quantity = double(p.litres + text::roundHalfEven(s.unlistedQuantity));
         total.sale = s.sale;
         total.dc = s.dc;
-        total.collect = s.lineCollect + s.periodPaid;
+        total.collect = s.collect;
         // Its figures are shown as the lines hold them; its balance follows the rule the running
         // balance and the register follow, so the subtotals add up to the total.
         total.balance = openingBalance + s.owed;
