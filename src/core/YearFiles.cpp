@@ -95,7 +95,7 @@ DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
     for (const char* table : { "Trade", "Customer", "Oil", "Charge" }) {
         if (!db->findTable(QString::fromLatin1(table))) {
             *refusal = db->lastError().isSet() ? NeighbourYearRefusal(path, db->lastError())
-                                               : cannot + QStringLiteral("연도 자료 파일이 아닙니다(%1 표가 없습니다).").arg(QLatin1String(table));
+                                               : cannot + QStringLiteral("연도 자료 파일이 아닙니다. 자료 표가 빠져 있습니다.");
             return nullptr;
         }
     }

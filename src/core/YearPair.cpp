@@ -4,9 +4,9 @@
 
 namespace yearpair {
 
-const QString kMarkTable = QStringLiteral("CarryOverMark");
+const QString kCarryMarkTable = QStringLiteral("CarryOverMark");
 
-struct KindTable
+struct PairTable
 {
     CodeKind kind;
     const char* table;
@@ -14,20 +14,20 @@ struct KindTable
     const char* markColumn;
 };
 
-const KindTable kTables[] = {
+const PairTable kPairTables[] = {
     { CodeKind::Customer, "Customer", "C_Name", "CustomerCode" },
     { CodeKind::Charge, "Charge", "Name", "ChargeCode" },
     { CodeKind::Oil, "Oil", "Name", "OilCode" },
 };
 
-const KindTable& tableOf(CodeKind kind)
+const PairTable& pairTableOf(CodeKind kind)
 {
-    for (const KindTable& t : kTables)
+    for (const PairTable& t : kPairTables)
         if (t.kind == kind) return t;
-    return kTables[0];
+    return kPairTables[0];
 }
 
-std::optional<qint64>& codeOf(CodeMarks& marks, CodeKind kind)
+std::optional<qint64>& pairCodeOf(CodeMarks& marks, CodeKind kind)
 {
     switch (kind) {
     case CodeKind::Charge:
@@ -39,7 +39,7 @@ std::optional<qint64>& codeOf(CodeMarks& marks, CodeKind kind)
     }
 }
 
-std::optional<qint64> optionalOf(const QVariant& v)
+std::optional<qint64> pairOptionalOf(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toLongLong();
@@ -50,16 +50,16 @@ std::optional<qint64> optionalOf(const QVariant& v)
 std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceName)
 {
     using namespace yearpair;
-    if (!db.findTable(kMarkTable)) return std::nullopt;
+    if (!db.findTable(kCarryMarkTable)) return std::nullopt;
     const auto rs = db.openSnapshot(QStringLiteral("SELECT CustomerCode, ChargeCode, OilCode FROM \"%1\" "
                                                    "WHERE SourceFile = ? COLLATE NOCASE ORDER BY rowid DESC LIMIT 1")
-                                        .arg(kMarkTable),
+                                        .arg(kCarryMarkTable),
         { sourceName });
     if (!rs || rs->recordCount() == 0) return std::nullopt;
     CarriedMark mark;
-    mark.codes.customer = optionalOf(rs->value(0));
-    mark.codes.charge = optionalOf(rs->value(1));
-    mark.codes.oil = optionalOf(rs->value(2));
+    mark.codes.customer = pairOptionalOf(rs->value(0));
+    mark.codes.charge = pairOptionalOf(rs->value(1));
+    mark.codes.oil = pairOptionalOf(rs->value(2));
     return mark;
 }
 
@@ -70,11 +70,11 @@ bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMar
     const auto value = [](const std::optional<qint64>& code) { return code ? QVariant(*code) : QVariant(); };
     return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
                                         "CustomerCode INTEGER, ChargeCode INTEGER, OilCode INTEGER)")
-                             .arg(kMarkTable)))
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kMarkTable)))
+                             .arg(kCarryMarkTable)))
+        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kCarryMarkTable)))
         && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, CustomerCode, ChargeCode, OilCode) "
                                         "VALUES (?, ?, ?, ?)")
-                             .arg(kMarkTable),
+                             .arg(kCarryMarkTable),
             { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) }));
 }
 
@@ -82,10 +82,10 @@ std::optional<CodeMarks> RowCodes(dao::Database& db)
 {
     using namespace yearpair;
     CodeMarks codes;
-    for (const KindTable& t : kTables) {
+    for (const PairTable& t : kPairTables) {
         const QVariant highest = db.scalar(QStringLiteral("SELECT max(Code) FROM \"%1\"").arg(QLatin1String(t.table)));
         if (db.lastError().isSet()) return std::nullopt;
-        codeOf(codes, t.kind) = optionalOf(highest);
+        pairCodeOf(codes, t.kind) = pairOptionalOf(highest);
     }
     return codes;
 }
@@ -94,7 +94,7 @@ QString SameRecordCondition(CodeKind kind, const std::optional<CarriedMark>& car
     const QString& newer)
 {
     using namespace yearpair;
-    const KindTable& t = tableOf(kind);
+    const PairTable& t = pairTableOf(kind);
     const QString name = QLatin1String(t.nameColumn);
     // Names agree when both are there and read the same but for blanks at either end: two empty names
     // say nothing about the records.
@@ -102,10 +102,28 @@ QString SameRecordCondition(CodeKind kind, const std::optional<CarriedMark>& car
                        .arg(older, newer, name);
     if (carried) {
         CodeMarks codes = carried->codes;
-        if (const std::optional<qint64> highest = codeOf(codes, kind))
+        if (const std::optional<qint64> highest = pairCodeOf(codes, kind))
             same = QStringLiteral("(%1.Code <= %2 OR %3)").arg(newer).arg(*highest).arg(same);
     }
     return same;
+}
+
+bool SameRecord(CodeKind kind, const std::optional<CarriedMark>& carried, qint64 code, const QString& olderName,
+    const QString& newerName)
+{
+    if (carried) {
+        CodeMarks codes = carried->codes;
+        const std::optional<qint64> highest = yearpair::pairCodeOf(codes, kind);
+        if (highest && code <= *highest) return true;
+    }
+    // As the database compares text without regard to case (NOCASE: the basic Latin letters only).
+    const auto folded = [](const QString& name) {
+        QString f = name.trimmed();
+        for (QChar& c : f)
+            if (c.unicode() < 128) c = c.toLower();
+        return f;
+    };
+    return !folded(olderName).isEmpty() && folded(olderName) == folded(newerName);
 }
 
 std::optional<QList<YearClash>> YearClashes(
@@ -113,7 +131,7 @@ std::optional<QList<YearClash>> YearClashes(
 {
     using namespace yearpair;
     QList<YearClash> clashes;
-    for (const KindTable& t : kTables) {
+    for (const PairTable& t : kPairTables) {
         const QString table = QLatin1String(t.table);
         const QString balance
             = t.kind == CodeKind::Customer ? QStringLiteral("ifnull(o.TotNoPay, 0)") : QStringLiteral("0");

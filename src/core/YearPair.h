@@ -37,6 +37,10 @@ std::optional<CodeMarks> RowCodes(dao::Database& db);
 QString SameRecordCondition(CodeKind kind, const std::optional<CarriedMark>& carried, const QString& older,
     const QString& newer);
 
+// The same rule for one code read out of the two files: older and newer are the names each file gives it.
+bool SameRecord(CodeKind kind, const std::optional<CarriedMark>& carried, qint64 code, const QString& olderName,
+    const QString& newerName);
+
 // Rows sharing a code that are not one record.
 struct YearClash
 {

@@ -5,6 +5,7 @@
 #include "customers/BalanceCheck.h"
 #include "ledger/SummaryTotals.h"
 #include "reports/AmountList.h"
+#include "reports/DealDateList.h"
 #include "reports/MutualityList.h"
 
 #include "customers/CustomerFixture.h"
@@ -63,6 +64,11 @@ TEST_F(BalanceRuleTest, EverySumOfABalanceFollowsTheOneRule)
         }
     EXPECT_EQ(subtotals, 2);
     EXPECT_EQ(ledger->balanceTotal, 13500);
+
+    // The sales by date: what its lines leave owing, the opening balances aside.
+    const std::optional<DealDateSheet> byDate = ReadDealDateList(ActiveDB, filter);
+    ASSERT_TRUE(byDate);
+    EXPECT_EQ(byDate->unpaidTotal(), 13500 - 1000) << "sales by date";
 
     const SummaryTotals year = ShowYearTotals(*ActiveDB, 1, 0);
     EXPECT_EQ(year.Balance, 13500) << "F5's year";

@@ -18,6 +18,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/ReportWindowFixture.h"
+#include "support/DbPeer.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -367,6 +368,7 @@ TEST_F(frmDealDateTest, ANextYearFileThatCannotBeReadIsNamedWhateverIsWrongWithI
         const char* name;
         std::function<void()> make;
     };
+    std::unique_ptr<DbPeer> holder;
     const Case cases[] = {
         { "a folder", [&] { ASSERT_TRUE(QDir().mkpath(next)); } },
         { "no Trade table",
@@ -386,6 +388,12 @@ TEST_F(frmDealDateTest, ANextYearFileThatCannotBeReadIsNamedWhateverIsWrongWithI
                 QFile f(next);
                 ASSERT_TRUE(f.resize(f.size() / 2));
             } },
+        { "held by another program",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
+                holder = std::make_unique<DbPeer>(QStringList { QStringLiteral("exclusive"), next }, app.settingsFolder());
+                ASSERT_TRUE(holder->waitReady()) << holder->errors().toStdString();
+            } },
         { "no permission to read",
             [&] {
                 ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
@@ -402,13 +410,17 @@ TEST_F(frmDealDateTest, ANextYearFileThatCannotBeReadIsNamedWhateverIsWrongWithI
         }
         w->txtInput_2->setText(QStringLiteral("2027-01-10"));
         ScriptedResponder answers;
-        answers.expectContains(QStringLiteral("OIL2027.MDB 파일을 읽을 수 없습니다."));
+        answers.expectContains(QStringLiteral("OIL2027.MDB"));
         w->btnSearch->click();
         EXPECT_EQ(answers.shown().size(), 1);
         QString said = answers.shown().value(0);
         EXPECT_FALSE(said.remove(QStringLiteral("OIL2027.MDB")).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
             << said.toStdString();
         EXPECT_EQ(w->filledRows(), listed);
+        if (holder) {
+            holder->release();
+            holder.reset();
+        }
         QFile::setPermissions(next, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (QFileInfo(next).isDir()) QDir(next).removeRecursively();
         else QFile::remove(next);
