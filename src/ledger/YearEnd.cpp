@@ -200,7 +200,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     const std::function<void(int done)>& advanced)
 {
     RecarryResult result;
-    if (!QFileInfo(source).isFile()) {
+    if (!QFileInfo::exists(source)) {
         result.outcome = RecarryResult::NoSource;
         return result;
     }
@@ -214,7 +214,10 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         return result;
     };
 
-    // Only the source is opened read-only: it is checked to be a year file before it is attached.
+    // Only the source is opened read-only: it is checked to be a year file before it is attached, and
+    // whatever keeps it from being read is said naming it.
+    if (const QString refusal = NeighbourYearRefusal(source); !refusal.isEmpty())
+        return failed({ dao::ErrNotADatabase, refusal, QStringLiteral("DAO.Database") });
     {
         dao::Error error;
         DbPtr from = dao::Database::open(source, false, &error, true);

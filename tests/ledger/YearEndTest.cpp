@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -887,6 +888,43 @@ TEST_F(YearEndTest, AfterThisProgramsCarryOverTheRenamedCustomerIsStillTheSame)
     ASSERT_EQ(result.outcome, RecarryResult::Done);
     EXPECT_EQ(result.clashes, QStringList {});
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")), QStringList { "61000" });
+}
+
+
+// Last year's file there but unreadable, in each way: named in the operator's words, nothing changed.
+TEST_F(RecarryTest, ALastYearFileThatCannotBeReadIsNamed)
+{
+    const QString before = customers();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "a folder", [&] { ASSERT_TRUE(QDir().mkpath(lastPath)); } },
+        { "no Customer table",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2025.MDB")).isEmpty());
+                execOn(lastPath, { QStringLiteral("DROP TABLE Customer") });
+            } },
+        { "not a database",
+            [&] {
+                QFile f(lastPath);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("just words");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(lastPath) || QDir(lastPath).removeRecursively());
+        c.make();
+        if (HasFatalFailure()) return;
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("OIL2025.MDB 파일을 읽을 수 없습니다."));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_EQ(customers(), before);
+    }
 }
 
 } // namespace
