@@ -45,34 +45,44 @@ bool movedLitres(dao::Database& db, const QString& schema, QHash<qint64, qint64>
 
 // Each oil of last year's file (attached as recarry_source) that is the same oil here passes its final
 // stock into this year's opening-stock row, and this year's stock moves by what that changes. What
-// this year's stock was built on is read from what the files hold: the opening-stock row where this
-// program carried the pair over (it holds the stock passed then); in a pair an earlier version made, the
-// opening-stock rows still hold last year's opening quantities, and the stock less this year's own
-// movement is what passed.
+// this year's stock was built on is read from what the files hold. Where this program carried the pair
+// over, the opening-stock row holds the stock passed then (a re-carry keeps it so). A pair an earlier
+// version made kept last year's opening-stock rows as they were: an opening row still holding last
+// year's opening quantity while last year moved its stock is such a row, and the stock less this
+// year's own movement is what passed.
 bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried)
 {
-    QHash<qint64, qint64> movedHere;
-    if (!carried && !movedLitres(db, QStringLiteral("main"), movedHere)) return false;
+    QHash<qint64, qint64> movedHere, movedThere;
+    if (!carried
+        && (!movedLitres(db, QStringLiteral("main"), movedHere)
+            || !movedLitres(db, QStringLiteral("recarry_source"), movedThere)))
+        return false;
     struct Oil
     {
         qint64 code;
         double stock;
         double passed;
         double opening;
+        std::optional<double> openedThere; // last year's own opening-stock row
     };
     QList<Oil> oils;
     const bool read = db.forEachRow(
-        QStringLiteral("SELECT n.Code, ifnull(n.Stock, 0), ifnull(s.Stock, 0), ifnull(t.Quantity, 0) "
+        QStringLiteral("SELECT n.Code, ifnull(n.Stock, 0), ifnull(s.Stock, 0), ifnull(t.Quantity, 0), "
+                       "(SELECT ifnull(Quantity, 0) FROM recarry_source.Trade WHERE rowid = "
+                       "(SELECT min(rowid) FROM recarry_source.Trade WHERE Section = ?1 AND OCode = s.Code)) "
                        "FROM Oil AS n JOIN recarry_source.Oil AS s ON s.Code = n.Code "
-                       "JOIN Trade AS t ON t.rowid = (SELECT min(rowid) FROM Trade WHERE Section = ? AND OCode = n.Code) "
+                       "JOIN Trade AS t ON t.rowid = (SELECT min(rowid) FROM Trade WHERE Section = ?1 AND OCode = n.Code) "
                        "WHERE %1 ORDER BY n.Code")
             .arg(SameRecordCondition(CodeKind::Oil, carried, QStringLiteral("s"), QStringLiteral("n"))),
         { int(SectionInitStock) }, [&oils](const dao::RowView& row) {
-            oils.append({ row.integer(0), row.real(1), row.real(2), row.real(3) });
+            oils.append({ row.integer(0), row.real(1), row.real(2), row.real(3),
+                row.isNull(4) ? std::nullopt : std::optional<double>(row.real(4)) });
         });
     if (!read) return false;
     for (const Oil& oil : oils) {
-        const double builtOn = carried ? oil.opening : oil.stock - double(movedHere.value(oil.code));
+        const bool keptLastYears = !carried && oil.openedThere && *oil.openedThere == oil.opening
+            && movedThere.value(oil.code) != 0;
+        const double builtOn = keptLastYears ? oil.stock - double(movedHere.value(oil.code)) : oil.opening;
         if (!ran(db, QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { oil.stock + oil.passed - builtOn, oil.code })
             || !ran(db,
                 QStringLiteral("UPDATE Trade SET Quantity = ? WHERE rowid = "
