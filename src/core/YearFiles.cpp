@@ -51,3 +51,77 @@ dao::Error YearFileRefusal(const dao::Error& e, const QString& path)
         return e;
     }
 }
+
+QString NeighbourYearRefusal(const QString& path, const dao::Error& e)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString cannot = QStringLiteral("%1 파일을 읽을 수 없습니다. ").arg(name);
+    switch (e.number) {
+    case dao::ErrNotADatabase:
+    case dao::ErrCurrentlyLocked:
+    case dao::ErrExclusivelyLocked:
+        return YearFileRefusal(e, path).description;
+    case dao::ErrDamaged:
+        return cannot + QStringLiteral("파일이 손상되었거나 잘려 있습니다.");
+    case dao::ErrObjectNotFound:
+    case dao::ErrTooFewParameters:
+    case dao::ErrItemNotFound:
+        return cannot + QStringLiteral("연도 자료 파일의 형식이 아닙니다.");
+    default:
+        return cannot + QStringLiteral("파일을 열거나 읽을 권한이 없거나, 파일에 문제가 있습니다.");
+    }
+}
+
+DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
+{
+    refusal->clear();
+    const QFileInfo info(path);
+    if (!info.exists()) return nullptr;
+    const QString cannot = QStringLiteral("%1 파일을 읽을 수 없습니다. ").arg(info.fileName());
+    if (!info.isFile()) {
+        *refusal = cannot + QStringLiteral("파일이 아니라 폴더입니다.");
+        return nullptr;
+    }
+    if (!info.isReadable()) {
+        *refusal = cannot + QStringLiteral("파일을 읽을 권한이 없습니다.");
+        return nullptr;
+    }
+    dao::Error error;
+    DbPtr db = dao::Database::open(path, false, &error, true);
+    if (!db) {
+        *refusal = NeighbourYearRefusal(path, error);
+        return nullptr;
+    }
+    for (const char* table : { "Trade", "Customer", "Oil", "Charge" }) {
+        if (!db->findTable(QString::fromLatin1(table))) {
+            *refusal = db->lastError().isSet() ? NeighbourYearRefusal(path, db->lastError())
+                                               : cannot + QStringLiteral("연도 자료 파일이 아닙니다. 자료 표가 빠져 있습니다.");
+            return nullptr;
+        }
+    }
+    // A file cut short still opens: its pages past the end are what the header promises and the disk
+    // no longer holds.
+    const qint64 pages = db->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    const qint64 pageSize = db->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    if (db->lastError().isSet()) {
+        *refusal = NeighbourYearRefusal(path, db->lastError());
+        return nullptr;
+    }
+    if (pages * pageSize > info.size()) {
+        *refusal = cannot + QStringLiteral("파일이 손상되었거나 잘려 있습니다.");
+        return nullptr;
+    }
+    db->scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Trade LIMIT 1)"));
+    if (db->lastError().isSet()) {
+        *refusal = NeighbourYearRefusal(path, db->lastError());
+        return nullptr;
+    }
+    return db;
+}
+
+QString NeighbourYearRefusal(const QString& path)
+{
+    QString refusal;
+    OpenNeighbourYear(path, &refusal);
+    return refusal;
+}

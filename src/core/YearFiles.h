@@ -23,3 +23,14 @@ DbPtr StartYearConnection();
 // the engine's would be English or name none: no database, another copy holding it past the wait.
 // Any other failure is handed back as it was.
 dao::Error YearFileRefusal(const dao::Error& e, const QString& path);
+
+// Another year's file read beside the one worked in (the next year's lines of a period, last year's
+// panel or balances): nullptr with refusal empty when there is no such file; nullptr with the reason
+// in Korean, naming the file, when it is there but cannot be read in any way (a folder, not a
+// database, not a year file, cut short, held by another program, no permission to read); else a
+// read-only connection to it.
+DbPtr OpenNeighbourYear(const QString& path, QString* refusal);
+// The same check without keeping the connection: "" when the file is missing or readable.
+QString NeighbourYearRefusal(const QString& path);
+// Why that file could not be read, when reading it failed with e.
+QString NeighbourYearRefusal(const QString& path, const dao::Error& e);

@@ -15,6 +15,9 @@ struct BalanceCorrection
     qint64 newBalance = 0;
     // The computed balance lies beyond what TotNoPay holds (32 bits): listed, never written.
     bool unstorable = false;
+    // Last year's file names another record by this code, and the opening balance is that record's
+    // final balance (a re-carry that joined by code alone): listed, never written.
+    QString clash;
 };
 
 struct BalanceCheckResult
@@ -27,6 +30,8 @@ struct BalanceCheckResult
 // The balance rule: BaseNoPay + Sum(SaleAll - Collect) of the goods lines (Section < 2, reservations
 // included) - Sum(Collect + DC) of the payments (Section 5); a Null counts as 0. Computed for every
 // counterpart in one statement and corrected in one transaction: all corrections are written or none.
+// A counterpart whose opening balance came from another record of last year's file is not corrected
+// but named: the correction would carry that record's balance on.
 BalanceCheckResult CheckBalances(const DbPtr& db);
 
 // One line per correction: name, TAB, old "#,##0", " -> ", new "#,##0", CR LF; an unstorable

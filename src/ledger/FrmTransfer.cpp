@@ -162,6 +162,7 @@ void BalanceRecarryCommand(QWidget*)
         ui::showMessage(RecarryFailureText(result.error), AppTitle);
         return;
     case RecarryResult::Done:
+        if (!result.clashes.isEmpty()) ui::showMessage(RecarryClashText(result.clashes), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
         ui::showMessage(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), AppTitle);
         return;
     }

@@ -1,4 +1,5 @@
 #include "ledger/PaymentHistory.h"
+#include "core/BalanceRule.h"
 
 #include "core/EntryLimits.h"
 #include "core/TextHelpers.h"
@@ -66,7 +67,7 @@ PaymentList LoadPayments(dao::Database& db, const QString& cuCode)
     const std::optional<qint32> cu = CodeOf(cuCode);
     if (!cu) return list;
     const auto rs = db.openSnapshot(
-        QStringLiteral("SELECT Code, DeciDate, Decision, SaleAll, Collect, ifnull(SaleAll, 0) - ifnull(Collect, 0) AS NoPay, %1 FROM Trade "
+        QStringLiteral("SELECT Code, DeciDate, Decision, SaleAll, Collect, " ORVANE_GOODS_UNPAID_SQL " AS NoPay, %1 FROM Trade "
                        "WHERE Section = 5 AND Reserve = 0 AND CuCode = ? ORDER BY DeciDate, Code")
             .arg(TradeRowShape().stampSql()),
         { *cu });

@@ -1,5 +1,7 @@
 #include "ledger/SummaryTotals.h"
 
+#include "core/BalanceRule.h"
+
 #include "core/Global.h"
 #include "ledger/TradeLine.h"
 #include "platform/text/Format.h"
@@ -73,7 +75,7 @@ SummaryTotals ShowCustomerTotals(dao::Database& db, int byMode, int byGubun, con
                   "SELECT Sum(SaleAll), Sum(Collect) FROM Trade WHERE CuCode = ? AND Section = 1 AND CuSection = ?"),
               { *code, byGubun });
     const Sums payments = sumsOf(db,
-        QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE CuCode = ? AND Section = 5 AND CuSection = ?"),
+        QStringLiteral("SELECT Sum(" ORVANE_PAYMENT_SETTLED_SQL ") FROM Trade WHERE CuCode = ? AND Section = 5 AND CuSection = ?"),
         { *code, byGubun });
     totals.Goods = goods.first;
     totals.Paid = goods.second + payments.first;
@@ -92,7 +94,8 @@ SummaryTotals ShowYearTotals(dao::Database& db, int byMode, int byGubun)
         : sumsOf(db, QStringLiteral("SELECT Sum(SaleAll), Sum(Collect) FROM Trade WHERE Section = 1 AND CuSection = ?"),
               { byGubun });
     const Sums payments
-        = sumsOf(db, QStringLiteral("SELECT Sum(Collect) FROM Trade WHERE Section = 5 AND CuSection = ?"), { byGubun });
+        = sumsOf(db, QStringLiteral("SELECT Sum(" ORVANE_PAYMENT_SETTLED_SQL ") FROM Trade WHERE Section = 5 AND CuSection = ?"),
+            { byGubun });
     totals.Goods = goods.first;
     totals.Paid = goods.second + payments.first;
     totals.Balance = totals.Carried + totals.Goods - totals.Paid;

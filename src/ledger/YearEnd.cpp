@@ -5,9 +5,12 @@
 #include "core/StoredValues.h"
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
+#include "core/YearFiles.h"
+#include "core/YearPair.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <limits>
 #include <memory>
 
@@ -27,6 +30,67 @@ QString notCarriedText(const QStringList& named)
 {
     return QStringLiteral("아래 자료의 값이 숫자가 아니어서 이월할 수 없습니다. 바르게 고친 뒤 다시 하십시오.\r\n")
         + named.join(QStringLiteral("\r\n"));
+}
+
+// Whole litres of each oil's purchases less sales in one file's ledger, as the ledger moved the stock.
+bool movedLitres(dao::Database& db, const QString& schema, QHash<qint64, qint64>& moved)
+{
+    return db.forEachRow(
+        QStringLiteral("SELECT OCode, Section, Quantity FROM %1.Trade WHERE Section IN (?, ?)").arg(schema),
+        { int(SectionPurchase), int(SectionSale) }, [&moved](const dao::RowView& line) {
+            const qint64 litres = WholeLitres(line.isNull(2) ? 0.0 : line.real(2));
+            moved[line.integer(0)] += line.integer(1) == SectionPurchase ? litres : -litres;
+        });
+}
+
+// Each oil of last year's file (attached as recarry_source) that is the same oil here passes its final
+// stock into this year's opening-stock row, and this year's stock moves by what that changes. What
+// this year's stock was built on is read from what the files hold. Where this program carried the pair
+// over, the opening-stock row holds the stock passed then (a re-carry keeps it so). A pair an earlier
+// version made kept last year's opening-stock rows as they were: an opening row still holding last
+// year's opening quantity while last year moved its stock is such a row, and the stock less this
+// year's own movement is what passed.
+bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried)
+{
+    QHash<qint64, qint64> movedHere, movedThere;
+    if (!carried
+        && (!movedLitres(db, QStringLiteral("main"), movedHere)
+            || !movedLitres(db, QStringLiteral("recarry_source"), movedThere)))
+        return false;
+    struct Oil
+    {
+        qint64 code;
+        double stock;
+        double passed;
+        double opening;
+        std::optional<double> openedThere; // last year's own opening-stock row
+    };
+    QList<Oil> oils;
+    const bool read = db.forEachRow(
+        QStringLiteral("SELECT n.Code, ifnull(n.Stock, 0), ifnull(s.Stock, 0), ifnull(t.Quantity, 0), "
+                       "(SELECT ifnull(Quantity, 0) FROM recarry_source.Trade WHERE rowid = "
+                       "(SELECT min(rowid) FROM recarry_source.Trade WHERE Section = ?1 AND OCode = s.Code)) "
+                       "FROM Oil AS n JOIN recarry_source.Oil AS s ON s.Code = n.Code "
+                       "JOIN Trade AS t ON t.rowid = (SELECT min(rowid) FROM Trade WHERE Section = ?1 AND OCode = n.Code) "
+                       "WHERE %1 ORDER BY n.Code")
+            .arg(SameRecordCondition(CodeKind::Oil, carried, QStringLiteral("s"), QStringLiteral("n"))),
+        { int(SectionInitStock) }, [&oils](const dao::RowView& row) {
+            oils.append({ row.integer(0), row.real(1), row.real(2), row.real(3),
+                row.isNull(4) ? std::nullopt : std::optional<double>(row.real(4)) });
+        });
+    if (!read) return false;
+    for (const Oil& oil : oils) {
+        const bool keptLastYears = !carried && oil.openedThere && *oil.openedThere == oil.opening
+            && movedThere.value(oil.code) != 0;
+        const double builtOn = keptLastYears ? oil.stock - double(movedHere.value(oil.code)) : oil.opening;
+        if (!ran(db, QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { oil.stock + oil.passed - builtOn, oil.code })
+            || !ran(db,
+                QStringLiteral("UPDATE Trade SET Quantity = ? WHERE rowid = "
+                               "(SELECT min(rowid) FROM Trade WHERE Section = ? AND OCode = ?)"),
+                { oil.passed, int(SectionInitStock), oil.code }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -80,9 +144,14 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
         return codes.has_value();
     };
     const QString targetName = QFileInfo(target).fileName();
-    options.statements = [handedOut, targetName](dao::Database& copy) {
+    const QString sourceName = QFileInfo(source).fileName();
+    options.statements = [handedOut, targetName, sourceName](dao::Database& copy) {
         const std::optional<CodeMarks> invoiced = InvoicedCodes(targetName);
         if (!invoiced || !EnsureCodeMarks(copy)) return false;
+        // The records the new file takes over are known as the same ones by their codes from now on,
+        // whatever either file later calls them.
+        const std::optional<CodeMarks> carried = RowCodes(copy);
+        if (!carried || !MarkCarriedFrom(copy, sourceName, *carried)) return false;
         // The old ledger's codes and the counterparts and staff it names stay used in the new file.
         std::optional<CodeMarks> marks = HandedOutCodes(copy);
         if (!marks) return false;
@@ -141,7 +210,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     const std::function<void(int done)>& advanced)
 {
     RecarryResult result;
-    if (!QFileInfo(source).isFile()) {
+    if (!QFileInfo::exists(source)) {
         result.outcome = RecarryResult::NoSource;
         return result;
     }
@@ -155,7 +224,10 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         return result;
     };
 
-    // Only the source is opened read-only: it is checked to be a year file before it is attached.
+    // Only the source is opened read-only: it is checked to be a year file before it is attached, and
+    // whatever keeps it from being read is said naming it.
+    if (const QString refusal = NeighbourYearRefusal(source); !refusal.isEmpty())
+        return failed({ dao::ErrNotADatabase, refusal, QStringLiteral("DAO.Database") });
     {
         dao::Error error;
         DbPtr from = dao::Database::open(source, false, &error, true);
@@ -179,6 +251,23 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             return failed(named ? dao::Error { dao::ErrNumericOverflow, notCarriedText(*named), {} } : error);
         }
     }
+    // Which rows of the two files are one record: the carry-over's mark, else the names. A clash is
+    // named and its row left as it is.
+    const QString sourceName = QFileInfo(source).fileName();
+    const std::optional<CarriedMark> carried = CarriedFrom(*to, sourceName);
+    {
+        const std::optional<QList<YearClash>> clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
+        if (!clashes) {
+            const dao::Error why = to->lastError();
+            to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
+            return failed(why);
+        }
+        const int olderYear = YearOfFileName(sourceName).value_or(0);
+        const int newerYear = YearOfFileName(QFileInfo(target).fileName()).value_or(0);
+        for (const YearClash& clash : *clashes) result.clashes << YearClashLine(clash, olderYear, newerYear);
+    }
+    const QString sameCustomer
+        = SameRecordCondition(CodeKind::Customer, carried, QStringLiteral("s"), QStringLiteral("Customer"));
     if (result.rows > 0 && started) started(result.rows);
     dao::Error failure;
     bool ok = false;
@@ -203,27 +292,17 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             const qint64 last = batch->value(1).toLongLong();
             ok = ran(*to,
                 QStringLiteral("UPDATE Customer SET BaseNoPay = s.TotNoPay FROM recarry_source.Customer AS s "
-                               "WHERE s.rowid > ? AND s.rowid <= ? AND Customer.Code = s.Code"),
+                               "WHERE s.rowid > ? AND s.rowid <= ? AND Customer.Code = s.Code AND %1")
+                    .arg(sameCustomer),
                 { after, last });
             if (!ok) break;
             after = last;
             done += count;
             if (advanced) advanced(done);
         }
-        // What the old year sold or bought since the carry-over moves the stock that passed: each
-        // oil's opening-stock row takes last year's final stock, and the stock moves with it.
-        if (ok)
-            ok = ran(*to,
-                     QStringLiteral("UPDATE Oil SET Stock = ifnull(Oil.Stock, 0) + ifnull(s.Stock, 0) - ifnull(o.Quantity, 0) "
-                                    "FROM recarry_source.Oil AS s, (SELECT OCode, Quantity FROM Trade WHERE rowid IN "
-                                    "(SELECT min(rowid) FROM Trade WHERE Section = ? GROUP BY OCode)) AS o "
-                                    "WHERE s.Code = Oil.Code AND o.OCode = Oil.Code"),
-                     { int(SectionInitStock) })
-                && ran(*to,
-                    QStringLiteral("UPDATE Trade SET Quantity = s.Stock FROM recarry_source.Oil AS s "
-                                   "WHERE s.Code = Trade.OCode AND Trade.rowid IN "
-                                   "(SELECT min(rowid) FROM Trade WHERE Section = ? GROUP BY OCode)"),
-                    { int(SectionInitStock) });
+        if (ok) ok = recarryStock(*to, carried);
+        // From now on the opening-stock rows hold the stock passed from that file, whoever made the pair.
+        if (ok) ok = MarkCarriedFrom(*to, sourceName, carried ? carried->codes : CodeMarks {});
         if (ok) ok = tx.commit();
         if (!ok) failure = to->lastError();
     }
@@ -237,6 +316,12 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         TellTableWrittenIn(to->path(), table);
     result.outcome = RecarryResult::Done;
     return result;
+}
+
+QString RecarryClashText(const QStringList& clashes)
+{
+    return QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n")
+        + clashes.join(QStringLiteral("\r\n"));
 }
 
 QString RecarryFailureText(const dao::Error& error)

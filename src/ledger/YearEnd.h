@@ -7,6 +7,7 @@
 #include "core/YearFiles.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The question before the carry-over of `year` into the year after it.
@@ -32,16 +33,22 @@ struct RecarryResult
     enum Outcome { Done, NoSource, NoTarget, Failed };
     Outcome outcome = Failed;
     int rows = 0;      // counterparts of the source
+    // Rows of the two files sharing a code that are not one record, one line each: left as they were.
+    QStringList clashes;
     dao::Error error;  // Failed: the first failure; nothing was written then
 };
 
 // Every counterpart's final balance (TotNoPay) of the source file becomes its opening balance
 // (BaseNoPay) in the target file, as one change: all of them or none. Counterparts the source does not
 // have keep theirs. Each oil's opening stock becomes the source's final stock in the same change, and
-// the oil's stock moves by as much. `started` is told the number of source rows before the first is written (never
+// the oil's stock moves by as much. Only rows that are one record in both files are joined; the others
+// are listed in clashes and left as they were. `started` is told the number of source rows before the first is written (never
 // when there are none), `advanced` how many are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
     const std::function<void(int done)>& advanced);
+
+// The message naming the rows a re-carry left because their code names another record in the other file.
+QString RecarryClashText(const QStringList& clashes);
 
 // The message of a failed re-carry.
 QString RecarryFailureText(const dao::Error& error);

@@ -1,4 +1,5 @@
 #include "ledger/frmTrade.h"
+#include "core/BalanceRule.h"
 
 #include "core/GridHelpers.h"
 #include "core/MapSketch.h"
@@ -9,6 +10,7 @@
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
 #include "core/YearFiles.h"
+#include "core/YearPair.h"
 #include "core/modDao.h"
 #include "customers/frmClientList.h"
 #include "customers/frmNewClient.h"
@@ -112,7 +114,7 @@ const char* const kListColumns
       "WHEN DeciDate IS NOT NULL AND DeciDate <> '' THEN substr(DeciDate, 6, 5) ELSE '' END AS MD, "
       "CuComp, CASE WHEN Section = ? THEN ? ELSE ? END AS Kind, OilName, NULL AS QuantityText, Cost, "
       "SaleUnit, "
-      "DC, Collect, ifnull(SaleAll, 0) - ifnull(Collect, 0) AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity, %1 FROM Trade "
+      "DC, Collect, " ORVANE_GOODS_UNPAID_SQL " AS NoPay, Charge, CuCode, OCode, CCode, Code, Quantity, %1 FROM Trade "
       "WHERE CuSection = ? AND (Section = ? OR Section = 5) AND Reserve = 0";
 const char* const kMonthLimit = " AND DealDate BETWEEN ? AND ?";
 const char* const kCodeLimit = " AND CuCode = ?";
@@ -270,6 +272,9 @@ void frmTrade::buildControls()
     lblLastYearTitle->setObjectName(QStringLiteral("lblLastYearTitle"));
     lblLastYear = new QLabel(pnlLastyear);
     lblLastYear->setObjectName(QStringLiteral("lblLastYear"));
+    lblLastYearNote = new QLabel(pnlLastyear);
+    lblLastYearNote->setObjectName(QStringLiteral("lblLastYearNote"));
+    lblLastYearNote->setStyleSheet(QStringLiteral("color: red"));
     grdLastYear = new grid::Grid(pnlLastyear);
     grdLastYear->setObjectName(QStringLiteral("grdLastYear"));
     setUpGrid(grdLastYear);
@@ -432,6 +437,8 @@ void frmTrade::layoutControls()
     const int titleHeight = lblLastYearTitle->sizeHint().height() + 4;
     lblLastYearTitle->setGeometry(4, 2, lblLastYearTitle->sizeHint().width(), titleHeight);
     lblLastYear->setGeometry(lblLastYearTitle->sizeHint().width() + 12, 2, 60, titleHeight);
+    const int noteLeft = lblLastYearTitle->sizeHint().width() + 80;
+    lblLastYearNote->setGeometry(noteLeft, 2, std::max(0, width - noteLeft - 4), titleHeight);
     grdLastYear->setGeometry(0, titleHeight + 2, width, px(kLastYearHeight) - titleHeight - 2);
 
     // The information panel: three rows of caption and value, the check box and buttons at the right.
@@ -1599,8 +1606,9 @@ QString frmTrade::LastYearDBPath(const QString& year)
     const int previous = year.toInt() - 1;
     lblLastYear->setText(QString::number(previous));
     const QString path = JoinPath(DBFolder, YearFileName(previous));
+    // Whatever stands under the name is the panel's to read or to say why it cannot.
     const QFileInfo file(dao::resolvePathNoCase(path));
-    return file.exists() && file.isFile() ? path : QString();
+    return file.exists() ? path : QString();
 }
 
 void frmTrade::chkLastYear_Click()
@@ -1625,8 +1633,19 @@ void frmTrade::LoadLastYearList(const QString& code)
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    lblLastYearNote->clear();
     // The previous year's file is only read: its own connection, opened read-only.
-    if (!m_lastYearDb) m_lastYearDb = dao::Database::open(m_lastYearPath, false, nullptr, true);
+    QString note;
+    if (!m_lastYearDb) m_lastYearDb = OpenNeighbourYear(m_lastYearPath, &note);
+    if (m_lastYearDb) note = lastYearClash(code);
+    if (!note.isEmpty()) {
+        // The file cannot be read, or the code names another customer there: said, and no lines.
+        lblLastYearNote->setText(note);
+        grdLastYear->clearSheet();
+        grdLastYear->setMaxRows(0);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     TradeListQuery q = BuildTradeListQuery(TradeMode, CuClass, code, true, QString(), QString());
     q.sql.replace(s(kCustomerOrder), s(kLastYearOrder));
     RsPtr rs = m_lastYearDb ? m_lastYearDb->openSnapshot(q.sql, q.params) : nullptr;
@@ -1643,6 +1662,22 @@ void frmTrade::LoadLastYearList(const QString& code)
     if (SettingUp)
         grdLastYear->setColumnList(ColKind, { ::KindText(TradeMode, false), ::KindText(TradeMode, true) });
     QApplication::restoreOverrideCursor();
+}
+
+QString frmTrade::lastYearClash(const QString& code)
+{
+    const std::optional<qint32> id = CodeOf(code);
+    if (!id || !ActiveDB) return QString();
+    const QString sql = QStringLiteral("SELECT C_Name FROM Customer WHERE Code = ?");
+    const auto older = m_lastYearDb->openSnapshot(sql, { *id });
+    if (!older) return NeighbourYearRefusal(m_lastYearPath, m_lastYearDb->lastError());
+    const auto newer = ActiveDB->openSnapshot(sql, { *id });
+    if (!newer || older->recordCount() == 0 || newer->recordCount() == 0) return QString();
+    const QString olderName = older->value(0).toString();
+    if (SameRecord(CodeKind::Customer, CarriedFrom(*ActiveDB, QFileInfo(m_lastYearPath).fileName()), *id, olderName,
+            newer->value(0).toString()))
+        return QString();
+    return QStringLiteral("전년도의 %1번은 다른 거래처(%2)입니다.").arg(*id).arg(olderName);
 }
 
 bool frmTrade::enterKey(int col, int row)

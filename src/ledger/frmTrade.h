@@ -105,6 +105,9 @@ public:
     grid::Grid* grdList = nullptr;
     QFrame* pnlLastyear = nullptr;
     QLabel* lblLastYearTitle = nullptr;
+    // Why the previous-year panel shows nothing: its file cannot be read, or its customer of that
+    // code is another one.
+    QLabel* lblLastYearNote = nullptr;
     QLabel* lblLastYear = nullptr;
     grid::Grid* grdLastYear = nullptr;
     QFrame* pnlInfoFrame = nullptr;
@@ -133,6 +136,9 @@ public:
     QString LastYearDBPath(const QString& year);
     // The previous-year panel with that customer's lines; read only for a customer not shown yet.
     void LoadLastYearList(const QString& code);
+    // "" when the previous year's customer of that code is the one this year's file names; else the
+    // note saying it is another.
+    QString lastYearClash(const QString& code);
     // A caller's number (or, for "", the oldest waiting one) into the empty customer cell the cursor
     // is on, and the customer search run with it. False, and the waiting list untouched, anywhere
     // else.

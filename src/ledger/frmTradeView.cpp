@@ -1,4 +1,5 @@
 #include "ledger/frmTradeView.h"
+#include "core/BalanceRule.h"
 
 #include "core/Global.h"
 #include "core/GridHelpers.h"
@@ -102,7 +103,7 @@ void frmTradeView::InitForm(const QString& strCusCode, quint8 byMode, quint8 byG
     const QVariantList params { strCusCode.trimmed().toLongLong(), purchase ? int(SectionPurchase) : int(SectionSale),
         purchase ? int(CuSupplier) : int(byGubun) };
     RsPtr rs = OpenDB(QStringLiteral("SELECT DealDate, CuComp, OilName, Quantity, SaleUnit, DC, SaleAll, Collect, "
-                                     "ifnull(SaleAll, 0) - ifnull(Collect, 0), Code")
+                                     "" ORVANE_GOODS_UNPAID_SQL ", Code")
             + kKind + QStringLiteral(" ORDER BY Code"),
         true, params);
     const int rows = rs ? rs->recordCount() : 0;
@@ -114,7 +115,7 @@ void frmTradeView::InitForm(const QString& strCusCode, quint8 byMode, quint8 byG
     }
 
     RsPtr totals = OpenDB(QStringLiteral("SELECT sum(Quantity), sum(SaleUnit), sum(DC), sum(SaleAll), sum(Collect), "
-                                         "sum(ifnull(SaleAll, 0) - ifnull(Collect, 0))")
+                                         "sum(" ORVANE_GOODS_UNPAID_SQL ")")
             + kKind,
         true, params);
     for (int i = 0; i < 6; ++i) {

@@ -1,5 +1,7 @@
 #include "reports/AmountList.h"
 
+#include "core/BalanceRule.h"
+
 #include "platform/dao/Database.h"
 #include "platform/text/Chars.h"
 #include "reports/ReportLookups.h"
@@ -25,7 +27,7 @@ const char* const kCounterpartSql
 // bounds they fall is worked out here, so the rows are read once for the carried balance and the
 // period alike, with nothing for the database to work out per row.
 const char* const kLedgerColumns
-    = "SELECT CuCode, Section, CuSection, Reserve, ifnull(SaleAll, 0) - ifnull(Collect, 0), SaleUnit, Collect, DC,"
+    = "SELECT CuCode, Section, CuSection, Reserve, " ORVANE_GOODS_UNPAID_SQL ", SaleUnit, Collect, DC,"
       " DealDate, DeciDate FROM Trade ";
 // Without a chosen counterpart most of the year passes: read straight through, in parts side by side.
 const char* const kLedgerAllWhere = "NOT INDEXED WHERE CuCode IS NOT NULL AND Section IN (0, 1, 5)"
@@ -68,6 +70,7 @@ struct Figures
     qint64 lineCollect = 0;
     qint64 dc = 0;
     qint64 periodPaid = 0;
+    qint64 owed = 0; // the period's lines by the balance rule: what the balance is read from
 };
 
 Figures& operator+=(Figures& sum, const Figures& part)
@@ -78,6 +81,7 @@ Figures& operator+=(Figures& sum, const Figures& part)
     sum.lineCollect += part.lineCollect;
     sum.dc += part.dc;
     sum.periodPaid += part.periodPaid;
+    sum.owed += part.owed;
     return sum;
 }
 
@@ -172,6 +176,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
             if (bounds.fromFirst(deciDate) && bounds.untilLast(deciDate)) {
                 f.periodPaid += line.whole(6);
                 f.dc += line.whole(7);
+                f.owed -= line.whole(6) + line.whole(7);
             }
             return;
         }
@@ -184,6 +189,7 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
         f.sale += line.whole(5);
         f.lineCollect += line.whole(6);
         f.dc += line.whole(7);
+        f.owed += line.whole(4);
     };
     const bool passed = filter.codeFilter
         ? PassDBOn(ledgerSql, db, ledgerParams, [&](const dao::RowView& line) { take(0, line); })
@@ -213,17 +219,18 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
         row.sale = f.sale;
         row.dc = f.dc;
         row.collect = f.lineCollect + f.periodPaid;
-        if ((row.sale + row.prev) - (row.collect + row.dc) == 0) continue;
-        row.balance = row.sale + row.prev - row.collect - row.dc;
+        // The figures as the lines hold them; the balance by the rule the register's balance follows.
+        row.balance = row.prev + f.owed;
+        if (row.balance == 0) continue;
         const QVariant name = counterparts->value(1);
         row.name = name.isNull() ? counterparts->value(2).toString() : name.toString();
         sheet.prevTotal += row.prev;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
         sheet.collectTotal += row.collect;
+        sheet.balanceTotal += row.balance;
         sheet.rows << row;
     }
-    sheet.balanceTotal = sheet.prevTotal + sheet.saleTotal - (sheet.dcTotal + sheet.collectTotal);
     return sheet;
 }
 

@@ -1,5 +1,7 @@
 #include "reports/DealDateList.h"
 
+#include "core/BalanceRule.h"
+
 #include "core/YearFiles.h"
 #include "platform/dao/Database.h"
 #include "platform/rows/RowSource.h"
@@ -48,7 +50,7 @@ Query paymentCondition(const ReportFilter& f)
 
 // A payment line's figures are its amount alone; its date is the day it was decided.
 constexpr const char* kColumns = "SELECT CuCode, CuComp, CuName, Cost, DealDate, DeciDate, Tel_Home, OilName, Quantity,"
-                                 " SaleUnit, DC, Collect, ifnull(SaleAll, 0) - ifnull(Collect, 0), Section = 5 FROM Trade";
+                                 " SaleUnit, DC, Collect, " ORVANE_GOODS_UNPAID_SQL ", Section = 5 FROM Trade";
 
 // A few weeks or one counterpart: each kind through its date's index.
 Query indexedQuery(const Query& condition)
@@ -117,8 +119,9 @@ struct PassPart
         PassLines<Line>& to = payment ? payments : goods;
         const qint64 listed = line.isNull(kCode) ? kNullCode : code;
         if (payment)
-            to.push_back({ listed, known.comp, known.card, date, known.phone, nullptr, to.size(), true, 0, 0, 0, 0,
-                line.whole(kCollect), 0 });
+            // Its discount is not shown, but it settled the balance as its amount did.
+            to.push_back({ listed, known.comp, known.card, date, known.phone, nullptr, to.size(), true, 0, 0, 0,
+                line.whole(kDc), line.whole(kCollect), 0 });
         else
             to.push_back({ listed, known.comp, known.card, date, known.phone, oils.keep(line.textOrNull(kOil)),
                 to.size(), line.isNull(kCost), line.real(kCost), line.real(kQuantity), line.whole(kSaleUnit),
@@ -152,7 +155,7 @@ int comparePayments(const Line& a, const Line& b)
 // their own.
 struct Totals
 {
-    qint64 quantityTotal = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0;
+    qint64 quantityTotal = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0, owedTotal = 0;
 };
 
 
@@ -220,6 +223,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             sums.saleTotal += row.sale;
             sums.dcTotal += row.dc;
             sums.collectTotal += row.collect;
+            sums.owedTotal += line.unpaid;
         });
         FreeLines(range.lines[kGoods]);
         at = range.firstRow[kPayments];
@@ -232,6 +236,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             row.card = shown(cards, line.card);
             row.collect = line.collect;
             sums.collectTotal += row.collect;
+            sums.owedTotal -= line.collect + line.dc;
         });
         FreeLines(range.lines[kPayments]);
     });
@@ -240,6 +245,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
         sheet.saleTotal += sums.saleTotal;
         sheet.dcTotal += sums.dcTotal;
         sheet.collectTotal += sums.collectTotal;
+        sheet.owedTotal += sums.owedTotal;
     }
     return sheet;
 }

@@ -42,7 +42,10 @@ struct DealDateSheet
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0; // goods lines' and payments'
-    qint64 unpaidTotal() const { return saleTotal - dcTotal - collectTotal; }
+    // What the listed lines leave owing by the balance rule: the goods lines' amounts less what was
+    // collected on them, less the payments and their discounts.
+    qint64 owedTotal = 0;
+    qint64 unpaidTotal() const { return owedTotal; }
 };
 
 // The goods lines by counterpart code and day, then the payments the same way; nullopt after a

@@ -7,6 +7,7 @@
 #include "reports/PassNames.h"
 #include "reports/StraightRead.h"
 #include "reports/YearPass.h"
+#include "core/BalanceRule.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/shell/SideBySide.h"
 #include "platform/shell/TestHooks.h"
@@ -80,7 +81,7 @@ Query periodQuery(const ReportFilter& f, bool inParts)
     const Query since = inParts ? sinceCondition(f) : Query { QStringLiteral("0"), {} };
     Query q;
     q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
-          " ifnull(SaleAll, 0) - ifnull(Collect, 0), Section, (");
+          " " ORVANE_GOODS_UNPAID_SQL ", Section, (");
     q.add(list);
     q.add("), (");
     q.add(subtotal);
@@ -128,8 +129,9 @@ struct Subtotal
     double unlistedQuantity = 0; // of the goods lines it counts that the list leaves out
     qint64 sale = 0;
     qint64 dc = 0;
-    qint64 lineCollect = 0;
-    qint64 periodPaid = 0;
+    qint64 collect = 0; // on the goods lines and by the payments
+    // What its lines leave owing by the balance rule, the one figure its balance is read from.
+    qint64 owed = 0;
 };
 
 // What the pass gathers per partner, and the names its last listed line carried: one cache line, as a
@@ -168,13 +170,15 @@ struct PassPart
         if (line.whole(kInSubtotal)) {
             Subtotal& s = partner.subtotal;
             if (section == SectionCollect) {
-                s.periodPaid += line.whole(kCollect);
+                s.collect += line.whole(kCollect);
                 s.dc += line.whole(kDc);
+                s.owed -= line.whole(kCollect) + line.whole(kDc);
             } else {
+                s.owed += line.whole(kUnpaid);
                 if (!line.whole(kListed)) s.unlistedQuantity += line.real(kQuantity);
                 s.sale += line.whole(kSaleUnit);
                 s.dc += line.whole(kDc);
-                s.lineCollect += line.whole(kCollect);
+                s.collect += line.whole(kCollect);
             }
         }
         if (!line.whole(kListed)) return;
@@ -268,8 +272,8 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
             total.subtotal.unlistedQuantity += s.subtotal.unlistedQuantity;
             total.subtotal.sale += s.subtotal.sale;
             total.subtotal.dc += s.subtotal.dc;
-            total.subtotal.lineCollect += s.subtotal.lineCollect;
-            total.subtotal.periodPaid += s.subtotal.periodPaid;
+            total.subtotal.collect += s.subtotal.collect;
+            total.subtotal.owed += s.subtotal.owed;
             total.since += s.since;
         });
         part.sums.clear();
@@ -305,8 +309,10 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
         total.quantity = double(p.litres + text::roundHalfEven(s.unlistedQuantity));
         total.sale = s.sale;
         total.dc = s.dc;
-        total.collect = s.lineCollect + s.periodPaid;
-        total.balance = total.sale - total.collect - total.dc + openingBalance;
+        total.collect = s.collect;
+        // Its figures are shown as the lines hold them; its balance follows the rule the running
+        // balance and the register follow, so the subtotals add up to the total.
+        total.balance = openingBalance + s.owed;
     };
 
     shell::runSideBySide(int(buckets.size()), [&](int b) {

@@ -1,4 +1,5 @@
 #include "reports/ReportLookups.h"
+#include "core/BalanceRule.h"
 
 #include "platform/dao/Database.h"
 
@@ -9,8 +10,8 @@ namespace {
 // older file's payment may carry (a missing one counts as none).
 const char* const kPrevTransferSql
     = "SELECT (SELECT TotNoPay FROM Customer WHERE Code = ?1),"
-      " (SELECT Sum(ifnull(SaleAll, 0) - ifnull(Collect, 0)) FROM Trade WHERE CuCode = ?1 AND Section < 2 AND DealDate >= ?2),"
-      " (SELECT Sum(ifnull(Collect, 0) + ifnull(DC, 0)) FROM Trade"
+      " (SELECT Sum(" ORVANE_GOODS_UNPAID_SQL ") FROM Trade WHERE CuCode = ?1 AND Section < 2 AND DealDate >= ?2),"
+      " (SELECT Sum(" ORVANE_PAYMENT_SETTLED_SQL ") FROM Trade"
       " WHERE CuCode = ?1 AND Section = 5 AND DeciDate >= ?2)";
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "reports/VChargeList.h"
+#include "core/BalanceRule.h"
 
 #include "platform/dao/Database.h"
 #include "platform/text/Chars.h"
@@ -42,7 +43,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
     if (!db) return std::nullopt;
     QString sql = QStringLiteral("SELECT Charge, CuCode, CuComp, CuName, OilName, DealDate, Sum(Quantity), "
                                  "Sum(SaleUnit), Sum(DC), Sum(Collect),"
-                                 " Sum(ifnull(SaleAll, 0) - ifnull(Collect, 0)) FROM Trade WHERE ");
+                                 " Sum(" ORVANE_GOODS_UNPAID_SQL ") FROM Trade WHERE ");
     QVariantList params;
     if (filter.mode == 0) {
         sql += QStringLiteral("Section = 0 AND CuSection = 1");

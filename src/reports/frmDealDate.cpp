@@ -112,6 +112,7 @@ DealDateSheet joinYears(DealDateSheet earlier, DealDateSheet later)
     joined.saleTotal = earlier.saleTotal + later.saleTotal;
     joined.dcTotal = earlier.dcTotal + later.dcTotal;
     joined.collectTotal = earlier.collectTotal + later.collectTotal;
+    joined.owedTotal = earlier.owedTotal + later.owedTotal;
     return joined;
 }
 
@@ -127,11 +128,13 @@ std::optional<DealDateSheet> readLaterYears(DealDateSheet sheet, const ReportFil
     const int last = filter.last.left(4).toInt();
     for (int year = first + 1; year <= last; ++year) {
         const QString path = DealDateYearFile(QString::number(year));
-        if (!QFileInfo(path).isFile()) continue;
-        dao::Error error;
-        const DbPtr db = dao::Database::open(path, false, &error, true);
+        QString refusal;
+        const DbPtr db = OpenNeighbourYear(path, &refusal);
         if (!db) {
-            ShowError(YearFileRefusal(error, path).description, AppTitle);
+            // A year with no file has no lines; one that is there but cannot be read is said, never
+            // left out of the list unseen.
+            if (refusal.isEmpty()) continue;
+            ShowError(refusal, AppTitle);
             return std::nullopt;
         }
         ReportFilter ownYear = filter;
@@ -302,6 +305,14 @@ void frmDealDate::RefreshList()
     // A year file that is not there or does not open leaves the list as it was.
     if (!openYear(yearOf)) return;
     const ReportFilter filter = listFilter();
+    // A later year's file the period runs into that cannot be read is said before anything is let go
+    // of: the list shown stays.
+    if (!filter.first.isEmpty() && !filter.last.isEmpty())
+        for (int year = filter.first.left(4).toInt() + 1; year <= filter.last.left(4).toInt(); ++year)
+            if (const QString refusal = NeighbourYearRefusal(DealDateYearFile(QString::number(year))); !refusal.isEmpty()) {
+                ShowError(refusal, AppTitle);
+                return;
+            }
     // The list shown goes before the next is read: kept, a year's list and the next being built
     // would be in memory at once.
     letGoOfListRows();

@@ -72,8 +72,9 @@ TEST_F(FrmSummaryTest, SameFiguresInAFirstYearAndInACarriedFile)
         QStringList year;
     };
     const Case cases[] = {
-        { "an ordinary customer", 1, 0, "1", { "1,000 ", "120,000 ", "70,000 ", "51,000 " },
-            { "1,000 ", "120,000 ", "70,000 ", "51,000 " } },
+        // The payment's discount of 500 settled as much as its amount: paid 70,500.
+        { "an ordinary customer", 1, 0, "1", { "1,000 ", "120,000 ", "70,500 ", "51,000 " },
+            { "1,000 ", "120,000 ", "70,500 ", "50,500 " } },
         { "the same customer's line of the wholesale class", 1, 2, "1", { "1,000 ", "7,000 ", "0 ", "51,000 " },
             { "2,000 ", "57,000 ", "40,000 ", "19,000 " } },
         { "a wholesale customer", 1, 2, "2", { "2,000 ", "50,000 ", "40,000 ", "12,000 " },
@@ -81,9 +82,9 @@ TEST_F(FrmSummaryTest, SameFiguresInAFirstYearAndInACarriedFile)
         { "a supplier: purchase lines of any class", 0, 1, "3", { "5,000 ", "1,003,000 ", "203,000 ", "805,000 " },
             { "5,000 ", "1,003,000 ", "203,000 ", "805,000 " } },
         { "nothing in the ledger, a negative balance", 1, 0, "4", { "0 ", "0 ", "0 ", "-1,234 " },
-            { "1,000 ", "120,000 ", "70,000 ", "51,000 " } },
+            { "1,000 ", "120,000 ", "70,500 ", "50,500 " } },
         { "a customer that no longer exists", 1, 0, "99", { "0 ", "0 ", "0 ", "0 " },
-            { "1,000 ", "120,000 ", "70,000 ", "51,000 " } },
+            { "1,000 ", "120,000 ", "70,500 ", "50,500 " } },
     };
     for (const bool firstYear : { true, false }) {
         seedTotals(firstYear);
@@ -131,7 +132,7 @@ TEST_F(FrmSummaryTest, DialogShowsCaptionsAndFiguresOfEachOpening)
     EXPECT_EQ(texts(w->pnlInfohead), (QStringList { "전기이월", "판매총액", "수금총액", "미 수 금" }));
     EXPECT_EQ(texts(w->pnltitle), (QStringList { "전기이월", "판매총액", "수금총액", "미수총액" }));
     EXPECT_EQ(texts(w->pnlInfo), (QStringList { "0 ", "0 ", "0 ", "-1,234 " }));
-    EXPECT_EQ(texts(w->pnlSum), (QStringList { "1,000 ", "120,000 ", "70,000 ", "51,000 " }));
+    EXPECT_EQ(texts(w->pnlSum), (QStringList { "1,000 ", "120,000 ", "70,500 ", "50,500 " }));
 
     // Esc closes the dialog; so does its button.
     drive::press(Qt::Key_Escape);

@@ -5,6 +5,7 @@
 #include "ledger/YearEnd.h"
 
 #include "core/SchemaUpgrade.h"
+#include "customers/BalanceCheck.h"
 #include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerInvariant.h"
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -797,6 +799,132 @@ TEST_F(RecarryTest, FailingUpdateChangesNothing)
     EXPECT_EQ(customers(), before);
     EXPECT_TRUE(messages.shown().value(1).startsWith(QStringLiteral("Error ")));
     EXPECT_FALSE(ActiveDB->inTransaction());
+}
+
+
+// A year pair as earlier versions left it: each file numbered its own customers and oils, and the
+// carry-over kept last year's opening-stock rows. Customer 301 is 늦은상회 in 2025 and 신규유통 in
+// 2026; oil 5 is a late 2025 oil and a different 2026 oil; 등유 (1) is one oil in both, opened 2025
+// with 5,000 L, bought 2,000 and sold 1,300 (5,700 passed), the 2026 file still holding 5,000 in its
+// opening row; 2026 bought 1,000 since, and a late 2025 sale of 50 L came after the carry-over.
+class EarlierPairTest : public RecarryTest
+{
+protected:
+    void SetUp() override
+    {
+        RecarryTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QString oilRows = QStringLiteral(
+            "INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, SaleAll, DealDate) VALUES ");
+        execOn(lastPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (301, '늦은상회', 0, 350000)"),
+                             QStringLiteral("DELETE FROM Oil"), QStringLiteral("DELETE FROM Trade"),
+                             QStringLiteral("INSERT INTO Oil (Code, Name, Stock, Used, Disp) VALUES (1, '등유', 5650, 1, 1), (5, '늦은석유', 4600, 1, 1)"),
+                             oilRows + QStringLiteral("(20, 2, 9, -1, 1, '등유', 5000, 0, '2025-01-01'), (21, 0, 1, 3, 1, '등유', 2000, 0, '2025-02-01'), "
+                                                      "(22, 1, 0, 1, 1, '등유', 1300, 0, '2025-03-01'), (23, 0, 1, 3, 5, '늦은석유', 4600, 0, '2025-12-20'), "
+                                                      "(24, 1, 0, 1, 1, '등유', 50, 50000, '2025-12-31')") });
+        exec({ QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (301, '신규유통', 0, 212500)"),
+            QStringLiteral("DELETE FROM Trade WHERE OCode IN (1, 5) OR Section = 2"), QStringLiteral("DELETE FROM Oil WHERE Code IN (1, 5)"),
+            QStringLiteral("INSERT INTO Oil (Code, Name, Stock, Used, Disp) VALUES (1, '등유', 6700, 1, 1), (5, '새석유', 280, 1, 1)"),
+            oilRows + QStringLiteral("(30, 2, 9, -1, 1, '등유', 5000, 0, '2025-01-01'), (31, 2, 9, -1, 5, '새석유', 0, 0, '2026-01-01'), "
+                                     "(32, 0, 1, 3, 1, '등유', 1000, 0, '2026-01-10'), (33, 0, 1, 3, 5, '새석유', 280, 0, '2026-02-01'), "
+                                     "(34, 1, 0, 301, 2, '경유', 0, 212500, '2026-02-02')") });
+    }
+    QStringList oils() { return rows(QStringLiteral("SELECT o.Code, o.Stock, t.Quantity FROM Oil AS o JOIN Trade AS t ON t.rowid = "
+                                                    "(SELECT min(rowid) FROM Trade WHERE Section = 2 AND OCode = o.Code) ORDER BY o.Code")); }
+};
+
+TEST_F(EarlierPairTest, TheReCarryJoinsOnlyTheSameRecordAndTakesStockFromWhatTheFilesHold)
+{
+    const RecarryResult result = RecarryBalances(lastPath, yearPath, {}, {});
+    ASSERT_EQ(result.outcome, RecarryResult::Done) << result.error.description.toStdString();
+    // 신규유통 keeps its own opening balance; the customers that are one record take last year's.
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT Code, BaseNoPay FROM Customer WHERE Code IN (1, 2, 301) ORDER BY Code")),
+        "1|30000\n2|-500\n301|0");
+    // 등유 opens with the 5,650 L that 2025 ended with and holds that plus 2026's 1,000; the new oil 5
+    // keeps its 280 L.
+    EXPECT_EQ(oils(), (QStringList { "1|6650|5650", "5|280|0" }));
+    EXPECT_EQ(result.clashes,
+        (QStringList { QStringLiteral("거래처 301 : 2025년 늦은상회 / 2026년 신규유통"), QStringLiteral("석유 5 : 2025년 늦은석유 / 2026년 새석유") }));
+
+    // Done again, nothing moves further; the clashes are named again.
+    const RecarryResult again = RecarryBalances(lastPath, yearPath, {}, {});
+    ASSERT_EQ(again.outcome, RecarryResult::Done);
+    EXPECT_EQ(oils(), (QStringList { "1|6650|5650", "5|280|0" }));
+
+    ScriptedResponder messages;
+    messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+    messages.expect(QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n"
+                                   "거래처 301 : 2025년 늦은상회 / 2026년 신규유통\r\n석유 5 : 2025년 늦은석유 / 2026년 새석유"),
+        QStringLiteral("Orvane"));
+    messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
+    CurYear = QStringLiteral("2026");
+    BalanceRecarryCommand(nullptr);
+}
+
+// The balance check after a re-carry that joined 301 by its code alone: 신규유통's opening balance is
+// 늦은상회's 350,000. It is named and left, not corrected as an ordinary drift.
+TEST_F(EarlierPairTest, TheBalanceCheckNamesABalanceCarriedFromAnotherRecord)
+{
+    exec({ QStringLiteral("UPDATE Customer SET BaseNoPay = 350000 WHERE Code = 301") });
+    const BalanceCheckResult check = CheckBalances(ActiveDB);
+    ASSERT_TRUE(check.ok);
+    EXPECT_EQ(balanceOf(301), "212500");
+    bool named = false;
+    for (const BalanceCorrection& c : check.corrections)
+        if (c.code == 301) named = c.clash == QStringLiteral("늦은상회");
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(BalanceCheckMessage(check.corrections).contains(QStringLiteral("다른 거래처(늦은상회)")));
+}
+
+// A pair this program carried over: a customer renamed in the new year is still the same customer,
+// and a customer registered in either year after it never shares a code with the other file.
+TEST_F(YearEndTest, AfterThisProgramsCarryOverTheRenamedCustomerIsStillTheSame)
+{
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    execOn(nextPath, { QStringLiteral("UPDATE Customer SET C_Name = '가나상회(주)' WHERE Code = 1") });
+    execOn(yearPath, { QStringLiteral("UPDATE Customer SET TotNoPay = 61000 WHERE Code = 1") });
+    const RecarryResult result = RecarryBalances(yearPath, nextPath, {}, {});
+    ASSERT_EQ(result.outcome, RecarryResult::Done);
+    EXPECT_EQ(result.clashes, QStringList {});
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")), QStringList { "61000" });
+}
+
+
+// Last year's file there but unreadable, in each way: named in the operator's words, nothing changed.
+TEST_F(RecarryTest, ALastYearFileThatCannotBeReadIsNamed)
+{
+    const QString before = customers();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "a folder", [&] { ASSERT_TRUE(QDir().mkpath(lastPath)); } },
+        { "no Customer table",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2025.MDB")).isEmpty());
+                execOn(lastPath, { QStringLiteral("DROP TABLE Customer") });
+            } },
+        { "not a database",
+            [&] {
+                QFile f(lastPath);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("just words");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(lastPath) || QDir(lastPath).removeRecursively());
+        c.make();
+        if (HasFatalFailure()) return;
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("OIL2025.MDB 파일을 읽을 수 없습니다."));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_EQ(customers(), before);
+    }
 }
 
 } // namespace

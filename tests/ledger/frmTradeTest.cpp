@@ -702,6 +702,42 @@ TEST_F(frmTradeTest, PreviousYearPanelShowsTheCustomersLinesOfTheYearBefore)
     EXPECT_EQ(w->grdLastYear->maxRows(), 0);
 }
 
+// A year pair earlier versions numbered each on its own: code 1 is another customer in 2025. The
+// panel lists none of that customer's lines and says so; the same customer's are listed. A previous
+// year's file that cannot be read is said in the panel, naming it.
+TEST_F(frmTradeTest, PreviousYearPanelListsOnlyTheSameCustomerAndNamesAFileItCannotRead)
+{
+    const QString previous = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    execOn(previous,
+        { QStringLiteral("INSERT INTO Customer (Code, C_Name) VALUES (1, '늦은상회')"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                           "SaleUnit, SaleAll, Collect, DealDate, Reserve) VALUES "
+                           "(1, 1, 0, 1, '늦은상회', 1, '등유', 10, 10000, 10000, 0, '2025-05-03', 0)") });
+    const auto panel = [this](int* rows) {
+        ui::Forms::destroyAll();
+        frmTrade* w = opened(1);
+        drive::showActive(w);
+        w->chkLastYear->click();
+        w->LoadTradeList(QStringLiteral("1"), true);
+        *rows = w->grdLastYear->maxRows();
+        return w->lblLastYearNote->text();
+    };
+    int rows = -1;
+    EXPECT_EQ(panel(&rows), QStringLiteral("전년도의 1번은 다른 거래처(늦은상회)입니다."));
+    EXPECT_EQ(rows, 0);
+
+    execOn(previous, { QStringLiteral("UPDATE Customer SET C_Name = ' 가나상회 ' WHERE Code = 1") });
+    EXPECT_EQ(panel(&rows), QString());
+    EXPECT_EQ(rows, 1);
+
+    ui::Forms::destroyAll();
+    ASSERT_TRUE(QFile::remove(previous));
+    ASSERT_TRUE(QDir().mkpath(previous));
+    EXPECT_EQ(panel(&rows), QStringLiteral("OIL2025.MDB 파일을 읽을 수 없습니다. 파일이 아니라 폴더입니다."));
+    EXPECT_EQ(rows, 0);
+    ui::Forms::destroyAll();
+}
+
 TEST_F(frmTradeTest, CallerNumberGoesOnlyIntoAnEmptyCustomerCell)
 {
     struct Case

@@ -18,6 +18,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/ReportWindowFixture.h"
+#include "support/DbPeer.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -26,6 +27,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QRegularExpression>
+#include <QDir>
+#include <QFile>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -343,6 +348,83 @@ TEST_F(frmDealDateTest, APeriodOverTheYearEndReadsEachYearsFile)
     w->btnPrint->click();
     EXPECT_EQ(totalsLine(pdfPath), (QStringList { "15", "15,600", "0", "7,000", "8,600" }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A next year's file the period runs into, unreadable in each way a file can be: said in Korean,
+// naming the file, once, and the list shown stays; never a list that leaves 2027 out without a word.
+TEST_F(frmDealDateTest, ANextYearFileThatCannotBeReadIsNamedWhateverIsWrongWithIt)
+{
+    dealer();
+    frmDealDate* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_1->setText(QStringLiteral("2026-03-01"));
+    w->txtInput_2->setText(QStringLiteral("2026-03-31"));
+    w->btnSearch->click();
+    const int listed = w->filledRows();
+    ASSERT_GT(listed, 0);
+    const QString next = QDir(app.dbFolder()).filePath(QStringLiteral("OIL2027.MDB"));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    std::unique_ptr<DbPeer> holder;
+    const Case cases[] = {
+        { "a folder", [&] { ASSERT_TRUE(QDir().mkpath(next)); } },
+        { "no Trade table",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
+                execOn(next, { QStringLiteral("DROP TABLE Trade") });
+            } },
+        { "not a database",
+            [&] {
+                QFile f(next);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("not a database at all, just words");
+            } },
+        { "cut short",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
+                QFile f(next);
+                ASSERT_TRUE(f.resize(f.size() / 2));
+            } },
+        { "held by another program",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
+                holder = std::make_unique<DbPeer>(QStringList { QStringLiteral("exclusive"), next }, app.settingsFolder());
+                ASSERT_TRUE(holder->waitReady()) << holder->errors().toStdString();
+            } },
+        { "no permission to read",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
+                QFile::setPermissions(next, QFileDevice::WriteOwner);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        if (HasFatalFailure()) return;
+        if (QString(c.name) == QStringLiteral("no permission to read") && QFileInfo(next).isReadable()) {
+            QFile::remove(next); // run with every permission (as root): nothing to see
+            continue;
+        }
+        w->txtInput_2->setText(QStringLiteral("2027-01-10"));
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("OIL2027.MDB"));
+        w->btnSearch->click();
+        EXPECT_EQ(answers.shown().size(), 1);
+        QString said = answers.shown().value(0);
+        EXPECT_FALSE(said.remove(QStringLiteral("OIL2027.MDB")).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << said.toStdString();
+        EXPECT_EQ(w->filledRows(), listed);
+        if (holder) {
+            holder->release();
+            holder.reset();
+        }
+        QFile::setPermissions(next, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (QFileInfo(next).isDir()) QDir(next).removeRecursively();
+        else QFile::remove(next);
+    }
 }
 
 // What the print lays out, row by row ("<null>" for a Null); a payment row's oil is the label the
