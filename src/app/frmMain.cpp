@@ -30,6 +30,7 @@
 #include "links/modBackUp.h"
 #include "platform/callerid/Device.h"
 #include "platform/dao/Database.h"
+#include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageService.h"
@@ -554,6 +555,25 @@ void frmMain::buildStatusBar()
     statusBar()->addWidget(spStatus, 1);
 }
 
+namespace {
+
+// A cell being typed in the window in front is taken before a command of the main window runs, as
+// when the operator leaves it: what its change asks (a new customer, a changed date) is asked and
+// answered first. Left to the command's own window or question, whose opening takes the focus, the
+// cell's question would open over that one, and its answer go on to windows of its own while the
+// command's question still waited under them.
+void finishTypingIn(QMdiArea* area)
+{
+    for (QWidget* w = QApplication::focusWidget(); w && area->isAncestorOf(w); w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<grid::Grid*>(w)) {
+            if (grid->isEditing()) grid->endEdit(true);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void frmMain::MenuClick(const QString& name)
 {
     const MenuEntry* entry = findEntry(name);
@@ -563,6 +583,7 @@ void frmMain::MenuClick(const QString& name)
     if (const auto* menuAction = findChild<QAction*>(name);
         menuAction && menuAction->isVisible() && !menuAction->isEnabled())
         return;
+    finishTypingIn(m_mdiArea);
     if (!PassGate(entry->gate)) return;
     entry->action(*this);
 }
