@@ -415,11 +415,11 @@ TEST_F(DesktopKeysTest, AnAltKeyTypesNothingInADialogOrPopUpOfItsOwn)
 
 // Every key of the range with Alt, Shift+Alt or Ctrl+Alt, sent to the focused box of a real window:
 // what the box holds afterwards, and any key that changed it.
-QStringList typedBySweep(const std::function<QString()>& holds)
+QStringList typedBySweep(const std::function<QString()>& holds, altkeys::Forms forms = altkeys::EveryForm)
 {
     const QString before = holds();
     QStringList typed;
-    for (const altkeys::Press& press : altkeys::withAlt(altkeys::WithoutLettersAndDigits)) {
+    for (const altkeys::Press& press : altkeys::withAlt(altkeys::WithoutLettersAndDigits, forms)) {
         QWidget* focus = QApplication::focusWidget();
         if (!focus) {
             typed << QStringLiteral("the focus left before ") + QString::fromStdString(press.name());
@@ -497,7 +497,7 @@ TEST_F(DesktopKeysTest, NoKeyWithAltTypesIntoTheSalesEntrysCells)
             if (auto* open = qobject_cast<QLineEdit*>(QApplication::focusWidget())) held += open->text();
             return held;
         };
-        const QStringList typed = typedBySweep(holds);
+        const QStringList typed = typedBySweep(holds, altkeys::OneFormEach);
         EXPECT_TRUE(typed.isEmpty()) << typed.join(u'\n').toStdString();
         if (auto* open = qobject_cast<QLineEdit*>(drive::focused())) QTest::keyClick(open, Qt::Key_Escape);
         QApplication::processEvents();
@@ -526,7 +526,7 @@ TEST_F(DesktopKeysTest, NoKeyWithAltTypesIntoARegisterThatAltSThenSaves)
         ASSERT_NE(activeChild(main), nullptr);
         auto* box = qobject_cast<QLineEdit*>(drive::focused());
         ASSERT_NE(box, nullptr) << drive::focusName().toStdString();
-        const QStringList typed = typedBySweep([box] { return box->text(); });
+        const QStringList typed = typedBySweep([box] { return box->text(); }, altkeys::OneFormEach);
         EXPECT_TRUE(typed.isEmpty()) << typed.join(u'\n').toStdString();
         {
             ScriptedResponder responder;

@@ -32,6 +32,8 @@ const Qt::KeyboardModifiers kAltForms[] = {
     Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier,
 };
 
+constexpr qsizetype kFormCount = sizeof(kAltForms) / sizeof(kAltForms[0]);
+
 void addForms(QList<Press>& presses, Qt::Key key, QChar c, Qt::KeyboardModifiers extra = {})
 {
     for (const Qt::KeyboardModifiers modifiers : kAltForms) {
@@ -50,7 +52,7 @@ std::string Press::name() const
     return QStringLiteral("%1 typing \"%2\"").arg(keys, text).toStdString();
 }
 
-QList<Press> withAlt(Range range)
+QList<Press> withAlt(Range range, Forms forms)
 {
     QList<Press> presses;
     for (char16_t code = 0x20; code <= 0xff; ++code) {
@@ -68,7 +70,11 @@ QList<Press> withAlt(Range range)
         addForms(presses, keyOf(c), c, Qt::KeypadModifier);
     // A key whose symbol Qt has no code for still brings its text.
     addForms(presses, Qt::Key_unknown, QChar(u'ʃ'));
-    return presses;
+    if (forms == EveryForm) return presses;
+    QList<Press> turns;
+    for (qsizetype i = 0; i < presses.size(); i += kFormCount)
+        turns.append(presses[i + (i / kFormCount) % kFormCount]);
+    return turns;
 }
 
 QList<Press> withAltGr()

@@ -26,10 +26,16 @@ enum Range {
     WithoutLettersAndDigits,
 };
 
+enum Forms {
+    EveryForm,
+    // Each key once, the forms taking turns from key to key: the whole range at a quarter of the cost.
+    OneFormEach,
+};
+
 // Every printable key of the key range (the Latin-1 block, the number pad, and characters other
 // layouts put on their keys: French, German, Spanish, Russian, Greek, Korean, Japanese, a key code
 // the layout does not name), each with Alt, Shift+Alt, Ctrl+Alt and Ctrl+Shift+Alt.
-QList<Press> withAlt(Range range = Everything);
+QList<Press> withAlt(Range range = Everything, Forms forms = EveryForm);
 
 // What AltGr types on German and French layouts, as X11 delivers it: the character with no Alt, by
 // itself or marked with the group switch.

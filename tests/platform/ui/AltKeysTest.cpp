@@ -189,9 +189,12 @@ protected:
 
 TEST_F(AltKeysTest, NoKeyWithAltTypesIntoAnyKindOfBox)
 {
-    const QList<altkeys::Press> presses = altkeys::withAlt();
+    // Every key in every form into the plain box; every key, in one form or another, into each kind.
+    const QList<altkeys::Press> everyForm = altkeys::withAlt();
+    const QList<altkeys::Press> oneFormEach = altkeys::withAlt(altkeys::Everything, altkeys::OneFormEach);
     for (const BoxKind& kind : boxKinds()) {
         SCOPED_TRACE(kind.name);
+        const QList<altkeys::Press>& presses = &kind == &boxKinds().front() ? everyForm : oneFormEach;
         QDialog window;
         QWidget* box = open(window, kind);
         const QString before = kind.holds(box);
