@@ -555,25 +555,6 @@ void frmMain::buildStatusBar()
     statusBar()->addWidget(spStatus, 1);
 }
 
-namespace {
-
-// A cell being typed in the window in front is taken before a command of the main window runs, as
-// when the operator leaves it: what its change asks (a new customer, a changed date) is asked and
-// answered first. Left to the command's own window or question, whose opening takes the focus, the
-// cell's question would open over that one, and its answer go on to windows of its own while the
-// command's question still waited under them.
-void finishTypingIn(QMdiArea* area)
-{
-    for (QWidget* w = QApplication::focusWidget(); w && area->isAncestorOf(w); w = w->parentWidget()) {
-        if (auto* grid = qobject_cast<grid::Grid*>(w)) {
-            if (grid->isEditing()) grid->endEdit(true);
-            return;
-        }
-    }
-}
-
-} // namespace
-
 void frmMain::MenuClick(const QString& name)
 {
     const MenuEntry* entry = findEntry(name);
@@ -583,7 +564,9 @@ void frmMain::MenuClick(const QString& name)
     if (const auto* menuAction = findChild<QAction*>(name);
         menuAction && menuAction->isVisible() && !menuAction->isEnabled())
         return;
-    finishTypingIn(m_mdiArea);
+    // A cell being typed in the window in front waits under the command's password, question or
+    // dialog; what its change asks comes when the operator goes on with it, never over the command's.
+    const grid::EditsWaitUnderBoxes waiting;
     if (!PassGate(entry->gate)) return;
     entry->action(*this);
 }

@@ -550,9 +550,10 @@ QStringList otherBoxesOpen(const QDialog* dialog)
     return open;
 }
 
-// With a new customer typed into the sales entry's cell, Alt+E of the main menu: while one question
-// is open, no other opens under or over it, and no window opens behind a question still waiting.
-TEST_F(DesktopKeysTest, WhileAQuestionIsOpenNoOtherOpens)
+// With a new customer typed into the sales entry's cell, Alt+E runs the main menu's 원격지원서비스:
+// its question opens alone, the cell waiting under it as it stood, and what the cell's change asks
+// comes only when the operator goes on with the cell.
+TEST_F(DesktopKeysTest, AMainMenuCommandsQuestionOpensAloneOverACellBeingTyped)
 {
     shell::setToday(QDate(2026, 3, 15));
     exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '진영민')") });
@@ -562,7 +563,8 @@ TEST_F(DesktopKeysTest, WhileAQuestionIsOpenNoOtherOpens)
     SpreadGoCell(sales->grdList, ColCustomer, sales->grdList->maxRows());
     QApplication::processEvents();
     drive::typeText(QStringLiteral("ab"));
-    ASSERT_NE(qobject_cast<QLineEdit*>(drive::focused()), nullptr) << drive::focusName().toStdString();
+    auto* cell = qobject_cast<QLineEdit*>(drive::focused());
+    ASSERT_NE(cell, nullptr) << drive::focusName().toStdString();
     const ui::Responder scripted = ui::setResponder({});
     QStringList shown;
     QStringList together;
@@ -573,20 +575,23 @@ TEST_F(DesktopKeysTest, WhileAQuestionIsOpenNoOtherOpens)
         shown << (box ? box->text() : dialog->objectName());
         if (const QStringList others = otherBoxesOpen(dialog); !others.isEmpty())
             together << shown.last() + QStringLiteral(" over ") + others.join(u',');
-        // 예 to the cell's question, as the operator meant the new customer; 아니오 to anything else.
-        QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr;
         QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
-        if (yes && shown.last().contains(QStringLiteral("거래처"))) yes->click();
-        else if (no) no->click();
+        if (no) no->click();
         else dialog->reject();
     });
-    QTest::keyClick(drive::focused(), Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(cell, Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.join(u'|').toStdString(), "원격지원서비스를 실행하시겠습니까?");
+    // The desktop gives the main window back its focus as the box goes.
+    drive::showActive(main);
+    ASSERT_EQ(drive::focused(), cell) << "the cell is no longer being typed: " << drive::focusName().toStdString();
+    EXPECT_EQ(cell->text(), QStringLiteral("ab"));
+    // Enter goes on with the cell: the search for the typed customer runs now, and its question opens alone.
+    QTest::keyClick(cell, Qt::Key_Return);
     QApplication::processEvents();
     ui::setResponder(scripted);
+    EXPECT_EQ(shown.join(u'|').toStdString(), "원격지원서비스를 실행하시겠습니까?|검색된 고객이 없습니다.\n고객을 등록하시겠습니까?");
     EXPECT_TRUE(together.isEmpty()) << together.join(u'\n').toStdString();
-    // The cell's question and what its answer leads to come first, the command's question after.
-    EXPECT_EQ(shown.join(u'|').toStdString(),
-        "거래처를 변경하시겠습니까?|검색된 고객이 없습니다.\n고객을 등록하시겠습니까?|원격지원서비스를 실행하시겠습니까?");
 }
 
 // A dialog's own command answers its letter with Shift as without, the window in front deciding.
