@@ -30,6 +30,7 @@
 #include "links/modBackUp.h"
 #include "platform/callerid/Device.h"
 #include "platform/dao/Database.h"
+#include "platform/grid/Grid.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageService.h"
@@ -563,6 +564,9 @@ void frmMain::MenuClick(const QString& name)
     if (const auto* menuAction = findChild<QAction*>(name);
         menuAction && menuAction->isVisible() && !menuAction->isEnabled())
         return;
+    // A cell being typed in the window in front waits under the command's password, question or
+    // dialog; what its change asks comes when the operator goes on with it, never over the command's.
+    const grid::EditsWaitUnderBoxes waiting;
     if (!PassGate(entry->gate)) return;
     entry->action(*this);
 }

@@ -6,7 +6,9 @@
 
 #include "core/GridHelpers.h"
 #include "core/frmEnvironment.h"
+#include "core/Password.h"
 #include "core/frmPass.h"
+#include "core/frmSplash.h"
 #include "ledger/frmTrade.h"
 #include "links/frmMsgBackUp.h"
 #include "platform/shell/Clock.h"
@@ -15,6 +17,7 @@
 #include "customers/CustomerFixture.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
+#include "support/AltKeys.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -408,6 +411,187 @@ TEST_F(DesktopKeysTest, AnAltKeyTypesNothingInADialogOrPopUpOfItsOwn)
     popup.show();
     QApplication::processEvents();
     typeInto(box);
+}
+
+// Every key of the range with Alt, Shift+Alt or Ctrl+Alt, sent to the focused box of a real window:
+// what the box holds afterwards, and any key that changed it.
+QStringList typedBySweep(const std::function<QString()>& holds, altkeys::Forms forms = altkeys::EveryForm)
+{
+    const QString before = holds();
+    QStringList typed;
+    for (const altkeys::Press& press : altkeys::withAlt(altkeys::WithoutLettersAndDigits, forms)) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) {
+            typed << QStringLiteral("the focus left before ") + QString::fromStdString(press.name());
+            break;
+        }
+        altkeys::send(focus, press);
+        if (const QString now = holds(); now != before) {
+            typed << QString::fromStdString(press.name()) + QStringLiteral(" made it ") + now;
+            break;
+        }
+    }
+    return typed;
+}
+
+// The log-in's password and 환경 설정's 암호변경 take no character from a key pressed with Alt: the
+// right password still opens the program, and Alt+S stores the password as it was.
+TEST_F(DesktopKeysTest, NoKeyWithAltTypesAPassword)
+{
+    exec({ QStringLiteral("DELETE FROM Environment"),
+        QStringLiteral("INSERT INTO Environment (Slip, Pass, Whole, SPost, EPost, Password) VALUES (0, 0, 1, '000', '999', '%1')")
+            .arg(PasswordDigest(QStringLiteral("oil2026"))) });
+    LoginPassword = PasswordDigest(QStringLiteral("oil2026"));
+    ScriptedResponder none;
+    QStringList strips;
+    QStringList seen;
+    ModalScript script([&](QDialog* dialog) {
+        if (drive::takeStrip(dialog, strips)) return;
+        seen << dialog->objectName();
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtPass"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QStringList typed = typedBySweep([box] { return box->text(); });
+        EXPECT_TRUE(typed.isEmpty()) << dialog->objectName().toStdString() << ": " << typed.join(u'\n').toStdString();
+        if (dialog->objectName() == QStringLiteral("frmSplash")) {
+            box->clear();
+            QTest::keyClicks(box, QStringLiteral("oil2026"));
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        }
+    });
+    EXPECT_TRUE(RunLogIn());
+    ShowEnvironment(nullptr);
+    EXPECT_EQ(seen, QStringList({ QStringLiteral("frmSplash"), QStringLiteral("frmEnvironment") }));
+    EXPECT_EQ(strips, QStringList { QStringLiteral("저장되었습니다!") });
+    EXPECT_TRUE(PasswordMatches(QStringLiteral("oil2026"), rows(QStringLiteral("SELECT Password FROM Environment")).value(0)))
+        << "the stored password changed";
+    EXPECT_TRUE(none.shown().isEmpty()) << none.shown().join(u'|').toStdString();
+}
+
+// The sales entry's customer, 석유명 and 판매량 cells, open for typing, take no character from a key
+// pressed with Alt: the line stays as stored and no question follows.
+TEST_F(DesktopKeysTest, NoKeyWithAltTypesIntoTheSalesEntrysCells)
+{
+    shell::setToday(QDate(2026, 3, 15));
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '진영민')"),
+        QStringLiteral("INSERT INTO Oil (Code, Name, Used, Disp) VALUES (1, '등유', 1, 1)"),
+        QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                       "DealDate) VALUES (1, 1, 0, 1, '진영민', 1, '등유', 200, '2026-03-15')") });
+    const QString stored = QStringLiteral("SELECT CuComp, OilName, Quantity FROM Trade");
+    const QStringList before = rows(stored);
+    frmMain* main = openFromMenu(QStringLiteral("mnuOrvix"));
+    auto* sales = qobject_cast<frmTrade*>(activeChild(main));
+    ASSERT_NE(sales, nullptr);
+    ScriptedResponder none;
+    for (const int col : { int(ColCustomer), int(ColOil), int(ColQuantity) }) {
+        SCOPED_TRACE(col);
+        SpreadGoCell(sales->grdList, col, 1);
+        QApplication::processEvents();
+        const auto holds = [sales] {
+            QString held;
+            for (int c = ColDate; c <= TradeColCount; ++c)
+                held += GetCellText(sales->grdList, c, 1) + u'|';
+            if (auto* open = qobject_cast<QLineEdit*>(QApplication::focusWidget())) held += open->text();
+            return held;
+        };
+        const QStringList typed = typedBySweep(holds, altkeys::OneFormEach);
+        EXPECT_TRUE(typed.isEmpty()) << typed.join(u'\n').toStdString();
+        if (auto* open = qobject_cast<QLineEdit*>(drive::focused())) QTest::keyClick(open, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(rows(stored), before);
+    EXPECT_TRUE(none.shown().isEmpty()) << none.shown().join(u'|').toStdString();
+}
+
+// A register's first box takes no character from a key pressed with Alt, so its Alt+S then finds the
+// entry empty and stores nothing.
+TEST_F(DesktopKeysTest, NoKeyWithAltTypesIntoARegisterThatAltSThenSaves)
+{
+    const struct
+    {
+        const char* menu;
+        const char* refusal;
+        const char* count;
+    } cases[] = {
+        { "mnu석유등록", "석유명을 입력하여 주십시요.", "SELECT count(*) FROM Oil" },
+        { "mnu고객등록", "상호명이나 번지, 전화번호 중에 하나는 입력을 하셔야 합니다.", "SELECT count(*) FROM Customer" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        const QStringList before = rows(QString::fromUtf8(c.count));
+        frmMain* main = openFromMenu(QString::fromUtf8(c.menu));
+        ASSERT_NE(activeChild(main), nullptr);
+        auto* box = qobject_cast<QLineEdit*>(drive::focused());
+        ASSERT_NE(box, nullptr) << drive::focusName().toStdString();
+        const QStringList typed = typedBySweep([box] { return box->text(); }, altkeys::OneFormEach);
+        EXPECT_TRUE(typed.isEmpty()) << typed.join(u'\n').toStdString();
+        {
+            ScriptedResponder responder;
+            responder.expect(QString::fromUtf8(c.refusal));
+            altKey(Qt::Key_S);
+        }
+        EXPECT_EQ(rows(QString::fromUtf8(c.count)), before) << "a record was stored";
+        ui::Forms::destroyAll();
+    }
+}
+
+// The program's own boxes standing open, other than `dialog`.
+QStringList otherBoxesOpen(const QDialog* dialog)
+{
+    QStringList open;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<QDialog*>(top);
+        if (other && other != dialog && other->isVisible() && other->isModal())
+            open << (qobject_cast<QMessageBox*>(other) ? qobject_cast<QMessageBox*>(other)->text() : other->objectName());
+    }
+    return open;
+}
+
+// With a new customer typed into the sales entry's cell, Alt+E runs the main menu's 원격지원서비스:
+// its question opens alone, the cell waiting under it as it stood, and what the cell's change asks
+// comes only when the operator goes on with the cell.
+TEST_F(DesktopKeysTest, AMainMenuCommandsQuestionOpensAloneOverACellBeingTyped)
+{
+    shell::setToday(QDate(2026, 3, 15));
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '진영민')") });
+    frmMain* main = openFromMenu(QStringLiteral("mnuOrvix"));
+    auto* sales = qobject_cast<frmTrade*>(activeChild(main));
+    ASSERT_NE(sales, nullptr);
+    SpreadGoCell(sales->grdList, ColCustomer, sales->grdList->maxRows());
+    QApplication::processEvents();
+    drive::typeText(QStringLiteral("ab"));
+    auto* cell = qobject_cast<QLineEdit*>(drive::focused());
+    ASSERT_NE(cell, nullptr) << drive::focusName().toStdString();
+    const ui::Responder scripted = ui::setResponder({});
+    QStringList shown;
+    QStringList together;
+    ModalScript script([&](QDialog* dialog) {
+        QStringList strips;
+        if (drive::takeStrip(dialog, strips)) return;
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        shown << (box ? box->text() : dialog->objectName());
+        if (const QStringList others = otherBoxesOpen(dialog); !others.isEmpty())
+            together << shown.last() + QStringLiteral(" over ") + others.join(u',');
+        QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
+        if (no) no->click();
+        else dialog->reject();
+    });
+    QTest::keyClick(cell, Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.join(u'|').toStdString(), "원격지원서비스를 실행하시겠습니까?");
+    // The desktop gives the main window back its focus as the box goes.
+    drive::showActive(main);
+    ASSERT_EQ(drive::focused(), cell) << "the cell is no longer being typed: " << drive::focusName().toStdString();
+    EXPECT_EQ(cell->text(), QStringLiteral("ab"));
+    // Enter goes on with the cell: the search for the typed customer runs now, and its question opens alone.
+    QTest::keyClick(cell, Qt::Key_Return);
+    QApplication::processEvents();
+    ui::setResponder(scripted);
+    EXPECT_EQ(shown.join(u'|').toStdString(), "원격지원서비스를 실행하시겠습니까?|검색된 고객이 없습니다.\n고객을 등록하시겠습니까?");
+    EXPECT_TRUE(together.isEmpty()) << together.join(u'\n').toStdString();
 }
 
 // A dialog's own command answers its letter with Shift as without, the window in front deciding.

@@ -22,6 +22,8 @@ namespace {
 // Cell padding beside the characters a width is given in.
 constexpr int kCellPadding = 6;
 
+int editsWaiting = 0;
+
 // Keeps a flag set for the length of a scope, also when a handler throws.
 class FlagGuard
 {
@@ -59,6 +61,16 @@ void overtypeWhenFull(QLineEdit* line, const QString& typed)
 }
 
 } // namespace
+
+EditsWaitUnderBoxes::EditsWaitUnderBoxes()
+{
+    ++editsWaiting;
+}
+
+EditsWaitUnderBoxes::~EditsWaitUnderBoxes()
+{
+    --editsWaiting;
+}
 
 Grid::Grid(QWidget* parent)
     : QTableView(parent)
@@ -549,6 +561,10 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
         // The message of a refused paste takes the focus for a moment; the delegate would take that
         // as the end of the edit and keep the half-typed text.
         if (event->type() == QEvent::FocusOut && ui::isRefusing(m_edit.editor)) return true;
+        if (event->type() == QEvent::FocusOut && editsWaiting > 0) {
+            const QWidget* box = QApplication::activeModalWidget();
+            if (box && box != window()) return true;
+        }
         if (event->type() == QEvent::KeyPress)
             return handleEditorKey(m_edit.editor, static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::KeyRelease) {

@@ -14,6 +14,19 @@
 
 namespace grid {
 
+// While one lives, a modal window that opens over a grid's window from outside it (a command of the
+// main window, its password or its question) leaves the cell being typed open under it, as it stood,
+// and the edit goes on when that window closes. Otherwise a cell's edit ends as any window takes the
+// focus, and what the cell's change asks would open over the window that took it.
+class EditsWaitUnderBoxes
+{
+public:
+    EditsWaitUnderBoxes();
+    ~EditsWaitUnderBoxes();
+    EditsWaitUnderBoxes(const EditsWaitUnderBoxes&) = delete;
+    EditsWaitUnderBoxes& operator=(const EditsWaitUnderBoxes&) = delete;
+};
+
 class Grid : public QTableView
 {
     Q_OBJECT

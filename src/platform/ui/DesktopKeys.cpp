@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -31,12 +33,28 @@ bool isLetterOrDigit(int key)
     return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
 }
 
-// Alt, with or without Shift or Ctrl, and a letter or a digit: such a key types nothing anywhere.
+// Alt, with or without Shift or Ctrl, and a letter or a digit: the keys that can name a command.
 bool isAltLetter(const QKeyEvent* key)
 {
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     return (modifiers & Qt::AltModifier) && !(modifiers & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier))
         && isLetterOrDigit(key->key());
+}
+
+// Whether a box would take the key as a character: a key of the printable range, or a key whose text
+// holds a character that prints (a layout's own, for which Qt may have no key code at all).
+bool bringsText(const QKeyEvent* key)
+{
+    if (key->key() >= Qt::Key_Space && key->key() < Qt::Key_Escape) return true;
+    const QString text = key->text();
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+// Any key pressed with Alt, whatever else is held with it. AltGr, with which a layout types its third
+// level, comes without Alt on this desktop (by itself or as the group switch), and types.
+bool isAltTyping(const QKeyEvent* key)
+{
+    return (key->modifiers() & Qt::AltModifier) && bringsText(key);
 }
 
 // The Alt letters that name a command: Alt alone, or with Shift, as the desktop's mnemonics take them.
@@ -189,9 +207,9 @@ private:
             else activate(target);
             return true;
         }
-        // No control and no menu took the letter: an Alt key types nothing into a box or a cell, in
-        // whatever window it stands.
-        if (isAltLetter(key) && watched->isWidgetType() && !isMenu(watched)) return true;
+        // No control and no menu took the key: a key pressed with Alt types nothing into a box or a
+        // cell, in whatever window it stands.
+        if (isAltTyping(key) && watched->isWidgetType() && !isMenu(watched)) return true;
         if (isPlainEnter(key) && isPressButton(watched)) {
             auto* button = static_cast<QAbstractButton*>(watched);
             if (button->isEnabled() && button->hasFocus()) {

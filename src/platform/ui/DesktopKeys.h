@@ -1,8 +1,9 @@
 // The keyboard habits of the desktop the program's operators come from, which Qt does not have by
 // default: Enter on a focused button presses it; an Alt letter (with Shift too) runs or marks the
 // command it names in the window in front, a child window's own winning over the main window's menu;
-// an Alt letter that names nothing types nothing into any box or cell of any window; and a one-line box
-// or cell keeps to one line, whatever brings the text.
+// any other key pressed with Alt (with Shift or Ctrl too) types nothing into any box or cell of any
+// window, AltGr alone typing a layout's third level; and a one-line box or cell keeps to one line,
+// whatever brings the text.
 #pragma once
 
 #include <QtCore/qnamespace.h>
