@@ -121,17 +121,23 @@ pid=$!
 
 login=
 notice=
+pressed=0
 deadline=$((SECONDS + 40))
 while [ -z "$login" ] && [ "$SECONDS" -lt "$deadline" ]; do
   kill -0 "$pid" 2>/dev/null || break
   for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
     frame=$(frame_of "$w") || continue
-    if [ -z "$notice" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "우편번호 업그레이드" ]; then
+    if [ "$w" = "$notice" ]; then
+      # Still there: a key that came before the box could take it is pressed again, as an operator would.
+      [ "$SECONDS" -gt "$pressed" ] && { xdotool key --window "$w" Return; pressed=$SECONDS; }
+    elif [ -z "$notice" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "우편번호 업그레이드" ]; then
       # The first start's notice has no owner: the middle of the screen.
       notice=$w
+      sleep 0.3
       b=$(frame_of "$w") && o=$(owner_frame screen) && ! centred "$b" "$o" \
         && fail "the first start's notice at $(describe "$b") on a screen $(describe "$o")"
       xdotool key --window "$w" Return
+      pressed=$SECONDS
     elif [ "$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')" = 356x230 ]; then
       login=$w
     fi
@@ -148,8 +154,14 @@ read -r lx ly lw lh <<<"$frame"
 parent=$(xwininfo -children -id "$login" | awk '/Parent window id:/ { print $4 }')
 xdotool windowmove "$parent" $((lx - 150)) $((ly - 120))
 sleep 0.3
-xdotool key --window "$login" Return
-box=$(shown_window 10 "$login" $notice) || { echo "FAILED: no box over the log-in within 10 s"; exit 1; }
+# Enter, pressed again each second until the box shows: a key that came before the log-in could
+# take it is pressed again, as an operator would.
+box=
+for _ in $(seq 15); do
+  xdotool key --window "$login" Return
+  box=$(shown_window 1 "$login" $notice) && break
+done
+[ -n "$box" ] || { echo "FAILED: no box over the log-in within 15 s"; exit 1; }
 sleep 0.3
 stays_over "$box" "$login" "as it opens"
 
