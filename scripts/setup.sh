@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libsqlite3-dev
           libsodium-dev libzip-dev qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libpoppler-qt6-dev
-          qt6-translations-l10n fonts-nanum poppler-utils xvfb xauth zip openbox x11-utils
+          qt6-translations-l10n libxcb1-dev fonts-nanum poppler-utils xvfb xauth zip openbox x11-utils xdotool
           exfatprogs exfat-fuse)
 missing=()
 for p in "${packages[@]}"; do

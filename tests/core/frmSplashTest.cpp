@@ -133,8 +133,8 @@ TEST_F(frmSplashTest, TheNoticeWithoutAPasswordOpensOverTheLogIn)
 
 // As an operator starts the program on a desktop with a window manager (openbox): Return on the
 // empty log-in half a second after it shows, and the box still stands over the log-in when read 1.5 s and
-// 3.5 s later, whatever the window manager did with it meanwhile. The window-manager runs start this
-// many times, each on a fresh display with a fresh openbox.
+// 3.5 s later, whatever the window manager did with it meanwhile. The real program's own starts on a
+// busy desktop are tests/scripts/login-box-placement.sh.
 TEST_F(frmSplashTest, LogInBoxStaysOverTheLogInUnderAWindowManager)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("ORVANE_TEST_WM"))

@@ -3,6 +3,7 @@
 # a virtual display (Xvfb) with openbox, the test program drawing through X (xcb). There the window
 # manager, not Qt, decides the buttons of a window's frame and where a window finally stands.
 # usage: under-window-manager.sh TEST_PROGRAM [GTEST_FILTER] [TEST_PROGRAM_ARGS...]
+#        under-window-manager.sh --run COMMAND [ARGS...]   (any command; its exit status counts)
 # With ORVANE_WM_STARTS=n in the environment the run is made n times, each on a fresh display with a
 # fresh openbox and a fresh test program, as an operator's desktop starts afresh.
 #
@@ -10,6 +11,12 @@
 # or a filter that matches no test, fails the run and says why: a run that shows nothing must not
 # pass for one that showed the windows right.
 set -u
+command=()
+if [ "$1" = "--run" ]; then
+  shift
+  command=("$@")
+  set -- "$1"
+fi
 tests=$1
 filter=${2:-'WindowOpeningTest.FixedSize*:WindowOpeningTest.Nothing*:WindowOpeningTest.TheText*:FormSizeTest.*:frmSplashTest.TheNotice*:ArchiverTest.TheResultBox*:ArchiverTest.TheArchivers*'}
 starts=${ORVANE_WM_STARTS:-1}
@@ -125,6 +132,11 @@ for ((start = 1; start <= starts; ++start)); do
   if [ -z "$started" ]; then
     echo "no window manager could be started on a virtual display (start $start of $starts)"
     exit 1
+  fi
+  if ((${#command[@]})); then
+    QT_QPA_PLATFORM=xcb "${command[@]}" || status=1
+    stop_display
+    continue
   fi
   QT_QPA_PLATFORM=xcb ORVANE_TEST_WM=1 "$tests" --gtest_filter="$filter" "${@:3}" 2>&1 | tee "$work/run.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1

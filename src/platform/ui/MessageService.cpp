@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -36,81 +35,6 @@ InputResponder& inputResponder()
 }
 
 const char* const kServiceBox = "ui.serviceBox";
-
-// A window manager may place a box by a rule of its own as it maps it (openbox puts a box whose owner
-// is a frameless window at that window's or the screen's top left), and it may do so after the box has
-// been shown or even activated, as a busy desktop gets to it. While the box settles, a moment after it
-// is first drawn and first activated (on a busy machine that can be long after it was shown), it is
-// put back over its owner each time it is moved; after that a box the operator moves stays where it
-// was put.
-class CentreWhenShown : public QObject
-{
-public:
-    explicit CentreWhenShown(QWidget* owner)
-        : m_owner(owner ? owner->window() : nullptr)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!watched->isWidgetType()) return false;
-        if (watched == m_owner) {
-            // The owner itself still being placed takes its box along.
-            if (event->type() == QEvent::Move && m_box) settle(m_box);
-            return false;
-        }
-        auto* box = static_cast<QWidget*>(watched);
-        switch (event->type()) {
-        case QEvent::Show:
-            m_box = box;
-            m_shown.start();
-            centreOver(box, m_owner);
-            if (m_owner) m_owner->installEventFilter(this);
-            break;
-        case QEvent::Paint:
-            // Drawn: the window manager has mapped it, and places it about now.
-            if (!m_drawn) {
-                m_drawn = true;
-                m_shown.restart();
-            }
-            break;
-        case QEvent::WindowActivate:
-            if (!m_activated) {
-                m_activated = true;
-                m_shown.restart();
-            }
-            settle(box);
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-            // A box sizes itself in its own show handling, after this filter has centred it: grown
-            // from its corner, it would stand off its owner.
-            settle(box);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void settle(QWidget* box)
-    {
-        if (!m_shown.isValid() || m_shown.hasExpired(kSettleMs) || m_centring) return;
-        m_centring = true;
-        centreOver(box, m_owner);
-        m_centring = false;
-    }
-
-    static constexpr qint64 kSettleMs = 600;
-    QPointer<QWidget> m_owner;
-    QPointer<QWidget> m_box;
-    QElapsedTimer m_shown;
-    bool m_centring = false;
-    bool m_drawn = false;
-    bool m_activated = false;
-};
 
 QWidget* boxOwner()
 {
@@ -208,8 +132,7 @@ Answer showBox(const MessageRequest& request)
         box.addButton(standardButton(answer))->setText(buttonText(answer));
     box.setDefaultButton(standardButton(request.defaultAnswer));
     box.setEscapeButton(box.button(standardButton(escapeAnswer(request.buttons))));
-    CentreWhenShown centre(owner);
-    box.installEventFilter(&centre);
+    centreOver(&box, owner);
     runModal(&box);
 
     QAbstractButton* clicked = box.clickedButton();
@@ -229,7 +152,8 @@ QString plain(QString text)
 // list takes at most a third of the screen's height.
 Answer showListBox(const MessageRequest& request)
 {
-    QDialog box(boxOwner(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* owner = boxOwner();
+    QDialog box(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setObjectName(QStringLiteral("listMessageBox"));
     box.setWindowTitle(request.title);
     box.setProperty(kServiceBox, true);
@@ -287,6 +211,7 @@ Answer showListBox(const MessageRequest& request)
     layout->addLayout(top);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    centreOver(&box, owner);
     runModal(&box);
     return chosen;
 }
@@ -340,7 +265,8 @@ std::optional<QString> inputBox(const QString& prompt, const QString& title, con
     const InputRequest request { prompt, title, defaultText };
     if (const InputResponder scripted = inputResponder()) return scripted(request);
 
-    QInputDialog box(boxOwner());
+    QWidget* owner = boxOwner();
+    QInputDialog box(owner);
     box.setProperty(kServiceBox, true);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
@@ -348,6 +274,7 @@ std::optional<QString> inputBox(const QString& prompt, const QString& title, con
     box.setTextValue(defaultText);
     box.setOkButtonText(buttonText(Answer::Ok));
     box.setCancelButtonText(buttonText(Answer::Cancel));
+    centreOver(&box, owner);
     if (runModal(&box) != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }

@@ -1,30 +1,307 @@
 #include "platform/ui/Placement.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace ui {
+namespace {
 
-void centreOver(QWidget* window, const QWidget* owner)
+// Where a top-level window stands, as the display has it. Under a window manager that frames the
+// windows (reparents each into a frame of its own) the program hears of its windows' places through
+// events that can come in an order that leaves its own idea of a window's place stale: a window the
+// manager framed while busy stays, to the program, at 0,0 or wherever it was before, with no later
+// event to put that right. The display itself is asked instead.
+struct Standing
+{
+    QRect client;      // the window without its frame, on the screen
+    QMargins frame;    // the window manager's frame around it; nothing before it was framed
+    bool framed = false;
+    QRect outer() const { return client.marginsAdded(frame); }
+};
+
+xcb_connection_t* x11()
+{
+    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return native ? native->connection() : nullptr;
+}
+
+xcb_atom_t frameExtentsAtom(xcb_connection_t* c)
+{
+    static xcb_connection_t* askedOn = nullptr;
+    static xcb_atom_t atom = xcb_atom_t(XCB_ATOM_NONE);
+    if (askedOn != c) {
+        askedOn = c;
+        const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return atom;
+}
+
+std::optional<Standing> displayStanding(const QWidget* window)
+{
+    xcb_connection_t* c = x11();
+    const QWindow* handle = window->windowHandle();
+    if (!c || !handle || !handle->handle()) return std::nullopt;
+    const auto id = xcb_window_t(handle->winId());
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(c, id);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometryAsked, nullptr);
+    if (!geometry) return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    const QSize size(geometry->width, geometry->height);
+    std::free(geometry);
+    const xcb_translate_coordinates_cookie_t whereAsked = xcb_translate_coordinates(c, id, root, 0, 0);
+    const xcb_get_property_cookie_t extentsAsked
+        = xcb_get_property(c, 0, id, frameExtentsAtom(c), XCB_ATOM_CARDINAL, 0, 4);
+    xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(c, whereAsked, nullptr);
+    xcb_get_property_reply_t* extents = xcb_get_property_reply(c, extentsAsked, nullptr);
+    std::optional<Standing> standing;
+    if (where) {
+        standing = Standing { QRect(QPoint(where->dst_x, where->dst_y), size), {}, false };
+        if (extents && extents->format == 32 && xcb_get_property_value_length(extents) >= 16) {
+            const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(extents));
+            standing->frame = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+            standing->framed = true;
+        }
+    }
+    std::free(where);
+    std::free(extents);
+    // The display counts in its own pixels; the program's windows count in device-independent ones.
+    const qreal ratio = window->devicePixelRatioF();
+    if (standing && ratio != 1.0) {
+        const QRect& r = standing->client;
+        standing->client = QRect(QPoint(qRound(r.x() / ratio), qRound(r.y() / ratio)),
+            QSize(qRound(r.width() / ratio), qRound(r.height() / ratio)));
+        const QMargins& m = standing->frame;
+        standing->frame = QMargins(qRound(m.left() / ratio), qRound(m.top() / ratio), qRound(m.right() / ratio),
+            qRound(m.bottom() / ratio));
+    }
+    return standing;
+}
+
+// Where the program's own bookkeeping has the window: the only answer off a display with frames.
+Standing ownStanding(const QWidget* window)
+{
+    const QRect client = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return { client,
+        QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+            outer.bottom() - client.bottom()),
+        outer != client };
+}
+
+Standing standingOf(const QWidget* window)
+{
+    if (const std::optional<Standing> shown = displayStanding(window)) return *shown;
+    return ownStanding(window);
+}
+
+// A mouse button held while the window stands elsewhere: the operator is dragging it by its title.
+bool operatorHoldsAButton()
+{
+    if (xcb_connection_t* c = x11()) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (!screen) return false;
+        xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+        const bool held = pointer
+            && (pointer->mask
+                   & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5));
+        std::free(pointer);
+        return held;
+    }
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+// The outer frame the window is to stand in: its own final size, its frame as the window manager
+// draws it (or as the program last heard of it, before it is framed), centred over the owner's frame.
+// Empty when there is nothing to centre on or the window has no size yet.
+struct Target
+{
+    QRect client;
+    QRect outer;
+};
+
+std::optional<Target> targetFor(const QWidget* window, const QWidget* owner, const Standing& now)
 {
     QRect over;
     if (owner && owner != window && owner->isVisible())
-        over = owner->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        over = standingOf(owner).outer();
+    else if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
         over = screen->availableGeometry();
-    if (over.isNull()) return;
-    QRect frame = window->frameGeometry();
+    if (over.isEmpty()) return std::nullopt;
     // A window not laid out yet has no size: centring a point would put its corner at the centre.
-    if (frame.isEmpty()) frame.setSize(window->sizeHint());
-    if (frame.isEmpty()) return;
-    frame.moveCenter(over.center());
-    window->move(frame.topLeft());
+    QSize size = window->size();
+    if (!window->testAttribute(Qt::WA_Resized) && !window->isVisible()) size = window->sizeHint();
+    if (size.isEmpty()) size = window->sizeHint();
+    if (size.isEmpty()) return std::nullopt;
+    const QMargins frame = now.framed ? now.frame : ownStanding(window).frame;
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(over.center());
+    return Target { QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size), outer };
+}
+
+// Puts the window's inner top left where it belongs. Asked through the program's own bookkeeping
+// where that has the window elsewhere (so what it tells the window manager, the window's asked-for
+// place among it, says the same), else of the display directly: the bookkeeping may already have the
+// window there while the display does not.
+void putAt(QWidget* window, const QPoint& client)
+{
+    if (window->geometry().topLeft() != client) {
+        window->setGeometry(QRect(client, window->size()));
+        return;
+    }
+    xcb_connection_t* c = x11();
+    const QWindow* handle = window->windowHandle();
+    if (!c || !handle || !handle->handle()) return;
+    const qreal ratio = window->devicePixelRatioF();
+    const uint32_t values[] = { uint32_t(qRound(client.x() * ratio)), uint32_t(qRound(client.y() * ratio)) };
+    xcb_configure_window(c, xcb_window_t(handle->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
+}
+
+const char* const kKeeperName = "ui.centredOver";
+
+// Keeps a window over its owner from each show to its hide. Looked at whenever the window or its
+// owner moves or changes size, when the window is activated, and every tenth of a second meanwhile:
+// a window manager's frame arrives as a property, which the program hears of by no event at all.
+class Keeper : public QObject
+{
+public:
+    explicit Keeper(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        setObjectName(QLatin1String(kKeeperName));
+        m_tick.setInterval(kTickMs);
+        connect(&m_tick, &QTimer::timeout, this, &Keeper::check);
+        window->installEventFilter(this);
+    }
+
+    void setOwner(const QWidget* owner)
+    {
+        const QWidget* top = owner ? owner->window() : nullptr;
+        if (top == m_window) top = nullptr;
+        if (m_owner == top) return;
+        if (m_owner) const_cast<QWidget*>(m_owner.data())->removeEventFilter(this);
+        m_owner = top;
+        if (m_owner) const_cast<QWidget*>(m_owner.data())->installEventFilter(this);
+        m_tries = 0;
+    }
+
+    void start()
+    {
+        m_operatorPlaced = false;
+        m_seenInPlace = false;
+        m_tries = 0;
+        m_tick.start();
+        check();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_owner) {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+                m_tries = 0;
+                soon();
+            }
+            return false;
+        }
+        if (watched != m_window) return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // After the window's own show handling, which may still size it.
+            start();
+            soon();
+            break;
+        case QEvent::Hide:
+            m_tick.stop();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            soon();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void soon() { QTimer::singleShot(0, this, &Keeper::check); }
+
+    void check()
+    {
+        if (!m_window || !m_window->isVisible()) {
+            m_tick.stop();
+            return;
+        }
+        if (m_operatorPlaced || m_busy) return;
+        m_busy = true;
+        const Standing now = standingOf(m_window);
+        if (const std::optional<Target> target = targetFor(m_window, m_owner, now)) {
+            const bool inPlace = now.client.topLeft() == target->client.topLeft();
+            if (inPlace) {
+                m_seenInPlace = true;
+                m_tries = 0;
+            } else if (m_seenInPlace && operatorHoldsAButton()) {
+                // Dragged: where the operator puts it, it stays until it shows again.
+                m_operatorPlaced = true;
+            } else if (m_tries < kMaxTries) {
+                // A window manager that keeps it elsewhere (a screen edge it will not cross) is asked
+                // again only after the next change.
+                ++m_tries;
+                putAt(m_window, target->client.topLeft());
+            }
+        }
+        m_busy = false;
+    }
+
+    static constexpr int kTickMs = 100;
+    static constexpr int kMaxTries = 20;
+    QPointer<QWidget> m_window;
+    QPointer<const QWidget> m_owner;
+    QTimer m_tick;
+    int m_tries = 0;
+    bool m_busy = false;
+    bool m_seenInPlace = false;
+    bool m_operatorPlaced = false;
+};
+
+} // namespace
+
+void centreOver(QWidget* window, const QWidget* owner)
+{
+    if (!window) return;
+    auto* keeper = window->findChild<Keeper*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly);
+    if (!keeper) keeper = new Keeper(window);
+    keeper->setOwner(owner);
+    if (window->isVisible()) {
+        keeper->start();
+        return;
+    }
+    // Placed before it shows as well, so the window manager is asked for the right place first.
+    if (const std::optional<Target> target = targetFor(window, owner ? owner->window() : nullptr, ownStanding(window)))
+        window->move(target->outer.topLeft());
 }
 
 int captionWidth(const QWidget* window)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -110,9 +111,10 @@ TEST(MessageService, RealBoxAnswersEscAndEnterAsAsked)
     ui::setResponder(scripted);
 }
 
-// A box moved away while it settles (a window manager placing it late by a rule of its own, or its
-// owner still being placed, or the box sizing itself after it was centred) goes back over its owner;
-// once settled, a box the operator moves stays.
+// A box moved away while it shows (a window manager placing it late by a rule of its own, however
+// late, or its owner being placed, or the box sizing itself after it was centred) goes back over its
+// owner; a box the operator drags with the mouse stays where it is dropped. The same for every kind
+// of box of the service.
 TEST(MessageService, ABoxPlacedLateGoesBackOverItsOwnerAndStaysWhereTheOperatorPutsIt)
 {
     QWidget owner;
@@ -123,35 +125,55 @@ TEST(MessageService, ABoxPlacedLateGoesBackOverItsOwnerAndStaysWhereTheOperatorP
         return (box->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength();
     };
     const ui::Responder scripted = ui::setResponder({});
-    int misplaced = -1;
-    int afterOwnerMoved = -1;
-    int afterGrowing = -1;
-    QPoint operatorPut;
-    QPoint stayed;
-    ModalScript script([&](QDialog* box) {
-        box->move(0, 0); // the window manager's own rule, after the box showed
-        QApplication::processEvents();
-        misplaced = offCentre(box);
-        owner.move(120, 90);
-        QApplication::processEvents();
-        afterOwnerMoved = offCentre(box);
-        // A box sizes itself to its text, growing from its top left corner.
-        box->setProperty("text", u8("확인하십시오.\n이월 작업이 끝나면 다시 한 번 확인하십시오."));
-        QApplication::processEvents();
-        afterGrowing = offCentre(box);
-        QTest::qWait(700);
-        operatorPut = QPoint(15, 25);
-        box->move(operatorPut);
-        QApplication::processEvents();
-        stayed = box->pos();
-        box->reject();
-    });
-    ui::showMessage(u8("확인하십시오."), u8("이월 작업"));
+    const ui::InputResponder scriptedInput = ui::setInputResponder({});
+    const std::function<void()> kinds[] = {
+        [] { ui::showMessage(u8("확인하십시오."), u8("이월 작업")); },
+        [] { ui::showListMessage(u8("다음 파일"), { u8("가.mdb"), u8("나.mdb") }, u8("확인하십시오."), u8("이월 작업")); },
+        [] { ui::inputBox(u8("번호 입력"), u8("발신번호 테스트")); },
+    };
+    for (const auto& show : kinds) {
+        owner.move(300, 200);
+        QApplication::setActiveWindow(&owner);
+        int misplaced = -1;
+        int afterOwnerMoved = -1;
+        int afterGrowing = -1;
+        int placedLate = -1;
+        QPoint operatorPut;
+        QPoint stayed;
+        ModalScript script([&](QDialog* box) {
+            box->move(0, 0); // the window manager's own rule, after the box showed
+            QApplication::processEvents();
+            misplaced = offCentre(box);
+            owner.move(120, 90);
+            QApplication::processEvents();
+            afterOwnerMoved = offCentre(box);
+            // A box sizes itself to its text, growing from its top left corner.
+            box->resize(box->width() + 60, box->height() + 20);
+            QApplication::processEvents();
+            afterGrowing = offCentre(box);
+            QTest::qWait(700);
+            box->move(10, 10); // the window manager, late
+            QTest::qWait(250);
+            placedLate = offCentre(box);
+            // The operator drags it by its title.
+            QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
+            operatorPut = QPoint(15, 25);
+            box->move(operatorPut);
+            QApplication::processEvents();
+            QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::qWait(250);
+            stayed = box->pos();
+            box->reject();
+        });
+        show();
+        EXPECT_LE(misplaced, 2);
+        EXPECT_LE(afterOwnerMoved, 2);
+        EXPECT_LE(afterGrowing, 2);
+        EXPECT_LE(placedLate, 2);
+        EXPECT_EQ(stayed, operatorPut);
+    }
+    ui::setInputResponder(scriptedInput);
     ui::setResponder(scripted);
-    EXPECT_LE(misplaced, 2);
-    EXPECT_LE(afterOwnerMoved, 2);
-    EXPECT_LE(afterGrowing, 2);
-    EXPECT_EQ(stayed, operatorPut);
 }
 
 // The input box: the text typed on OK (Enter), nothing on Cancel (Esc) or its close box; Korean
