@@ -4,7 +4,8 @@
 // (0.5 s), and the whole job (search, preview, every page printed) for its peak memory (500 MB),
 // over half a year and the whole year, so that a peak growing with the pages shows, after another
 // year job in the same process, so that memory a closed window kept shows, and along the windows'
-// whole path (a second search in the same window, then the other report).
+// whole path (a second search in the same window, then the other report, then every other year
+// window, each searched three times and printed).
 #include "BenchData.h"
 #include "app/Startup.h"
 #include "app/frmMain.h"
@@ -17,8 +18,13 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "reports/frmAmount.h"
 #include "reports/frmDealDate.h"
+#include "reports/frmLastDate.h"
 #include "reports/frmMutuality.h"
+#include "reports/frmOilTrade.h"
+#include "reports/frmVCharge.h"
+#include "reports/frmVillage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +36,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <type_traits>
 #include <sqlite3.h>
 
 namespace {
@@ -90,7 +97,10 @@ template <class Window> struct YearWindow
         RptFolder = QStringLiteral(ORVANE_BENCH_RPT);
         shell::setToday(bench::benchToday());
         window = ui::Forms::get<Window>();
-        window->InitForm(QString(), 1);
+        if constexpr (std::is_same_v<Window, frmVCharge>)
+            window->InitForm(1);
+        else
+            window->InitForm(QString(), 1);
         window->txtInput_1->setText(kYearStart);
         window->txtInput_2->setText(last);
         bench::showExposed(window);
@@ -316,6 +326,43 @@ template <class Window> struct OpenedWindow
     }
 };
 
+// What one year window took along the path: its three searches (the year, half of it, the year
+// again, each letting go of the list before it), and its whole job after them.
+struct PathWindowFigures
+{
+    double searchesPeak = 0; // the peak of the three searches, MB
+    double slowestSearch = 0; // s
+    JobFigures job;
+    bool done = false;
+};
+
+// A year window opened from the menu of the running program, searched three times in a row, its
+// year printed, then closed.
+template <class Window>
+PathWindowFigures walkYearWindow(RunningProgram& program, benchmark::State& state, const char* menuItem)
+{
+    PathWindowFigures figures;
+    auto* window = program.open<Window>(menuItem, periodEnd(kYearEnd));
+    if (!window) {
+        state.SkipWithError("a year window has no menu item");
+        return figures;
+    }
+    OpenedWindow<Window> year { program.app, window };
+    resetPeak();
+    for (const QString& last : { kYearEnd, kHalfYearEnd, kYearEnd }) {
+        window->txtInput_2->setText(periodEnd(last));
+        const auto start = std::chrono::steady_clock::now();
+        year.search();
+        figures.slowestSearch = std::max(figures.slowestSearch, secondsSince(start));
+    }
+    figures.searchesPeak = peakMb();
+    searchAndPrint(year, state, figures.job);
+    figures.done = figures.job.done;
+    CloseChildWindow(window);
+    QCoreApplication::processEvents();
+    return figures;
+}
+
 // The windows' own path as the operator takes it in the program: the per-partner ledger opened from
 // the menu of the started program, its year searched, previewed and printed, searched again in the
 // same window (half a year, then the whole year: each search lets go of the list it replaces), the
@@ -357,6 +404,24 @@ void BM_YearWindowsPath(benchmark::State& state)
         if (!other.done) break;
         // Each job starts the peak again from what the process holds: the path's is the larger.
         peak = std::max(searchedAgain, peakMb());
+        CloseChildWindow(byDate);
+        QCoreApplication::processEvents();
+
+        // Then every other year window in turn, each searched three times and printed.
+        const auto walk = [&](const char* name, PathWindowFigures figures) {
+            const std::string key(name);
+            state.counters[key + "_searches_peak_MB"] = figures.searchesPeak;
+            state.counters[key + "_job_peak_MB"] = figures.job.peak;
+            state.counters[key + "_slowest_search_s"] = figures.slowestSearch;
+            state.counters[key + "_rows"] = figures.job.rows;
+            peak = std::max({ peak, figures.searchesPeak, figures.job.peak });
+            return figures.done;
+        };
+        if (!walk("staff", walkYearWindow<frmVCharge>(program, state, "mnu판매담당별"))) break;
+        if (!walk("oil", walkYearWindow<frmOilTrade>(program, state, "mnu판매석유별"))) break;
+        if (!walk("last", walkYearWindow<frmLastDate>(program, state, "mnu최종판매일"))) break;
+        if (!walk("amount", walkYearWindow<frmAmount>(program, state, "mnu판매미수금"))) break;
+        if (!walk("district", walkYearWindow<frmVillage>(program, state, "mnu지역별"))) break;
         state.SetIterationTime(secondsSince(began));
     }
     state.counters["start_MB"] = start;
@@ -442,6 +507,27 @@ void BM_PartnerLedgerYearJobAfterItself(benchmark::State& state)
     jobAfterJob<frmMutuality, frmMutuality>(state);
 }
 BENCHMARK(BM_PartnerLedgerYearJobAfterItself)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// ---- the sales by staff member or vehicle
+
+void BM_StaffYearSearch(benchmark::State& state)
+{
+    yearSearch<frmVCharge>(state);
+}
+BENCHMARK(BM_StaffYearSearch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(3))->ReportAggregatesOnly(true);
+
+// The lines the search reads, grouped and sorted by the engine as it asks and stepped through once:
+// its yardstick.
+void BM_StaffYearBarePass(benchmark::State& state)
+{
+    barePass(state,
+        "SELECT Charge, CuCode, CuComp, CuName, OilName, DealDate, Sum(Quantity), Sum(SaleUnit), Sum(DC),"
+        " Sum(Collect), Sum(ifnull(SaleAll, 0) - ifnull(Collect, 0)) FROM Trade WHERE Reserve = 0 AND Section = 1"
+        " AND CuSection = 0 AND DealDate >= ?1 AND DealDate <= ?2 AND OilName <> ''"
+        " GROUP BY Charge, CuCode, CuComp, CuName, OilName, DealDate"
+        " ORDER BY Charge, CuCode, CuComp, CuName, OilName, DealDate");
+}
+BENCHMARK(BM_StaffYearBarePass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(3))->ReportAggregatesOnly(true);
 
 // ---- the sales by date
 

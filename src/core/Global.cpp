@@ -62,13 +62,14 @@ bool ShowPlainRefusal(const dao::Error& e)
     // tries again later and the window keeps what is typed.
     if (!IsPlainRefusal(e)) return false;
     ui::showMessage(e.description, AppTitle, ui::Buttons::Ok,
-                    e.number == dao::ErrDamaged ? ui::Icon::Critical : ui::Icon::Warning);
+                    e.number == dao::ErrDamaged || e.number == dao::ErrOutOfMemory ? ui::Icon::Critical : ui::Icon::Warning);
     return true;
 }
 
 bool IsPlainRefusal(const dao::Error& e)
 {
-    return e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged || e.number == dao::ErrUnstorableText;
+    return e.number == dao::ErrCurrentlyLocked || e.number == dao::ErrDamaged || e.number == dao::ErrUnstorableText
+        || e.number == dao::ErrOutOfMemory;
 }
 
 qint64 WholeLitres(double quantity)

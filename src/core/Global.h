@@ -54,8 +54,8 @@ bool PassDBInParts(const QString& table, const QString& query, const DbPtr& db, 
 // One view of db for the passes made while it lives (dao::ReadView), with PassDBOn's messages when
 // the file cannot be read now: nullptr then.
 std::unique_ptr<dao::ReadView> HoldDBView(const DbPtr& db);
-// A refusal the operator acts on (the file busy at another desk, damaged, or a broken pasted
-// character) is shown in its own plain words, once: true when e is one and has been shown.
+// A refusal the operator acts on (the file busy at another desk, damaged, a broken pasted character,
+// or the memory run out) is shown in its own plain words, once: true when e is one and has been shown.
 bool ShowPlainRefusal(const dao::Error& e);
 // Whether e is such a refusal: its description alone says all, no statement belongs beside it.
 bool IsPlainRefusal(const dao::Error& e);

@@ -275,6 +275,7 @@ void ReportFrame::clearList()
     for (QLineEdit* box : txtSum)
         box->clear();
     m_filled = 0;
+    m_printable = true;
     noteListedPeriod();
 }
 
@@ -312,6 +313,11 @@ void ReportFrame::btnGubun_Click()
 
 void ReportFrame::btnPrint_Click()
 {
+    // A list a search could not finish is never printed: its page would be a totals line alone.
+    if (!m_printable) {
+        ui::showMessage(QStringLiteral("조회된 목록이 없습니다. 다시 검색하여 주십시오."), AppTitle);
+        return;
+    }
     // The shared connection as it is now: the year selector may have moved it since the window loaded.
     const DbPtr db = ActiveDB;
     report::Report report;

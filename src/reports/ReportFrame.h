@@ -132,6 +132,9 @@ protected:
     void setFilledRows(int rows) { m_filled = rows; }
     // Clears every data cell; the row count stays. The list is then of the period in the boxes.
     void clearList();
+    // A search that could not list (and said why) left the window without a list: nothing is
+    // printed until a search lists again. clearList() makes the window's list printable again.
+    void listFailed() { m_printable = false; }
     // The grid lets go of the rows it shows from a list (the designed rows stay, empty), so that the
     // list's memory goes with the window's last hold on it.
     void letGoOfListRows();
@@ -158,6 +161,7 @@ private:
     int filterIndex(QObject* watched) const;
 
     int m_filled = 0;
+    bool m_printable = false;
     QString m_listedFirst;
     QString m_listedLast;
     bool m_placed = false;

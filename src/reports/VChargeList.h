@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "platform/shell/BigBlocks.h"
 #include "reports/WorkTable.h"
 
 #include <QString>
@@ -42,7 +43,9 @@ struct VChargeRow
 
 struct VChargeSheet
 {
-    std::vector<VChargeRow> rows; // subtotal rows included, as the grid lists them
+    // Subtotal rows included, as the grid lists them. A year is most of its lines: blocks of their own,
+    // given back to the system as the list goes.
+    shell::BigVector<VChargeRow> rows;
     qint64 quantityTotal = 0; // the whole litres of the rows
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;

@@ -8,6 +8,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
+#include "reports/YearPass.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -76,10 +77,12 @@ void frmAmount::applyMode()
 void frmAmount::RefreshList()
 {
     BusyCursor busy;
+    // A search that fails (and says why) leaves the list shown as it was.
+    std::optional<AmountSheet> sheet = ListOrRefusal([this] { return ReadAmountList(ActiveDB, listFilter()); });
+    if (!sheet) return;
     clearList();
     m_sheet = {};
-    std::optional<AmountSheet> sheet = ReadAmountList(ActiveDB, listFilter());
-    if (!sheet || !sheet->found) return;
+    if (!sheet->found) return;
     m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());

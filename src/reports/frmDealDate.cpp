@@ -331,6 +331,7 @@ void frmDealDate::RefreshList()
     clearList();
     if (!sheet) {
         m_listed.reset();
+        listFailed();
         return;
     }
     m_listed = Listed { yearOf, filter };

@@ -9,6 +9,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
+#include "reports/YearPass.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -113,9 +114,11 @@ void frmLastDate::filterLeft(int /*index*/)
 void frmLastDate::RefreshList()
 {
     BusyCursor busy;
+    // A search that fails (and says why) leaves the list shown as it was.
+    std::optional<LastDateSheet> sheet = ListOrRefusal([this] { return ReadLastDateList(ActiveDB, listFilter()); });
+    if (!sheet) return;
     clearList();
-    m_sheet = {};
-    if (std::optional<LastDateSheet> sheet = ReadLastDateList(ActiveDB, listFilter())) m_sheet = std::move(*sheet);
+    m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
     if (n >= lastdate::kMinRows) grdList->setMaxRows(n);

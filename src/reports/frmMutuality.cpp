@@ -308,6 +308,7 @@ void frmMutuality::RefreshList()
     clearList();
     if (!sheet) {
         m_listed.reset();
+        listFailed();
         return;
     }
     m_listed = filter;

@@ -9,6 +9,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
+#include "reports/YearPass.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -114,9 +115,11 @@ void frmOilTrade::showCustomer(int /*row*/)
 void frmOilTrade::RefreshList()
 {
     BusyCursor busy;
+    // A search that fails (and says why) leaves the list shown as it was.
+    std::optional<OilTradeSheet> sheet = ListOrRefusal([this] { return ReadOilTradeList(ActiveDB, listFilter()); });
+    if (!sheet) return;
     clearList();
-    m_sheet = {};
-    if (std::optional<OilTradeSheet> sheet = ReadOilTradeList(ActiveDB, listFilter())) m_sheet = std::move(*sheet);
+    m_sheet = std::move(*sheet);
 
     const int n = int(m_sheet.rows.size());
     // The grid grows as the list needs and is never lowered while the window is open.

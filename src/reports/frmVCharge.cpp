@@ -5,6 +5,8 @@
 #include "core/WindowHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
+#include "platform/rows/RowSource.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Forms.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ReportLookups.h"
+#include "reports/YearPass.h"
 #include "stock/frmChargeList.h"
 #include "stock/frmOilList.h"
 
@@ -39,11 +42,71 @@ constexpr int kChargeCol = 1, kCustomerCol = 2, kOilCol = 3, kQuantityCol = 4, k
 constexpr int kShownRows = 20;
 
 const QColor kSubtotalColor(255, 211, 211);
+
+// The list as the grid shows it (source column c in grid column c + 1), read from the sheet as the
+// rows are drawn: a year is most of its lines.
+class SheetRows final : public rows::RowSource
+{
+public:
+    explicit SheetRows(std::shared_ptr<const VChargeSheet> sheet)
+        : m_sheet(std::move(sheet))
+    {
+    }
+    QStringList columns() const override
+    {
+        return { QStringLiteral("Charge"), QStringLiteral("Customer"), QStringLiteral("Oil"), QStringLiteral("Quantity"),
+            QStringLiteral("Sale"), QStringLiteral("DC"), QStringLiteral("Collect"), QStringLiteral("NonPay"),
+            QStringLiteral("Date"), QStringLiteral("Code") };
+    }
+    int rowCount() const override { return int(m_sheet->rows.size()); }
+    QVariant value(int row, int column) const override;
+    QColor backColor(int row) const override
+    {
+        return m_sheet->rows[size_t(row)].subtotal ? kSubtotalColor : QColor();
+    }
+
+private:
+    std::shared_ptr<const VChargeSheet> m_sheet;
+};
 } // namespace vcharge
 const QString kSubtotalText = QStringLiteral("▶소계");
 
 const QString kByStaff = QStringLiteral("담당별 거래 현황");
 const QString kByDate = QStringLiteral("일자별 거래 내역");
+
+QVariant vcharge::SheetRows::value(int row, int column) const
+{
+    const VChargeRow& r = m_sheet->rows[size_t(row)];
+    switch (column + 1) {
+    case kChargeCol:
+        return r.subtotal ? kSubtotalText : r.charge;
+    case kQuantityCol:
+        return double(VChargeLitres(r));
+    case kSaleCol:
+        return double(r.sale);
+    case kDcCol:
+        return double(r.dc);
+    case kCollectCol:
+        return double(r.collect);
+    case kNonPayCol:
+        return double(r.nonPay);
+    default:
+        break;
+    }
+    if (r.subtotal) return QString();
+    switch (column + 1) {
+    case kCustomerCol:
+        return r.customer;
+    case kOilCol:
+        return r.oil;
+    case kDateCol:
+        return r.date;
+    case kCodeCol:
+        return QString::number(r.code);
+    default:
+        return QVariant();
+    }
+}
 
 } // namespace
 
@@ -351,15 +414,8 @@ void frmVCharge::setClass(int gubun, const QString& caption)
     keyCustomer->setText(caption);
 }
 
-void frmVCharge::RefreshList()
+VChargeFilter frmVCharge::currentFilter() const
 {
-    BusyCursor busy;
-    ClearBlock(grdList, 1, 1, vcharge::kCols, grdList->maxRows());
-    grdList->setBlockBackColor(1, 1, vcharge::kCols, grdList->maxRows(), QColor());
-    setFilledRows(0);
-    noteListedPeriod();
-    m_sheet = {};
-
     VChargeFilter filter;
     filter.mode = byMode;
     filter.gubun = byGubun;
@@ -368,48 +424,54 @@ void frmVCharge::RefreshList()
     filter.period = !txtInput_1->text().isEmpty() && !txtInput_1->isBlank();
     filter.first = firstDay();
     filter.last = lastDay();
-    std::optional<VChargeSheet> sheet = ReadVChargeList(ActiveDB, filter);
-    if (!sheet) return;
-    m_sheet = std::move(*sheet);
+    return filter;
+}
 
-    const int n = int(m_sheet.rows.size());
-    grdList->setMaxRows(n < vcharge::kMinRows ? vcharge::kMinRows : std::max(grdList->maxRows(), n + 1));
-    constexpr double empty = std::numeric_limits<double>::quiet_NaN();
-    const size_t count = size_t(n);
-    std::vector<QString> charges(count), customers(count), oils(count), dates(count), codes(count);
-    std::vector<std::vector<double>> figures(vcharge::kNonPayCol - vcharge::kQuantityCol + 1, std::vector<double>(count, empty));
-    for (size_t r = 0; r < count; ++r) {
-        const VChargeRow& row = m_sheet.rows[r];
-        const double values[] = { double(VChargeLitres(row)), double(row.sale), double(row.dc),
-            double(row.collect), double(row.nonPay) };
-        for (int c = vcharge::kQuantityCol; c <= vcharge::kNonPayCol; ++c)
-            figures[size_t(c - vcharge::kQuantityCol)][r] = values[c - vcharge::kQuantityCol];
-        if (row.subtotal) {
-            charges[r] = kSubtotalText;
-            continue;
+void frmVCharge::RefreshList()
+{
+    BusyCursor busy;
+    const VChargeFilter filter = currentFilter();
+    const auto read = [](const VChargeFilter& f) {
+        return ListOrRefusal([&f] { return ReadVChargeList(ActiveDB, f); });
+    };
+    // The list shown goes before the next is read, and what it held goes back to the system: kept,
+    // a year's list and the next being built would be in memory at once.
+    letGoOfListRows();
+    m_sheet = std::make_shared<const VChargeSheet>();
+    shell::giveBackFreedMemory();
+    std::optional<VChargeSheet> sheet = read(filter);
+    if (!sheet && m_listed) {
+        // A search that failed (and said why) shows the list it was to replace, read again now that
+        // what the failed one took is given back.
+        sheet = read(*m_listed);
+        if (sheet) {
+            m_sheet = std::make_shared<const VChargeSheet>(std::move(*sheet));
+            showSheet();
+            return;
         }
-        charges[r] = row.charge;
-        customers[r] = row.customer;
-        oils[r] = row.oil;
-        dates[r] = row.date;
-        codes[r] = QString::number(row.code);
     }
-    grdList->setColumnTexts(vcharge::kChargeCol, 1, std::move(charges));
-    grdList->setColumnTexts(vcharge::kCustomerCol, 1, std::move(customers));
-    grdList->setColumnTexts(vcharge::kOilCol, 1, std::move(oils));
-    grdList->setColumnTexts(vcharge::kDateCol, 1, std::move(dates));
-    grdList->setColumnTexts(vcharge::kCodeCol, 1, std::move(codes));
-    for (int c = vcharge::kQuantityCol; c <= vcharge::kNonPayCol; ++c)
-        grdList->setColumnValues(c, 1, figures[size_t(c - vcharge::kQuantityCol)]);
-    for (int r = 1; r <= n; ++r) {
-        if (m_sheet.rows[size_t(r - 1)].subtotal) grdList->setBlockBackColor(1, r, vcharge::kCols, r, vcharge::kSubtotalColor);
+    clearList();
+    if (!sheet) {
+        m_listed.reset();
+        listFailed();
+        return;
     }
+    m_listed = filter;
+    m_sheet = std::make_shared<const VChargeSheet>(std::move(*sheet));
+    showSheet();
+}
+
+void frmVCharge::showSheet()
+{
+    const int n = int(m_sheet->rows.size());
+    m_rows = n < vcharge::kMinRows ? vcharge::kMinRows : std::max(m_rows, n + 1);
+    grdList->showRows(std::make_shared<vcharge::SheetRows>(m_sheet), m_rows);
     setFilledRows(n);
-    txtSum[0]->setText(QString::number(m_sheet.quantityTotal));
-    txtSum[1]->setText(QString::number(m_sheet.saleTotal));
-    txtSum[2]->setText(QString::number(m_sheet.dcTotal));
-    txtSum[3]->setText(QString::number(m_sheet.collectTotal));
-    txtSum[4]->setText(QString::number(m_sheet.nonPayTotal));
+    txtSum[0]->setText(QString::number(m_sheet->quantityTotal));
+    txtSum[1]->setText(QString::number(m_sheet->saleTotal));
+    txtSum[2]->setText(QString::number(m_sheet->dcTotal));
+    txtSum[3]->setText(QString::number(m_sheet->collectTotal));
+    txtSum[4]->setText(QString::number(m_sheet->nonPayTotal));
     showCustomer(std::max(1, grdList->activeRow()));
 }
 
@@ -432,7 +494,7 @@ bool frmVCharge::CreateWorkTable(const DbPtr& db)
 
 WorkTableWrite frmVCharge::writeWorkTable(const DbPtr& db)
 {
-    return WriteVChargeWorkTable(db, m_sheet);
+    return WriteVChargeWorkTable(db, *m_sheet);
 }
 
 QMap<int, QString> frmVCharge::reportFormulas() const

@@ -6,6 +6,9 @@
 #include "reports/ReportFrame.h"
 #include "reports/VChargeList.h"
 
+#include <memory>
+#include <optional>
+
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -21,7 +24,7 @@ public:
     // Opens the window in purchase (0) or sale (1) mode: by staff, general customers, today.
     void InitForm(int byMode = 0);
 
-    const VChargeSheet& sheet() const { return m_sheet; }
+    const VChargeSheet& sheet() const { return *m_sheet; }
     int listMode() const { return m_listMode; }
 
     QLineEdit* txtChaCode = nullptr;
@@ -55,7 +58,14 @@ private:
     void searchOil();
     void setListMode(int mode);
     void setClass(int gubun, const QString& caption);
+    VChargeFilter currentFilter() const;
+    void showSheet();
 
-    VChargeSheet m_sheet;
+    std::shared_ptr<const VChargeSheet> m_sheet = std::make_shared<const VChargeSheet>();
+    // The filter of the list shown, for a search that fails to show it again; none after a failure.
+    std::optional<VChargeFilter> m_listed;
+    // The grid's rows: a long list raises them, and they are not lowered while the window is open
+    // but by a short list.
+    int m_rows = 0;
     int m_listMode = 0;
 };

@@ -1,4 +1,5 @@
 #include "reports/frmVillage.h"
+#include "reports/YearPass.h"
 
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
@@ -197,15 +198,16 @@ bool frmVillage::eventFilter(QObject* watched, QEvent* event)
 void frmVillage::RefreshList()
 {
     BusyCursor busy;
-    clearList();
-    m_sheet = std::make_shared<const VillageSheet>();
     VillageFilter filter;
     filter.gubun = byGubun;
     filter.first = firstDay();
     filter.last = lastDay();
     filter.district = txtDistrict->text();
-    if (std::optional<VillageSheet> sheet = ReadVillageList(ActiveDB, filter))
-        m_sheet = std::make_shared<const VillageSheet>(std::move(*sheet));
+    // A search that fails (and says why) leaves the list shown as it was.
+    std::optional<VillageSheet> sheet = ListOrRefusal([&filter] { return ReadVillageList(ActiveDB, filter); });
+    if (!sheet) return;
+    clearList();
+    m_sheet = std::make_shared<const VillageSheet>(std::move(*sheet));
 
     const int n = int(m_sheet->rows.size());
     // One empty row always stays below the list; the grid is never lowered while the window is open.

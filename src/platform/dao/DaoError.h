@@ -9,6 +9,7 @@ namespace dao {
 // mapped onto these in one place (Database.cpp) so no caller ever looks at an SQLite code.
 enum JetError : int {
     ErrNone = 0,
+    ErrOutOfMemory = 7,          // the engine could not have the memory a statement needed
     ErrObjectNotSet = 91,        // no connection at all
     ErrObjectNotFound = 3011,    // a table or query the statement names does not exist
     ErrNoCurrentRecord = 3021,

@@ -123,6 +123,8 @@ QString describe(int number, const QString& msg, const QString& path)
         return QStringLiteral("읽기 전용 파일이라 저장할 수 없습니다");
     case ErrDiskFull:
         return FileErrorText(ENOSPC);
+    case ErrOutOfMemory:
+        return FileErrorText(ENOMEM);
     case ErrFileNotFound:
         return QStringLiteral("Could not find file '%1'.").arg(path);
     case ErrNotADatabase:
@@ -160,6 +162,8 @@ QString describe(int number, const QString& msg, const QString& path)
 // One place that turns SQLite's failures into the numbers the program's messages are written for.
 int jetNumberFor(int rc, const QString& msg)
 {
+    // The pager and the file layer say it as an I/O failure of their own.
+    if (rc == SQLITE_IOERR_NOMEM) return ErrOutOfMemory;
     switch (rc & 0xff) {
     case SQLITE_CONSTRAINT:
         if (msg.contains(QLatin1String("CHECK constraint failed"))) {
@@ -181,6 +185,8 @@ int jetNumberFor(int rc, const QString& msg)
         return ErrFileNotFound;
     case SQLITE_FULL:
         return ErrDiskFull;
+    case SQLITE_NOMEM:
+        return ErrOutOfMemory;
     case SQLITE_NOTADB:
         return ErrNotADatabase;
     case SQLITE_CORRUPT:

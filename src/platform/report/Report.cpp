@@ -7,16 +7,25 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/rows/RowSource.h"
+#include "platform/shell/BigBlocks.h"
 #include "platform/shell/Clock.h"
+#include "platform/shell/FileErrors.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
+#include <new>
 
 namespace report {
 
 namespace {
+
+QString outOfMemoryText()
+{
+    return ::FileErrorText(ENOMEM);
+}
 
 // The windows write paths the old way ("...\Rpt\Amount.Rpt").
 QString localPath(const QString& path)
@@ -104,6 +113,10 @@ std::shared_ptr<ReportLayoutJob> Report::start()
             columns.insert(name.toLower(), name);
     } else {
         const auto fields = m_database->fields(def.table);
+        if (!fields && m_database->lastError().number == dao::ErrOutOfMemory) {
+            failed(m_database->lastError().description);
+            return nullptr;
+        }
         if (!fields) {
             failed(QStringLiteral(
                 "보고서가 읽는 테이블 %1이(가) 데이터베이스에 없습니다.\n보고서 파일: %2\n데이터베이스: %3")
@@ -221,6 +234,11 @@ std::shared_ptr<ReportLayoutJob> Report::start()
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     auto rows = m_database->openSnapshot(sql, params);
+    if (!rows && m_database->lastError().number == dao::ErrOutOfMemory) {
+        // Nothing is wrong with the report file: the rows did not fit in memory.
+        failed(m_database->lastError().description);
+        return nullptr;
+    }
     if (!rows) {
         failed(QStringLiteral("보고서 자료를 읽을 수 없습니다: %1\n보고서 파일: %2")
                    .arg(m_database->lastError().description, path));
@@ -236,7 +254,15 @@ bool Report::run()
 {
     m_preview = nullptr;
     m_lastError.clear();
-    const auto job = start();
+    std::shared_ptr<ReportLayoutJob> job;
+    try {
+        job = start();
+    } catch (const std::bad_alloc&) {
+        // The rows read so far go with the failed start; the box needs memory too.
+        job.reset();
+        shell::giveBackFreedMemory();
+        failed(outOfMemoryText());
+    }
     if (!job) {
         ui::showMessage(m_lastError, applicationTitle(), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
@@ -253,7 +279,16 @@ bool Report::run()
     switch (destination) {
     case Destination::Setting:
     case Destination::Preview: {
-        auto* preview = new ReportPreview(job, m_printerName, QApplication::activeWindow());
+        ReportPreview* preview = nullptr;
+        try {
+            preview = new ReportPreview(job, m_printerName, QApplication::activeWindow());
+        } catch (const std::bad_alloc&) {
+            // No preview of a list whose first page could not be laid out.
+            shell::giveBackFreedMemory();
+            m_lastError = outOfMemoryText();
+            ui::showMessage(m_lastError, applicationTitle(), ui::Buttons::Ok, ui::Icon::Critical);
+            return false;
+        }
         m_preview = preview;
         preview->show();
         preview->raise();

@@ -6,6 +6,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/print/LinePrinter.h"
 #include "platform/shell/BigBlocks.h"
+#include "platform/shell/FileErrors.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
@@ -26,6 +27,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <new>
 
 namespace report {
 
@@ -60,7 +63,19 @@ ReportPreview::~ReportPreview()
 void ReportPreview::layOutMore()
 {
     if (!m_layout) return;
-    if (m_layout->layOutRows(kRowsPerStep))
+    bool more = false;
+    try {
+        more = m_layout->layOutRows(kRowsPerStep);
+    } catch (const std::bad_alloc&) {
+        // A list that cannot be laid out whole is not previewed nor printed in part.
+        m_layout.reset();
+        shell::giveBackFreedMemory();
+        hide();
+        showError(::FileErrorText(ENOMEM));
+        deleteLater();
+        return;
+    }
+    if (more)
         QTimer::singleShot(0, this, &ReportPreview::layOutMore);
     else
         m_layout.reset(); // pages not held are written when they are shown or printed

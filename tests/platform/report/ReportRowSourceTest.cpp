@@ -8,7 +8,10 @@
 #include "platform/rows/RowSource.h"
 #include "support/TestHarness.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <new>
 #include <QLocale>
 #include <algorithm>
 
@@ -287,6 +290,52 @@ TEST_F(ReportRowSourceTest, TheWindowsOrderIsNotChosenFromOrSortedAgain)
         EXPECT_TRUE(r.lastError().contains(c.message)) << r.lastError().toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
     }
+}
+
+// Memory runs out while the pages after the first are laid out: the preview says so and closes,
+// rather than staying open over a list cut short.
+TEST_F(ReportRowSourceTest, AListThatRunsOutOfMemoryWhileItsPagesAreLaidOutIsNotPreviewedInPart)
+{
+    const QByteArray ledger = R"({
+      "table": "Ledger", "orderBy": ["Seq"],
+      "page": { "size": "A4", "margins": [10, 10, 10, 10] },
+      "pageHeader": { "height": 10, "items": [ { "type": "text", "x": 0, "width": 100, "text": "거래 내역" } ] },
+      "detail": { "height": 5, "items": [
+        { "type": "field", "x": 0, "width": 50, "field": "Name" },
+        { "type": "field", "x": 60, "width": 40, "field": "Amount", "number": "#,##0" } ] },
+      "pageFooter": { "height": 7, "items": [ { "type": "text", "x": 0, "width": 190, "text": "{page} / {pages}" } ] }
+    })";
+    class RunsOut final : public CountingSource
+    {
+    public:
+        RunsOut()
+            : CountingSource(2000)
+        {
+        }
+        QVariant value(int row, int column) const override
+        {
+            if (row >= 500) throw std::bad_alloc();
+            return CountingSource::value(row, column);
+        }
+    };
+    QPointer<report::ReportPreview> preview;
+    {
+        report::Report r;
+        r.setReportFileName(writeDefinition(QStringLiteral("Ledger.Rpt"), ledger));
+        r.setRows(std::make_shared<RunsOut>());
+        r.setDestination(report::Destination::Preview);
+        ASSERT_TRUE(r.run()) << r.lastError().toStdString();
+        preview = r.preview();
+        ASSERT_TRUE(preview);
+    }
+    ScriptedResponder responder;
+    responder.expect(QStringLiteral("메모리가 부족합니다."));
+    for (int i = 0; i < 500 && preview && responder.shown().isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(responder.shown().size(), 1);
+    EXPECT_TRUE(preview.isNull()) << "the preview stayed open over a list cut short";
+    delete preview.data();
 }
 
 TEST_F(ReportRowSourceTest, AYearsListShowsItsFirstPageReadingOnlyThatPagesRows)

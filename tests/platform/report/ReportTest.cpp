@@ -8,6 +8,7 @@
 #include "support/TestHarness.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 namespace report_test {
 
@@ -349,6 +350,31 @@ TEST_F(ReportTest, EveryFailureIsOneMessageNamingWhatIsWrong)
     EXPECT_FALSE(missingFile.run());
     db->close();
     EXPECT_FALSE(salesReport().run());
+}
+
+// The engine cannot have the memory to read the rows: the one message says so, not that the report
+// file is at fault, and nothing is printed.
+TEST_F(ReportTest, RowsTheEngineHasNoMemoryForAreSaidSoWithoutBlamingTheFile)
+{
+    addRows(30);
+    report::Report r = salesReport();
+    r.setDestination(report::Destination::Pdf);
+    r.setPdfPath(dir.filePath(QStringLiteral("out.pdf")));
+    const sqlite3_int64 hard = sqlite3_hard_heap_limit64(-1);
+    const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1);
+    sqlite3_hard_heap_limit64(sqlite3_memory_used() + 1);
+    bool ran = true;
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("메모리가 부족합니다."));
+        ran = r.run();
+        EXPECT_EQ(responder.requests().size(), 1);
+    }
+    sqlite3_hard_heap_limit64(hard);
+    sqlite3_soft_heap_limit64(soft);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(r.lastError(), QStringLiteral("메모리가 부족합니다."));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
 }
 
 TEST_F(ReportTest, TheReportFileIsFoundWithoutRegardToCaseInAWindowsStylePath)
