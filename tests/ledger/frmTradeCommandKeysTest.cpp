@@ -20,7 +20,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <iterator>
 #include <map>
+#include <tuple>
 
 namespace frm_trade_command_keys_test {
 
@@ -90,7 +92,7 @@ QStringList shownTexts(const QWidget* window)
 }
 
 class frmTradeCommandKeysTest : public EntryWindowFixture<LedgerFixture>,
-                                public testing::WithParamInterface<Qt::Key>
+                                public testing::WithParamInterface<std::tuple<Qt::Key, int>>
 {
 protected:
     void SetUp() override
@@ -207,8 +209,11 @@ protected:
 
 TEST_P(frmTradeCommandKeysTest, SettlesTheTypedChangeThenWorksOnWhatIsStored)
 {
-    const Qt::Key key = GetParam();
-    for (const Column& c : kColumns) {
+    const auto [key, half] = GetParam();
+    // Half the columns a test, so each stays short.
+    const size_t count = std::size(kColumns);
+    for (size_t i = half == 0 ? 0 : count / 2; i < (half == 0 ? count / 2 : count); ++i) {
+        const Column& c = kColumns[i];
         for (const ui::Answer answer : { ui::Answer::Yes, ui::Answer::No }) {
             if (answer == ui::Answer::No && !*c.question) continue;
             SCOPED_TRACE(testing::Message() << keyName(key) << " column " << c.col << " answered "
@@ -299,8 +304,10 @@ TEST_P(frmTradeCommandKeysTest, SettlesTheTypedChangeThenWorksOnWhatIsStored)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKey, frmTradeCommandKeysTest, testing::ValuesIn(kKeys),
-    [](const testing::TestParamInfo<Qt::Key>& info) { return keyName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryKey, frmTradeCommandKeysTest, testing::Combine(testing::ValuesIn(kKeys), testing::Values(0, 1)),
+    [](const testing::TestParamInfo<std::tuple<Qt::Key, int>>& info) {
+        return keyName(std::get<0>(info.param)) + (std::get<1>(info.param) == 0 ? "_DateToPrice" : "_AmountToStaff");
+    });
 
 } // namespace
 
