@@ -5,11 +5,11 @@
 #include "ledger/frmTrade.h"
 
 #include "core/GridHelpers.h"
-#include "platform/dao/Database.h"
 #include "ledger/EntryWindowFixture.h"
 #include "ledger/FrmSummary.h"
 #include "ledger/LedgerFixture.h"
 #include "ledger/frmVDeci.h"
+#include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
