@@ -1820,8 +1820,8 @@ void frmTrade::toNextLine(int row)
 
 void frmTrade::deleteLine(int row)
 {
-    // What was being typed goes with the line; an editor left open would write its text back into
-    // the line that moves up into this place.
+    // A change typed into the cell was settled before the key came; an editor left open would write
+    // its text back into the line that moves up into this place.
     grdList->endEdit(false);
     TradeLine line = lineAt(row);
     if (!line.hasRow()) return;

@@ -385,6 +385,33 @@ TEST_F(frmVDeciTest, KeysWhileACellIsEdited)
     EXPECT_FALSE(ui::Forms::isLoaded<frmVDeci>());
 }
 
+// A function key pressed while a corrected payment is typed keeps the payment first, as leaving the
+// cell does, whichever key it is; the list then shows what is stored.
+TEST_F(frmVDeciTest, AFunctionKeyKeepsTheTypedPaymentFirst)
+{
+    frmVDeci* w = opened(QString::number(kCustomer));
+    for (int f = Qt::Key_F1; f <= Qt::Key_F12; ++f) {
+        SCOPED_TRACE(testing::Message() << "F" << f - Qt::Key_F1 + 1);
+        const bool odd = (f - Qt::Key_F1) % 2 == 0;
+        beginEdit(w, kPaymentLine);
+        auto* editor = qobject_cast<QLineEdit*>(drive::focused());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        drive::typeText(odd ? QStringLiteral("35000") : QStringLiteral("30000"));
+        {
+            ScriptedResponder noMessages;
+            drive::press(Qt::Key(f));
+        }
+        EXPECT_FALSE(w->grdList->isEditing());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(ledgerOf(kCustomer),
+            odd ? "5000 20|40000|35000|0 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0"
+                : "10000 20|40000|30000|0 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 24|9000|700|0");
+        EXPECT_EQ(line(w, kPaymentLine),
+            (QStringList { "2026-03-10", "40,000", odd ? "35,000" : "30,000", odd ? "5,000" : "10,000", "20" }));
+    }
+}
+
 TEST_F(frmVDeciTest, CounterpartSearchFollowsTheWindowsMode)
 {
     frmVDeci* w = opened(QString::number(kCustomer), SectionSale);

@@ -509,6 +509,13 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
         emit keyDown(key, event->modifiers(), &consumed);
         return true;
     }
+    if (settlesFirst(key)) {
+        bool consumed = false;
+        emit keyDown(key, event->modifiers(), &consumed);
+        // The cell the key left the cursor on is open for typing again, so the next key is typed there.
+        openPermanentEditor();
+        return true; // the editor has no use for a function key
+    }
     bool consume = false;
     emit keyDown(key, event->modifiers(), &consume);
     if (consume || editor != m_edit.editor) return true; // the handler took the key or ended the edit
@@ -555,6 +562,27 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
     }
 }
 
+bool Grid::holdsTypedChange() const
+{
+    if (!isEditing() || !m_edit.index.isValid()) return false;
+    // The editor opened with the cell's text; while it holds another, a change is pending.
+    const QString kept = m_edit.index.data(Qt::EditRole).toString();
+    if (auto* line = qobject_cast<QLineEdit*>(m_edit.editor.data())) return line->text() != kept;
+    if (auto* combo = qobject_cast<QComboBox*>(m_edit.editor.data())) return combo->currentText() != kept;
+    return false;
+}
+
+bool Grid::settlesFirst(int key)
+{
+    // A function key is a command of the window, and a command works on what is stored: a change
+    // typed into the open cell is kept first, so the window asks and writes as when the cursor leaves
+    // the cell (or puts the old text back on No) before it hears the key. Without a change the cell
+    // stays open as it is.
+    if (!isFunctionKey(key) || !holdsTypedChange()) return false;
+    endEdit(true);
+    return true;
+}
+
 bool Grid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit.editor) {
@@ -584,8 +612,10 @@ void Grid::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    const bool settled = settlesFirst(event->key());
     bool consume = false;
     emit keyDown(event->key(), event->modifiers(), &consume);
+    if (settled) openPermanentEditor();
     if (consume) {
         event->accept();
         return;

@@ -133,7 +133,9 @@ public:
 
 signals:
     // A key pressed in the grid or in its cell editor, before the grid acts on it. Setting
-    // *consume stops the grid's own reaction (the way a handler sets the key code to 0).
+    // *consume stops the grid's own reaction (the way a handler sets the key code to 0). A function
+    // key comes after the edit it ends: a change typed into the open cell has been kept
+    // (editModeChanged) by then.
     void keyDown(int key, Qt::KeyboardModifiers modifiers, bool* consume);
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     // The active cell is about to move from (col, row) to (newCol, newRow) by a key, a click or
@@ -189,6 +191,11 @@ private:
     void ensureActiveCell();
     void openPermanentEditor();
     bool handleEditorKey(QWidget* editor, QKeyEvent* event);
+    // The open editor holds a text its cell does not.
+    bool holdsTypedChange() const;
+    // Before the window hears a function key: a change typed into the open cell is kept. True when
+    // an edit was ended so.
+    bool settlesFirst(int key);
     bool hasFocusWithin() const;
     void onFocusChanged(QWidget* old, QWidget* now);
     void onScrolled();

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -555,11 +556,74 @@ TEST_F(GridWidget, KeysInTheEditorAreReportedOnce)
     type(QStringLiteral("a"));
     ASSERT_TRUE(g.isEditing());
     key(Qt::Key_F4);
+    EXPECT_FALSE(g.isEditing()) << "a function key ends the edit it finds a change in";
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("a"));
     key(Qt::Key_F5);
     key(Qt::Key_Insert);
-    EXPECT_TRUE(g.isEditing());
     const std::vector<int> expected { Qt::Key_A, Qt::Key_F4, Qt::Key_F5, Qt::Key_Insert };
     EXPECT_EQ(downs, expected);
+}
+
+// Every function key, with or without Shift, Ctrl or Alt, typed into a cell whose change is pending:
+// the change is kept (and its end reported) before the window hears the key, and the window's own
+// handling of the key sees the cell as kept; the permanent editor is open again afterwards for the
+// next key. Without a change, the key comes with the edit still open, as before.
+TEST_F(GridWidget, FunctionKeysKeepATypedChangeBeforeTheWindowHearsThem)
+{
+    g.setEditable(true);
+    g.setColumnList(2, { QStringLiteral("판매"), QStringLiteral("수금") });
+    g.setCellText(2, 1, QStringLiteral("판매"));
+    g.setEditModePermanent(true);
+    std::vector<QString> heard; // what the handlers saw, in order
+    QObject::connect(&g, &Grid::editModeChanged, [&](int c, int r, bool editing, bool changed) {
+        if (!editing) heard.push_back(QStringLiteral("end %1 %2").arg(int(changed)).arg(g.cellText(c, r)));
+    });
+    QObject::connect(&g, &Grid::keyDown, [&](int k, Qt::KeyboardModifiers, bool*) {
+        if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
+            heard.push_back(QStringLiteral("key %1 %2").arg(int(g.isEditing())).arg(g.cellText(g.activeCol(), g.activeRow())));
+    });
+    const Qt::KeyboardModifiers modifiers[]
+        = { Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier };
+    for (int f = Qt::Key_F1; f <= Qt::Key_F12; ++f) {
+        for (const Qt::KeyboardModifiers m : modifiers) {
+            SCOPED_TRACE(QStringLiteral("F%1 modifiers %2").arg(f - Qt::Key_F1 + 1).arg(int(m)).toStdString());
+            g.setActiveCell(1, 1);
+            ASSERT_TRUE(g.isEditing());
+            auto* editor = qobject_cast<QLineEdit*>(focus());
+            ASSERT_NE(editor, nullptr);
+            const QString typed = QStringLiteral("%1-%2").arg(f).arg(int(m));
+            editor->selectAll();
+            type(typed);
+            heard.clear();
+            key(f, m);
+            EXPECT_EQ(heard, (std::vector<QString> { QStringLiteral("end 1 ") + typed, QStringLiteral("key 0 ") + typed }));
+            EXPECT_EQ(g.cellText(1, 1), typed);
+            EXPECT_TRUE(g.isEditing()) << "open again for the next key";
+            type(QStringLiteral("x"));
+            EXPECT_EQ(g.shownText(1, 1), QStringLiteral("x")) << "the next key is typed into the cell";
+
+            // Nothing typed since it opened: the key finds the edit open and leaves it so.
+            g.setActiveCell(1, 2);
+            g.setActiveCell(1, 1);
+            heard.clear();
+            key(f, m);
+            EXPECT_EQ(heard, (std::vector<QString> { QStringLiteral("key 1 x") }));
+            EXPECT_TRUE(g.isEditing());
+
+            // A list cell whose entry was changed in its closed box keeps the entry too.
+            g.setActiveCell(2, 1);
+            auto* combo = qobject_cast<QComboBox*>(focus());
+            ASSERT_NE(combo, nullptr);
+            const QString other = combo->currentText() == QStringLiteral("판매") ? QStringLiteral("수금") : QStringLiteral("판매");
+            {
+                const QSignalBlocker quiet(combo); // changed as a program would, without its choice being kept
+                combo->setCurrentIndex(combo->findText(other));
+            }
+            heard.clear();
+            key(f, m);
+            EXPECT_EQ(heard, (std::vector<QString> { QStringLiteral("end 1 ") + other, QStringLiteral("key 0 ") + other }));
+        }
+    }
 }
 
 TEST_F(GridWidget, ListCellsChooseFromTheirEntries)
