@@ -11,6 +11,7 @@
 #include "ledger/LedgerInvariant.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <span>
 #include <tuple>
@@ -364,6 +365,8 @@ TEST_F(TypedNumbersWindowTest, APhoneEndingInAnyScriptsDigitsFindsItsCustomer)
             ASSERT_TRUE(edit);
             {
                 ScriptedResponder noQuestion;
+                // Had the search found nobody, its offer to register one is let go.
+                ModalScript noWindow([](QDialog* d) { d->reject(); });
                 drive::paste(edit, ending, way);
                 if (drive::focused() == edit) drive::press(Qt::Key_Return);
             }
