@@ -240,6 +240,11 @@ void KeyToTab(int keyCode)
     }
 }
 
+bool IsNewRecordKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Insert && !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
 void SelectAllText()
 {
     selectWholeText(QApplication::focusWidget());

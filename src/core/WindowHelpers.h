@@ -8,6 +8,7 @@
 #include <QString>
 
 class QIcon;
+class QKeyEvent;
 class QWidget;
 
 // 0 moves on as Tab would, 1 back as Shift+Tab would; any other value does nothing. The key is
@@ -17,6 +18,10 @@ void MoveFocus(int direction);
 // Enter and Down move on, Up moves back, as MoveFocus does; every other key does nothing. Takes a
 // Qt key code (QKeyEvent::key()).
 void KeyToTab(int keyCode);
+
+// The Insert key that begins a new record in a register: Insert alone. With Shift it pastes and with
+// Ctrl it copies, in the box that has the focus, as on every desktop.
+bool IsNewRecordKey(const QKeyEvent* key);
 
 // Selects the whole text of the focus widget when it is a line edit; an empty masked field only
 // gets its cursor at the start. Anything else is left alone.

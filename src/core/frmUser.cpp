@@ -46,6 +46,8 @@ const char* const kCaptions[frmUser::FieldCount]
 // The columns of User in the table's order, which is also the rows' order.
 const char* const kColumns[frmUser::FieldCount]
     = { "Company", "Name", "Regist", "Post", "Addr1", "Addr2", "Conditions", "Item" };
+// The characters each of those columns takes, and so its box.
+constexpr int kColumnChars[frmUser::FieldCount] = { 50, 50, 20, 10, 100, 100, 50, 50 };
 
 const SingleRow& businessRow()
 {
@@ -94,6 +96,7 @@ frmUser::frmUser(QWidget* parent)
         box->setObjectName(QStringLiteral("txtInput_%1").arg(row));
         box->setGeometry(user::kFieldLeft, top, row == RowPost ? 90 : user::kFieldWidth, user::kFieldHeight);
         txtInput[row] = box;
+        ui::setMaxChars(box, kColumnChars[row]);
 
         if (row == RowPost) {
             btnPost = new QPushButton(QStringLiteral("찾기"), this);

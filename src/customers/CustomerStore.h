@@ -10,6 +10,13 @@
 #include <array>
 #include <optional>
 
+// The characters the Customer columns (and the ledger's copies of them) take: each box of the
+// register and of the quick-add holds no more than the column it is written to.
+namespace customer_columns {
+constexpr int kCName = 50, kUName = 50, kPost = 10, kAddr = 100, kTel = 20, kOtherTel = 14, kBirthDay = 20,
+              kRegist = 20, kNote = 200;
+} // namespace customer_columns
+
 // What the register's fields hold, as typed; the store applies the column rules itself.
 struct CustomerInput
 {

@@ -163,6 +163,13 @@ void FrmClient::buildControls()
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[size_t(i)] = box;
     }
+    for (const auto& [index, chars] : { std::pair { client::kName, customer_columns::kCName },
+             { client::kUName, customer_columns::kUName }, { client::kPost, customer_columns::kPost },
+             { client::kAddr, customer_columns::kAddr }, { client::kRegist, customer_columns::kRegist },
+             { client::kBirthDay, customer_columns::kBirthDay }, { client::kNote, customer_columns::kNote },
+             { kPhones[0], customer_columns::kTel }, { kPhones[1], customer_columns::kOtherTel },
+             { kPhones[2], customer_columns::kOtherTel }, { kPhones[3], customer_columns::kOtherTel } })
+        ui::setMaxChars(txtInput[size_t(index)], chars);
     txtInput[client::kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[client::kBase]));
     txtInput[client::kBase]->setAlignment(Qt::AlignRight);
     txtInput[client::kBase]->setText(QStringLiteral("0"));
@@ -1042,6 +1049,7 @@ bool FrmClient::eventFilter(QObject* watched, QEvent* event)
         m_search = true;
         return true;
     case Qt::Key_Insert:
+        if (!IsNewRecordKey(static_cast<QKeyEvent*>(event))) break;
         btnNew_Click();
         return true;
     case Qt::Key_Escape:

@@ -77,6 +77,11 @@ frmNewClient::frmNewClient(QWidget* parent)
         lblTitle[size_t(i)] = title;
     }
     ui::setMaxChars(txtInput[newclient::kTel], 13);
+    ui::setMaxChars(txtInput[newclient::kName], customer_columns::kCName);
+    ui::setMaxChars(txtInput[newclient::kCard], customer_columns::kUName);
+    ui::setMaxChars(txtInput[newclient::kPost], customer_columns::kPost);
+    ui::setMaxChars(txtInput[newclient::kAddr], customer_columns::kAddr);
+    ui::setMaxChars(txtInput[newclient::kNote], customer_columns::kNote);
     txtInput[newclient::kBase]->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]{0,13}"), txtInput[newclient::kBase]));
     txtInput[newclient::kBase]->setAlignment(Qt::AlignRight);
     txtInput[newclient::kBase]->setText(QStringLiteral("0"));

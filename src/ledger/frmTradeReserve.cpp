@@ -752,6 +752,7 @@ bool frmTradeReserve::eventFilter(QObject* watched, QEvent* event)
         escape();
         return true;
     case Qt::Key_Insert:
+        if (!IsNewRecordKey(static_cast<QKeyEvent*>(event))) break;
         btnNew_Click();
         return true;
     case Qt::Key_F1:

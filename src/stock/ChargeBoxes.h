@@ -19,6 +19,7 @@ inline void FitChargeBoxes(QLineEdit* name, QLineEdit* post, QLineEdit* company,
     ui::fitLineEditTo(post, QStringLiteral("000-000"));
     ui::fitLineEditTo(company, widest::firmName());
     ui::setMaxChars(name, 50);
+    ui::setMaxChars(post, 10);
     ui::setMaxChars(addr, 100);
     ui::setMaxChars(note, 200);
 }

@@ -662,6 +662,7 @@ bool FrmCharge::eventFilter(QObject* watched, QEvent* event)
         escape();
         return true;
     case Qt::Key_Insert:
+        if (!IsNewRecordKey(static_cast<QKeyEvent*>(event))) break;
         btnNew_Click();
         return true;
     case Qt::Key_F1:

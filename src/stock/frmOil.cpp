@@ -644,7 +644,7 @@ bool frmOil::eventFilter(QObject* watched, QEvent* event)
         txtInput[oil_local::kName]->setFocus();
         return true;
     case Qt::Key_Insert:
-        if (index >= 0 || watched == grdList) {
+        if ((index >= 0 || watched == grdList) && IsNewRecordKey(static_cast<QKeyEvent*>(event))) {
             btnNew_Click();
             return true;
         }

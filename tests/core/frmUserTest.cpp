@@ -248,8 +248,9 @@ TEST_F(frmUserTest, ASaveOfARecordGoneSinceOpeningIsRefusedThenTheNextSaveWrites
         QStringList { QStringLiteral("한빛주유소|경유") });
 }
 
-// A value the table refuses (a trade name over its 50 characters): the failure is said, nothing is
-// written, no confirmation shows and the window stays open until Esc closes it without saving.
+// A save the table refuses (here by a check of its own): the failure is said, nothing is written,
+// no confirmation shows and the window stays open until Esc closes it without saving. A trade name
+// over the column's 50 characters never gets that far: its box holds no more.
 TEST_F(frmUserTest, RefusedSaveSaysSoAndStaysOpen)
 {
     for (const bool rowExists : { true, false }) {
@@ -259,20 +260,26 @@ TEST_F(frmUserTest, RefusedSaveSaysSoAndStaysOpen)
         } else {
             execOn(yearPath, { QStringLiteral("DELETE FROM User") });
         }
+        execOn(yearPath, { QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON User BEGIN "
+                                          "SELECT RAISE(ABORT, 'refused'); END"),
+                             QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON User BEGIN "
+                                            "SELECT RAISE(ABORT, 'refused'); END") });
         const QStringList before = rows();
         ScriptedResponder messages;
         messages.expect(kSaveFailed, kTitle);
         open([&](frmUser* form) {
             retype(box(form, 0), QString(51, QLatin1Char('A')));
+            EXPECT_EQ(box(form, 0)->text(), QString(50, QLatin1Char('A'))) << "the box holds what its column holds";
             form->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
             EXPECT_FALSE(messages.pending());
             EXPECT_TRUE(form->isVisible());
             EXPECT_TRUE(strips.isEmpty());
-            EXPECT_EQ(box(form, 0)->text().size(), 51) << "the window keeps its values";
+            EXPECT_EQ(box(form, 0)->text().size(), 50) << "the window keeps its values";
             QTest::keyClick(box(form, 5), Qt::Key_Escape);
         });
         EXPECT_EQ(strips, QStringList { kNotSaved });
         EXPECT_EQ(rows(), before);
+        execOn(yearPath, { QStringLiteral("DROP TRIGGER refuse_insert"), QStringLiteral("DROP TRIGGER refuse_update") });
     }
 }
 

@@ -460,6 +460,52 @@ TEST_F(FrmClientTest, ANameThatIsNotValidUnicodeIsRefusedWithTheSavesMessageAlon
     EXPECT_TRUE(rows(QStringLiteral("SELECT Code FROM Trade")).isEmpty());
 }
 
+// Every box of the register, pasted into by every way a text arrives whole, then Save: a line break
+// inside the name becomes a blank ("홍길동\r\n010-1234-5678" is two words, not one), and a pasted
+// 10,000-character text is cut to what its column takes, so the save never meets the engine's
+// refusal of a text too long.
+TEST_F(FrmClientTest, EveryBoxTakesWhatIsPastedAsMeantAndNoMoreThanItsColumnHolds)
+{
+    const QString longText(10000, u'나');
+    struct Box
+    {
+        int index;
+        const char* column;
+        int chars;
+    };
+    const Box boxes[] = { { 5, "U_Name", 50 }, { 2, "BirthDay", 20 }, { 7, "Regist", 20 }, { 3, "Post", 10 },
+        { 4, "Addr1", 100 }, { 9, "BNote", 200 }, { 6, "Tel_Home", 20 }, { 10, "Tel_Home2", 14 },
+        { 11, "Tel_Home3", 14 }, { 12, "Tel_Home4", 14 } };
+    for (const drive::Paste way : drive::pasteWays()) {
+        SCOPED_TRACE(drive::nameOf(way));
+        exec({ QStringLiteral("DELETE FROM Customer"), QStringLiteral("DELETE FROM Trade") });
+        ui::Forms::destroyAll();
+        FrmClient* w = open(0);
+        press(Qt::Key_Insert);
+        ASSERT_EQ(w->state(), FrmClient::StateNew);
+        drive::paste(w->txtInput[0], QStringLiteral("홍길동\r\n010-1234-5678"), way);
+        EXPECT_EQ(w->txtInput[0]->text(), QStringLiteral("홍길동 010-1234-5678"));
+        for (const Box& b : boxes) {
+            drive::paste(w->txtInput[size_t(b.index)], longText, way);
+            EXPECT_EQ(w->txtInput[size_t(b.index)]->text().size(), b.chars) << b.column;
+        }
+        {
+            ScriptedResponder noMessages;
+            ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+            w->btnSave->click();
+            EXPECT_TRUE(noMessages.shown().isEmpty()) << noMessages.shown().join(u' ').toStdString();
+        }
+        QStringList columns { QStringLiteral("C_Name") };
+        QStringList stored { QStringLiteral("홍길동 010-1234-5678") };
+        for (const Box& b : boxes) {
+            columns << QString::fromLatin1(b.column);
+            stored << QString(b.chars, u'나');
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM Customer").arg(columns.join(u','))),
+            QStringList { stored.join(u'|') });
+    }
+}
+
 // ---- quick-add
 
 class frmNewClientTest : public CustomerFixture
@@ -561,6 +607,28 @@ TEST_F(frmNewClientTest, APhoneSavedFromItsBoxKeepsItsDashes)
     EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Customer")), QStringList { QStringLiteral("031-123-4567") });
     EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Trade WHERE Section = 4")),
         QStringList { QStringLiteral("031-123-4567") });
+}
+
+// The quick-add's phone box reads every script's digits as the digits they show: a number pasted in
+// Arabic-Indic digits is stored with its dashes, as the same number in plain digits is.
+TEST_F(frmNewClientTest, APhoneInAnyScriptsDigitsIsStoredAsItsNumber)
+{
+    const QString arabicIndic = QString::fromUtf16(u"\u0660\u0663\u0661\u0662\u0662\u0662\u0665\u0666\u0667\u0668");
+    const QString devanagari = QString::fromUtf16(u"\u0966\u0969\u0967\u0968\u0968\u0968\u096B\u096C\u096D\u096E");
+    for (const drive::Paste way : drive::pasteWays()) {
+        for (const QString& pasted : { arabicIndic, devanagari }) {
+            SCOPED_TRACE(std::string(drive::nameOf(way)) + ": " + pasted.toStdString());
+            exec({ QStringLiteral("DELETE FROM Customer"), QStringLiteral("DELETE FROM Trade WHERE Section = 4") });
+            ModalScript strips([](QDialog* d) { d->reject(); });
+            frmNewClient* w = ui::Forms::get<frmNewClient>();
+            w->InitForm(QStringLiteral("새이웃"), 1, 0);
+            drive::showActive(w);
+            drive::paste(w->txtInput[2], pasted, way);
+            w->cmdSave_Click();
+            EXPECT_EQ(rows(QStringLiteral("SELECT Tel_Home FROM Customer")), QStringList { QStringLiteral("031-222-5678") });
+            ui::Forms::destroyAll();
+        }
+    }
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include "ledger/LedgerInvariant.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <span>
+#include <tuple>
 
 namespace typed_numbers_test {
 
@@ -275,6 +278,104 @@ TEST_F(TypedNumbersWindowTest, TheAmountCellsRefuseWhatIsNoNumber)
         drive::press(Qt::Key_Return);
     }
     EXPECT_EQ(rowsText(QStringLiteral("SELECT Quantity, SaleUnit FROM Trade WHERE Code = 1")), "50|50000");
+}
+
+// Pasted into the quantity cell and the collected-amount cell of a listed line (code 1, 100 litres at
+// 1,000, collected 30,000; the collected amount kept within the sale) by every way a text arrives whole, and Enter: a figure with a tab, a blank
+// or a line break inside is no figure and is refused aloud, writing nothing (it is never two figures
+// run together: "1⏎2" is not 12 litres); a line break at its end, as a copied cell has, is no part of
+// it; every script's digits are the figure they show.
+TEST_F(TypedNumbersWindowTest, APastedFigureIsTheOneMeantOrRefusedAloud)
+{
+    struct Case
+    {
+        QString pasted;
+        const char* stored; // Quantity|SaleUnit, or for the collected cell Collect; nullptr: refused
+    };
+    const Case quantities[] = {
+        { QStringLiteral("1\n2"), nullptr },
+        { QStringLiteral("3\t4"), nullptr },
+        { QStringLiteral("2\r\n5"), nullptr },
+        { QStringLiteral("1 2"), nullptr },
+        { QString::fromUtf16(u"1\u20282"), nullptr },
+        { QStringLiteral("12\n"), "12|12000" },
+        { QStringLiteral("13\r\n"), "13|13000" },
+        { QString::fromUtf16(u"\u0661\u0664"), "14|14000" },
+        { QString::fromUtf16(u"\u0967\u096B"), "15|15000" },
+    };
+    const Case collected[] = {
+        { QStringLiteral("1\n200"), nullptr },
+        { QStringLiteral("3\t400"), nullptr },
+        { QStringLiteral("1,200\n"), "1200" },
+        { QString::fromUtf16(u"\u0661\u0663\u0660\u0660"), "1300" },
+    };
+    frmTrade* w = shown(SectionSale);
+    ASSERT_EQ(cell(w, ColCode, 1), QStringLiteral("1"));
+    for (const drive::Paste way : drive::pasteWays()) {
+        for (const auto& [col, cases, column] : { std::tuple { int(ColQuantity), std::span<const Case>(quantities),
+                                                      "Quantity, SaleUnit" },
+                 std::tuple { int(ColCollect), std::span<const Case>(collected), "Collect" } }) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(drive::nameOf(way)) + " into column " + std::to_string(col) + ": "
+                    + c.pasted.toStdString());
+                const QStringList before = everything();
+                SpreadGoCell(w->grdList, ColCustomer, 1);
+                SpreadGoCell(w->grdList, col, 1);
+                auto* edit = qobject_cast<QLineEdit*>(drive::focused());
+                ASSERT_TRUE(edit);
+                {
+                    ScriptedResponder responder;
+                    if (!c.stored) {
+                        responder.expect(MsgNotANumber, AppTitle);
+                    } else if (col == ColCollect) {
+                        responder.expect(QStringLiteral("수금금액을 변경하시겠습니까?"), QStringLiteral("수금금액 변경"),
+                            ui::Answer::Yes);
+                    }
+                    drive::paste(edit, c.pasted, way);
+                    // The offscreen desktop deactivates the window as a menu closes, which ends the
+                    // edit as a click elsewhere does; otherwise Enter ends it.
+                    if (drive::focused() == edit) drive::press(Qt::Key_Return);
+                    EXPECT_FALSE(responder.pending());
+                }
+                if (!c.stored) {
+                    EXPECT_EQ(everything(), before);
+                    continue;
+                }
+                EXPECT_EQ(rowsText(QStringLiteral("SELECT %1 FROM Trade WHERE Code = 1").arg(QLatin1String(column))),
+                    c.stored);
+            }
+        }
+    }
+}
+
+// The end of a telephone number pasted into the entry line's customer cell in another script's digits
+// finds the customer it names and begins a line for it, as the same digits in plain figures do
+// (customer 1: 02-123-4567).
+TEST_F(TypedNumbersWindowTest, APhoneEndingInAnyScriptsDigitsFindsItsCustomer)
+{
+    const QString endings[] = { QString::fromUtf16(u"\u0664\u0665\u0666\u0667"),
+        QString::fromUtf16(u"\u096A\u096B\u096C\u096D"), QString::fromUtf16(u"\uFF14\uFF15\uFF16\uFF17") };
+    int lines = 0;
+    for (const drive::Paste way : drive::pasteWays()) {
+        for (const QString& ending : endings) {
+            SCOPED_TRACE(std::string(drive::nameOf(way)) + ": " + ending.toStdString());
+            frmTrade* w = shown(SectionSale);
+            SpreadGoCell(w->grdList, ColCustomer, w->ListedRows + 1);
+            auto* edit = qobject_cast<QLineEdit*>(drive::focused());
+            ASSERT_TRUE(edit);
+            {
+                ScriptedResponder noQuestion;
+                // Had the search found nobody, its offer to register one is let go.
+                ModalScript noWindow([](QDialog* d) { d->reject(); });
+                drive::paste(edit, ending, way);
+                if (drive::focused() == edit) drive::press(Qt::Key_Return);
+            }
+            // The line is begun for that customer, today.
+            EXPECT_EQ(rowsText(QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = 1 AND DealDate = '2026-03-15'")),
+                std::to_string(++lines));
+            ui::Forms::destroyAll();
+        }
+    }
 }
 
 } // namespace

@@ -494,6 +494,53 @@ TEST_F(frmVDeciTest, FindCustomerNameTakesTheFirstNameThereIs)
         EXPECT_EQ(FindCustomerName(*ActiveDB, QString::fromLatin1(c.code)), QString::fromUtf8(c.name)) << c.code;
 }
 
+// The payment pasted into its cell by every way a text arrives whole, and Enter: one with a line break,
+// a tab or a blank inside is no payment ("1⏎200" is not 1,200) and is refused aloud, writing nothing;
+// a line break at its end is no part of it; every script's digits are the payment they show.
+TEST_F(frmVDeciTest, APastedPaymentIsTheOneMeantOrRefusedAloud)
+{
+    const struct
+    {
+        QString pasted;
+        int taken; // 0: refused
+    } cases[] = {
+        { QStringLiteral("1\n200"), 0 },
+        { QStringLiteral("3\t4"), 0 },
+        { QStringLiteral("2\r\n5"), 0 },
+        { QStringLiteral("1 200"), 0 },
+        { QStringLiteral("35,000\n"), 35000 },
+        { QString::fromUtf16(u"\u0663\u0666,\u0660\u0660\u0660"), 36000 },
+    };
+    frmVDeci* w = opened(QString::number(kCustomer));
+    int payment = 30000;
+    for (const drive::Paste way : drive::pasteWays()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(drive::nameOf(way)) + ": " + c.pasted.toStdString());
+            beginEdit(w, kPaymentLine);
+            auto* editor = qobject_cast<QLineEdit*>(drive::focused());
+            ASSERT_NE(editor, nullptr);
+            {
+                ScriptedResponder responder;
+                if (!c.taken) responder.expect(MsgNotANumber, AppTitle);
+                drive::paste(editor, c.pasted, way);
+                // The offscreen desktop deactivates the window as a menu closes, which ends the edit
+                // as a click elsewhere does; otherwise Enter ends it.
+                if (drive::focused() == editor) drive::press(Qt::Key_Return);
+                EXPECT_FALSE(responder.pending());
+            }
+            if (c.taken) payment = c.taken;
+            const std::string ledger = QStringLiteral("%1 20|40000|%2|0 21|5000|1000|0 22|7000|2000|0 23|9000|500|0 "
+                                                      "24|9000|700|0")
+                                           .arg(40000 - payment)
+                                           .arg(payment)
+                                           .toStdString();
+            EXPECT_EQ(ledgerOf(kCustomer), ledger);
+            // A refused payment leaves its cell open; Esc gives up the edit before the next paste.
+            if (!c.taken && w->grdList->isEditing()) drive::press(Qt::Key_Escape);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace frm_v_deci_test

@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <Qt>
 
+#include <QList>
+
 class QDialog;
+class QLineEdit;
 class QWidget;
 
 namespace drive {
@@ -28,5 +31,15 @@ void showActive(QWidget* window);
 // For a modal script: when the dialog is the timed message strip, keeps its text, closes it at once
 // and says so; any other dialog is left alone.
 bool takeStrip(QDialog* dialog, QStringList& texts);
+
+// The ways a text arrives whole in a box: Ctrl+V, Shift+Insert, the box's menu, the middle button
+// (the desktop's selection), a drop, an input method's text.
+enum class Paste { CtrlV, ShiftInsert, Menu, MiddleButton, Drop, InputMethod };
+// Those this desktop offers: the middle button only where it keeps a selection (not offscreen).
+QList<Paste> pasteWays();
+const char* nameOf(Paste way);
+// Brings the text into the box the named way: by key or menu over the box's text, selected first;
+// by the mouse (middle button, drop) into the box emptied first, as the pointer puts it at a place.
+void paste(QLineEdit* box, const QString& text, Paste way);
 
 } // namespace drive

@@ -4,13 +4,33 @@
 
 namespace text {
 
-QString halfWidthFigure(QString text)
+QString asciiDigits(QString text, int* pos)
 {
+    qsizetype kept = 0;
+    int cursor = pos ? *pos : 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (c > u'9' && QChar::category(c) == QChar::Number_DecimalDigit) {
+            // A digit outside the basic plane takes two units and leaves one.
+            if (pair && pos && i + 1 < *pos) --cursor;
+            text[kept++] = QChar(char16_t(u'0' + QChar::digitValue(c)));
+            if (pair) ++i;
+            continue;
+        }
+        text[kept++] = text.at(i);
+    }
+    text.truncate(kept);
+    if (pos) *pos = std::max(cursor, 0);
+    return text;
+}
+
+QString halfWidthFigure(QString text, int* pos)
+{
+    text = asciiDigits(std::move(text), pos);
     for (QChar& c : text) {
         const char16_t u = c.unicode();
-        if (u >= u'\uFF10' && u <= u'\uFF19')
-            c = QChar(char16_t(u'0' + (u - u'\uFF10')));
-        else if (u == u'\uFF0C')
+        if (u == u'\uFF0C')
             c = QLatin1Char(',');
         else if (u == u'\uFF0D')
             c = QLatin1Char('-');

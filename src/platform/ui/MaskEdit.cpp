@@ -175,7 +175,10 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString committed = text::halfWidthFigure(event->commitString());
+    // A line break at the end of what arrives whole is no part of it, as for a paste.
+    QString committed = text::halfWidthFigure(event->commitString());
+    while (!committed.isEmpty() && breaksTheLine(committed.back()))
+        committed.chop(1);
     if (!m_pattern.isEmpty() && !committed.isEmpty() && !placeable(committed)) {
         event->accept();
         refuseEntry(this);
@@ -192,10 +195,21 @@ void MaskEdit::inputMethodEvent(QInputMethodEvent* event)
 void MaskEdit::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
-    if (!m_pattern.isEmpty() && data && data->hasText() && !placeable(data->text().trimmed())) {
-        event->ignore();
-        refuseEntry(this);
-        return;
+    if (!m_pattern.isEmpty() && data && data->hasText()) {
+        const QString dropped = text::halfWidthFigure(data->text()).trimmed();
+        if (!placeable(dropped)) {
+            event->ignore();
+            refuseEntry(this);
+            return;
+        }
+        // The input mask would take another script's digit as it is: the digit it shows goes in.
+        if (dropped != data->text() && !isReadOnly()) {
+            event->acceptProposedAction();
+            deselect();
+            setCursorPosition(cursorPositionAt(event->position().toPoint()));
+            insert(dropped);
+            return;
+        }
     }
     QLineEdit::dropEvent(event);
 }

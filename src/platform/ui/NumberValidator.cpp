@@ -25,8 +25,9 @@ NumberValidator::NumberValidator(const QString& pattern, QObject* parent)
 
 QValidator::State NumberValidator::validate(QString& input, int& pos) const
 {
-    // A Korean input method in its full-width mode types "１,２００": the same figure.
-    input = text::halfWidthFigure(input);
+    // A Korean input method in its full-width mode types "１,２００": the same figure; so is one in
+    // any other script's digits.
+    input = text::halfWidthFigure(input, &pos);
     qsizetype first = 0;
     while (first < input.size() && input.at(first).isSpace())
         ++first;

@@ -1,6 +1,10 @@
 #include "platform/ui/OneLineText.h"
 
+#include "platform/text/TypedFigure.h"
+
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -9,21 +13,43 @@ bool breaksTheLine(QChar c)
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-QValidator::State OneLineValidator::validate(QString& input, int& pos) const
+QString oneLine(const QString& text, int* pos)
 {
-    qsizetype kept = 0;
-    int cursor = pos;
-    for (qsizetype i = 0; i < input.size(); ++i) {
-        if (breaksTheLine(input.at(i))) {
-            if (i < pos) --cursor;
+    QString line;
+    line.reserve(text.size());
+    qsizetype end = text.size();
+    // The line break a copied cell or line ends with belongs to no word.
+    while (end > 0 && breaksTheLine(text.at(end - 1)))
+        --end;
+    const qsizetype at = pos ? std::clamp<qsizetype>(*pos, 0, text.size()) : -1;
+    int cursor = -1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (i >= at && cursor < 0) cursor = int(line.size());
+        if (!breaksTheLine(text.at(i))) {
+            line += text.at(i);
             continue;
         }
-        input[kept++] = input.at(i);
+        // "홍길동\r\n010-1234-5678" is two words: a break stands between them as one blank, so
+        // neither runs into the other, and a figure with a break inside stays no figure.
+        if (text.at(i) == u'\r' && i + 1 < end && text.at(i + 1) == u'\n') ++i;
+        line += u' ';
     }
-    if (kept != input.size()) {
-        input.truncate(kept);
-        pos = std::max(cursor, 0);
+    if (pos) *pos = cursor < 0 ? int(line.size()) : cursor;
+    return line;
+}
+
+QValidator::State OneLineValidator::validate(QString& input, int& pos) const
+{
+    bool plain = true;
+    for (const QChar c : input) {
+        if (breaksTheLine(c) || c.isSurrogate() || (c.unicode() > u'9' && c.isDigit())) {
+            plain = false;
+            break;
+        }
     }
+    if (plain) return Acceptable;
+    const QString line = text::asciiDigits(oneLine(input, &pos), &pos);
+    if (line != input) input = line;
     return Acceptable;
 }
 

@@ -1,8 +1,11 @@
-// A one-line box holds one line: a line break or another control character that a key, a paste, a
-// drop or an input method brings is dropped as it arrives, so that a pasted "Lee\r\nEvil" can never
-// become a line of its own in a list the program writes for another program. The desktop's rules put
-// it on every box that checks its text no other way; a number box's or masked box's own check
-// refuses such characters already.
+// A one-line box holds one line: a line break, a tab or another control character that a paste, a
+// drop or an input method brings becomes one blank as it arrives (a line break at the end, as a copied
+// cell ends with, goes), so that a pasted "Lee\r\nEvil" can never become a line of its own in a list
+// the program writes for another program, and neither do its two words run into one ("Lee Evil"), nor
+// a figure with a break inside into another figure ("1 2" is refused where "12" would be taken).
+// Every script's digits are the digits 0-9, as in every number box. The desktop's rules put it on
+// every box that checks its text no other way; a number box's or masked box's own check refuses such
+// characters already.
 #pragma once
 
 #include <QValidator>
@@ -20,6 +23,10 @@ public:
 
 // Whether the character has no place in a one-line text.
 bool breaksTheLine(QChar c);
+
+// The text as one line: breaks at its end dropped, each other break (CR LF as one) a blank. pos, a
+// cursor in the text, moves with the characters before it.
+QString oneLine(const QString& text, int* pos = nullptr);
 
 // Puts the check on the box unless it checks its text otherwise (a validator of its own, or an input
 // mask).

@@ -1,6 +1,6 @@
-// A one-line box or text cell keeps to one line: a line break or another control character goes
-// nowhere, whether it is typed, pasted by key or by the box's menu, dropped or committed by an input
-// method, and the rest of the text goes in as it came.
+// A one-line box or text cell keeps to one line: a line break or another control character pasted by
+// key or by the box's menu, dropped or committed by an input method becomes a blank (one at the end
+// goes), one typed goes nowhere, and the rest of the text goes in as it came.
 #include "platform/grid/Grid.h"
 #include "platform/ui/PasteAction.h"
 
@@ -69,16 +69,20 @@ void bring(QLineEdit* box, const QString& text, Way way)
 
 TEST(OneLineText, ABoxTakesNoLineBreakOrControlCharacterFromAnyRoute)
 {
+    // What arrives whole keeps its words apart: each break a blank, one at the end gone. A key that
+    // types a control character types nothing, as in any box.
     const struct
     {
         QString arriving;
         QString kept;
+        QString typed;
     } cases[] = {
-        { QStringLiteral("Lee\r\nEvil,01099999999"), QStringLiteral("LeeEvil,01099999999") },
-        { QStringLiteral("가나\n상회"), QStringLiteral("가나상회") },
-        { QStringLiteral("a\tb\x1b" "c\x7f"), QStringLiteral("abc") },
-        { QString::fromUtf16(u"x\u2028y\u0085z"), QStringLiteral("xyz") },
-        { QStringLiteral("한빛 주유소"), QStringLiteral("한빛 주유소") },
+        { QStringLiteral("Lee\r\nEvil,01099999999"), QStringLiteral("Lee Evil,01099999999"),
+            QStringLiteral("LeeEvil,01099999999") },
+        { QStringLiteral("가나\n상회"), QStringLiteral("가나 상회"), QStringLiteral("가나상회") },
+        { QStringLiteral("a\tb\x1b" "c\x7f"), QStringLiteral("a b c"), QStringLiteral("abc") },
+        { QString::fromUtf16(u"x\u2028y\u0085z"), QStringLiteral("x y z"), QStringLiteral("xyz") },
+        { QStringLiteral("한빛 주유소"), QStringLiteral("한빛 주유소"), QStringLiteral("한빛 주유소") },
     };
     for (const Way way : { Way::Key, Way::Menu, Way::Drop, Way::InputMethod, Way::Typed }) {
         for (const auto& c : cases) {
@@ -89,7 +93,7 @@ TEST(OneLineText, ABoxTakesNoLineBreakOrControlCharacterFromAnyRoute)
             window.show();
             box->setFocus();
             bring(box, c.arriving, way);
-            EXPECT_EQ(box->text(), c.kept);
+            EXPECT_EQ(box->text(), way == Way::Typed ? c.typed : c.kept);
         }
     }
 }
@@ -112,7 +116,7 @@ TEST(OneLineText, ATextCellTakesNoLineBreak)
     QGuiApplication::clipboard()->setText(QStringLiteral("Lee\r\nEvil"));
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("LeeEvil"));
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("Lee Evil"));
 }
 
 } // namespace
