@@ -307,13 +307,18 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
     }
 }
 
-template <void (*F)(sqlite3_context*)> void guardedFinal(sqlite3_context* ctx) noexcept
+// The last call of first() and last(): what the steps kept is let go whether or not it fails.
+void guardedPickFinal(sqlite3_context* ctx) noexcept
 {
     try {
         functionFault.tell(static_cast<const char*>(sqlite3_user_data(ctx)));
-        F(ctx);
+        pickFinal(ctx);
     } catch (...) {
         failInto(ctx);
+        if (auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, 0))) {
+            sqlite3_value_free(p->value);
+            p->value = nullptr;
+        }
     }
 }
 
@@ -336,9 +341,9 @@ void registerJetFunctions(sqlite3* db)
     sqlite3_create_function(db, "ends_any", -1, flags, name("ends_any"), guarded<anyMatch<true>>, nullptr, nullptr);
     sqlite3_create_function(db, "rowstamp", -1, flags, name("rowstamp"), guarded<rowStamp>, nullptr, nullptr);
     sqlite3_create_function(
-        db, "first", 1, SQLITE_UTF8, name("first"), nullptr, guarded<firstStep>, guardedFinal<pickFinal>);
+        db, "first", 1, SQLITE_UTF8, name("first"), nullptr, guarded<firstStep>, guardedPickFinal);
     sqlite3_create_function(
-        db, "last", 1, SQLITE_UTF8, name("last"), nullptr, guarded<lastStep>, guardedFinal<pickFinal>);
+        db, "last", 1, SQLITE_UTF8, name("last"), nullptr, guarded<lastStep>, guardedPickFinal);
 }
 
 } // namespace dao
