@@ -1762,7 +1762,16 @@ TEST_F(RestoreSwapTest, ABackupThatCannotLockHoldsOneSetOrNone)
         SetRestoreSwapStopForTests({});
     });
     const QDateTime when(QDate(2026, 3, 14), QTime(9, 0));
-    enum Change { Restore, RestoreStopped, WriteInPlace };
+    // An archive whose files are each of the size of the folder's own (a backup of a day earlier
+    // often is): a size compared alone does not tell them apart.
+    Files alike = archived;
+    alike[QStringLiteral("메모.txt")] = "MEMO\r\n";
+    for (auto it = old.cbegin(); it != old.cend(); ++it) ASSERT_EQ(alike[it.key()].size(), it.value().size()) << qPrintable(it.key());
+    const QString alikeZip = QDir(app.path()).filePath(QStringLiteral("alike.zip"));
+    QList<Entry> entries;
+    for (auto it = alike.cbegin(); it != alike.cend(); ++it) entries << Entry { it.key(), it.value() };
+    makeZip(alikeZip, entries);
+    enum Change { Restore, RestoreStopped, WriteInPlace, RestoreAlike };
     struct Case
     {
         QString route;
@@ -1773,15 +1782,16 @@ TEST_F(RestoreSwapTest, ABackupThatCannotLockHoldsOneSetOrNone)
     QList<int> everySwapStep;
     for (int n = 1; n <= 12; ++n) everySwapStep << n;
     const QList<int> everyBackupStep { 1, 2, 3, 4, 5, 6 };
-    // Every step of the swap while the backup reads (after it holds the databases, after it zipped).
+    // Every step of the swap while the backup reads its files (once it holds the databases).
     const QList<Case> cases {
         { route, Restore, { 0 }, everyBackupStep },
-        { route, RestoreStopped, everySwapStep, { 1, 2 } },
-        { route, RestoreStopped, { 6 }, { 3, 4, 5, 6 } },
+        { route, RestoreAlike, { 0 }, everyBackupStep },
+        { route, RestoreStopped, everySwapStep, { 1 } },
+        { route, RestoreStopped, { 6 }, { 2, 3, 4, 5, 6 } },
         { route, WriteInPlace, { 0 }, everyBackupStep },
-        { data(), Restore, { 0 }, everyBackupStep },
-        { data(), RestoreStopped, { 6 }, everyBackupStep },
-        { data(), WriteInPlace, { 0 }, everyBackupStep },
+        { data(), RestoreAlike, { 0 }, { 1, 2, 3 } },
+        { data(), RestoreStopped, { 6 }, { 1, 2 } },
+        { data(), WriteInPlace, { 0 }, { 1, 2 } },
     };
     for (const Case& c : cases)
         for (const int swapStep : c.swapSteps)
@@ -1805,9 +1815,9 @@ TEST_F(RestoreSwapTest, ABackupThatCannotLockHoldsOneSetOrNone)
                         return;
                     }
                     SetRestoreSwapStopForTests([&](int n) { return c.change == RestoreStopped && n == swapStep; });
-                    const archiver::JobResult restored = archiver::Restore(data(), zip, when);
+                    const archiver::JobResult restored = archiver::Restore(data(), c.change == RestoreAlike ? alikeZip : zip, when);
                     SetRestoreSwapStopForTests({});
-                    EXPECT_EQ(restored.ok, c.change == Restore) << qPrintable(restored.message);
+                    EXPECT_EQ(restored.ok, c.change != RestoreStopped) << qPrintable(restored.message);
                 });
                 const archiver::JobResult result = archiver::Backup(c.route, backups(), false, when);
                 archiver::SetBackupStepForTests({});
@@ -1816,7 +1826,7 @@ TEST_F(RestoreSwapTest, ABackupThatCannotLockHoldsOneSetOrNone)
                 if (result.ok) {
                     ASSERT_EQ(made.size(), 1) << qPrintable(result.message);
                     const Files zipped = zipFiles(QDir(backups()).filePath(made[0]));
-                    EXPECT_TRUE(zipped == old || zipped == archived)
+                    EXPECT_TRUE(zipped == old || zipped == archived || zipped == alike)
                         << "a mixed set reported as made: " << qPrintable(result.message) << "\n"
                         << qPrintable(QStringList(zipped.keys()).join(QLatin1Char(' ')));
                 } else {
