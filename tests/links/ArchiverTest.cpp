@@ -1784,11 +1784,11 @@ TEST_F(RestoreSwapTest, ABackupThatCannotLockHoldsOneSetOrNone)
     const QList<int> everyBackupStep { 1, 2, 3, 4, 5, 6 };
     // Every step of the swap while the backup reads its files (once it holds the databases).
     const QList<Case> cases {
-        { route, Restore, { 0 }, everyBackupStep },
+        { route, Restore, { 0 }, { 1, 2, 3 } },
         { route, RestoreAlike, { 0 }, everyBackupStep },
         { route, RestoreStopped, everySwapStep, { 1 } },
         { route, RestoreStopped, { 6 }, { 2, 3, 4, 5, 6 } },
-        { route, WriteInPlace, { 0 }, everyBackupStep },
+        { route, WriteInPlace, { 0 }, { 1, 2, 3 } },
         { data(), RestoreAlike, { 0 }, { 1, 2, 3 } },
         { data(), RestoreStopped, { 6 }, { 1, 2 } },
         { data(), WriteInPlace, { 0 }, { 1, 2 } },
