@@ -29,7 +29,7 @@ public:
     enum class State {
         Held,     // this work has the folder
         Busy,     // another piece of work has it: busyWith() says which
-        ReadOnly, // the folder cannot be written, so no work can change it: nothing to hold
+        ReadOnly, // this route cannot write the folder: nothing to hold (another route still may)
         Failed    // the lock file cannot be made or locked (refusal() says why)
     };
     DataFolderWorkLock(const QString& dataFolder, FolderWork work);

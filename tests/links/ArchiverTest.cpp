@@ -40,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1741,6 +1742,126 @@ TEST_F(RestoreSwapTest, AReadOnlyDataFolderIsBackedUp)
     QString said;
     EXPECT_EQ(run({}, &said), 0) << qPrintable(said);
     expectOneWholeSet(archived, "finished once the folder can be written");
+}
+
+// A desk whose route to the data folder is read-only (a share mounted so) takes no work lock, so a
+// desk on a writable route may restore, or an outside program write a file in place, while it backs
+// up. Whichever step of the backup that comes between, and however far a restore's swap gets, the
+// backup holds one whole set or is not made and says so in Korean: never two sets mixed under "made".
+// The route that locks is checked the same way (here the change comes from within its own process,
+// which shares its lock).
+TEST_F(RestoreSwapTest, ABackupThatCannotLockHoldsOneSetOrNone)
+{
+    Mounts mounts;
+    const QString route = QDir(app.path()).filePath(QStringLiteral("읽기전용"));
+    ASSERT_TRUE(QDir().mkpath(route));
+    if (!mounts.bind(data(), true, route)) GTEST_SKIP() << "mounting is not allowed here";
+    ScriptedResponder answers; // the archive holds every file of the folder: the restore asks nothing
+    const auto unhook = qScopeGuard([] {
+        archiver::SetBackupStepForTests({});
+        SetRestoreSwapStopForTests({});
+    });
+    const QDateTime when(QDate(2026, 3, 14), QTime(9, 0));
+    // An archive whose files are each of the size of the folder's own (a backup of a day earlier
+    // often is): a size compared alone does not tell them apart.
+    Files alike = archived;
+    alike[QStringLiteral("메모.txt")] = "MEMO\r\n";
+    for (auto it = old.cbegin(); it != old.cend(); ++it) ASSERT_EQ(alike[it.key()].size(), it.value().size()) << qPrintable(it.key());
+    const QString alikeZip = QDir(app.path()).filePath(QStringLiteral("alike.zip"));
+    QList<Entry> entries;
+    for (auto it = alike.cbegin(); it != alike.cend(); ++it) entries << Entry { it.key(), it.value() };
+    makeZip(alikeZip, entries);
+    enum Change { Restore, RestoreStopped, WriteInPlace, RestoreAlike };
+    struct Case
+    {
+        QString route;
+        Change change;
+        QList<int> swapSteps;   // where a stopped restore stops
+        QList<int> backupSteps; // after which the change comes
+    };
+    QList<int> everySwapStep;
+    for (int n = 1; n <= 12; ++n) everySwapStep << n;
+    const QList<int> everyBackupStep { 1, 2, 3, 4, 5, 6 };
+    // Every step of the swap while the backup reads its files (once it holds the databases).
+    const QList<Case> cases {
+        { route, Restore, { 0 }, { 1, 2, 3 } },
+        { route, RestoreAlike, { 0 }, everyBackupStep },
+        { route, RestoreStopped, everySwapStep, { 1 } },
+        { route, RestoreStopped, { 6 }, { 2, 3, 4, 5, 6 } },
+        { route, WriteInPlace, { 0 }, { 1, 2, 3 } },
+        { data(), RestoreAlike, { 0 }, { 1, 2, 3 } },
+        { data(), RestoreStopped, { 6 }, { 1, 2 } },
+        { data(), WriteInPlace, { 0 }, { 1, 2 } },
+    };
+    for (const Case& c : cases)
+        for (const int swapStep : c.swapSteps)
+            for (const int backupStep : c.backupSteps) {
+                SCOPED_TRACE(QStringLiteral("%1, change %2 (swap step %3) after backup step %4")
+                                 .arg(c.route)
+                                 .arg(int(c.change))
+                                 .arg(swapStep)
+                                 .arg(backupStep)
+                                 .toStdString());
+                refill(data(), old);
+                QDir(backups()).removeRecursively();
+                bool changed = false;
+                archiver::SetBackupStepForTests([&](int step) {
+                    if (step != backupStep) return;
+                    changed = true;
+                    if (c.change == WriteInPlace) {
+                        QFile memo(QDir(data()).filePath(QStringLiteral("메모.txt")));
+                        ASSERT_TRUE(memo.open(QIODevice::ReadWrite));
+                        memo.write("written meanwhile\r\n");
+                        return;
+                    }
+                    SetRestoreSwapStopForTests([&](int n) { return c.change == RestoreStopped && n == swapStep; });
+                    const archiver::JobResult restored = archiver::Restore(data(), c.change == RestoreAlike ? alikeZip : zip, when);
+                    SetRestoreSwapStopForTests({});
+                    EXPECT_EQ(restored.ok, c.change != RestoreStopped) << qPrintable(restored.message);
+                });
+                const archiver::JobResult result = archiver::Backup(c.route, backups(), false, when);
+                archiver::SetBackupStepForTests({});
+                EXPECT_TRUE(changed);
+                const QStringList made = zipsIn(backups());
+                if (result.ok) {
+                    ASSERT_EQ(made.size(), 1) << qPrintable(result.message);
+                    const Files zipped = zipFiles(QDir(backups()).filePath(made[0]));
+                    EXPECT_TRUE(zipped == old || zipped == archived || zipped == alike)
+                        << "a mixed set reported as made: " << qPrintable(result.message) << "\n"
+                        << qPrintable(QStringList(zipped.keys()).join(QLatin1Char(' ')));
+                } else {
+                    EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(QLatin1Char(' ')));
+                    EXPECT_TRUE(result.message.contains(QStringLiteral("다시 백업해 주십시오."))) << qPrintable(result.message);
+                    EXPECT_FALSE(withoutNames(result.message, old.keys() + archived.keys()).contains(kEnglish)) << qPrintable(withoutNames(result.message, old.keys() + archived.keys()));
+                }
+            }
+}
+
+// A restore under way, its journal in the folder, keeps a backup by a route that cannot lock from
+// starting: it is not waited out, and nothing is made.
+TEST_F(RestoreSwapTest, ABackupThatCannotLockMeetsARestoreUnderWay)
+{
+    Mounts mounts;
+    const QString route = QDir(app.path()).filePath(QStringLiteral("읽기전용"));
+    ASSERT_TRUE(QDir().mkpath(route));
+    if (!mounts.bind(data(), true, route)) GTEST_SKIP() << "mounting is not allowed here";
+    ScriptedResponder answers;
+    const auto unhook = qScopeGuard([] { SetRestoreSwapStopForTests({}); });
+    for (int swapStep = 1; swapStep <= 11; ++swapStep) {
+        SCOPED_TRACE(swapStep);
+        refill(data(), old);
+        QDir(backups()).removeRecursively();
+        archiver::JobResult backedUp;
+        SetRestoreSwapStopForTests([&](int n) {
+            if (n == swapStep) backedUp = archiver::Backup(route, backups(), false);
+            return false;
+        });
+        EXPECT_TRUE(archiver::Restore(data(), zip).ok);
+        SetRestoreSwapStopForTests({});
+        EXPECT_FALSE(backedUp.ok) << qPrintable(backedUp.message);
+        EXPECT_TRUE(backedUp.message.contains(QStringLiteral("복구"))) << qPrintable(backedUp.message);
+        EXPECT_TRUE(zipsIn(backups()).isEmpty());
+    }
 }
 
 // While a carry-over holds the data folder, the archiver (the backup the exit dialog starts among its

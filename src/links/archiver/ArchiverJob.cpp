@@ -64,6 +64,79 @@ QStringList dataFiles(const QString& folder)
     return names;
 }
 
+// What a backup knows of each file it takes, to tell whether the folder changed while it read:
+// which file the name stands for (another route's restore renames others in), and its size and
+// time of change (a write in place).
+struct FileMark
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1; // -1: the name is gone
+    timespec changed {};
+};
+
+bool sameFile(const FileMark& a, const FileMark& b) { return a.device == b.device && a.inode == b.inode && a.size >= 0 && b.size >= 0; }
+bool sameBytes(const FileMark& a, const FileMark& b)
+{
+    return sameFile(a, b) && a.size == b.size && a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+}
+
+// The folder's files a backup takes, each with its mark, and whether a restore's journal is in the
+// folder. A desk whose route cannot take the work lock (a read-only share) sees another desk's
+// restore only by these.
+struct FolderMarks
+{
+    QStringList names;
+    QList<FileMark> marks;
+    bool restoring = false;
+};
+
+FolderMarks markFolder(const QString& folder)
+{
+    FolderMarks found;
+    for (const QString& path : { RestoreJournalPath(folder), OlderRestoreJournalPath(folder) }) {
+        struct stat st;
+        if (::lstat(local(path).constData(), &st) == 0) found.restoring = true;
+    }
+    found.names = dataFiles(folder);
+    for (const QString& name : found.names) {
+        FileMark mark;
+        struct stat st;
+        // What is read is what the name leads to.
+        if (::stat(local(QDir(folder).filePath(name)).constData(), &st) == 0) {
+            mark.device = st.st_dev;
+            mark.inode = st.st_ino;
+            mark.size = st.st_size;
+            mark.changed = st.st_mtim;
+        }
+        found.marks << mark;
+    }
+    return found;
+}
+
+// The names whose file is not the one it was (compare(before, after) false), or that came or went.
+QStringList changedFiles(const FolderMarks& before, const FolderMarks& after,
+    bool (*compare)(const FileMark&, const FileMark&))
+{
+    QStringList changed;
+    for (qsizetype i = 0; i < before.names.size(); ++i) {
+        const qsizetype j = after.names.indexOf(before.names[i]);
+        if (j < 0 || !compare(before.marks[i], after.marks[j])) changed << before.names[i];
+    }
+    for (const QString& name : after.names)
+        if (!before.names.contains(name)) changed << name;
+    return changed;
+}
+
+// Why a backup that read a folder changing under it is not made: its files may be of two sets.
+QString folderChangedText(const FolderMarks& after, const QStringList& changed)
+{
+    if (after.restoring)
+        return QStringLiteral("다른 곳에서 자료를 복구하는 중입니다. 복구가 끝난 뒤 다시 백업해 주십시오.");
+    return QStringLiteral("백업하는 동안 자료 폴더의 파일이 바뀌었습니다: ") + changed.join(QStringLiteral(", "))
+        + QStringLiteral("\r\n서로 맞지 않는 자료가 섞였을 수 있어 백업 파일을 만들지 않았습니다. 잠시 뒤 다시 백업해 주십시오.");
+}
+
 // The zip library's failures in the operator's words: its own texts are English. A failure of the
 // file system under it is told as every other file error.
 QString zipErrorText(const zip_error_t* error)
@@ -276,7 +349,8 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
 {
     if (!QFileInfo(dataFolder).isDir())
         return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n백업할 자료가 없습니다: ") + dataFolder);
-    // A folder that cannot be written needs no lock: no work can change it while the zip is made.
+    // A folder this route cannot write takes no lock; another route may still change it, which the
+    // marks of its files tell.
     const DataFolderWorkLock run(dataFolder, FolderWork::Backup);
     if (!run.held() && run.state() != DataFolderWorkLock::State::ReadOnly)
         return failed(QStringLiteral("백업 파일을 만들지 못했습니다.\r\n") + run.refusal());
@@ -290,7 +364,11 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     if (QFileInfo(targetFolder).exists()
         && QFileInfo(targetFolder).canonicalFilePath() == QFileInfo(dataFolder).canonicalFilePath())
         return failed(failure + QStringLiteral("자료 폴더에는 백업 파일을 둘 수 없습니다: ") + targetFolder);
-    const QStringList names = dataFiles(dataFolder);
+    // A route that cannot lock (a read-only share) is not kept from the folder by its lock: another
+    // desk may restore into it meanwhile. What is read is marked before and compared after.
+    const FolderMarks listed = markFolder(dataFolder);
+    if (listed.restoring) return failed(failure + folderChangedText(listed, {}));
+    const QStringList names = listed.names;
     if (names.isEmpty())
         return failed(failure + QStringLiteral("백업할 자료가 없습니다: ") + dataFolder);
     if (!QDir().mkpath(targetFolder))
@@ -318,9 +396,23 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
                 return failed(failure + name + QStringLiteral(": ") + engineFault(db->handle()));
             held.push_back(db);
         }
-        sizes << QFileInfo(path).size();
     }
+    // The databases held are the files listed: a name that now stands for another file was swapped
+    // meanwhile. Their sizes and times are taken now, as opening may settle a journal a crash left.
+    const FolderMarks read = markFolder(dataFolder);
+    if (const QStringList changed = changedFiles(listed, read, sameFile); read.restoring || !changed.isEmpty())
+        return failed(failure + folderChangedText(read, changed));
+    for (const FileMark& mark : read.marks) sizes << qint64(mark.size);
     backupStep(1);
+    // Whether the folder changed since the databases were held; a fault met while reading it (a file
+    // gone, a size that no longer matches) is then told as that change.
+    const auto changedSinceRead = [&](QString* why) {
+        const FolderMarks now = markFolder(dataFolder);
+        const QStringList changed = changedFiles(read, now, sameBytes);
+        if (!now.restoring && changed.isEmpty()) return false;
+        *why = folderChangedText(now, changed);
+        return true;
+    };
 
     int code = 0;
     ZipPtr zip(zip_open(local(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &code));
@@ -331,6 +423,7 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
             = source ? zip_file_add(zip.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (source) zip_source_free(source);
+            if (QString changed; changedSinceRead(&changed)) return failed(failure + changed);
             return failed(failure + name + QStringLiteral(": ") + zipError(zip.get()));
         }
         // The fastest level: the databases shrink well even so, and the operator is waiting.
@@ -339,6 +432,7 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     if (zip_close(zip.get()) != 0) {
         const QString why = zipError(zip.get());
         QFile::remove(tempPath);
+        if (QString changed; changedSinceRead(&changed)) return failed(failure + changed);
         return failed(failure + tempPath + QStringLiteral(": ") + why);
     }
     zip.release();
@@ -348,7 +442,14 @@ JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool af
     backupStep(2);
 
     QString why;
-    if (!verifyZip(tempPath, names, sizes, &why)) {
+    const bool verified = verifyZip(tempPath, names, sizes, &why);
+    // Every file read is still the one it was when the databases were held, and no restore began: the
+    // zip holds one set. Otherwise it is not named, let alone reported.
+    if (QString changed; changedSinceRead(&changed)) {
+        QFile::remove(tempPath);
+        return failed(failure + changed);
+    }
+    if (!verified) {
         QFile::remove(tempPath);
         return failed(failure + QStringLiteral("만든 파일을 다시 읽어 보니 맞지 않습니다.\r\n") + why);
     }

@@ -25,7 +25,8 @@ QString BackupFileName(const QDateTime& when, bool afterSales);
 // The zip is written under a temporary name, read back with its checksums, written through to the disk
 // and only then renamed (and the folder written through); on failure no file of either name is left,
 // and the temporary files of a backup cut short earlier are removed. A restore cut short is finished
-// or undone first.
+// or undone first. A folder whose files changed while they were read (another route's restore, which
+// a route that cannot lock does not keep out), or that holds a restore's journal, is not backed up.
 JobResult Backup(const QString& dataFolder, const QString& targetFolder, bool afterSales,
                  const QDateTime& when = QDateTime::currentDateTime());
 

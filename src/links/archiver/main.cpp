@@ -73,7 +73,8 @@ int run(const QString& mode)
 
     // One run at a time, for the whole run: a second one's clean-up would take the first one's
     // unpacked files while the first still waits for an answer.
-    // A backup of a folder that cannot be written takes no lock: nothing can change the folder.
+    // A backup of a folder this route cannot write takes no lock; the backup itself refuses a folder
+    // that another route's restore changed while it read.
     const DataFolderWorkLock running(dataFolder, restore ? FolderWork::Restore : FolderWork::Backup);
     if (!running.held() && (restore || running.state() != DataFolderWorkLock::State::ReadOnly))
         return report(running.refusal(), title, false);
