@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -111,7 +112,11 @@ TEST_F(LongReadWaitTest, ASaveBesideAnotherDesksYearReadKeepsTheShopReadingAndIt
         EXPECT_TRUE(boxText.contains(QStringLiteral("다른 자리에서 한 해 자료를 읽고 있습니다"))) << boxText.toStdString();
         EXPECT_GT(paintsWhileWaiting, 0) << "the window drew nothing while it waited";
         const QString third = thirdDesk->finish();
-        EXPECT_TRUE(third.contains(QStringLiteral("read "))) << "a desk was refused a read: " << third.toStdString();
+        // Refused, or kept waiting for as long as the year read lasts, is the same to that desk.
+        const QRegularExpressionMatch read
+            = QRegularExpression(QStringLiteral("read \\d+ in (\\d+) ms")).match(third);
+        EXPECT_TRUE(read.hasMatch() && read.captured(1).toInt() < dao::kBusyTimeoutMs)
+            << "a desk was kept from reading: " << third.toStdString();
         EXPECT_FALSE(ActiveDB->inTransaction());
         if (c.stop) {
             EXPECT_FALSE(saved.ok);

@@ -3,7 +3,7 @@
 //   longread <file> <ms>   reads as a year's list does, in one view of the file, for ms
 //   yearread <file> <ms>   the same, until a line arrives or ms pass
 //   readafter <file> <ms>  prints "ready", reads the customers ms later as a list window does and
-//                          prints "read <count>" or "refused <message>"
+//                          prints "read <count> in <ms> ms" or "refused <message>"
 //   write <file> <ms>      holds the write lock that keeps readers out for ms, or until a line (-1)
 //   reserve <file>         holds the write lock that keeps other writers out (readers still read)
 //                          until a line arrives
@@ -226,12 +226,15 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("readafter") && args.size() >= 4) {
         ready();
         QThread::msleep(ulong(args.at(3).toInt()));
+        QElapsedTimer took;
+        took.start();
         dao::Error error;
         const DbPtr reader = dao::Database::open(file, false, &error);
         const auto rs = reader ? reader->openSnapshot(QStringLiteral("SELECT count(*) FROM Customer"))
                                : std::unique_ptr<dao::Recordset>();
         if (reader && !rs) error = reader->lastError();
-        say(rs ? QStringLiteral("read ") + rs->value(0).toString() : QStringLiteral("refused ") + error.description);
+        say(rs ? QStringLiteral("read %1 in %2 ms").arg(rs->value(0).toString()).arg(took.elapsed())
+               : QStringLiteral("refused ") + error.description);
         return 0;
     }
     const DbPtr db = dao::Database::open(file);
