@@ -142,11 +142,8 @@ void InitPathsAndYearDB()
     loadCompanyName();
 }
 
-void StartUp(const QString& appPath)
+void InstallDatabaseWaits()
 {
-    AppTitle = QStringLiteral("Orvane");
-    // Every window of the program, the log-in and the message boxes included, carries its icon.
-    QApplication::setWindowIcon(ProgramIcon());
     // While a statement waits for another copy of the program, the hourglass says so.
     dao::setBusyNotifier([](bool waiting) {
         if (waiting)
@@ -154,6 +151,21 @@ void StartUp(const QString& appPath)
         else
             QApplication::restoreOverrideCursor();
     });
+    // A write waits for another desk's long read in the event loop: the windows keep drawing, the
+    // box says what is waited for, and stopping it writes nothing.
+    dao::setReadWaiter([](const std::function<bool()>& stillReading) {
+        return ui::waitWithMessage(QStringLiteral("다른 자리에서 한 해 자료를 읽고 있습니다.\r\n"
+                                                  "읽기가 끝나는 대로 저장합니다. 그만두면 아무것도 저장되지 않습니다."),
+            AppTitle, stillReading);
+    });
+}
+
+void StartUp(const QString& appPath)
+{
+    AppTitle = QStringLiteral("Orvane");
+    // Every window of the program, the log-in and the message boxes included, carries its icon.
+    QApplication::setWindowIcon(ProgramIcon());
+    InstallDatabaseWaits();
     AppPath = appPath;
     ConnectReportPrinting();
     SetLogInLoadStep(SetCallerIdMenus);

@@ -20,8 +20,17 @@ QVariant textOf(const QString& text)
 
 LedgerOutcome FailedOn(const dao::Database& db, const QString& stepMessage)
 {
-    return LedgerOutcome::failed(
-        db.lastError().number == dao::ErrFileReplaced ? db.lastError().description : stepMessage);
+    switch (db.lastError().number) {
+    case dao::ErrFileReplaced:
+        return LedgerOutcome::failed(db.lastError().description);
+    // Another copy had the file, or the operator stopped waiting for it: said so, not as a fault.
+    case dao::ErrCurrentlyLocked:
+    case dao::ErrExclusivelyLocked:
+    case dao::ErrWaitStopped:
+        return LedgerOutcome::failed(stepMessage + QStringLiteral("\r\n") + db.lastError().description);
+    default:
+        return LedgerOutcome::failed(stepMessage);
+    }
 }
 
 const RowShape& TradeRowShape()

@@ -1,6 +1,9 @@
 // Another copy of the program on the same data file, for the tests of several copies at once.
 //   read <file>            holds a read (a shared lock) until a line arrives on stdin
 //   longread <file> <ms>   reads as a year's list does, in one view of the file, for ms
+//   yearread <file> <ms>   the same, until a line arrives or ms pass
+//   readafter <file> <ms>  prints "ready", reads the customers ms later as a list window does and
+//                          prints "read <count> in <ms> ms" or "refused <message>"
 //   write <file> <ms>      holds the write lock that keeps readers out for ms, or until a line (-1)
 //   reserve <file>         holds the write lock that keeps other writers out (readers still read)
 //                          until a line arrives
@@ -42,6 +45,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QThread>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -219,8 +223,37 @@ int main(int argc, char** argv)
         say(result.ok ? QStringLiteral("done ") + result.keptAs : QStringLiteral("failed ") + CarryOverFailureText(result));
         return 0;
     }
+    if (mode == QLatin1String("readafter") && args.size() >= 4) {
+        ready();
+        QThread::msleep(ulong(args.at(3).toInt()));
+        QElapsedTimer took;
+        took.start();
+        dao::Error error;
+        const DbPtr reader = dao::Database::open(file, false, &error);
+        const auto rs = reader ? reader->openSnapshot(QStringLiteral("SELECT count(*) FROM Customer"))
+                               : std::unique_ptr<dao::Recordset>();
+        if (reader && !rs) error = reader->lastError();
+        say(rs ? QStringLiteral("read %1 in %2 ms").arg(rs->value(0).toString()).arg(took.elapsed())
+               : QStringLiteral("refused ") + error.description);
+        return 0;
+    }
     const DbPtr db = dao::Database::open(file);
     if (!db) return fail("open", db);
+    if (mode == QLatin1String("yearread") && args.size() >= 4) {
+        const dao::ReadView view(*db);
+        if (!view.isHeld()) return fail("read", db);
+        std::atomic<bool> told { false };
+        std::thread line([&] {
+            waitForLine();
+            told = true;
+        });
+        line.detach();
+        ready();
+        QElapsedTimer held;
+        held.start();
+        while (!told && held.elapsed() < args.at(3).toInt()) QThread::msleep(5);
+        return 0;
+    }
     if (mode == QLatin1String("open")) {
         ready();
         waitForLine();

@@ -22,6 +22,12 @@ public:
     // The copy's whole output once it ended well; "" when it failed.
     QString finish();
     QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+    // What the copy has printed so far, without waiting.
+    QString outputNow()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return output();
+    }
     // What the copy has printed so far.
     QString output() const { return QString::fromUtf8(m_output); }
     // Waits for the copy to end; whether it ever held what it was asked to.

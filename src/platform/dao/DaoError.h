@@ -42,12 +42,21 @@ enum JetError : int {
     // Not an engine's failure either: a text with a broken character (a lone half of a pair, as a paste
     // can leave) that no file can hold. The description says so in the operator's words.
     ErrUnstorableText = 3998,
+    // Nor this: the operator stopped a write that waited for another copy's long read; nothing of it
+    // was written.
+    ErrWaitStopped = 3997,
 };
 
 // What is said of ErrFileReplaced.
 inline QString fileReplacedText()
 {
     return QStringLiteral("다른 곳에서 이 파일을 새 파일로 바꾸었습니다. 파일을 다시 열어 주십시오.");
+}
+
+// What is said of ErrWaitStopped.
+inline QString waitStoppedText()
+{
+    return QStringLiteral("다른 자리에서 자료를 읽는 동안 기다리기를 그만두었습니다. 아무것도 저장되지 않았습니다.");
 }
 
 struct Error {

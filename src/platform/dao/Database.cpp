@@ -36,6 +36,7 @@ namespace {
 const char kLinkTable[] = "orvane_links";
 
 BusyNotifier g_busyNotifier = nullptr;
+ReadWaiter g_readWaiter = nullptr;
 
 // Files found damaged while the program runs, by their canonical path: every connection to one of
 // them refuses writes from then on, so the damage is not spread by rewriting rows read from it.
@@ -61,10 +62,13 @@ constexpr off_t kWaitingByte = 0x40000000 + 0x1000;
 constexpr off_t kExclusiveByte = kWaitingByte + 1;
 // Every copy that has the file open holds a read lock on the third, one for all its connections.
 constexpr off_t kOpenByte = kExclusiveByte + 1;
-// A write kept out only by another copy's long read (a year's list on a slow machine) waits for that
-// read to end, however long within this: a read ends by itself, and the save is not refused meanwhile.
-// Past it the other copy is taken to be stuck.
-constexpr qint64 kLongReadWaitMs = 120000;
+// A write that finds another copy reading waits this long, asleep, for a short read to end before it
+// tells the operator: a box would only flash.
+constexpr qint64 kQuietReadWaitMs = 300;
+// A write's last step, once it waits to keep readers out, refuses every other copy a read until it
+// gets in; beside another copy's read it gives up after this, well inside the others' own wait, and
+// the write waits for the read holding nothing (or, a commit, is refused as busy).
+constexpr qint64 kWriteBesideReadMs = 1000;
 // A copy in the middle of a read holds a read lock on the fourth, through the same descriptor: a
 // copy that waits to write sees another copy's read, never its own, and waits for it to end.
 constexpr off_t kReadingByte = kOpenByte + 1;
@@ -514,6 +518,8 @@ bool looksLikeSqlite(const QString& path)
 
 void setBusyNotifier(BusyNotifier notifier) { g_busyNotifier = notifier; }
 
+void setReadWaiter(ReadWaiter waiter) { g_readWaiter = waiter; }
+
 QString failureLogPath() { return QDir(settings::folder()).filePath(QStringLiteral("dberrors.log")); }
 
 QString Database::damageDescription(const QString& path)
@@ -733,12 +739,13 @@ int Database::waitWhileBusy(Database* db, int count)
     // One statement waits at a time on a thread.
     static thread_local qint64 waitFirstMs = 0;
     if (count == 0) db->m_waitStartMs = waitFirstMs = now;
+    // A write waiting here to keep readers out refuses them a read meanwhile: beside another copy's
+    // read it lets go soon, and waits for that read where it holds nothing.
+    if ((db->m_writeStep || db->m_writeStepCommit) && now - waitFirstMs >= kWriteBesideReadMs && db->readingElsewhere()) return 0;
     if (now - db->m_waitStartMs >= kBusyTimeoutMs) {
         // Kept out by another copy's read, which ends by itself: the wait goes on while it lasts, and
         // the usual wait follows it.
-        const bool readingElsewhere
-            = db->m_openMarkFd >= 0 && lockByte(db->m_openMarkFd, kReadingByte, F_WRLCK, F_OFD_GETLK);
-        if (!readingElsewhere || now - waitFirstMs >= kLongReadWaitMs) return 0;
+        if (!db->readingElsewhere() || now - waitFirstMs >= kLongReadWaitMs) return 0;
         db->m_waitStartMs = now;
     }
     if (!db->m_waiting) {
@@ -748,6 +755,64 @@ int Database::waitWhileBusy(Database* db, int count)
     }
     sqlite3_sleep(count < 100 ? 2 : 5);
     return 1;
+}
+
+bool Database::readingElsewhere() const
+{
+    // The copy's own reads hold the lock through the same mark and never conflict with this probe.
+    return m_openMarkFd >= 0 && lockByte(m_openMarkFd, kReadingByte, F_WRLCK, F_OFD_GETLK);
+}
+
+bool Database::waitForReadsElsewhere()
+{
+    if (!readingElsewhere()) return true;
+    const qint64 start = steadyMs();
+    while (readingElsewhere() && steadyMs() - start < kQuietReadWaitMs) sqlite3_sleep(10);
+    if (!readingElsewhere()) return true;
+    const std::function<bool()> stillReading = [this] { return readingElsewhere(); };
+    if (g_readWaiter) {
+        if (g_readWaiter(stillReading)) return true;
+        setError(ErrWaitStopped, waitStoppedText(), true);
+        return false;
+    }
+    while (stillReading() && steadyMs() - start < kLongReadWaitMs) sqlite3_sleep(20);
+    if (!stillReading()) return true;
+    setError(ErrCurrentlyLocked, describe(ErrCurrentlyLocked, {}, m_path), true);
+    return false;
+}
+
+namespace {
+
+// Statements that change nothing in the file itself: transaction control (a commit is marked by
+// Database::commit), links and scratch tables.
+bool writesNothingOfTheFile(const QString& sql)
+{
+    const QString statement = sql.simplified();
+    for (const char* word : { "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE", "ATTACH", "DETACH",
+             "CREATE TEMP", "DROP TABLE IF EXISTS temp.", "DROP VIEW IF EXISTS temp." })
+        if (statement.startsWith(QLatin1String(word), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+} // namespace
+
+int Database::runToEnd(sqlite3_stmt* stmt)
+{
+    // A write of its own takes and lets go of every lock within this step: given up for a read, the
+    // engine has undone it whole, and it is simply run again.
+    const bool ownWrite = sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(stmt)
+        && !writesNothingOfTheFile(QString::fromUtf8(sqlite3_sql(stmt)));
+    if (ownWrite && !waitForReadsElsewhere()) return kWaitRefused;
+    for (;;) {
+        m_writeStep = ownWrite;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) { }
+        m_writeStep = false;
+        waitEnded();
+        if (!ownWrite || (rc & 0xff) != SQLITE_BUSY || !sqlite3_get_autocommit(m_db) || !readingElsewhere()) return rc;
+        sqlite3_reset(stmt);
+        if (!waitForReadsElsewhere()) return kWaitRefused;
+    }
 }
 
 void Database::waitEnded()
@@ -1014,9 +1079,8 @@ int Statement::execute(const QVariantList& params)
 int Statement::step()
 {
     const qint64 before = sqlite3_total_changes64(m_db.m_db);
-    int rc;
-    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) { }
-    m_db.waitEnded();
+    const int rc = m_db.runToEnd(m_stmt);
+    if (rc == Database::kWaitRefused) return -1;
     if (rc != SQLITE_DONE) {
         m_db.setError(rc);
         sqlite3_reset(m_stmt);
@@ -1031,9 +1095,8 @@ int Database::execute(const QString& sql, const QVariantList& params)
     StmtGuard g;
     if (!prepare(sql, params, &g.stmt)) return -1;
     const qint64 before = sqlite3_total_changes64(m_db);
-    int rc;
-    while ((rc = sqlite3_step(g.stmt)) == SQLITE_ROW) { }
-    waitEnded();
+    const int rc = runToEnd(g.stmt);
+    if (rc == kWaitRefused) return -1;
     if (rc != SQLITE_DONE) {
         setError(rc);
         return (rc & 0xff) == SQLITE_CONSTRAINT ? 0 : -1;
@@ -1680,6 +1743,9 @@ bool Database::beginTransaction()
 {
     if (!inTransaction()) {
         m_txDepth = 0;
+        // Waited for before the write lock is taken: the wait holds nothing, and the transaction's
+        // commit then seldom meets a read it would keep the others from.
+        if (!waitForReadsElsewhere()) return false;
         yieldToWaiters();
         if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
         m_txDepth = 1;
@@ -1706,7 +1772,12 @@ bool Database::commit()
     }
     // COMMIT waits for the readers of other copies like any statement; one that still fails leaves
     // the transaction open, and it is undone here so no later write joins it unseen.
-    if (execute(QStringLiteral("COMMIT")) >= 0 && !inTransaction()) {
+    // A read another copy began since the transaction did is not waited out with the readers kept
+    // away: the commit is refused as busy instead, and undone below.
+    m_writeStepCommit = true;
+    const bool committed = execute(QStringLiteral("COMMIT")) >= 0 && !inTransaction();
+    m_writeStepCommit = false;
+    if (committed) {
         m_txDepth = 0;
         return true;
     }

@@ -30,6 +30,18 @@ constexpr int kBusyTimeoutMs = 3000;
 using BusyNotifier = void (*)(bool waiting);
 void setBusyNotifier(BusyNotifier notifier);
 
+// A write that would have to wait for another copy's read (a year's list on a slow machine) waits
+// before it takes any lock, so every other copy goes on reading meanwhile. The waiter runs that wait:
+// it asks stillReading() as often as it likes and returns true once it says false, or false when the
+// operator stopped waiting (the write then does nothing and fails with ErrWaitStopped). Without one
+// the thread sleeps until the read ends, up to kLongReadWaitMs, then the write is refused as busy.
+// The application waits in its event loop, with a box that says so and can be stopped.
+using ReadWaiter = bool (*)(const std::function<bool()>& stillReading);
+void setReadWaiter(ReadWaiter waiter);
+// How long a write waits for another copy's read with no waiter; past it that copy is taken to be
+// stuck.
+constexpr qint64 kLongReadWaitMs = 120000;
+
 // SQLite's own words for a failure go to this log in the settings folder (one line each: time,
 // file, operation, text); the operator's messages carry the layer's fixed descriptions only.
 QString failureLogPath();
@@ -161,6 +173,16 @@ private:
     void setError(int number, const QString& description, bool);
     bool heldExclusivelyElsewhere() const;
     void waitEnded();
+    // Whether another copy is in the middle of a read of the file now.
+    bool readingElsewhere() const;
+    // Waits, holding no lock, until no other copy reads the file; false (lastError()) when the
+    // operator stopped or the read outlasted the wait.
+    bool waitForReadsElsewhere();
+    // Steps a statement to its end. A write of its own (outside a transaction) that meets another
+    // copy's read waits for it first, holding nothing, and is run again when the engine gave it up
+    // for that read. kWaitRefused when it did not run (lastError() says why).
+    int runToEnd(sqlite3_stmt* stmt);
+    static constexpr int kWaitRefused = -2;
     void markWaiting(bool waiting);
     void yieldToWaiters();
     static int onBusy(void* self, int count);
@@ -181,6 +203,10 @@ private:
     int m_openMarkFd = -1; // this copy's mark that it has the file open, shared by its connections
     bool m_heldExclusively = false; // the last wait ended because another program holds the file
     bool m_waiting = false;
+    // This statement takes the lock that keeps readers out (a write's end, a commit): the wait for
+    // it is kept short while another copy reads, so no copy is kept from reading for long.
+    bool m_writeStep = false;
+    bool m_writeStepCommit = false;
     bool m_waitMarked = false; // other copies can see that this one waits for the file
     qint64 m_waitStartMs = 0;
     QString m_lastSql; // the operation a failure is logged with

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -242,6 +243,33 @@ Answer showMessage(
     // A copy, so a responder that replaces itself while answering stays alive until it returns.
     if (const Responder scripted = responder()) return scripted(request);
     return showBox(request);
+}
+
+bool waitWithMessage(const QString& text, const QString& title, const std::function<bool()>& stillWaiting)
+{
+    if (!stillWaiting()) return true;
+    QWidget* owner = boxOwner();
+    QMessageBox box(QMessageBox::Information, title, plain(text), QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("waitMessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setProperty(kServiceBox, true);
+    QPushButton* stop = box.addButton(QStringLiteral("그만두기"), QMessageBox::RejectRole);
+    box.setDefaultButton(stop);
+    box.setEscapeButton(stop);
+    bool ended = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (ended || stillWaiting()) return;
+        ended = true;
+        box.hide();
+    });
+    CentreWhenShown centre(owner);
+    box.installEventFilter(&centre);
+    poll.start();
+    runModal(&box);
+    poll.stop();
+    return ended;
 }
 
 void beep()

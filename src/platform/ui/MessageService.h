@@ -40,6 +40,12 @@ Answer showMessage(const QString& text, const QString& title, Buttons buttons = 
 Answer showListMessage(const QString& lead, const QStringList& names, const QString& close, const QString& title,
     Buttons buttons = Buttons::Ok, Icon icon = Icon::None, Answer defaultAnswer = Answer::Ok);
 
+// A box that says what the program waits for, with one button, "그만두기" (Esc too), that stops the
+// wait. It closes by itself once stillWaiting() turns false, asked every tenth of a second while the
+// program goes on drawing its windows. True when the wait ended by itself, false when the operator
+// stopped it. Not a question: responders are not asked; a test acts on it as on any modal window.
+bool waitWithMessage(const QString& text, const QString& title, const std::function<bool()>& stillWaiting);
+
 // Whether a box with these buttons can give this answer.
 bool offers(Buttons buttons, Answer answer);
 
