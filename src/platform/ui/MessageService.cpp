@@ -264,8 +264,7 @@ bool waitWithMessage(const QString& text, const QString& title, const std::funct
         ended = true;
         box.hide();
     });
-    CentreWhenShown centre(owner);
-    box.installEventFilter(&centre);
+    centreOver(&box, owner);
     poll.start();
     runModal(&box);
     poll.stop();
