@@ -790,10 +790,7 @@ Outcome commit(const QString& name, const Changer& change)
             QFile::remove(temporary);
             return Outcome::Failed;
         }
-        if (!waitForWriters(path)) {
-            QFile::remove(temporary);
-            return Outcome::Busy;
-        }
+        // A program that began writing the file in place since is seen below, in the file put aside.
         const Content now = readBytes(path);
         if (now != atPath) {
             // Changed since it was read: the change is made again on what it holds now.
