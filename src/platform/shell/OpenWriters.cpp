@@ -1,7 +1,9 @@
 #include "platform/shell/OpenWriters.h"
 
 #include <QFile>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,10 +84,44 @@ bool heldForWritingByOthers(dev_t device, ino_t inode)
     return held;
 }
 
+namespace {
+
+// The kernel refuses a read lease on a file that anyone holds open for writing: one call answers
+// what a look through every process answers. A lease is given only on a file of one's own (or to
+// the superuser) and on a disk that keeps leases; elsewhere the answer is unknown (none).
+std::optional<bool> askByLease(const QByteArray& path)
+{
+    // The lease is let go at once; a program opening the file to write in that moment would be told
+    // by a signal that must not end this one.
+    static const bool ignoring = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return current.sa_handler == SIG_IGN;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        return ::sigaction(SIGIO, &ignore, nullptr) == 0;
+    }();
+    if (!ignoring) return std::nullopt;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<bool> held;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        held = false;
+    } else if (errno == EAGAIN) {
+        held = true;
+    }
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
 bool heldForWritingByOthers(const QString& path)
 {
+    const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (const std::optional<bool> held = askByLease(name)) return *held;
     return heldForWritingByOthers(st.st_dev, st.st_ino);
 }
 

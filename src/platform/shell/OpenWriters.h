@@ -12,6 +12,8 @@ namespace shell {
 // now stands for another file is not confused with it) open for writing. Processes of other users
 // that this one may not look into are not seen; neither is a program on another machine.
 bool heldForWritingByOthers(dev_t device, ino_t inode);
+// The same by the file's name. Where the kernel can say it (a file of this user's on a local disk)
+// it is asked; this process must then hold the file open for writing nowhere itself.
 bool heldForWritingByOthers(const QString& path);
 
 } // namespace shell

@@ -852,9 +852,12 @@ TEST_F(GridWidget, ANumberCellReadsATypedFigureAsANumberBoxDoes)
         auto* editor = qobject_cast<QLineEdit*>(focus());
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        for (const QChar ch : c.typed)
+        QString shown; // every script's digits are shown as the digits they are
+        for (const QChar ch : c.typed) {
             QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        ASSERT_EQ(editor->text(), c.typed);
+            shown += ch.isDigit() ? QChar(u'0' + ch.digitValue()) : ch;
+        }
+        ASSERT_EQ(editor->text(), shown);
         key(Qt::Key_Return);
         EXPECT_FALSE(g.isEditing());
         EXPECT_EQ(g.cellText(1, 1), c.stored);
