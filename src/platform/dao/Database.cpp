@@ -767,7 +767,9 @@ bool Database::waitForReadsElsewhere()
 {
     if (!readingElsewhere()) return true;
     const qint64 start = steadyMs();
-    while (readingElsewhere() && steadyMs() - start < kQuietReadWaitMs) sqlite3_sleep(10);
+    // Most reads beside a save are another copy's short ones: looked at again soon, so a save in a
+    // row of saves loses no more than such a read takes.
+    while (readingElsewhere() && steadyMs() - start < kQuietReadWaitMs) sqlite3_sleep(steadyMs() - start < 50 ? 1 : 10);
     if (!readingElsewhere()) return true;
     const std::function<bool()> stillReading = [this] { return readingElsewhere(); };
     if (g_readWaiter) {
