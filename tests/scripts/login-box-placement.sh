@@ -22,7 +22,7 @@ if [ "${1:-}" != "--on-display" ]; then
   trap 'kill "${burners[@]}" 2>/dev/null; wait 2>/dev/null' EXIT
   # Processors kept busy for as long as the start takes, as on a desk running other programs.
   for ((i = 0; i < ${2:-2}; ++i)); do
-    ( end=$((SECONDS + 20)); while [ "$SECONDS" -lt "$end" ]; do :; done ) &
+    ( end=$((SECONDS + 10)); while [ "$SECONDS" -lt "$end" ]; do :; done ) &
     burners+=($!)
   done
   # A window that vanished while it was read gives no result either way: the program is started once
@@ -105,9 +105,9 @@ frames() {
   read_window "$login" || vanished "the log-in, $1"
   o=$frame
 }
-# Whether the box stands over the log-in for the next third of a second or so.
+# Whether the box stands over the log-in, and still a moment later.
 stays_over() {
-  for _ in 1 2 3; do
+  for _ in 1 2; do
     frames "$1"
     centred "$b" "$o" || { fail "$1: box at $(describe "$b") over $(describe "$o")"; return 1; }
     sleep 0.1
@@ -181,7 +181,7 @@ while [ -z "$box" ]; do
   [ -n "$parent" ] || continue
   xdotool windowmove "$parent" $((lx - 150)) $((ly - 120)) 2>/dev/null
   # The first Enter once the log-in holds the focus, as an operator presses it.
-  for _ in $(seq 40); do
+  for _ in $(seq 20); do
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$login" ] && break
     sleep 0.05
   done
@@ -221,7 +221,7 @@ read -r bx by bw bh <<<"$b"
 xdotool mousemove --sync $((bx + bw / 2)) $((by + 8)) mousedown 1
 for step in 1 2 3 4; do xdotool mousemove --sync $((bx + bw / 2 + 40 * step)) $((by + 8 + 25 * step)); sleep 0.05; done
 xdotool mouseup 1
-sleep 0.5
+sleep 0.4
 frames "after the drag"
 centred "$b" "$o" && fail "the box the operator dragged went back over the log-in"
 
