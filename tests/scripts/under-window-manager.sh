@@ -3,7 +3,8 @@
 # a virtual display (Xvfb) with openbox, the test program drawing through X (xcb). There the window
 # manager, not Qt, decides the buttons of a window's frame and where a window finally stands.
 # usage: under-window-manager.sh TEST_PROGRAM [GTEST_FILTER] [TEST_PROGRAM_ARGS...]
-#        under-window-manager.sh --run COMMAND [ARGS...]   (any command; its exit status counts)
+#        under-window-manager.sh --run COMMAND [ARGS...]   (any command; its exit status counts and
+#                                                          is passed on)
 # With ORVANE_WM_STARTS=n in the environment the run is made n times, each on a fresh display with a
 # fresh openbox and a fresh test program, as an operator's desktop starts afresh.
 #
@@ -80,13 +81,14 @@ wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'win
 # and writes it to the file once it listens. It does not reset when its last client leaves: the probe
 # that asks whether it answers is such a client, and openbox connecting during that reset could not
 # open the display. Its fonts are its own built-in ones, so a machine without the X font packages
-# still starts it.
+# still starts it. Keys do not repeat: a key a busy machine holds down between its press and its
+# release would otherwise fall, repeated, on whatever window comes next.
 start_display() {
   # The number comes through a pipe, read as soon as the server writes it; a server that ends first
   # closes the pipe, and the read ends with it.
   rm -f "$work/number"
   mkfifo "$work/number" || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp built-ins \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp built-ins -r -ardelay 30000 \
     3>"$work/number" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   local number=
@@ -134,7 +136,7 @@ for ((start = 1; start <= starts; ++start)); do
     exit 1
   fi
   if ((${#command[@]})); then
-    QT_QPA_PLATFORM=xcb "${command[@]}" || status=1
+    QT_QPA_PLATFORM=xcb "${command[@]}" || status=$?
     stop_display
     continue
   fi
