@@ -628,7 +628,7 @@ void tellBusy(const QString& path)
 // holds it for a moment; one that keeps it open longer is not waited for blind.
 constexpr int kWriterWaitMs = 1000;
 
-void pause(int ms)
+void sleepFor(int ms)
 {
     const timespec step { 0, ms * 1000000L };
     ::nanosleep(&step, nullptr);
@@ -640,7 +640,7 @@ bool waitForWriters(const QString& path)
 {
     for (int waited = 0; shell::heldForWritingByOthers(path); waited += 5) {
         if (waited >= kWriterWaitMs) return false;
-        pause(5);
+        sleepFor(5);
     }
     return true;
 }
