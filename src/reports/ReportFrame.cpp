@@ -6,7 +6,6 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
-#include "core/YearFiles.h"
 #include "customers/frmClientList.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
@@ -24,7 +23,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -238,28 +236,6 @@ bool ReportFrame::periodTyped()
     for (ui::MaskEdit* box : { txtInput_1, txtInput_2 })
         if (!box->isHidden()) shown << box;
     return DatesTyped(shown, MsgNotAPeriod);
-}
-
-DbPtr ReportFrame::periodYearConnection(const QString& first, const QString& last)
-{
-    const std::optional<int> opened = ActiveDB ? YearOfFileName(QFileInfo(ActiveDB->path()).fileName()) : std::nullopt;
-    QList<int> years;
-    for (const QString& day : { first, last })
-        if (!day.isEmpty() && !years.contains(day.left(4).toInt())) years << day.left(4).toInt();
-    if (years.isEmpty() || !opened || (years.size() == 1 && years.front() == *opened)) return ActiveDB;
-    if (years.size() > 1) {
-        ShowError(QStringLiteral("조회 기간이 %1년과 %2년에 걸쳐 있습니다. 이 현황은 한 해의 자료 파일만 읽으므로 "
-                                 "한 해씩 나누어 조회하십시오.")
-                      .arg(years.front())
-                      .arg(years.back()),
-            AppTitle);
-        return nullptr;
-    }
-    const QString path = YearFilePath(years.front());
-    QString refusal;
-    DbPtr db = OpenNeighbourYear(path, &refusal);
-    if (!db) ShowError(refusal.isEmpty() ? QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다.") : refusal, AppTitle);
-    return db;
 }
 
 QString ReportFrame::firstDay() const

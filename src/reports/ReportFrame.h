@@ -123,13 +123,6 @@ protected:
     QString firstDay() const;
     QString lastDay() const;
     static bool isDate(const QString& text);
-    // The year file a list of the period first ~ last ("" for an open side) is read from: the shared
-    // connection while the period lies in its year, else the file of the one year the period lies in,
-    // only read. A period reaching over two years, or a year whose file is missing or unreadable, is
-    // said plainly and gives nullptr: each year's file holds only its own lines, so one file read for
-    // such a period would carry a wrong balance into it and leave the other year's lines out.
-    static DbPtr periodYearConnection(const QString& first, const QString& last);
-
     // The period boxes the window shows hold a day each; the first that does not is refused and
     // takes the focus.
     bool periodTyped();

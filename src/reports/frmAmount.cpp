@@ -78,10 +78,7 @@ void frmAmount::RefreshList()
 {
     BusyCursor busy;
     // A search that fails (and says why) leaves the list shown as it was.
-    const ReportFilter filter = listFilter();
-    const DbPtr db = periodYearConnection(filter.first, filter.last);
-    if (!db) return;
-    std::optional<AmountSheet> sheet = ListOrRefusal([&] { return ReadAmountList(db, filter); });
+    std::optional<AmountSheet> sheet = ListOrRefusal([this] { return ReadAmountList(ActiveDB, listFilter()); });
     if (!sheet) return;
     clearList();
     m_sheet = {};

@@ -285,14 +285,10 @@ void frmMutuality::RefreshList()
 {
     BusyCursor busy;
     const ReportFilter filter = listFilter();
-    // A period no one year file answers is said, and the list shown stays.
-    if (!periodYearConnection(filter.first, filter.last)) return;
     const auto read = [](const ReportFilter& f) -> std::optional<MutualitySheet> {
         // A code box holding anything but a code chooses nobody.
         if (f.codeFilter && !f.code) return MutualitySheet();
-        const DbPtr db = periodYearConnection(f.first, f.last);
-        if (!db) return std::nullopt;
-        return ReadMutualityList(db, f);
+        return ReadMutualityList(ActiveDB, f);
     };
     // The list shown goes before the next is read: kept, a year's list and the next being built
     // would be in memory at once.

@@ -116,10 +116,7 @@ void frmOilTrade::RefreshList()
 {
     BusyCursor busy;
     // A search that fails (and says why) leaves the list shown as it was.
-    const ReportFilter filter = listFilter();
-    const DbPtr db = periodYearConnection(filter.first, filter.last);
-    if (!db) return;
-    std::optional<OilTradeSheet> sheet = ListOrRefusal([&] { return ReadOilTradeList(db, filter); });
+    std::optional<OilTradeSheet> sheet = ListOrRefusal([this] { return ReadOilTradeList(ActiveDB, listFilter()); });
     if (!sheet) return;
     clearList();
     m_sheet = std::move(*sheet);

@@ -431,12 +431,8 @@ void frmVCharge::RefreshList()
 {
     BusyCursor busy;
     const VChargeFilter filter = currentFilter();
-    // A period no one year file answers is said, and the list shown stays.
-    if (!periodYearConnection(filter.first, filter.last)) return;
-    const auto read = [](const VChargeFilter& f) -> std::optional<VChargeSheet> {
-        const DbPtr db = periodYearConnection(f.first, f.last);
-        if (!db) return std::nullopt;
-        return ListOrRefusal([&] { return ReadVChargeList(db, f); });
+    const auto read = [](const VChargeFilter& f) {
+        return ListOrRefusal([&f] { return ReadVChargeList(ActiveDB, f); });
     };
     // The list shown goes before the next is read, and what it held goes back to the system: kept,
     // a year's list and the next being built would be in memory at once.
