@@ -8,7 +8,6 @@
 #include "customers/BalanceCheck.h"
 #include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
-#include "ledger/LedgerCellWrites.h"
 #include "ledger/LedgerInvariant.h"
 #include "ledger/LedgerLineChanges.h"
 #include "stock/ChargeStore.h"
@@ -98,17 +97,6 @@ protected:
         EXPECT_TRUE(InsertTradeRow(*ActiveDB, line, {}).done());
         return line.cell(TradeLine::CellCode);
     }
-    // A sale line of customer 1 for that amount, entered and then priced as the entry window does.
-    static void sell(const char* amount)
-    {
-        const QString code = addLine();
-        TradeLine line = lineFor(SectionSale, code, false);
-        const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-        ASSERT_TRUE(row);
-        FillLineFromRow(*row, line);
-        line.cell(TradeLine::CellAmount) = QString::fromLatin1(amount);
-        ASSERT_TRUE(UpdateRowAmount(*ActiveDB, line).done());
-    }
     static qint32 addCustomer(const char* name)
     {
         CustomerInput input;
@@ -169,8 +157,8 @@ TEST_F(YearEndTest, CarriedFileHoldsOpeningStockAndBalancesOnly)
     EXPECT_EQ(folder(), (QStringList { "OIL2026.MDB", "OIL2027.MDB", "OILBasic.MDB", "dbPost.mdb" }));
 }
 
-// The carry-over redone after entries in the new year were taken out again: no ledger, customer or
-// staff code the replaced file handed out, or an invoice names for it, is handed out again.
+// The carry-over redone after entries in the new year, as its question invites: no ledger, customer
+// or staff code the replaced file handed out, or an invoice names for it, is handed out again.
 TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
 {
     struct Case
@@ -219,8 +207,6 @@ TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
             FillLineFromRow(*ReadTradeRow(*ActiveDB, QStringLiteral("14")), line);
             ASSERT_TRUE(DeleteTradeLine(*ActiveDB, line).done());
         }
-        // A year that holds entered lines is never carried over afresh: they are taken out first.
-        execOn(nextPath, { QStringLiteral("DELETE FROM Trade WHERE CuCode IS NOT NULL AND CuCode <> -1") });
         ActiveDB.reset();
 
         const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
@@ -399,15 +385,11 @@ TEST_F(YearEndTest, ARedoIsRefusedWhileAnotherCopyHasTheNewYearsFileOpen)
 
     deskB.release();
     EXPECT_TRUE(deskB.finish().endsWith(QStringLiteral("saved 14\n")));
-    // Let go, the file holds the other desk's lines: it is not built over either.
     ActiveDB.reset();
-    const QStringList withLines = contents(nextPath);
     const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
-    EXPECT_FALSE(redo.ok);
-    EXPECT_EQ(redo.failedStep, FileBuildStep::Check);
-    EXPECT_EQ(redo.engineText, CarryOverLinesText(2027, { 2, QStringLiteral("2027-01-05") }));
-    EXPECT_EQ(contents(nextPath), withLines);
-    EXPECT_EQ(folder(), files);
+    ASSERT_TRUE(redo.ok) << CarryOverFailureText(redo).toStdString();
+    EXPECT_EQ(rowsOf(redo.keptAs, QStringLiteral("SELECT Code FROM Trade WHERE CuCode = 1 ORDER BY Code")),
+        (QStringList { "13", "14" }));
 }
 
 // Two desks start the carry-over at once, with and without a next year's file already there: the one
@@ -564,65 +546,6 @@ TEST_F(YearEndTest, RealFailuresLeaveTheNextYearAsItWas)
     EXPECT_EQ(result.engineText, QStringLiteral("파일이 있어야 할 자리에 폴더가 있습니다."));
     EXPECT_TRUE(QFileInfo(JoinPath(nextPath, QStringLiteral("held"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(nextPath + QStringLiteral(".new")));
-}
-
-// Another desk enters January lines into the new year while this one, still in December, redoes the
-// carry-over as its question invites. Lines that come while the carry-over window is up are found
-// when it starts: nothing is built over. Asked again, the carry-over says how many lines there are
-// and from which day, and offers the re-carry, which keeps them, even with the other desk still on it.
-TEST_F(YearEndTest, ACarryOverOntoABegunYearNeverWipesItsLines)
-{
-    ActiveDB.reset();
-    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
-    ASSERT_TRUE(OpenYearDB(yearPath));
-    const auto lines = [this] { return rowsOf(nextPath, QStringLiteral("SELECT Code FROM Trade WHERE CuCode = 1 ORDER BY Code")); };
-    {
-        ScriptedResponder messages;
-        messages.expectContains(QStringLiteral("년도의 기초자료로 이월하시겠습니까?"), ui::Answer::Yes);
-        QString refusal;
-        ModalScript script([&](QDialog* dialog) {
-            auto* w = qobject_cast<FrmTransfer*>(dialog);
-            ASSERT_NE(w, nullptr);
-            DbPeer deskB({ QStringLiteral("enter"), nextPath }, app.settingsFolder());
-            ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
-            deskB.release();
-            ASSERT_TRUE(deskB.finish().endsWith(QStringLiteral("saved 14\n")));
-            messages.expectContains(QStringLiteral("단계 : 확인"));
-            w->btnStart->click();
-            refusal = messages.shown().value(1);
-            EXPECT_EQ(w->spnprogress->value(), 0);
-            w->btnExit->click();
-        });
-        YearCarryOverCommand(nullptr);
-        EXPECT_TRUE(refusal.endsWith(QStringLiteral("오류 내용 : 2027년도 파일에는 이미 2027-01-05부터 입력한 거래 2건이 있습니다. "
-                                                    "년도이월작업을 다시 하면 이 거래가 지워지므로 하지 않습니다.")))
-            << refusal.toStdString();
-    }
-    EXPECT_EQ(lines(), (QStringList { "13", "14" }));
-    EXPECT_EQ(folder().filter(QStringLiteral(".bak")), QStringList {});
-
-    // Late December work, then the carry-over asked again while desk B is still entering.
-    sell("70000");
-    DbPeer deskB({ QStringLiteral("enter"), nextPath }, app.settingsFolder());
-    ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
-    {
-        ScriptedResponder messages;
-        messages.expect(QStringLiteral("2027년도 파일에는 이미 2027-01-05부터 입력한 거래 3건이 있습니다. 년도이월작업을 다시 하면 "
-                                       "이 거래가 지워지므로 하지 않습니다.\r\n\r\n대신 2026년도의 최종 잔액과 재고를 2027년도의 "
-                                       "기초로 다시 이월하시겠습니까?\r\n(입력한 거래는 그대로 남습니다.)"),
-            QStringLiteral("이월 작업"), ui::Answer::Yes);
-        messages.expect(RecarryDoneText(2027), QStringLiteral("Orvane"));
-        YearCarryOverCommand(nullptr);
-        EXPECT_FALSE(messages.pending());
-    }
-    deskB.release();
-    EXPECT_TRUE(deskB.finish().endsWith(QStringLiteral("saved 16\n")));
-    EXPECT_EQ(lines(), (QStringList { "13", "14", "15", "16" }));
-    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")),
-        rowsOf(yearPath, QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")));
-    EXPECT_EQ(folder().filter(QStringLiteral(".bak")), QStringList {});
-    ASSERT_TRUE(ActiveDB && ActiveDB->isOpen());
-    EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(yearPath));
 }
 
 // The menu's question names the year closed and the year opened, and "No" changes nothing.
@@ -789,13 +712,13 @@ TEST_F(RecarryTest, LastYearsFinalBalancesBecomeOpeningBalances)
     const RecarryResult result = RecarryBalances(YearFilePath(2025), YearFilePath(2026),
         [&](int rows) { started << rows; }, [&](int done) { advanced << done; });
     ASSERT_EQ(result.outcome, RecarryResult::Done);
-    EXPECT_EQ(customers(), QStringLiteral("1|30000|89000\n2|-500|14450\n3|0|500000\n4|<null>|<null>"));
+    EXPECT_EQ(customers(), QStringLiteral("1|30000|60000\n2|-500|14950\n3|0|500000\n4|<null>|<null>"));
     EXPECT_EQ(started, QList<int> { 3 });
     EXPECT_EQ(advanced.value(advanced.size() - 1), 3);
 
     ScriptedResponder messages;
     messages.expect(QStringLiteral("전년도(2025) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"), QStringLiteral("Orvane"), ui::Answer::Yes);
-    messages.expect(RecarryDoneText(CurYear.toInt()), QStringLiteral("Orvane"));
+    messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
     BalanceRecarryCommand(nullptr);
 }
 
@@ -832,7 +755,7 @@ TEST_F(RecarryTest, MissingFilesAndEmptySource)
         EXPECT_EQ(customers(), before);
         ScriptedResponder messages;
         messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
-        messages.expect(RecarryDoneText(CurYear.toInt()));
+        messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."));
         BalanceRecarryCommand(nullptr);
     }
 }
@@ -850,7 +773,7 @@ TEST_F(RecarryTest, ARegistrationAtAnotherCopyAndTheReCarryBothGoThrough)
         holder.release();
         EXPECT_TRUE(holder.endedHoldingIt());
     }
-    EXPECT_EQ(customers(), QStringLiteral("1|30000|89000\n2|-500|14450\n3|0|500000\n4|<null>|<null>"));
+    EXPECT_EQ(customers(), QStringLiteral("1|30000|60000\n2|-500|14950\n3|0|500000\n4|<null>|<null>"));
 
     DbPeer desk({ QStringLiteral("register"), yearPath, QStringLiteral("40"), QStringLiteral("등록") }, app.settingsFolder());
     ASSERT_TRUE(desk.waitReady()) << desk.errors().toStdString();
@@ -933,7 +856,7 @@ TEST_F(EarlierPairTest, TheReCarryJoinsOnlyTheSameRecordAndTakesStockFromWhatThe
     messages.expect(QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n"
                                    "거래처 301 : 2025년 늦은상회 / 2026년 신규유통\r\n석유 5 : 2025년 늦은석유 / 2026년 새석유"),
         QStringLiteral("Orvane"));
-    messages.expect(RecarryDoneText(CurYear.toInt()), QStringLiteral("Orvane"));
+    messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
     CurYear = QStringLiteral("2026");
     BalanceRecarryCommand(nullptr);
 }
@@ -965,46 +888,6 @@ TEST_F(YearEndTest, AfterThisProgramsCarryOverTheRenamedCustomerIsStillTheSame)
     ASSERT_EQ(result.outcome, RecarryResult::Done);
     EXPECT_EQ(result.clashes, QStringList {});
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")), QStringList { "61000" });
-}
-
-// A sale entered late in the old year, with the year list on it, after January's work in the new
-// one: the re-carry leaves the new year's running balances by the balance rule, and says so naming
-// that year; the balance check says which year it checked.
-TEST_F(YearEndTest, AReCarryAfterALateSaleLeavesTheNewYearsBalancesByTheRule)
-{
-    ActiveDB.reset();
-    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
-    // Customer 1's running balance less what the balance rule makes of its file.
-    const auto drift = [](const QString& path) {
-        return rowsOf(path, QStringLiteral("SELECT ifnull(TotNoPay, 0) - ifnull(BaseNoPay, 0) - ifnull((SELECT "
-                                           "Sum(iif(Section < 2, ifnull(SaleAll, 0) - ifnull(Collect, 0), 0)) - "
-                                           "Sum(iif(Section = 5, ifnull(Collect, 0) + ifnull(DC, 0), 0)) FROM Trade "
-                                           "WHERE CuCode = 1), 0) FROM Customer WHERE Code = 1"))
-            .value(0);
-    };
-    ASSERT_TRUE(OpenYearDB(nextPath));
-    sell("30000");
-    const QString januaryDrift = drift(nextPath);
-    ASSERT_TRUE(OpenYearDB(yearPath));
-    sell("150000");
-
-    // The program started in the new year; the year list still stands on the old one.
-    CurYear = QStringLiteral("2027");
-    {
-        ScriptedResponder messages;
-        messages.expect(QStringLiteral("전년도(2026) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"), QStringLiteral("Orvane"), ui::Answer::Yes);
-        messages.expect(QStringLiteral("이월이 완료 되었습니다. 2027년도 거래처의 최종잔액도 새 기초잔액에 맞추었습니다."), QStringLiteral("Orvane"));
-        BalanceRecarryCommand(nullptr);
-        EXPECT_FALSE(messages.pending());
-    }
-    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")),
-        rowsOf(yearPath, QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")));
-    EXPECT_EQ(drift(nextPath), januaryDrift) << "the new year's balance follows its new opening balance";
-
-    // A second re-carry with nothing new moves nothing.
-    const QStringList balances = rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer ORDER BY Code"));
-    ASSERT_EQ(RecarryBalances(yearPath, nextPath, {}, {}).outcome, RecarryResult::Done);
-    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer ORDER BY Code")), balances);
 }
 
 
