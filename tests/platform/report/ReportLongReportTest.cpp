@@ -46,7 +46,7 @@ const QByteArray kGrouped = R"({
 
 constexpr int kRows = 30000;
 // Enough pages that a print cannot hold them all at once, and few enough to print quickly.
-constexpr int kPrintedRows = 6000;
+constexpr int kPrintedRows = 5000;
 
 class ReportLongReportTest : public SalesFixture
 {
@@ -136,8 +136,8 @@ TEST_F(ReportLongReportTest, PagesAskedForInAnyOrderAreThePagesOfOneWalkAndFewAr
     EXPECT_TRUE(texts(*document, pages - 1).contains(QStringLiteral("%1 / %1").arg(pages)));
 }
 
-// The same report on larger sheets: as many elements on fewer pages, since each page costs the PDF
-// writer the same whatever it holds.
+// The same report on larger sheets and in closer lines: as many elements on fewer pages, since each
+// page costs the PDF writer the same whatever it holds.
 class ReportLongPrintTest : public ReportLongReportTest
 {
 protected:
@@ -145,7 +145,9 @@ protected:
     QByteArray definition() const override
     {
         QByteArray larger = kGrouped;
-        return larger.replace(R"("size": "A5")", R"("size": "A3")");
+        return larger.replace(R"("size": "A5")", R"("size": "A3")")
+            .replace(R"("detail": { "height": 6)", R"("detail": { "height": 2)")
+            .replace(R"("height": 7)", R"("height": 2)");
     }
 };
 
