@@ -1,17 +1,21 @@
 // Every write of the program on a dealer's folder as the program made it (first start with the postal
 // upgrade and its links, a year's work, the carry-over, the next year's work): each register, each
-// quick-add, a sale line, a payment, a reservation, a tax invoice, the balance check and the re-carry
-// store, with the program started in the old year and in the new one, at one desk and while another
-// desk, a process of its own, registers in the other year at the same time. Whatever was registered
-// in either year, at either desk, is numbered as one: a code names one record in both files.
+// quick-add, a sale line, a payment, a reservation, a tax invoice, a statement, the batch delete, the
+// balance check and the re-carry store, with the program started in the old year and in the new one,
+// at one desk and while another desk, a process of its own, registers in the other year at the same
+// time. Whatever was registered in either year, at either desk, is numbered as one: a code names one
+// record in both files. Another desk killed in the middle of its registration or its sale line in the
+// other year leaves nothing half-written, and this desk's next registration stores, numbered as one.
 #include "app/Startup.h"
 #include "core/CoreFixture.h"
+#include "core/FrmMsg.h"
 #include "core/DataFolderLock.h"
 #include "core/Global.h"
 #include "core/YearFiles.h"
 #include "customers/BalanceCheck.h"
 #include "customers/CustomerStore.h"
 #include "customers/frmNewClient.h"
+#include "documents/FrmDealList.h"
 #include "documents/TaxCandidates.h"
 #include "documents/TaxRegister.h"
 #include "ledger/LedgerBook.h"
@@ -20,9 +24,12 @@
 #include "ledger/LedgerQueries.h"
 #include "ledger/ReserveBook.h"
 #include "ledger/YearEnd.h"
+#include "ledger/frmTermDel.h"
 #include "links/archiver/ArchiverJob.h"
+#include "platform/print/LinePrinter.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
+#include "platform/print/PdfWords.h"
 #include "stock/ChargeStore.h"
 #include "stock/OilStore.h"
 #include "stock/frmNewCharge.h"
@@ -36,12 +43,15 @@
 #include "TestPaths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 
 namespace year_work_sweep_test {
@@ -53,49 +63,10 @@ using Write = std::function<QString()>;
 
 QString storeResult(const StoreResult& r) { return r.ok ? QString() : QStringLiteral("refused: ") + r.error; }
 
-QString outcome(const LedgerOutcome& out) { return out.done() ? QString() : out.message(); }
-
-// The line as the ledger holds it, the cells typed over, then the cell's write.
-QString editLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
-    const std::function<LedgerOutcome(TradeLine&)>& write)
-{
-    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-    if (!row) return QStringLiteral("line %1 unreadable").arg(code);
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    FillLineFromRow(*row, line);
-    for (const auto& [cell, text] : cells) line.cell(cell) = text;
-    return outcome(write(line));
-}
-
-// A new sale line to customer 1 of 10 L of oil 1, as the entry window enters it; its code.
+// A new sale line of today to customer 1 of 10 L of oil 1, as the entry window enters it; its code.
 QString saleLine(QString* code)
 {
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-    if (!next) return QStringLiteral("no next code");
-    line.cell(TradeLine::CellCode) = QString::number(*next);
-    line.cell(TradeLine::CellDate) = shell::today().toString(QStringLiteral("MM-dd"));
-    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
-    line.cell(TradeLine::CellCustomer) = QStringLiteral("한빛상회");
-    const QString added
-        = outcome(InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral)));
-    if (!added.isEmpty()) return added;
-    *code = line.cell(TradeLine::CellCode);
-    const QString oil = editLine(*code,
-        { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1200") },
-            { TradeLine::CellOCode, QStringLiteral("1") } },
-        [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
-    if (!oil.isEmpty()) return oil;
-    return editLine(*code, { { TradeLine::CellQuantity, QStringLiteral("10") } },
-        [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
+    return dealer_folder::EnterSale(shell::today().toString(QStringLiteral("MM-dd")), QStringLiteral("10"), {}, code);
 }
 
 // A quick-add window of the entry window, saved; the code it hands back to its caller's box.
@@ -202,9 +173,10 @@ const QList<WritePath>& writePaths()
                 QString code;
                 const QString sale = saleLine(&code);
                 if (!sale.isEmpty()) return sale;
-                const QString changed = editLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); });
+                const QString changed
+                    = dealer_folder::EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); });
                 if (!changed.isEmpty()) return changed;
-                return editLine(code, { { TradeLine::CellCollect, QStringLiteral("30000") } },
+                return dealer_folder::EditSaleLine(code, { { TradeLine::CellCollect, QStringLiteral("30000") } },
                     [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); });
             } },
         { "reservation",
@@ -245,6 +217,62 @@ const QList<WritePath>& writePaths()
                     ? QString()
                     : reg->lastError().description;
             } },
+        { "statement",
+            [] {
+                // Printed on the full sheet into the PDF folder, from the month's sale lines as listed.
+                const QString folder = QDir(AppPath).filePath(QStringLiteral("printed"));
+                QDir().mkpath(folder);
+                print::setPdfFolder(folder);
+                ModalScript paper([](QDialog* d) {
+                    if (auto* msg = qobject_cast<FrmMsg*>(d)) {
+                        msg->findChild<QRadioButton*>(QStringLiteral("OptPrint_2"))->setChecked(true);
+                        msg->findChild<QPushButton*>(QStringLiteral("btnEnvel"))->click();
+                    }
+                });
+                FrmDealList* w = ui::Forms::get<FrmDealList>();
+                w->InitForm();
+                drive::showActive(w);
+                const int listed = w->LineCount();
+                w->btnPrint->click();
+                QApplication::processEvents();
+                w->close();
+                ui::Forms::destroyAll();
+                const QStringList printed = QDir(folder).entryList({ QStringLiteral("*.pdf") }, QDir::Files);
+                if (listed == 0 || printed.size() != 1)
+                    return QStringLiteral("%1 lines listed, %2 statements printed").arg(listed).arg(printed.size());
+                return readPdfWords(QDir(folder).filePath(printed.front())).find(QStringLiteral("한빛상회")).isEmpty()
+                    ? QStringLiteral("the statement names no customer")
+                    : QString();
+            } },
+        { "batch delete",
+            [] {
+                // Today's sale lines, by the window's default period of today.
+                const auto todaysSales = [] {
+                    return ActiveDB
+                        ->scalar(QStringLiteral("SELECT count(*) FROM Trade WHERE Section = ? AND DealDate = ?"),
+                            { int(SectionSale), shell::today().toString(Qt::ISODate) })
+                        .toInt();
+                };
+                const int before = todaysSales();
+                frmTermDel* w = ui::Forms::get<frmTermDel>();
+                drive::showActive(w);
+                w->Check1_0->setChecked(false);
+                w->Check1_1->setChecked(true);
+                w->Check1_2->setChecked(false);
+                QStringList strips;
+                {
+                    ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+                    w->btnSearch->click();
+                }
+                ui::Forms::destroyAll();
+                const QString told = QStringLiteral("%1건의 전표를 삭제했습니다.").arg(before);
+                return before > 0 && todaysSales() == 0 && strips == QStringList { told }
+                    ? QString()
+                    : QStringLiteral("%1 of today's %2 sale lines left: %3")
+                          .arg(todaysSales())
+                          .arg(before)
+                          .arg(strips.join(u'|'));
+            } },
         { "balance check",
             [] { return CheckBalances(ActiveDB).ok ? QString() : QStringLiteral("not done"); } },
         { "re-carry",
@@ -275,8 +303,8 @@ protected:
     {
         AppFolderTest::SetUp();
         resetSharedState();
-        AppPath = m_app.path();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        AppPath = m_app.path();
     }
     void TearDown() override
     {
@@ -288,6 +316,31 @@ protected:
     }
 
     QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
+    // The other year's file, of the two.
+    QString otherYearFile(int year) const
+    {
+        return rdb(year == 2026 ? dealer_folder::kNewYearFile : dealer_folder::kOldYearFile);
+    }
+
+    // The program started in that year, up to the log-in.
+    void startProgram(int year)
+    {
+        shell::setToday(year == 2026 ? QDate(2026, 12, 28) : QDate(2027, 1, 6));
+        ScriptedResponder noBox;
+        try {
+            StartUp(m_app.path());
+        } catch (const ui::ProgramTerminated&) {
+            FAIL() << "the program ended at its start";
+        }
+        ASSERT_EQ(CurYear, QString::number(year));
+    }
+    static void closeProgram()
+    {
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        ReleaseDataFolder();
+        resetSharedState();
+    }
 
     // Every code of the kind's table in both files that names two different records.
     QStringList codesNamingTwoRecords(const QString& table, const QString& name) const
@@ -317,31 +370,11 @@ protected:
         DealerFolderWork::TearDown();
     }
 
-    // The program started in the setting's year, up to the log-in.
-    void startProgram()
-    {
-        shell::setToday(GetParam().year == 2026 ? QDate(2026, 12, 28) : QDate(2027, 1, 6));
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-    static void closeProgram()
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-    }
-
     // Another copy of the program working in the other year's file, as a process of its own.
     void startOtherDesk(const QString& mode, const QStringList& args)
     {
-        const QString otherYear
-            = rdb(GetParam().year == 2026 ? dealer_folder::kNewYearFile : dealer_folder::kOldYearFile);
-        m_otherDesk = std::make_unique<DbPeer>(QStringList { mode, otherYear } + args, m_app.settingsFolder());
+        m_otherDesk = std::make_unique<DbPeer>(
+            QStringList { mode, otherYearFile(GetParam().year) } + args, m_app.settingsFolder());
         ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
     }
     // It registered someone, and nothing it tried was refused.
@@ -363,11 +396,29 @@ class PostalRebuildBesideAWriteTest : public DealerFolderWork
 {
 };
 
+// The other desk's work in the other year's file, and the file whose commit it is killed just before.
+struct Kill
+{
+    const char* name;
+    int year; // the year this desk works in
+    const char* work; // "register" (a customer) or "sale" (a sale line)
+    const char* before; // the file whose commit it did not reach
+    int used; // customer codes its work used up all the same (a file's mark it committed)
+};
+
+std::string killName(const ::testing::TestParamInfo<Kill>& info) { return info.param.name; }
+void PrintTo(const Kill& kill, std::ostream* os) { *os << kill.name; }
+
+class KilledDeskTest : public DealerFolderWork, public ::testing::WithParamInterface<Kill>
+{
+protected:
+    TerminateCatcher m_ending;
+};
+
 TEST_P(YearWorkSweepTest, EveryWriteStoresAndOneNumberingHolds)
 {
     const Setting setting = GetParam();
-    startProgram();
-    ASSERT_EQ(CurYear, QString::number(setting.year));
+    ASSERT_NO_FATAL_FAILURE(startProgram(setting.year));
     // The other desk keeps registering in the other year while this one works.
     if (setting.twoDesks) startOtherDesk(QStringLiteral("registering"), { QStringLiteral("옆자리") });
 
@@ -388,7 +439,7 @@ TEST_P(YearWorkSweepTest, EveryWriteStoresAndOneNumberingHolds)
     ASSERT_TRUE(backup.ok) << backup.message.toStdString();
     const archiver::JobResult restore = archiver::Restore(m_app.dbFolder(), backup.file);
     ASSERT_TRUE(restore.ok) << restore.message.toStdString();
-    startProgram();
+    ASSERT_NO_FATAL_FAILURE(startProgram(setting.year));
     if (setting.twoDesks) startOtherDesk(QStringLiteral("register"), { QStringLiteral("5"), QStringLiteral("복구후") });
     {
         SCOPED_TRACE("customer register after the restore");
@@ -429,6 +480,66 @@ TEST_F(PostalRebuildBesideAWriteTest, IsNotHeldUpByTheWriteNorFails)
         rowsOf(templ, QStringLiteral("SELECT count(*) FROM PostCode")).value(0).toInt());
     EXPECT_EQ(otherDesk.finish(), QStringLiteral("ready\ncommitted\n"));
 }
+
+// The other desk is killed (SIGKILL) in the middle of its work: with every row written and no file
+// committed, or with the neighbouring year's file committed and its own not. Its work is in neither
+// file, no journal is left, both files are whole, and this desk's next registration stores above every
+// code either file ever handed out, so the two files go on numbering as one.
+TEST_P(KilledDeskTest, LeavesNothingHalfWrittenAndThisDesksRegistrationStores)
+{
+    const Kill kill = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startProgram(kill.year));
+    const QString files[] = { rdb(dealer_folder::kOldYearFile), rdb(dealer_folder::kNewYearFile) };
+    const QString rows = QStringLiteral("SELECT (SELECT count(*) FROM Customer), (SELECT count(*) FROM Trade)");
+    const QStringList before = rowsOf(files[0], rows) + rowsOf(files[1], rows);
+
+    DbPeer otherDesk({ QStringLiteral("stopped"), otherYearFile(kill.year), QString::fromLatin1(kill.work),
+                         QString::fromLatin1(kill.before), QStringLiteral("죽은등록") },
+        m_app.settingsFolder());
+    ASSERT_TRUE(otherDesk.waitReady()) << otherDesk.output().toStdString() << otherDesk.errors().toStdString();
+    otherDesk.kill();
+
+    ScriptedResponder noBox;
+    CustomerInput customer;
+    customer.cName = QStringLiteral("다음고객");
+    const StoreResult registered = CustomerStore(StartYearConnection()).Save(customer);
+    ASSERT_TRUE(registered.ok) << registered.error.toStdString();
+    // The folder's customers are 1 and 2.
+    EXPECT_EQ(registered.code, 3 + kill.used);
+    ChargeRow staff;
+    staff.name = QStringLiteral("다음기사");
+    const StoreResult staffed = ChargeStore(StartYearConnection()).Insert(staff);
+    ASSERT_TRUE(staffed.ok) << staffed.error.toStdString();
+    EXPECT_EQ(noBox.shown(), QStringList {});
+
+    EXPECT_EQ(QDir(m_app.dbFolder()).entryList({ QStringLiteral("*-journal") }, QDir::Files), QStringList {});
+    const QString marks = QStringLiteral("%1|%2").arg(registered.code).arg(staffed.code);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(rowsOf(file, QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+        EXPECT_EQ(rowsOf(file, QStringLiteral("SELECT count(*) FROM Customer WHERE C_Name = '죽은등록'")),
+            QStringList { QStringLiteral("0") });
+        EXPECT_EQ(rowsOf(file,
+                      QStringLiteral("SELECT (SELECT LastCode FROM CustomerCodeMark), (SELECT LastCode FROM ChargeCodeMark)")),
+            QStringList { marks });
+    }
+    // The other year's file holds what it held; this one only this desk's new customer besides.
+    const int mine = kill.year == 2026 ? 0 : 1;
+    EXPECT_EQ(rowsOf(files[1 - mine], rows), QStringList { before.value(1 - mine) });
+    EXPECT_EQ(rowsOf(files[mine], QStringLiteral("SELECT count(*) FROM Customer")),
+        QStringList { QString::number(before.value(mine).section(u'|', 0, 0).toInt() + 1) });
+    for (const auto& [table, name] : { std::pair { "Customer", "C_Name" }, std::pair { "Charge", "Name" } })
+        EXPECT_EQ(codesNamingTwoRecords(QString::fromLatin1(table), QString::fromLatin1(name)), QStringList {});
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, KilledDeskTest,
+    ::testing::Values(Kill { "RegisteringIn2027BeforeAnyCommit", 2026, "register", "OIL2026.MDB", 0 },
+        Kill { "RegisteringIn2027With2026Committed", 2026, "register", "OIL2027.MDB", 1 },
+        Kill { "RegisteringIn2026BeforeAnyCommit", 2027, "register", "OIL2027.MDB", 0 },
+        Kill { "RegisteringIn2026With2027Committed", 2027, "register", "OIL2026.MDB", 1 },
+        Kill { "SavingASaleLineIn2027", 2026, "sale", "OIL2027.MDB", 0 },
+        Kill { "SavingASaleLineIn2026", 2027, "sale", "OIL2026.MDB", 0 }),
+    killName);
 
 INSTANTIATE_TEST_SUITE_P(BothYearsOneAndTwoDesks, YearWorkSweepTest,
     ::testing::Values(Setting { 2026, false }, Setting { 2027, false }, Setting { 2026, true }, Setting { 2027, true }),

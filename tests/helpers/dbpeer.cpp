@@ -18,6 +18,11 @@
 //   holdwrite <file>       a write of the program's own kind (its transaction, one row changed) held
 //                          open until a line arrives, then committed: "committed" or "refused"
 //   oils <file> <n> <tag>  registers n oils named <tag><i> by the oil register's store ("o<code>")
+//   stopped <file> <register|sale> <name> <tag>  registers a customer named <tag> by the register's
+//                          store, or enters a sale line as "enter" does, and stops for good where the
+//                          engine is about to delete the journal of the file <name> (that file's
+//                          commit not yet done, every earlier one done): "ready" there, for the test
+//                          to kill it; "finished" when the work never came there
 //   lineprint <pdf> [n]    prints n pages (40) into the PDF (or a file of its own in a folder)
 //                          through the line printer, stopping before the last
 //   reportpdf <pdf> [n]    writes a report's n pages (40) into the PDF (or a file of its own in a
@@ -44,6 +49,7 @@
 #include "platform/ui/Fonts.h"
 #include "stock/ChargeStore.h"
 #include "stock/OilStore.h"
+#include "support/FaultVfs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,6 +60,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
@@ -92,6 +99,21 @@ QString enterLine(dao::Database& db, const QString& year)
 void say(const QString& text)
 {
     std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+// Prints the code each registration got ("<kind><code>"), or its refusal on stderr, counting the
+// refusals.
+void printCodes(std::initializer_list<std::pair<char, StoreResult>> results, int* refused)
+{
+    for (const auto& [kind, r] : results) {
+        if (r.ok) {
+            std::printf("%c%d\n", kind, r.code);
+        } else {
+            ++*refused;
+            std::fprintf(stderr, "%s\n", qPrintable(r.error));
+        }
+    }
     std::fflush(stdout);
 }
 
@@ -242,6 +264,41 @@ int main(int argc, char** argv)
                : QStringLiteral("refused ") + error.description);
         return 0;
     }
+    if (mode == QLatin1String("stopped") && args.size() >= 6) {
+        // Under the engine before any file is opened, so the files this work opens beside its own
+        // (the other years') are watched too.
+        faultvfs::install();
+        const DbPtr db = dao::Database::open(file);
+        if (!db) return fail("open", db);
+        const QString journal = args.at(4) + QStringLiteral("-journal");
+        // Only once the work has written its row: a commit before it (marks put right at an open) is
+        // not the step asked for.
+        static bool rowWritten = false;
+        sqlite3_update_hook(
+            db->handle(),
+            [](void*, int op, const char*, const char* table, sqlite3_int64) {
+                if (op == SQLITE_INSERT && (qstrcmp(table, "Customer") == 0 || qstrcmp(table, "Trade") == 0))
+                    rowWritten = true;
+            },
+            nullptr);
+        faultvfs::setEventHook([journal](faultvfs::Event event, const QString& name) {
+            if (!rowWritten || event != faultvfs::Event::Delete
+                || QFileInfo(name).fileName().compare(journal, Qt::CaseInsensitive) != 0)
+                return;
+            ready();
+            for (;;) QThread::sleep(60);
+        });
+        if (args.at(3) == QLatin1String("sale")) {
+            say(enterLine(*db, QFileInfo(file).completeBaseName().right(4)));
+        } else {
+            CustomerInput in;
+            in.cName = args.at(5);
+            const StoreResult r = CustomerStore(db).Save(in);
+            say(r.ok ? QStringLiteral("c%1").arg(r.code) : QStringLiteral("refused ") + r.error);
+        }
+        say(QStringLiteral("finished"));
+        return 0;
+    }
     const DbPtr db = dao::Database::open(file);
     if (!db) return fail("open", db);
     if (mode == QLatin1String("yearread") && args.size() >= 4) {
@@ -316,14 +373,7 @@ int main(int argc, char** argv)
             staff.name = in.cName;
             const StoreResult customer = CustomerStore(db).Save(in);
             const StoreResult charge = ChargeStore(db).Insert(staff);
-            for (const auto& [kind, r] : { std::pair { 'c', customer }, std::pair { 's', charge } }) {
-                if (r.ok) {
-                    std::printf("%c%d\n", kind, r.code);
-                } else {
-                    ++refused;
-                    std::fprintf(stderr, "%s\n", qPrintable(r.error));
-                }
-            }
+            printCodes({ { 'c', customer }, { 's', charge } }, &refused);
         }
         std::printf("refused %d\n", refused);
         return 0;
@@ -353,15 +403,7 @@ int main(int argc, char** argv)
             ChargeRow staff;
             staff.name = in.cName;
             const StoreResult charge = ChargeStore(db).Insert(staff);
-            for (const auto& [kind, r] : { std::pair { 'c', customer }, std::pair { 's', charge } }) {
-                if (r.ok) {
-                    std::printf("%c%d\n", kind, r.code);
-                } else {
-                    ++refused;
-                    std::fprintf(stderr, "%s\n", qPrintable(r.error));
-                }
-            }
-            std::fflush(stdout);
+            printCodes({ { 'c', customer }, { 's', charge } }, &refused);
             QThread::msleep(10);
         }
         line.join();
@@ -376,13 +418,7 @@ int main(int argc, char** argv)
             OilInput in;
             in.name = args.at(4) + QString::number(i);
             in.initQty = in.stock = QString::number(10 + i);
-            const StoreResult r = OilStore(db).SaveNew(in);
-            if (r.ok) {
-                std::printf("o%d\n", r.code);
-            } else {
-                ++refused;
-                std::fprintf(stderr, "%s\n", qPrintable(r.error));
-            }
+            printCodes({ { 'o', OilStore(db).SaveNew(in) } }, &refused);
         }
         std::printf("refused %d\n", refused);
         return 0;

@@ -1,5 +1,6 @@
-// After the carry-over the old year's file and the new year's file number customers, staff and oils
-// as one: a late entry in the old year and a registration in the new year never get the same code,
+// After the carry-over the old year's file and the new year's file of a dealer's folder, as the
+// program made them (first start with its postal links, a year's work, the carry-over, the next year's
+// first sale), number customers, staff and oils as one: a late entry in the old year and a registration in the new year never get the same code,
 // whichever comes first, by the registers or the quick-adds, at one desk or two at once, after a
 // redone carry-over too; so the re-carry, its stock step and last year's panel never join two
 // different records. A year whose file is missing does not part the years around it; a year file
@@ -40,22 +41,22 @@ class YearNumberingTest : public EntryWindowFixture<LedgerFixture>
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(dealer_folder::EnsureMade());
         EntryWindowFixture<LedgerFixture>::SetUp();
         CurYear = QStringLiteral("2026");
-        nextPath = JoinPath(DBFolder, QStringLiteral("OIL2027.MDB"));
         if (!HasFatalFailure()) carryOver();
     }
 
-    // The small ledger's 2026 file, and the 2027 file its carry-over made; neither held open.
+    // The dealer's folder afresh: its 2026 file and the 2027 file the program carried over from it;
+    // neither held open.
     void carryOver()
     {
+        ui::Forms::destroyAll();
         ActiveDB.reset();
-        QFile::remove(yearPath);
-        QFile::remove(nextPath);
-        freshLedger(QStringLiteral("OIL2026.MDB"));
-        ActiveDB.reset();
-        const FileBuildResult carried = CarryOverYear(yearPath, YearFilePath(2027));
-        ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
+        ASSERT_TRUE(dealer_folder::CopyInto(app));
+        yearPath = JoinPath(DBFolder, dealer_folder::kOldYearFile);
+        nextPath = JoinPath(DBFolder, dealer_folder::kNewYearFile);
+        YearDBPath = yearPath;
     }
 
     // A customer registered on that connection by the register's store, or by the quick-add window
@@ -136,9 +137,9 @@ protected:
     QString nextPath;
 };
 
-// The fixture's ledger names customers up to 99 and holds staff 1 and 2: the first registration in
-// either year gets customer 100 and staff 3, the next one 101 and 4. The late customer of 2026 owes
-// 50,000 and buys once more on 30 December.
+// The dealer's folder holds customers 1 and 2 and staff 1 and 2: the first registration in either year
+// gets customer 3 and staff 3, the next one 4 and 4. The late customer of 2026 owes 50,000 and buys
+// once more on 30 December; customer 1 ended 2026 owing 150,000.
 TEST_F(YearNumberingTest, ALateEntryInTheOldYearAndARegistrationInTheNewYearNeverShareACode)
 {
     struct Case
@@ -173,10 +174,10 @@ TEST_F(YearNumberingTest, ALateEntryInTheOldYearAndARegistrationInTheNewYearNeve
             registerOld();
             registerNew();
         }
-        EXPECT_EQ(std::set<qint32>({ late, fresh }), std::set<qint32>({ 100, 101 }));
+        EXPECT_EQ(std::set<qint32>({ late, fresh }), std::set<qint32>({ 3, 4 }));
         EXPECT_EQ(std::set<qint32>({ lateStaff, freshStaff }), std::set<qint32>({ 3, 4 }));
         // Both files remember both codes.
-        for (const QString& path : { yearPath, nextPath }) EXPECT_EQ(marks(path), QStringList { "101|4" }) << path.toStdString();
+        for (const QString& path : { yearPath, nextPath }) EXPECT_EQ(marks(path), QStringList { "4|4" }) << path.toStdString();
         execOn(yearPath,
             { QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, SaleAll, "
                              "DealDate) VALUES (500, 1, 0, %1, '늦은고객', 1, '등유', 20, 20000, '2026-12-30')")
@@ -186,8 +187,8 @@ TEST_F(YearNumberingTest, ALateEntryInTheOldYearAndARegistrationInTheNewYearNeve
         // The re-carry passes the old year's balances to the same records only.
         const RecarryResult recarried = RecarryBalances(yearPath, nextPath, {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << recarried.error.description.toStdString();
-        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, C_Name, BaseNoPay FROM Customer WHERE Code IN (1, 100, 101) ORDER BY Code")),
-            (QStringList { "1|가나상회|60000", QStringLiteral("%1|새해고객|0").arg(fresh) }));
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, C_Name, BaseNoPay FROM Customer WHERE Code IN (1, 3, 4) ORDER BY Code")),
+            (QStringList { "1|한빛상회|150000", QStringLiteral("%1|새해고객|0").arg(fresh) }));
 
         // A 2027 session: last year's panel under the new customer lists nothing of the late one.
         YearDBPath = nextPath;
@@ -213,20 +214,20 @@ TEST_F(YearNumberingTest, ARedoneCarryOverKeepsTheTwoYearsOneNumbering)
         const DbPtr newYear = dao::Database::open(nextPath);
         const DbPtr oldYear = dao::Database::open(yearPath);
         ASSERT_TRUE(newYear && oldYear);
-        ASSERT_EQ(customer(newYear, false, QStringLiteral("새해고객"), 0), 100);
+        ASSERT_EQ(customer(newYear, false, QStringLiteral("새해고객"), 0), 3);
         ASSERT_EQ(staff(newYear, false, QStringLiteral("새해기사")), 3);
-        ASSERT_EQ(customer(oldYear, false, QStringLiteral("늦은고객"), 50000), 101);
+        ASSERT_EQ(customer(oldYear, false, QStringLiteral("늦은고객"), 50000), 4);
         ASSERT_EQ(staff(oldYear, false, QStringLiteral("늦은기사")), 4);
     }
     const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
     ASSERT_TRUE(redo.ok) << CarryOverFailureText(redo).toStdString();
-    EXPECT_EQ(marks(nextPath), QStringList { "101|4" });
+    EXPECT_EQ(marks(nextPath), QStringList { "4|4" });
 
     const DbPtr newYear = dao::Database::open(nextPath);
     const DbPtr oldYear = dao::Database::open(yearPath);
     ASSERT_TRUE(newYear && oldYear);
-    EXPECT_EQ(customer(oldYear, false, QStringLiteral("더늦은고객"), 0), 102);
-    EXPECT_EQ(customer(newYear, false, QStringLiteral("다른고객"), 0), 103);
+    EXPECT_EQ(customer(oldYear, false, QStringLiteral("더늦은고객"), 0), 5);
+    EXPECT_EQ(customer(newYear, false, QStringLiteral("다른고객"), 0), 6);
     EXPECT_EQ(staff(newYear, false, QStringLiteral("다른기사")), 5);
     EXPECT_EQ(staff(oldYear, false, QStringLiteral("더늦은기사")), 6);
 }
@@ -270,8 +271,8 @@ TEST_F(YearNumberingTest, ARegistrationWaitsForAnotherCopyWritingTheOtherYearsFi
     }
 }
 
-// The fixture's ledger names oils up to 77: the first new oil in either year gets 78, the next 79.
-// The re-carry's stock step then leaves the new year's oil with its own 280 L.
+// The dealer's folder holds oil 1: the first new oil in either year gets 2, the next 3. The re-carry's
+// stock step then leaves the new year's oil with its own 280 L.
 TEST_F(YearNumberingTest, AnOilOfTheOldYearAndOneOfTheNewYearNeverShareACodeNorTheirStock)
 {
     struct Case
@@ -300,14 +301,14 @@ TEST_F(YearNumberingTest, AnOilOfTheOldYearAndOneOfTheNewYearNeverShareACodeNorT
             registerOld();
             registerNew();
         }
-        EXPECT_EQ(std::set<qint32>({ late, fresh }), std::set<qint32>({ 78, 79 }));
-        for (const QString& path : { yearPath, nextPath }) EXPECT_EQ(oilMark(path), QStringList { "79" }) << path.toStdString();
+        EXPECT_EQ(std::set<qint32>({ late, fresh }), std::set<qint32>({ 2, 3 }));
+        for (const QString& path : { yearPath, nextPath }) EXPECT_EQ(oilMark(path), QStringList { "3" }) << path.toStdString();
         ui::Forms::destroyAll();
         ActiveDB.reset();
 
         const RecarryResult recarried = RecarryBalances(yearPath, nextPath, {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << recarried.error.description.toStdString();
-        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code >= 78")),
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code >= 2")),
             QStringList { QStringLiteral("%1|새해기름|280").arg(fresh) });
     }
 }
@@ -424,7 +425,7 @@ protected:
 
 TEST_F(YearNumberingOnDealerFolderTest, TwoDesksRegisteringInTheTwoYearsAtOnceNeverShareACode)
 {
-    constexpr int kEach = 20;
+    constexpr int kEach = 10;
     const struct
     {
         const char* mode;

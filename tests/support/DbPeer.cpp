@@ -49,3 +49,10 @@ bool DbPeer::endedHoldingIt()
     m_output += m_process.readAllStandardOutput();
     return m_output.contains("ready\n");
 }
+
+void DbPeer::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(10000);
+    m_output += m_process.readAllStandardOutput();
+}

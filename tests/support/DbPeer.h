@@ -32,6 +32,8 @@ public:
     QString output() const { return QString::fromUtf8(m_output); }
     // Waits for the copy to end; whether it ever held what it was asked to.
     bool endedHoldingIt();
+    // Ends the copy where it stands, as a kill (SIGKILL) does, and waits until it is gone.
+    void kill();
 
 private:
     QProcess m_process;

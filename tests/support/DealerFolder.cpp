@@ -76,50 +76,7 @@ void closeProgram()
     resetSharedState();
 }
 
-// One edit of the line as the entry window writes it: the line as the ledger holds it, the cells
-// typed, then the cell's write.
-void editLine(const QString& year, const QString& code, std::initializer_list<std::pair<int, QString>> cells,
-    LedgerOutcome (*write)(dao::Database&, TradeLine&))
-{
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = year;
-    line.StockLinked = StockLinked;
-    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-    check(row.has_value(), QStringLiteral("sale line %1 unreadable").arg(code));
-    FillLineFromRow(*row, line);
-    for (const auto& [cell, text] : cells) line.cell(cell) = text;
-    const LedgerOutcome out = write(*ActiveDB, line);
-    check(out.done(), QStringLiteral("sale line %1: %2").arg(code, out.message()));
-}
-
-// A sale to customer 1 of oil 1 on the day (MM-DD) of the start-up year, as the entry window enters
-// it: a new line numbered and stored, the oil picked, the litres typed, the collected amount typed.
-void enterSale(const QString& day, const QString& litres, const QString& collected)
-{
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-    check(next.has_value(), QStringLiteral("no next ledger code"));
-    line.cell(TradeLine::CellCode) = QString::number(*next);
-    line.cell(TradeLine::CellDate) = day;
-    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
-    line.cell(TradeLine::CellCustomer) = kCustomer;
-    const LedgerOutcome added
-        = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral));
-    check(added.done(), QStringLiteral("a sale line on %1: %2").arg(day, added.message()));
-    const QString code = line.cell(TradeLine::CellCode);
-    editLine(CurYear, code,
-        { { TradeLine::CellOil, kOil }, { TradeLine::CellPrice, QStringLiteral("1200") },
-            { TradeLine::CellOCode, QStringLiteral("1") } },
-        UpdateRowOil);
-    editLine(CurYear, code, { { TradeLine::CellQuantity, litres } }, UpdateRowQuantity);
-    if (!collected.isEmpty()) editLine(CurYear, code, { { TradeLine::CellCollect, collected } }, UpdateRowCollect);
-}
+void sold(const QString& failure) { check(failure.isEmpty(), QStringLiteral("a sale: ") + failure); }
 
 // The dispenser register, by its keys: F2, the name, the oil kind, OK.
 void registerDispenser(const QString& name, const QString& kind)
@@ -184,7 +141,7 @@ void make(const QString& app)
     registerDispenser(QStringLiteral("1번 주유기"), kOil);
     check(ActiveDB->scalar(QStringLiteral("SELECT count(*) FROM Oiler")).toInt() == 1,
         QStringLiteral("no dispenser"));
-    enterSale(QStringLiteral("11-20"), QStringLiteral("100"), QStringLiteral("20000"));
+    sold(EnterSale(QStringLiteral("11-20"), QStringLiteral("100"), QStringLiteral("20000")));
 
     // The carry-over, from the running program.
     const FileBuildResult carried = CarryOverYear(YearDBPath, YearFilePath(kNextYearStart.year()));
@@ -193,7 +150,7 @@ void make(const QString& app)
 
     // The next year's first day of work, with last year's file beside it.
     startOn(app, kNextYearStart, false);
-    enterSale(QStringLiteral("01-05"), QStringLiteral("50"), QString());
+    sold(EnterSale(QStringLiteral("01-05"), QStringLiteral("50")));
     closeProgram();
 }
 
@@ -240,6 +197,61 @@ bool copyFiles(const QString& from, const QString& to)
 }
 
 } // namespace
+
+QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
+    const std::function<LedgerOutcome(TradeLine&)>& write)
+{
+    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
+    if (!row) return QStringLiteral("sale line %1 unreadable").arg(code);
+    TradeLine line;
+    line.TradeMode = SectionSale;
+    line.CuClass = CuGeneral;
+    line.Year = CurYear;
+    line.StockLinked = StockLinked;
+    FillLineFromRow(*row, line);
+    for (const auto& [cell, text] : cells) line.cell(cell) = text;
+    const LedgerOutcome out = write(line);
+    return out.done() ? QString() : QStringLiteral("line %1: %2").arg(code, out.message());
+}
+
+QString EnterSale(const QString& day, const QString& litres, const QString& collected, QString* code)
+{
+    TradeLine line;
+    line.TradeMode = SectionSale;
+    line.CuClass = CuGeneral;
+    line.Year = CurYear;
+    line.StockLinked = StockLinked;
+    const std::optional<qint32> next = NextTradeCode(*ActiveDB);
+    if (!next) return QStringLiteral("no next ledger code");
+    line.cell(TradeLine::CellCode) = QString::number(*next);
+    line.cell(TradeLine::CellDate) = day;
+    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+    line.cell(TradeLine::CellCustomer) = kCustomer;
+    const LedgerOutcome added
+        = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral));
+    if (!added.done()) return QStringLiteral("a new line on %1: %2").arg(day, added.message());
+    const QString stored = line.cell(TradeLine::CellCode);
+    if (code) *code = stored;
+    QString failure = EditSaleLine(stored,
+        { { TradeLine::CellOil, kOil }, { TradeLine::CellPrice, QStringLiteral("1200") },
+            { TradeLine::CellOCode, QStringLiteral("1") } },
+        [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
+    if (failure.isEmpty())
+        failure = EditSaleLine(stored, { { TradeLine::CellQuantity, litres } },
+            [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
+    if (failure.isEmpty() && !collected.isEmpty())
+        failure = EditSaleLine(stored, { { TradeLine::CellCollect, collected } },
+            [](TradeLine& l) { return UpdateRowCollect(*ActiveDB, l); });
+    return failure;
+}
+
+bool EnsureMade()
+{
+    const Made& m = made();
+    if (m.why.isEmpty()) return true;
+    ADD_FAILURE() << "The dealer's folder could not be made: " << m.why.toStdString();
+    return false;
+}
 
 bool CopyInto(const TempAppFolder& app)
 {

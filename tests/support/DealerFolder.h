@@ -17,10 +17,14 @@
 //   OIL2027.MDB: carried over from it, and a sale to customer 1 on 2027-01-05 of 50 L at 1,200.
 #pragma once
 
+#include "ledger/LedgerBook.h"
 #include "support/TestHarness.h"
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace dealer_folder {
 
@@ -37,5 +41,21 @@ inline const QString kNewYearFile = QStringLiteral("OIL2027.MDB");
 // app's settings folder. False, with the test failed and the reason given, when the folder could not
 // be made or copied.
 bool CopyInto(const TempAppFolder& app);
+
+// Makes the folder when this test program has not made it yet. The making runs the program, which
+// leaves the shared state as before a start: a fixture that sets that state up before it copies the
+// folder calls this first. False, with the test failed and the reason given, when it cannot be made.
+bool EnsureMade();
+
+// A sale to customer 1 of oil 1 at 1,200 on the day ("MM-dd") of the shared connection's year, as
+// the entry window enters it: a new line numbered and stored, the oil picked, the litres typed, then
+// the amount collected when one is given. "" when every step stored, else what went wrong; code, when
+// given, gets the line's code once it is stored.
+QString EnterSale(const QString& day, const QString& litres, const QString& collected = {}, QString* code = nullptr);
+
+// One edit of a sale line of the shared connection as the entry window writes it: the line as the
+// ledger holds it, the cells typed over, then the cell's write. "" when it stored.
+QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
+    const std::function<LedgerOutcome(TradeLine&)>& write);
 
 } // namespace dealer_folder
