@@ -123,30 +123,12 @@ QVariant bound(const QString& date)
 
 } // namespace
 
-std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& filter)
+namespace {
+
+// Each listed counterpart's figures from one year file's lines of its share of the period, summed as
+// they stream by, each part into figures of its own: nothing of the lines is kept.
+bool sumLines(const DbPtr& db, const ReportFilter& filter, const SlotsByCode& places, std::vector<Figures>& figures)
 {
-    AmountSheet sheet;
-    if (!db) return std::nullopt;
-    // A name typed but never searched for chooses nobody.
-    if (filter.codeFilter && !filter.code) return sheet;
-
-    const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
-    QString sql = QString::fromLatin1(kCounterpartSql);
-    QVariantList params { section };
-    if (filter.codeFilter) {
-        sql += QStringLiteral("AND Code = ? ");
-        params << *filter.code;
-    }
-    sql += QStringLiteral("ORDER BY C_Name");
-    RsPtr counterparts = OpenDBOn(sql, db, params);
-    if (!counterparts) return std::nullopt;
-    if (counterparts->recordCount() == 0) return sheet;
-    sheet.found = true;
-
-    SlotsByCode places;
-    for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())
-        places.add(counterparts->value(0).toLongLong());
-
     QString ledgerSql = QString::fromLatin1(kLedgerColumns);
     QVariantList ledgerParams;
     if (filter.codeFilter) {
@@ -158,8 +140,6 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     }
     const DateBounds bounds { filter.first.toStdString(), filter.last.toStdString(), !filter.first.isEmpty(),
         !filter.last.isEmpty() };
-    // A year of lines is summed as it streams by, each part into figures of its own: nothing of it
-    // is kept.
     const bool purchase = filter.mode == 0;
     const int partCount = filter.codeFilter ? 1 : dao::Database::readingParts();
     std::vector<std::vector<Figures>> partFigures(size_t(partCount), std::vector<Figures>(places.size()));
@@ -194,16 +174,66 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     const bool passed = filter.codeFilter
         ? PassDBOn(ledgerSql, db, ledgerParams, [&](const dao::RowView& line) { take(0, line); })
         : PassDBInParts(QStringLiteral("Trade"), ledgerSql, db, ledgerParams, partCount, take);
-    if (!passed) return std::nullopt;
-    std::vector<Figures> figures = std::move(partFigures[0]);
+    if (!passed) return false;
+    figures = std::move(partFigures[0]);
     for (size_t part = 1; part < partFigures.size(); ++part)
         for (size_t i = 0; i < figures.size(); ++i)
             figures[i] += partFigures[part][i];
+    return true;
+}
 
-    // The carried balance starts from today's running balance.
+} // namespace
+
+std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& filter)
+{
+    return ReadAmountList(std::vector<PeriodFile> { { db, filter } }, filter);
+}
+
+std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, const ReportFilter& filter)
+{
+    AmountSheet sheet;
+    if (files.empty()) return std::nullopt;
+    for (const PeriodFile& file : files)
+        if (!file.db) return std::nullopt;
+    // A name typed but never searched for chooses nobody.
+    if (filter.codeFilter && !filter.code) return sheet;
+
+    // Who is listed goes by the running balance as it stands in the latest year read.
+    const DbPtr& latest = files.back().db;
+    const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
+    QString sql = QString::fromLatin1(kCounterpartSql);
+    QVariantList params { section };
+    if (filter.codeFilter) {
+        sql += QStringLiteral("AND Code = ? ");
+        params << *filter.code;
+    }
+    sql += QStringLiteral("ORDER BY C_Name");
+    RsPtr counterparts = OpenDBOn(sql, latest, params);
+    if (!counterparts) return std::nullopt;
+    if (counterparts->recordCount() == 0) return sheet;
+    sheet.found = true;
+
+    SlotsByCode places;
+    for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())
+        places.add(counterparts->value(0).toLongLong());
+
+    // The first day's file gives what was carried into it and its share of the period's lines; each
+    // later file only its share of the lines.
+    std::vector<Figures> carried;
+    if (!sumLines(files.front().db, files.front().filter, places, carried)) return std::nullopt;
+    std::vector<Figures> period = carried;
+    for (size_t i = 1; i < files.size(); ++i) {
+        std::vector<Figures> later;
+        if (!sumLines(files[i].db, files[i].filter, places, later)) return std::nullopt;
+        for (size_t c = 0; c < period.size(); ++c)
+            period[c] += later[c];
+    }
+
+    // The carried balance starts from the first day's file's running balance: its lines from the
+    // first day on come off it.
     RsPtr balances
         = OpenDBOn(QStringLiteral("SELECT Code, TotNoPay FROM Customer WHERE Section = ? AND TotNoPay <> 0"),
-            db, { section });
+            files.front().db, { section });
     if (!balances) return std::nullopt;
     QHash<qint64, qint64> running;
     for (balances->moveFirst(); !balances->eof(); balances->moveNext())
@@ -212,10 +242,12 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     sheet.rows.reserve(counterparts->recordCount());
     for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext()) {
         const qint64 code = counterparts->value(0).toLongLong();
-        const Figures& f = figures[places.find(code) - 1];
+        const size_t place = places.find(code) - 1;
+        const Figures& c = carried[place];
+        const Figures& f = period[place];
         AmountRow row;
         row.code = code;
-        row.prev = running.value(code) + f.paidSince - f.goodsSince;
+        row.prev = running.value(code) + c.paidSince - c.goodsSince;
         row.sale = f.sale;
         row.dc = f.dc;
         row.collect = f.lineCollect + f.periodPaid;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 struct AmountRow
 {
@@ -37,6 +38,10 @@ struct AmountSheet
 // The list in counterpart name order; a counterpart whose figures all cancel out is left out.
 // nullopt after a query failure was shown.
 std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& filter);
+// The same over a period read from several year files, earliest first (ReportFrame::periodFiles):
+// the counterparts and their running balances of the last, the balance carried into the first day
+// from the first, and the period's lines of each from its own share of the period.
+std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, const ReportFilter& filter);
 
 // The work table the print fills and the report file of the same name reads.
 inline const QString AmountWorkTable = QStringLiteral("Amount");

@@ -74,11 +74,13 @@ Query sinceCondition(const ReportFilter& f)
 // is a million lines: they are read in the order they are stored, in parts side by side, and grouped
 // and sorted here, which costs a fraction of having the engine sort them. Read that way the pass
 // also gathers what the carried balances take back, which would otherwise cost a second pass.
-Query periodQuery(const ReportFilter& f, bool inParts)
+// Only the first day's file gathers what the carried balances take back (withSince): a later year's
+// lines come after the carry-over.
+Query periodQuery(const ReportFilter& f, bool inParts, bool withSince)
 {
     const Query list = listCondition(f);
     const Query subtotal = subtotalCondition(f);
-    const Query since = inParts ? sinceCondition(f) : Query { QStringLiteral("0"), {} };
+    const Query since = inParts && withSince ? sinceCondition(f) : Query { QStringLiteral("0"), {} };
     Query q;
     q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
           " " ORVANE_GOODS_UNPAID_SQL ", Section, (");
@@ -96,8 +98,10 @@ Query periodQuery(const ReportFilter& f, bool inParts)
     q.add(") OR (");
     q.add(subtotal);
     if (inParts) {
-        q.add(") OR (");
-        q.add(since);
+        if (withSince) {
+            q.add(") OR (");
+            q.add(since);
+        }
         q.add(")) AND rowid >= ? AND rowid <= ?");
     } else {
         q.add("))");
@@ -234,34 +238,41 @@ struct Layout
 
 shell::TestHook<void()> betweenReads;
 
-std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFilter& filter)
+std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& files, const ReportFilter& filter)
 {
     MutualitySheet sheet;
-    if (!db) return std::nullopt;
+    if (files.empty()) return std::nullopt;
+    for (const PeriodFile& file : files)
+        if (!file.db) return std::nullopt;
 
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
     std::vector<mutualitylist::PassPart> parts(static_cast<size_t>(partCount));
-    // The year's pass reads on connections of its own; what earlier windows' reads left mapped of the
-    // file goes from the program's memory before the year's lines come.
-    std::optional<StraightRead> once;
-    if (inParts) once.emplace(db);
-    // The lines and the carried balances are read from one view of the file: a sale committed at
-    // another desk in between would count in the balances but not in the lines.
-    std::unique_ptr<dao::ReadView> view = HoldDBView(db);
-    if (!view) return std::nullopt;
-    if (!ReadPass(db, inParts, { periodQuery(filter, inParts) }, parts)) return std::nullopt;
-    betweenReads.tell();
     // Read side by side, the carried balances need only the register's; one counterpart's lines,
-    // read through its index, take its carried balance by one lookup.
+    // read through its index, take its carried balance by one lookup. Both come from the first day's
+    // file; every file adds its share of the period's lines, in year order.
     std::optional<QHash<qint64, qint64>> registered;
     qint64 oneCarried = 0;
-    if (inParts) {
-        if (!(registered = RegisterBalances(db))) return std::nullopt;
-    } else {
-        oneCarried = PrevTransferOn(db, QString::number(*filter.code), filter.first);
+    for (const PeriodFile& file : files) {
+        const DbPtr& db = file.db;
+        const bool first = &file == &files.front();
+        // The year's pass reads on connections of its own; what earlier windows' reads left mapped of
+        // the file goes from the program's memory before the year's lines come.
+        std::optional<StraightRead> once;
+        if (inParts) once.emplace(db);
+        // The lines and the carried balances are read from one view of the file: a sale committed at
+        // another desk in between would count in the balances but not in the lines.
+        std::unique_ptr<dao::ReadView> view = HoldDBView(db);
+        if (!view) return std::nullopt;
+        if (!ReadPass(db, inParts, { periodQuery(file.filter, inParts, first) }, parts)) return std::nullopt;
+        if (!first) continue;
+        betweenReads.tell();
+        if (inParts) {
+            if (!(registered = RegisterBalances(db))) return std::nullopt;
+        } else {
+            oneCarried = PrevTransferOn(db, QString::number(*filter.code), filter.first);
+        }
     }
-    view.reset();
 
     // The parts' sums in one table before the lines are sorted: each part's holds a slot for every
     // partner of the year.
@@ -400,7 +411,12 @@ std::optional<MutualitySheet> readMutualityList(const DbPtr& db, const ReportFil
 
 std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter)
 {
-    return ListOrRefusal([&] { return readMutualityList(db, filter); });
+    return ReadMutualityList(std::vector<PeriodFile> { { db, filter } }, filter);
+}
+
+std::optional<MutualitySheet> ReadMutualityList(const std::vector<PeriodFile>& files, const ReportFilter& filter)
+{
+    return ListOrRefusal([&] { return readMutualityList(files, filter); });
 }
 
 void SetMutualityBetweenReadsForTests(std::function<void()> hook)

@@ -50,6 +50,10 @@ struct MutualitySheet
 
 // The ledger in partner code order; nullopt after a failure was shown (a query's, or memory run out).
 std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter);
+// The same over a period read from several year files, earliest first (ReportFrame::periodFiles):
+// each partner's balance carried into the first day from the first, then the lines of every file's
+// share of the period, year after year, the running balance going on across them.
+std::optional<MutualitySheet> ReadMutualityList(const std::vector<PeriodFile>& files, const ReportFilter& filter);
 
 // Called once the ledger's lines are read, before its carried balances are.
 void SetMutualityBetweenReadsForTests(std::function<void()> hook);

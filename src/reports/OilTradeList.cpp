@@ -25,49 +25,59 @@ const char* const kOneWhere
 
 std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilter& filter)
 {
+    return ReadOilTradeList(std::vector<PeriodFile> { { db, filter } }, filter);
+}
+
+std::optional<OilTradeSheet> ReadOilTradeList(const std::vector<PeriodFile>& files, const ReportFilter& filter)
+{
     OilTradeSheet sheet;
-    if (!db) return std::nullopt;
+    if (files.empty()) return std::nullopt;
+    for (const PeriodFile& file : files)
+        if (!file.db) return std::nullopt;
     if (filter.codeFilter && !filter.code) return sheet;
 
     const int section = filter.mode == 0 ? int(SectionPurchase) : int(SectionSale);
-    QString sql = QString::fromLatin1(oiltradelist::kLinesSql);
-    QVariantList params;
-    if (filter.codeFilter) {
-        sql += QString::fromLatin1(kOneWhere);
-        params << *filter.code << section;
-    } else {
-        sql += QString::fromLatin1(kAllWhere);
-        params << section;
-    }
-    if (!filter.first.isEmpty()) {
-        sql += QStringLiteral(" AND DealDate >= ?");
-        params << filter.first;
-    }
-    if (!filter.last.isEmpty()) {
-        sql += QStringLiteral(" AND DealDate <= ?");
-        params << filter.last;
-    }
-    // A group is the oil's code and its name as the line has it.
+    // A group is the oil's code and its name as the line has it, in every year read alike.
     LineGroups groups(0, { 1 });
-    // No index serves the period: the pass goes through the whole file.
-    const StraightRead once(db);
-    const bool passed = PassDBOn(sql, db, params, [&](const dao::RowView& line) {
-        const auto [group, isNew] = groups.find(line);
-        if (isNew) {
-            OilTradeRow row;
-            row.oilCode = line.integer(0);
-            row.name = line.text(1);
-            sheet.rows.push_back(std::move(row));
+    for (const PeriodFile& file : files) {
+        const ReportFilter& share = file.filter;
+        QString sql = QString::fromLatin1(oiltradelist::kLinesSql);
+        QVariantList params;
+        if (filter.codeFilter) {
+            sql += QString::fromLatin1(kOneWhere);
+            params << *filter.code << section;
+        } else {
+            sql += QString::fromLatin1(kAllWhere);
+            params << section;
         }
-        OilTradeRow& row = sheet.rows[group];
-        if (!line.isNull(2)) row.quantity += line.real(2);
-        row.sale += line.whole(3);
-        row.dc += line.whole(4);
-        const qint64 collect = line.whole(5);
-        row.collect += collect;
-        row.unpaid += line.whole(6) - collect;
-    });
-    if (!passed) return std::nullopt;
+        if (!share.first.isEmpty()) {
+            sql += QStringLiteral(" AND DealDate >= ?");
+            params << share.first;
+        }
+        if (!share.last.isEmpty()) {
+            sql += QStringLiteral(" AND DealDate <= ?");
+            params << share.last;
+        }
+        // No index serves the period: the pass goes through the whole file.
+        const StraightRead once(file.db);
+        const bool passed = PassDBOn(sql, file.db, params, [&](const dao::RowView& line) {
+            const auto [group, isNew] = groups.find(line);
+            if (isNew) {
+                OilTradeRow row;
+                row.oilCode = line.integer(0);
+                row.name = line.text(1);
+                sheet.rows.push_back(std::move(row));
+            }
+            OilTradeRow& row = sheet.rows[group];
+            if (!line.isNull(2)) row.quantity += line.real(2);
+            row.sale += line.whole(3);
+            row.dc += line.whole(4);
+            const qint64 collect = line.whole(5);
+            row.collect += collect;
+            row.unpaid += line.whole(6) - collect;
+        });
+        if (!passed) return std::nullopt;
+    }
     std::sort(sheet.rows.begin(), sheet.rows.end(), [](const OilTradeRow& a, const OilTradeRow& b) {
         if (a.oilCode != b.oilCode) return a.oilCode < b.oilCode;
         return FoldedText(a.name) < FoldedText(b.name);

@@ -33,6 +33,9 @@ struct OilTradeSheet
 
 // The oils by code, then name; nullopt after a query failure was shown.
 std::optional<OilTradeSheet> ReadOilTradeList(const DbPtr& db, const ReportFilter& filter);
+// The same over a period read from several year files (ReportFrame::periodFiles): each file's
+// lines of its share of the period, summed into one row per oil.
+std::optional<OilTradeSheet> ReadOilTradeList(const std::vector<PeriodFile>& files, const ReportFilter& filter);
 
 // The work table the print fills and the report file of the same name reads.
 inline const QString OilTradeWorkTable = QStringLiteral("OilTrade");

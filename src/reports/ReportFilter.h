@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 struct ReportFilter
 {
@@ -17,6 +18,14 @@ struct ReportFilter
     // "YYYY-MM-DD" texts; an empty one leaves its side open.
     QString first;
     QString last;
+};
+
+// One year file's share of a period: the file and the filter with the period cut to the days of that
+// file's year, which are the only days whose lines it holds.
+struct PeriodFile
+{
+    DbPtr db;
+    ReportFilter filter;
 };
 
 // Whether the lines of the filter are better read by going through the whole year file, in parts

@@ -6,6 +6,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "customers/frmClientList.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -236,6 +238,53 @@ bool ReportFrame::periodTyped()
     for (ui::MaskEdit* box : { txtInput_1, txtInput_2 })
         if (!box->isHidden()) shown << box;
     return DatesTyped(shown, MsgNotAPeriod);
+}
+
+std::optional<std::vector<PeriodFile>> ReportFrame::periodFiles(const ReportFilter& filter)
+{
+    const std::optional<int> opened = ActiveDB ? YearOfFileName(QFileInfo(ActiveDB->path()).fileName()) : std::nullopt;
+    if (!opened || filter.first.isEmpty() || filter.last.isEmpty()) return std::vector<PeriodFile> { { ActiveDB, filter } };
+    const int first = filter.first.left(4).toInt();
+    const int last = filter.last.left(4).toInt();
+    if (first == *opened && last == *opened) return std::vector<PeriodFile> { { ActiveDB, filter } };
+    std::vector<PeriodFile> files;
+    for (int year = first; year <= last; ++year) {
+        PeriodFile file { ActiveDB, filter };
+        if (year != first) file.filter.first = QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'));
+        if (year != last) file.filter.last = QStringLiteral("%1-12-31").arg(year, 4, 10, QLatin1Char('0'));
+        if (year != *opened) {
+            QString refusal;
+            file.db = OpenNeighbourYear(YearFilePath(year), &refusal);
+            if (!file.db) {
+                // The carried balance of the first day lies in its year's file: without it there is
+                // nothing to start from. A later year without a file has no lines to give.
+                if (refusal.isEmpty() && year != first) continue;
+                ShowError(refusal.isEmpty() ? QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다.") : refusal,
+                    AppTitle);
+                return std::nullopt;
+            }
+        }
+        files.push_back(std::move(file));
+    }
+    if (files.empty()) return std::vector<PeriodFile> { { ActiveDB, filter } };
+    return files;
+}
+
+DbPtr ReportFrame::periodYearConnection(const QString& first, const QString& last)
+{
+    ReportFilter period;
+    period.first = first;
+    period.last = last;
+    const std::optional<std::vector<PeriodFile>> files = periodFiles(period);
+    if (!files) return nullptr;
+    if (files->size() > 1) {
+        ShowError(QStringLiteral("조회 기간이 %1년과 %2년에 걸쳐 있습니다. 이 현황은 한 해의 자료 파일만 읽으므로 "
+                                 "한 해씩 나누어 조회하십시오.")
+                      .arg(files->front().filter.first.left(4), files->back().filter.first.left(4)),
+            AppTitle);
+        return nullptr;
+    }
+    return files->front().db;
 }
 
 QString ReportFrame::firstDay() const

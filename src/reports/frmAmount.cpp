@@ -78,7 +78,10 @@ void frmAmount::RefreshList()
 {
     BusyCursor busy;
     // A search that fails (and says why) leaves the list shown as it was.
-    std::optional<AmountSheet> sheet = ListOrRefusal([this] { return ReadAmountList(ActiveDB, listFilter()); });
+    const ReportFilter filter = listFilter();
+    const std::optional<std::vector<PeriodFile>> files = periodFiles(filter);
+    if (!files) return;
+    std::optional<AmountSheet> sheet = ListOrRefusal([&] { return ReadAmountList(*files, filter); });
     if (!sheet) return;
     clearList();
     m_sheet = {};

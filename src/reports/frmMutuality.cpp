@@ -285,10 +285,14 @@ void frmMutuality::RefreshList()
 {
     BusyCursor busy;
     const ReportFilter filter = listFilter();
+    // A year file the period needs that cannot be read is said, and the list shown stays.
+    if (!periodFiles(filter)) return;
     const auto read = [](const ReportFilter& f) -> std::optional<MutualitySheet> {
         // A code box holding anything but a code chooses nobody.
         if (f.codeFilter && !f.code) return MutualitySheet();
-        return ReadMutualityList(ActiveDB, f);
+        const std::optional<std::vector<PeriodFile>> files = periodFiles(f);
+        if (!files) return std::nullopt;
+        return ReadMutualityList(*files, f);
     };
     // The list shown goes before the next is read: kept, a year's list and the next being built
     // would be in memory at once.

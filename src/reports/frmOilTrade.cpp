@@ -116,7 +116,10 @@ void frmOilTrade::RefreshList()
 {
     BusyCursor busy;
     // A search that fails (and says why) leaves the list shown as it was.
-    std::optional<OilTradeSheet> sheet = ListOrRefusal([this] { return ReadOilTradeList(ActiveDB, listFilter()); });
+    const ReportFilter filter = listFilter();
+    const std::optional<std::vector<PeriodFile>> files = periodFiles(filter);
+    if (!files) return;
+    std::optional<OilTradeSheet> sheet = ListOrRefusal([&] { return ReadOilTradeList(*files, filter); });
     if (!sheet) return;
     clearList();
     m_sheet = std::move(*sheet);

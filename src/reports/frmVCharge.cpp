@@ -431,8 +431,16 @@ void frmVCharge::RefreshList()
 {
     BusyCursor busy;
     const VChargeFilter filter = currentFilter();
-    const auto read = [](const VChargeFilter& f) {
-        return ListOrRefusal([&f] { return ReadVChargeList(ActiveDB, f); });
+    // A period no one year file answers is said, and the list shown stays; without a period the
+    // year worked in is read.
+    const auto yearFile = [](const VChargeFilter& f) {
+        return f.period ? periodYearConnection(f.first, f.last) : ActiveDB;
+    };
+    if (!yearFile(filter)) return;
+    const auto read = [&yearFile](const VChargeFilter& f) -> std::optional<VChargeSheet> {
+        const DbPtr db = yearFile(f);
+        if (!db) return std::nullopt;
+        return ListOrRefusal([&] { return ReadVChargeList(db, f); });
     };
     // The list shown goes before the next is read, and what it held goes back to the system: kept,
     // a year's list and the next being built would be in memory at once.

@@ -204,7 +204,9 @@ void frmVillage::RefreshList()
     filter.last = lastDay();
     filter.district = txtDistrict->text();
     // A search that fails (and says why) leaves the list shown as it was.
-    std::optional<VillageSheet> sheet = ListOrRefusal([&filter] { return ReadVillageList(ActiveDB, filter); });
+    const DbPtr db = periodYearConnection(filter.first, filter.last);
+    if (!db) return;
+    std::optional<VillageSheet> sheet = ListOrRefusal([&] { return ReadVillageList(db, filter); });
     if (!sheet) return;
     clearList();
     m_sheet = std::make_shared<const VillageSheet>(std::move(*sheet));
