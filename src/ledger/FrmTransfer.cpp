@@ -148,6 +148,14 @@ void BalanceRecarryCommand(QWidget*)
             },
             [&progress](int done) {
                 if (progress) progress->setValue(done);
+            },
+            [](const QString& question) {
+                // The operator reads and answers: no wait cursor over the box.
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+                const bool same = ui::showMessage(question, AppTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
+                    == ui::Answer::Yes;
+                QApplication::restoreOverrideCursor();
+                return same;
             });
         if (progress) progress->close();
     }

@@ -41,11 +41,13 @@ struct RecarryResult
 // Every counterpart's final balance (TotNoPay) of the source file becomes its opening balance
 // (BaseNoPay) in the target file, as one change: all of them or none. Counterparts the source does not
 // have keep theirs. Each oil's opening stock becomes the source's final stock in the same change, and
-// the oil's stock moves by as much. Only rows that are one record in both files are joined; the others
-// are listed in clashes and left as they were. `started` is told the number of source rows before the first is written (never
-// when there are none), `advanced` how many are done after each batch.
+// the oil's stock moves by as much. Only rows that are one record in both files are joined; a customer
+// or oil whose names differ and whose answer is not kept yet is put to `askSame` (true: one record),
+// once, and the answer kept in the target file. The others are listed in clashes and left as they
+// were. `started` is told the number of source rows before the first is written (never when there are
+// none), `advanced` how many are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
-    const std::function<void(int done)>& advanced);
+    const std::function<void(int done)>& advanced, const std::function<bool(const QString& question)>& askSame = {});
 
 // The message naming the rows a re-carry left because their code names another record in the other file.
 QString RecarryClashText(const QStringList& clashes);

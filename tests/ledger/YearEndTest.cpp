@@ -876,6 +876,136 @@ TEST_F(EarlierPairTest, TheBalanceCheckNamesABalanceCarriedFromAnotherRecord)
     EXPECT_TRUE(BalanceCheckMessage(check.corrections).contains(QStringLiteral("다른 거래처(늦은상회)")));
 }
 
+// A pair an earlier version made, carried over at the end of 2026 with these balances: 고객0005
+// 1,170,200, 고객0006 -4,000, 고객0007 614,500, 고객0008 300,000, 늦은상회 (9) 90,000, 고객0010
+// 1,200,000; 등유 opened 2026 with 50,000 L, bought 10,000 and sold 19,916 (40,084 L passed), and the
+// 2027 file kept 2026's opening row of 50,000 L, as those versions did. Then late 2026 work (sales to
+// 5, 6, 7, 8 and 9, 1,000 L of 등유), and in 2027 8,129 L bought and a 5,900 sale to 10, whose stored
+// balance drifted to 1,210,900. 2027 calls 5 "고객 0005", 6 "(주)고객0006", 7 and 8 their names with
+// a full-width space and a tab after them, 9 신규유통 (another customer), 10 "고객0010(본점)", 등유
+// "등유(실내)".
+class RenamedPairTest : public YearEndTest
+{
+protected:
+    void SetUp() override
+    {
+        YearEndTest::SetUp();
+        if (HasFatalFailure()) return;
+        exec({ QStringLiteral("DELETE FROM Trade WHERE OCode = 1"), QStringLiteral("UPDATE Oil SET Stock = 40084 WHERE Code = 1"),
+            QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (5, '고객0005', 0, 1170200), "
+                           "(6, '고객0006', 0, -4000), (7, '고객0007', 0, 614500), (8, '고객0008', 0, 300000), "
+                           "(9, '늦은상회', 0, 90000), (10, '고객0010', 0, 1200000)"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) VALUES "
+                           "(20, 2, 9, -1, 1, '등유', 50000, '2026-01-01'), (21, 0, 1, 3, 1, '등유', 10000, '2026-02-01'), "
+                           "(22, 1, 0, 1, 1, '등유', 19916, '2026-03-01')") });
+        ActiveDB.reset();
+        const FileBuildResult carried = CarryOverYear(yearPath, nextPath);
+        ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
+        execOn(nextPath,
+            { QStringLiteral("DROP TABLE CarryOverMark"), QStringLiteral("UPDATE Trade SET Quantity = 50000 WHERE Section = 2 AND OCode = 1"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객 0005' WHERE Code = 5"),
+                QStringLiteral("UPDATE Customer SET C_Name = '(주)고객0006' WHERE Code = 6"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객0007' || char(12288) WHERE Code = 7"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객0008' || char(9) WHERE Code = 8"),
+                QStringLiteral("UPDATE Customer SET C_Name = '신규유통' WHERE Code = 9"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객0010(본점)', TotNoPay = 1210900 WHERE Code = 10"),
+                QStringLiteral("UPDATE Oil SET Name = '등유(실내)', Stock = 48213 WHERE Code = 1"),
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, SaleAll, Collect, DealDate) "
+                               "VALUES (40, 0, 1, 3, 1, '등유', 8129, 0, 0, '2027-01-10'), (41, 1, 0, 10, 2, '경유', 5, 5900, 0, '2027-01-11')") });
+        execOn(yearPath, { QStringLiteral("UPDATE Customer SET TotNoPay = 1270200 WHERE Code = 5"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 246000 WHERE Code = 6"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 850500 WHERE Code = 7"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 310000 WHERE Code = 8"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 95000 WHERE Code = 9"),
+                             QStringLiteral("UPDATE Oil SET Stock = 39084 WHERE Code = 1"),
+                             QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) "
+                                            "VALUES (23, 1, 0, 1, 1, '등유', 1000, '2026-12-31')") });
+        CurYear = QStringLiteral("2027");
+        ASSERT_TRUE(OpenYearDB(nextPath));
+    }
+    std::string openings() { return rowsText(QStringLiteral("SELECT Code, BaseNoPay FROM Customer WHERE Code BETWEEN 5 AND 10 ORDER BY Code")); }
+    std::string kerosene()
+    {
+        return rowsText(QStringLiteral("SELECT o.Stock, t.Quantity FROM Oil AS o JOIN Trade AS t ON t.rowid = "
+                                       "(SELECT min(rowid) FROM Trade WHERE Section = 2 AND OCode = o.Code) WHERE o.Code = 1"));
+    }
+    static QString recarryQuestion() { return QStringLiteral("전년도(2026) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"); }
+    static QString doneText() { return QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."); }
+};
+
+// The re-carry asks once for each customer or oil whose names differ and follows the answer, now and
+// at every later re-carry; names that differ only by blanks at their end are one name. 등유, skipped
+// the first time and given its name back, takes its stock by the older pair's rule.
+TEST_F(RenamedPairTest, TheReCarryAsksOnceWhetherARenamedRecordIsTheSameAndKeepsTheAnswer)
+{
+    EXPECT_EQ(openings(), "5|1170200\n6|-4000\n7|614500\n8|300000\n9|90000\n10|1200000");
+    EXPECT_EQ(kerosene(), "48213|50000");
+    {
+        ScriptedResponder messages;
+        messages.expect(recarryQuestion(), QStringLiteral("Orvane"), ui::Answer::Yes);
+        messages.expect(QStringLiteral("거래처 5번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n2026년 : 고객0005\r\n2027년 : 고객 0005\r\n\r\n"
+                                       "같은 거래처입니까?\r\n\r\n예 : 같은 거래처로 보고 이월합니다.\r\n아니오 : 다른 거래처로 보고 이월하지 않습니다."),
+            QStringLiteral("Orvane"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("거래처 6번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n2026년 : 고객0006\r\n2027년 : (주)고객0006"),
+            ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("2026년 : 늦은상회\r\n2027년 : 신규유통"), ui::Answer::No);
+        messages.expectContains(QStringLiteral("거래처 10번의 이름이"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("석유 1번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n2026년 : 등유\r\n2027년 : 등유(실내)\r\n\r\n같은 석유입니까?"),
+            ui::Answer::No);
+        messages.expect(RecarryClashText({ QStringLiteral("거래처 9 : 2026년 늦은상회 / 2027년 신규유통"),
+                            QStringLiteral("석유 1 : 2026년 등유 / 2027년 등유(실내)") }),
+            QStringLiteral("Orvane"));
+        messages.expect(doneText(), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+    }
+    EXPECT_EQ(openings(), "5|1270200\n6|246000\n7|850500\n8|310000\n9|90000\n10|1200000");
+    EXPECT_EQ(kerosene(), "48213|50000") << "an oil said to be another is left";
+
+    // The oil's name put back; 2026 moved on meanwhile. Nobody is asked again; 9 is still named.
+    execOn(nextPath, { QStringLiteral("UPDATE Oil SET Name = '등유' WHERE Code = 1") });
+    execOn(yearPath, { QStringLiteral("UPDATE Customer SET TotNoPay = 1280200 WHERE Code = 5") });
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ScriptedResponder messages;
+        messages.expect(recarryQuestion(), QStringLiteral("Orvane"), ui::Answer::Yes);
+        messages.expect(RecarryClashText({ QStringLiteral("거래처 9 : 2026년 늦은상회 / 2027년 신규유통") }), QStringLiteral("Orvane"));
+        messages.expect(doneText(), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_EQ(openings(), "5|1280200\n6|246000\n7|850500\n8|310000\n9|90000\n10|1200000");
+        // 2026 ended with 39,084 L; 2027 bought 8,129 since.
+        EXPECT_EQ(kerosene(), "47213|39084");
+    }
+}
+
+// The balance check follows the operator's answer: before it, 10's own last year's record is taken
+// for another customer and the drifted balance left; once 예 was said, it is corrected.
+TEST_F(RenamedPairTest, TheBalanceCheckFollowsTheAnswerOfTheReCarry)
+{
+    const auto check = [this](const char* named) {
+        const BalanceCheckResult result = CheckBalances(ActiveDB);
+        ASSERT_TRUE(result.ok);
+        QString clash;
+        for (const BalanceCorrection& c : result.corrections)
+            if (c.code == 10) clash = c.clash;
+        EXPECT_EQ(clash, QString::fromUtf8(named));
+    };
+    check("고객0010");
+    EXPECT_EQ(balanceOf(10), "1210900");
+    {
+        ScriptedResponder messages;
+        messages.expect(recarryQuestion(), QStringLiteral("Orvane"), ui::Answer::Yes);
+        for (const char* code : { "5", "6", "9", "10" })
+            messages.expectContains(QStringLiteral("거래처 %1번의").arg(QLatin1String(code)), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("석유 1번의"), ui::Answer::Yes);
+        messages.expect(doneText(), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+    }
+    for (int run = 0; run < 2; ++run) {
+        check("");
+        EXPECT_EQ(balanceOf(10), "1205900");
+    }
+}
+
 // A pair this program carried over: a customer renamed in the new year is still the same customer,
 // and a customer registered in either year after it never shares a code with the other file.
 TEST_F(YearEndTest, AfterThisProgramsCarryOverTheRenamedCustomerIsStillTheSame)
