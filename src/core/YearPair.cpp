@@ -246,12 +246,9 @@ QString SameRecordQuestion(const YearClash& clash, int olderYear, int newerYear)
     const QString kind = kindWord(clash.kind);
     return QStringLiteral("%1 %2번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n%3년 : %4\r\n%5년 : %6\r\n\r\n"
                           "같은 %1입니까?\r\n\r\n예 : 같은 %1로 보고 이월합니다.\r\n아니오 : 다른 %1로 보고 이월하지 않습니다.")
-        .arg(kind)
-        .arg(clash.code)
-        .arg(olderYear)
-        .arg(shownName(clash.olderName))
-        .arg(newerYear)
-        .arg(shownName(clash.newerName));
+        // In one pass: a name holding "%5" stays as it is.
+        .arg(kind, QString::number(clash.code), QString::number(olderYear), shownName(clash.olderName),
+            QString::number(newerYear), shownName(clash.newerName));
 }
 
 QString YearClashLine(const YearClash& clash, int olderYear, int newerYear)
