@@ -851,14 +851,26 @@ TEST_F(EarlierPairTest, TheReCarryJoinsOnlyTheSameRecordAndTakesStockFromWhatThe
     ASSERT_EQ(again.outcome, RecarryResult::Done);
     EXPECT_EQ(oils(), (QStringList { "1|6650|5650", "5|280|0" }));
 
-    ScriptedResponder messages;
-    messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
-    messages.expect(QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n"
-                                   "거래처 301 : 2025년 늦은상회 / 2026년 신규유통\r\n석유 5 : 2025년 늦은석유 / 2026년 새석유"),
-        QStringLiteral("Orvane"));
-    messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
+    // From the menu the operator is asked once for each of them; 아니오 leaves them named as before,
+    // and the answer is not asked for again.
     CurYear = QStringLiteral("2026");
-    BalanceRecarryCommand(nullptr);
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first);
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+        if (first) {
+            messages.expectContains(QStringLiteral("2025년 : 늦은상회\r\n2026년 : 신규유통"), ui::Answer::No);
+            messages.expectContains(QStringLiteral("2025년 : 늦은석유\r\n2026년 : 새석유"), ui::Answer::No);
+        }
+        messages.expect(QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n"
+                                       "거래처 301 : 2025년 늦은상회 / 2026년 신규유통\r\n석유 5 : 2025년 늦은석유 / 2026년 새석유"),
+            QStringLiteral("Orvane"));
+        messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_FALSE(messages.pending());
+        EXPECT_EQ(oils(), (QStringList { "1|6650|5650", "5|280|0" }));
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 301")), "0");
+    }
 }
 
 // The balance check after a re-carry that joined 301 by its code alone: 신규유통's opening balance is
