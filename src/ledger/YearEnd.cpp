@@ -99,6 +99,30 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, 
 
 } // namespace
 
+std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year)
+{
+    // A payment is dated by the day it was decided.
+    const auto rs = db.openSnapshot(
+        QStringLiteral("SELECT count(*), min(ifnull(DealDate, DeciDate)) FROM Trade "
+                       "WHERE (CuCode IS NOT NULL AND CuCode <> -1) OR (CuCode IS NULL AND ifnull(DealDate, DeciDate) >= ?)"),
+        { QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')) });
+    if (!rs) return std::nullopt;
+    EnteredLines lines;
+    lines.count = rs->value(0).toInt();
+    lines.firstDay = rs->value(1).toString();
+    return lines;
+}
+
+QString CarryOverLinesText(int nextYear, const EnteredLines& lines)
+{
+    const QString from = lines.firstDay.isEmpty() ? QString() : lines.firstDay + QStringLiteral("부터 ");
+    return QStringLiteral("%1년도 파일에는 이미 %2입력한 거래 %3건이 있습니다. 년도이월작업을 다시 하면 이 거래가 "
+                          "지워지므로 하지 않습니다.")
+        .arg(nextYear)
+        .arg(from)
+        .arg(lines.count);
+}
+
 QString CarryOverQuestion(int year)
 {
     const QString next = QString::number(year + 1);
@@ -142,7 +166,17 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
     // Codes the file being replaced handed out, or invoices made from it name, are never handed out
     // again in the file that takes its name: a redone carry-over follows entries made in the new year.
     const auto handedOut = std::make_shared<CodeMarks>();
-    options.readReplaced = [handedOut](dao::Database& replaced) {
+    // Lines entered into the file meanwhile (at another desk, say, after this one asked) are looked for
+    // again while the build holds it, so nothing entered before the hold is built over.
+    const auto enteredLines = std::make_shared<QString>();
+    const int nextYear = YearOfFileName(QFileInfo(target).fileName()).value_or(0);
+    options.readReplaced = [handedOut, enteredLines, nextYear](dao::Database& replaced) {
+        const std::optional<EnteredLines> lines = LinesEnteredIn(replaced, nextYear);
+        if (!lines) return false;
+        if (lines->count > 0) {
+            *enteredLines = CarryOverLinesText(nextYear, *lines);
+            return false;
+        }
         const std::optional<CodeMarks> codes = HandedOutCodes(replaced);
         if (codes) handedOut->raise(*codes);
         return codes.has_value();
@@ -183,7 +217,9 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
                                "AND t.OCode IN (SELECT Code FROM Oil) GROUP BY t.OCode)"),
                 { int(SectionInitStock) });
     };
-    return BuildFileByRename(source, target, options);
+    FileBuildResult result = BuildFileByRename(source, target, options);
+    if (!result.ok && !enteredLines->isEmpty()) result.engineText = *enteredLines;
+    return result;
 }
 
 QString CarryOverBusyText()
@@ -248,8 +284,9 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     // would wait on each other until one gave up.
     if (!to->attachReadOnly(source, QStringLiteral("recarry_source"))) return failed(to->lastError());
 
-    {
-        const std::optional<QStringList> named = FiguresNotNumbers(*to, QStringLiteral("recarry_source"), &error);
+    // This year's balances move with their opening balances, so they are read as figures too.
+    for (const QString& schema : { QStringLiteral("recarry_source"), QStringLiteral("main") }) {
+        const std::optional<QStringList> named = FiguresNotNumbers(*to, schema, &error);
         if (!named || !named->isEmpty()) {
             to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
             return failed(named ? dao::Error { dao::ErrNumericOverflow, notCarriedText(*named), {} } : error);
@@ -325,7 +362,11 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             if (count == 0) break;
             const qint64 last = batch->value(1).toLongLong();
             ok = ran(*to,
-                QStringLiteral("UPDATE Customer SET BaseNoPay = s.TotNoPay FROM recarry_source.Customer AS s "
+                // The running balance is the opening balance and this year's ledger: it moves by what
+                // the opening balance moves, so no balance of this year is left on the old opening.
+                QStringLiteral("UPDATE Customer SET BaseNoPay = s.TotNoPay, TotNoPay = iif(ifnull(s.TotNoPay, 0) = "
+                               "ifnull(Customer.BaseNoPay, 0), Customer.TotNoPay, ifnull(Customer.TotNoPay, 0) + "
+                               "ifnull(s.TotNoPay, 0) - ifnull(Customer.BaseNoPay, 0)) FROM recarry_source.Customer AS s "
                                "WHERE s.rowid > ? AND s.rowid <= ? AND Customer.Code = s.Code "
                                "AND s.Code NOT IN (SELECT Code FROM temp.RecarryApart WHERE Kind = ?)"),
                 { after, last, int(CodeKind::Customer) });
@@ -356,6 +397,11 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         TellTableWrittenIn(to->path(), table);
     result.outcome = RecarryResult::Done;
     return result;
+}
+
+QString RecarryDoneText(int year)
+{
+    return QStringLiteral("이월이 완료 되었습니다. %1년도 거래처의 최종잔액도 새 기초잔액에 맞추었습니다.").arg(year);
 }
 
 QString RecarryClashText(const QStringList& clashes)
