@@ -101,11 +101,13 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, 
 
 std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year)
 {
-    // A payment is dated by the day it was decided.
+    // A payment is dated by the day it was decided. A customer registered there is no line: its
+    // opening-balance row is the register's, and the carry-over may still be done again over it, as its
+    // question says.
     const auto rs = db.openSnapshot(
-        QStringLiteral("SELECT count(*), min(ifnull(DealDate, DeciDate)) FROM Trade "
-                       "WHERE (CuCode IS NOT NULL AND CuCode <> -1) OR (CuCode IS NULL AND ifnull(DealDate, DeciDate) >= ?)"),
-        { QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')) });
+        QStringLiteral("SELECT count(*), min(ifnull(DealDate, DeciDate)) FROM Trade WHERE Section <> ? AND "
+                       "((CuCode IS NOT NULL AND CuCode <> -1) OR (CuCode IS NULL AND ifnull(DealDate, DeciDate) >= ?))"),
+        { int(SectionInitKum), QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')) });
     if (!rs) return std::nullopt;
     EnteredLines lines;
     lines.count = rs->value(0).toInt();
