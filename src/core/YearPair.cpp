@@ -5,6 +5,10 @@
 namespace yearpair {
 
 const QString kCarryMarkTable = QStringLiteral("CarryOverMark");
+// Beside the mark: the operator's answers on codes whose names differ, and the oils a re-carry
+// carried whole on a pair the mark does not cover.
+const QString kAnswerTable = QStringLiteral("CarryOverAnswer");
+const QString kStockTable = QStringLiteral("CarryOverStock");
 
 struct PairTable
 {
@@ -47,6 +51,30 @@ std::optional<qint64> pairOptionalOf(const QVariant& v)
 
 } // namespace yearpair
 
+std::optional<bool> CarriedMark::answer(CodeKind kind, qint64 code) const
+{
+    const auto found = answers.find({ kind, code });
+    if (found == answers.end()) return std::nullopt;
+    return found->second;
+}
+
+bool CarriedMark::covers(CodeKind kind, qint64 code) const
+{
+    CodeMarks marks = codes;
+    const std::optional<qint64> highest = yearpair::pairCodeOf(marks, kind);
+    return highest && code <= *highest;
+}
+
+QString RecordNameKey(const QString& name)
+{
+    // QString::trimmed takes every character Unicode calls a blank: the tab, the full-width space,
+    // the no-break space as well as the plain space.
+    QString key = name.trimmed();
+    for (QChar& c : key)
+        if (c.unicode() < 128) c = c.toLower();
+    return key;
+}
+
 std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceName)
 {
     using namespace yearpair;
@@ -60,6 +88,24 @@ std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceN
     mark.codes.customer = pairOptionalOf(rs->value(0));
     mark.codes.charge = pairOptionalOf(rs->value(1));
     mark.codes.oil = pairOptionalOf(rs->value(2));
+    if (db.findTable(kAnswerTable)) {
+        for (const PairTable& t : kPairTables) {
+            const auto answers = db.openSnapshot(
+                QStringLiteral("SELECT Code, Same FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? "
+                               "ORDER BY rowid")
+                    .arg(kAnswerTable),
+                { sourceName, QLatin1String(t.table) });
+            if (!answers) return std::nullopt;
+            for (answers->moveFirst(); !answers->eof(); answers->moveNext())
+                mark.answers[{ t.kind, answers->value(0).toLongLong() }] = answers->value(1).toInt() != 0;
+        }
+    }
+    if (db.findTable(kStockTable)) {
+        const auto oils = db.openSnapshot(
+            QStringLiteral("SELECT OilCode FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE").arg(kStockTable), { sourceName });
+        if (!oils) return std::nullopt;
+        for (oils->moveFirst(); !oils->eof(); oils->moveNext()) mark.stockPassed.insert(oils->value(0).toLongLong());
+    }
     return mark;
 }
 
@@ -68,14 +114,50 @@ bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMar
     using namespace yearpair;
     const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const auto value = [](const std::optional<qint64>& code) { return code ? QVariant(*code) : QVariant(); };
+    if (!ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                                      "CustomerCode INTEGER, ChargeCode INTEGER, OilCode INTEGER)")
+                           .arg(kCarryMarkTable)))
+        || !ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kCarryMarkTable)))
+        || !ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, CustomerCode, ChargeCode, OilCode) "
+                                         "VALUES (?, ?, ?, ?)")
+                              .arg(kCarryMarkTable),
+            { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) })))
+        return false;
+    // What was said or carried against another file does not describe this pair.
+    for (const QString& table : { kAnswerTable, kStockTable })
+        if (db.findTable(table)
+            && !ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile <> ? COLLATE NOCASE").arg(table),
+                { sourceName })))
+            return false;
+    return true;
+}
+
+bool RecordSameAnswer(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 code, bool same)
+{
+    using namespace yearpair;
+    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
+    const QString table = QLatin1String(pairTableOf(kind).table);
     return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                        "CustomerCode INTEGER, ChargeCode INTEGER, OilCode INTEGER)")
-                             .arg(kCarryMarkTable)))
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kCarryMarkTable)))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, CustomerCode, ChargeCode, OilCode) "
-                                        "VALUES (?, ?, ?, ?)")
-                             .arg(kCarryMarkTable),
-            { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) }));
+                                        "Kind TEXT(20), Code INTEGER, Same INTEGER)")
+                             .arg(kAnswerTable)))
+        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND Code = ?")
+                             .arg(kAnswerTable),
+            { sourceName, table, code }))
+        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, Code, Same) VALUES (?, ?, ?, ?)").arg(kAnswerTable),
+            { sourceName, table, code, same ? 1 : 0 }));
+}
+
+bool RecordStockPassed(dao::Database& db, const QString& sourceName, qint64 oil)
+{
+    using namespace yearpair;
+    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
+    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                                        "OilCode INTEGER)")
+                             .arg(kStockTable)))
+        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND OilCode = ?").arg(kStockTable),
+            { sourceName, oil }))
+        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, OilCode) VALUES (?, ?)").arg(kStockTable),
+            { sourceName, oil }));
 }
 
 std::optional<CodeMarks> RowCodes(dao::Database& db)
@@ -90,56 +172,44 @@ std::optional<CodeMarks> RowCodes(dao::Database& db)
     return codes;
 }
 
-QString SameRecordCondition(CodeKind kind, const std::optional<CarriedMark>& carried, const QString& older,
-    const QString& newer)
-{
-    using namespace yearpair;
-    const PairTable& t = pairTableOf(kind);
-    const QString name = QLatin1String(t.nameColumn);
-    // Names agree when both are there and read the same but for blanks at either end: two empty names
-    // say nothing about the records.
-    QString same = QStringLiteral("(trim(ifnull(%1.%3, '')) <> '' AND trim(%1.%3) = trim(%2.%3) COLLATE NOCASE)")
-                       .arg(older, newer, name);
-    if (carried) {
-        CodeMarks codes = carried->codes;
-        if (const std::optional<qint64> highest = pairCodeOf(codes, kind))
-            same = QStringLiteral("(%1.Code <= %2 OR %3)").arg(newer).arg(*highest).arg(same);
-    }
-    return same;
-}
-
 bool SameRecord(CodeKind kind, const std::optional<CarriedMark>& carried, qint64 code, const QString& olderName,
     const QString& newerName)
 {
-    if (carried) {
-        CodeMarks codes = carried->codes;
-        const std::optional<qint64> highest = yearpair::pairCodeOf(codes, kind);
-        if (highest && code <= *highest) return true;
-    }
-    // As the database compares text without regard to case (NOCASE: the basic Latin letters only).
-    const auto folded = [](const QString& name) {
-        QString f = name.trimmed();
-        for (QChar& c : f)
-            if (c.unicode() < 128) c = c.toLower();
-        return f;
-    };
-    return !folded(olderName).isEmpty() && folded(olderName) == folded(newerName);
+    if (carried && carried->covers(kind, code)) return true;
+    // Two empty names say nothing about the records.
+    const QString older = RecordNameKey(olderName);
+    if (!older.isEmpty() && older == RecordNameKey(newerName)) return true;
+    if (carried)
+        if (const std::optional<bool> said = carried->answer(kind, code)) return *said;
+    return false;
 }
 
 std::optional<QList<YearClash>> YearClashes(
     dao::Database& db, const QString& olderSchema, const std::optional<CarriedMark>& carried)
 {
     using namespace yearpair;
+    // Every character the name rule takes for a blank, for the engine's trim().
+    static const QString blanks = [] {
+        QString all;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            if (QChar(char16_t(c)).isSpace()) all += QChar(char16_t(c));
+        return all;
+    }();
     QList<YearClash> clashes;
     for (const PairTable& t : kPairTables) {
         const QString table = QLatin1String(t.table);
         const QString balance
             = t.kind == CodeKind::Customer ? QStringLiteral("ifnull(o.TotNoPay, 0)") : QStringLiteral("0");
+        CodeMarks codes = carried ? carried->codes : CodeMarks {};
+        const std::optional<qint64> highest = pairCodeOf(codes, t.kind);
+        // Only rows whose names are not plainly one come to be weighed by the rule, which decides
+        // alone: the engine's comparison is no second rule.
         const auto rs = db.openSnapshot(
             QStringLiteral("SELECT n.Code, o.%1, n.%1, %2 FROM main.\"%3\" AS n JOIN %4.\"%3\" AS o ON o.Code = n.Code "
-                           "WHERE NOT %5 ORDER BY n.Code")
-                .arg(QLatin1String(t.nameColumn), balance, table, olderSchema,
-                    SameRecordCondition(t.kind, carried, QStringLiteral("o"), QStringLiteral("n"))));
+                           "WHERE (o.%1 IS NOT n.%1 OR trim(ifnull(o.%1, ''), ?) = '') AND (? IS NULL OR n.Code > ?) "
+                           "ORDER BY n.Code")
+                .arg(QLatin1String(t.nameColumn), balance, table, olderSchema),
+            { blanks, highest ? QVariant(*highest) : QVariant(), highest ? QVariant(*highest) : QVariant() });
         if (!rs) return std::nullopt;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             YearClash clash;
@@ -148,18 +218,44 @@ std::optional<QList<YearClash>> YearClashes(
             clash.olderName = rs->value(1).toString();
             clash.newerName = rs->value(2).toString();
             clash.olderBalance = rs->value(3).toLongLong();
-            clashes << clash;
+            if (!SameRecord(t.kind, carried, clash.code, clash.olderName, clash.newerName)) clashes << clash;
         }
     }
     return clashes;
 }
 
+namespace yearpair {
+
+QString kindWord(CodeKind kind)
+{
+    return kind == CodeKind::Oil ? QStringLiteral("석유")
+        : kind == CodeKind::Charge ? QStringLiteral("담당/차량")
+                                   : QStringLiteral("거래처");
+}
+
+QString shownName(const QString& name)
+{
+    return name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
+}
+
+} // namespace yearpair
+
+QString SameRecordQuestion(const YearClash& clash, int olderYear, int newerYear)
+{
+    using namespace yearpair;
+    const QString kind = kindWord(clash.kind);
+    return QStringLiteral("%1 %2번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n%3년 : %4\r\n%5년 : %6\r\n\r\n"
+                          "같은 %1입니까?\r\n\r\n예 : 같은 %1로 보고 이월합니다.\r\n아니오 : 다른 %1로 보고 이월하지 않습니다.")
+        // In one pass: a name holding "%5" stays as it is.
+        .arg(kind, QString::number(clash.code), QString::number(olderYear), shownName(clash.olderName),
+            QString::number(newerYear), shownName(clash.newerName));
+}
+
 QString YearClashLine(const YearClash& clash, int olderYear, int newerYear)
 {
-    const QString kind = clash.kind == CodeKind::Oil ? QStringLiteral("석유")
-        : clash.kind == CodeKind::Charge            ? QStringLiteral("담당/차량")
-                                                    : QStringLiteral("거래처");
-    const auto shown = [](const QString& name) { return name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name; };
+    using namespace yearpair;
+    const QString kind = kindWord(clash.kind);
+    const auto shown = shownName;
     return QStringLiteral("%1 %2 : %3년 %4 / %5년 %6")
         .arg(kind)
         .arg(clash.code)

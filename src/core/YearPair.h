@@ -2,42 +2,62 @@
 // and oils are one record. Files made by earlier versions numbered each file alone, so one code may
 // name two different records there; a row of one file is joined to a row of the other only when it is
 // the same record: the newer row came from the older by a carry-over of this program, or the names
-// agree. Anything else is a clash, named to the operator and left as it is.
+// agree, or the operator said they are one. Anything else is a clash, named to the operator and left
+// as it is.
 #pragma once
 
 #include "core/Global.h"
 #include "core/TradeCodes.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <map>
 #include <optional>
 
 // The mark a carry-over (or a re-carry) leaves in the newer file: the file it was made from and the
 // highest code of each kind it took over. Codes at or below it came from that file (codes are never
-// handed out twice); a kind without a code is joined by name alone. Its presence also says that the
-// oils' opening-stock rows hold the stock passed from that file.
+// handed out twice); a kind without a code is joined by name alone. The oils it covers hold in their
+// opening-stock rows the stock passed from that file; so do the oils a re-carry carried whole
+// (stockPassed). Any other oil's opening row is as the pair's maker left it.
 struct CarriedMark
 {
     CodeMarks codes;
+    // What the operator said of codes whose names differ in the two files: one record or not.
+    std::map<std::pair<CodeKind, qint64>, bool> answers;
+    QSet<qint64> stockPassed;
+
+    std::optional<bool> answer(CodeKind kind, qint64 code) const;
+    bool covers(CodeKind kind, qint64 code) const;
+    // The oil's opening-stock row holds the stock passed from that file.
+    bool passedStockOf(qint64 oil) const { return covers(CodeKind::Oil, oil) || stockPassed.contains(oil); }
 };
+
+// The one rule by which two names are the same name: blanks of any script at either end aside, and
+// the case of the basic Latin letters (as the database compares text). An empty result says nothing
+// about the record.
+QString RecordNameKey(const QString& name);
 
 // The mark db (schema "main" or an attached one) holds for a carry from the file named sourceName
 // (its name, without regard to case); nothing when there is none or it cannot be read.
 std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceName);
 
-// Records in db that it was carried from sourceName with those codes, replacing what it held. Runs in
-// the caller's transaction, if any.
+// Records in db that it was carried from sourceName with those codes, replacing the mark it held and
+// forgetting what was recorded for any other file. Runs in the caller's transaction, if any.
 bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMarks& codes);
+
+// Records the operator's answer for one code of that kind (one record or not), in place of any
+// earlier one. Runs in the caller's transaction, if any.
+bool RecordSameAnswer(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 code, bool same);
+
+// Records that the oil's opening-stock row now holds the stock passed from sourceName.
+bool RecordStockPassed(dao::Database& db, const QString& sourceName, qint64 oil);
 
 // The codes of each kind db's rows hold now (Customer, Charge, Oil), for MarkCarriedFrom.
 std::optional<CodeMarks> RowCodes(dao::Database& db);
 
-// An SQL condition that the row `older` (of the older file) and the row `newer` (of the newer file) of
-// that kind, sharing a code, are one record.
-QString SameRecordCondition(CodeKind kind, const std::optional<CarriedMark>& carried, const QString& older,
-    const QString& newer);
-
-// The same rule for one code read out of the two files: older and newer are the names each file gives it.
+// Whether the code names one record in both files: olderName and newerName are the names each file
+// gives it. Carried by this program, the same name (RecordNameKey), or the operator's answer.
 bool SameRecord(CodeKind kind, const std::optional<CarriedMark>& carried, qint64 code, const QString& olderName,
     const QString& newerName);
 
@@ -52,9 +72,13 @@ struct YearClash
 };
 
 // The clashes of every kind between the newer file db (main) and the older file attached to it as
-// `olderSchema`; nothing when they cannot be read.
+// `olderSchema`, by kind and code; nothing when they cannot be read.
 std::optional<QList<YearClash>> YearClashes(
     dao::Database& db, const QString& olderSchema, const std::optional<CarriedMark>& carried);
+
+// The question whether a clash is one record after all, naming what each year calls it; asked once
+// per code, its answer kept by RecordSameAnswer.
+QString SameRecordQuestion(const YearClash& clash, int olderYear, int newerYear);
 
 // One line naming a clash: "거래처 301 : 2025년 늦은상회 / 2026년 신규유통".
 QString YearClashLine(const YearClash& clash, int olderYear, int newerYear);

@@ -110,25 +110,12 @@ void FrmTransfer::done(int result)
     QDialog::done(result);
 }
 
-void YearCarryOverCommand(QWidget*)
-{
-    const int year = CurYear.toInt();
-    if (ui::showMessage(CarryOverQuestion(year), QStringLiteral("이월 작업"), ui::Buttons::YesNo, ui::Icon::Question,
-            ui::Answer::No)
-        != ui::Answer::Yes)
-        return;
-    if (!FrmTransfer::InitCompact()) return;
-    ui::runModal(ui::Forms::get<FrmTransfer>());
-    ui::Forms::unload<FrmTransfer>();
-}
+namespace {
 
-void BalanceRecarryCommand(QWidget*)
+// Last year's final balances and stock become `year`'s opening ones, with its progress and its
+// closing message.
+void recarryInto(int year)
 {
-    const int year = CurYear.toInt();
-    if (ui::showMessage(QStringLiteral("전년도(%1) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?").arg(year - 1), AppTitle,
-            ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
-        != ui::Answer::Yes)
-        return;
     const QString source = YearFilePath(year - 1);
     const QString target = YearFilePath(year);
 
@@ -148,6 +135,14 @@ void BalanceRecarryCommand(QWidget*)
             },
             [&progress](int done) {
                 if (progress) progress->setValue(done);
+            },
+            [](const QString& question) {
+                // The operator reads and answers: no wait cursor over the box.
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+                const bool same = ui::showMessage(question, AppTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No)
+                    == ui::Answer::Yes;
+                QApplication::restoreOverrideCursor();
+                return same;
             });
         if (progress) progress->close();
     }
@@ -163,7 +158,54 @@ void BalanceRecarryCommand(QWidget*)
         return;
     case RecarryResult::Done:
         if (!result.clashes.isEmpty()) ui::showMessage(RecarryClashText(result.clashes), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
-        ui::showMessage(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), AppTitle);
+        ui::showMessage(RecarryDoneText(year), AppTitle);
         return;
     }
+}
+
+// The lines already entered into the next year's file; none when there is no such file or it
+// cannot be read here (the carry-over itself then says why, holding the file).
+EnteredLines linesOfNextYear(int nextYear)
+{
+    QString refusal;
+    const DbPtr next = OpenNeighbourYear(YearFilePath(nextYear), &refusal);
+    if (!next) return {};
+    return LinesEnteredIn(*next, nextYear).value_or(EnteredLines {});
+}
+
+} // namespace
+
+void YearCarryOverCommand(QWidget*)
+{
+    const int year = CurYear.toInt();
+    // A next year already begun is never started over: its lines are said, and the re-carry, which
+    // keeps them, is offered in place of the carry-over.
+    if (const EnteredLines lines = linesOfNextYear(year + 1); lines.count > 0) {
+        if (ui::showMessage(CarryOverLinesText(year + 1, lines) + QStringLiteral("\r\n\r\n")
+                    + QStringLiteral("대신 %1년도의 최종 잔액과 재고를 %2년도의 기초로 다시 이월하시겠습니까?\r\n"
+                                     "(입력한 거래는 그대로 남습니다.)")
+                          .arg(year)
+                          .arg(year + 1),
+                QStringLiteral("이월 작업"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+            == ui::Answer::Yes)
+            recarryInto(year + 1);
+        return;
+    }
+    if (ui::showMessage(CarryOverQuestion(year), QStringLiteral("이월 작업"), ui::Buttons::YesNo, ui::Icon::Question,
+            ui::Answer::No)
+        != ui::Answer::Yes)
+        return;
+    if (!FrmTransfer::InitCompact()) return;
+    ui::runModal(ui::Forms::get<FrmTransfer>());
+    ui::Forms::unload<FrmTransfer>();
+}
+
+void BalanceRecarryCommand(QWidget*)
+{
+    const int year = CurYear.toInt();
+    if (ui::showMessage(QStringLiteral("전년도(%1) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?").arg(year - 1), AppTitle,
+            ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
+        != ui::Answer::Yes)
+        return;
+    recarryInto(year);
 }

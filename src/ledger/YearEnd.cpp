@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -43,20 +44,16 @@ bool movedLitres(dao::Database& db, const QString& schema, QHash<qint64, qint64>
         });
 }
 
-// Each oil of last year's file (attached as recarry_source) that is the same oil here passes its final
-// stock into this year's opening-stock row, and this year's stock moves by what that changes. What
-// this year's stock was built on is read from what the files hold. Where this program carried the pair
-// over, the opening-stock row holds the stock passed then (a re-carry keeps it so). A pair an earlier
-// version made kept last year's opening-stock rows as they were: an opening row still holding last
-// year's opening quantity while last year moved its stock is such a row, and the stock less this
-// year's own movement is what passed.
-bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried)
+// Each oil of last year's file (attached as recarry_source) that is the same oil here (none listed in
+// temp.RecarryApart) passes its final stock into this year's opening-stock row, and this year's stock
+// moves by what that changes. What this year's stock was built on is read from what the files hold.
+// Where this program carried the oil over, or a re-carry carried it whole before, the opening-stock row
+// holds the stock passed then (a re-carry keeps it so). A pair an earlier version made kept last
+// year's opening-stock rows as they were: an opening row still holding last year's opening quantity
+// while last year moved its stock is such a row, and the stock less this year's own movement is what
+// passed. The oils carried whole that the mark did not cover yet are added to `carriedWhole`.
+bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, QList<qint64>& carriedWhole)
 {
-    QHash<qint64, qint64> movedHere, movedThere;
-    if (!carried
-        && (!movedLitres(db, QStringLiteral("main"), movedHere)
-            || !movedLitres(db, QStringLiteral("recarry_source"), movedThere)))
-        return false;
     struct Oil
     {
         qint64 code;
@@ -72,15 +69,21 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried)
                        "(SELECT min(rowid) FROM recarry_source.Trade WHERE Section = ?1 AND OCode = s.Code)) "
                        "FROM Oil AS n JOIN recarry_source.Oil AS s ON s.Code = n.Code "
                        "JOIN Trade AS t ON t.rowid = (SELECT min(rowid) FROM Trade WHERE Section = ?1 AND OCode = n.Code) "
-                       "WHERE %1 ORDER BY n.Code")
-            .arg(SameRecordCondition(CodeKind::Oil, carried, QStringLiteral("s"), QStringLiteral("n"))),
-        { int(SectionInitStock) }, [&oils](const dao::RowView& row) {
+                       "WHERE n.Code NOT IN (SELECT Code FROM temp.RecarryApart WHERE Kind = ?2) ORDER BY n.Code"),
+        { int(SectionInitStock), int(CodeKind::Oil) }, [&oils](const dao::RowView& row) {
             oils.append({ row.integer(0), row.real(1), row.real(2), row.real(3),
                 row.isNull(4) ? std::nullopt : std::optional<double>(row.real(4)) });
         });
     if (!read) return false;
+    const auto passedBefore = [&carried](qint64 oil) { return carried && carried->passedStockOf(oil); };
+    // Both ledgers are read only when some oil's row may be as an earlier version left it.
+    QHash<qint64, qint64> movedHere, movedThere;
+    if (std::any_of(oils.cbegin(), oils.cend(), [&](const Oil& oil) { return !passedBefore(oil.code); })
+        && (!movedLitres(db, QStringLiteral("main"), movedHere)
+            || !movedLitres(db, QStringLiteral("recarry_source"), movedThere)))
+        return false;
     for (const Oil& oil : oils) {
-        const bool keptLastYears = !carried && oil.openedThere && *oil.openedThere == oil.opening
+        const bool keptLastYears = !passedBefore(oil.code) && oil.openedThere && *oil.openedThere == oil.opening
             && movedThere.value(oil.code) != 0;
         const double builtOn = keptLastYears ? oil.stock - double(movedHere.value(oil.code)) : oil.opening;
         if (!ran(db, QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { oil.stock + oil.passed - builtOn, oil.code })
@@ -89,11 +92,38 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried)
                                "(SELECT min(rowid) FROM Trade WHERE Section = ? AND OCode = ?)"),
                 { oil.passed, int(SectionInitStock), oil.code }))
             return false;
+        if (!passedBefore(oil.code)) carriedWhole << oil.code;
     }
     return true;
 }
 
 } // namespace
+
+std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year)
+{
+    // A payment is dated by the day it was decided. A customer registered there is no line: its
+    // opening-balance row is the register's, and the carry-over may still be done again over it, as its
+    // question says.
+    const auto rs = db.openSnapshot(
+        QStringLiteral("SELECT count(*), min(ifnull(DealDate, DeciDate)) FROM Trade WHERE Section <> ? AND "
+                       "((CuCode IS NOT NULL AND CuCode <> -1) OR (CuCode IS NULL AND ifnull(DealDate, DeciDate) >= ?))"),
+        { int(SectionInitKum), QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')) });
+    if (!rs) return std::nullopt;
+    EnteredLines lines;
+    lines.count = rs->value(0).toInt();
+    lines.firstDay = rs->value(1).toString();
+    return lines;
+}
+
+QString CarryOverLinesText(int nextYear, const EnteredLines& lines)
+{
+    const QString from = lines.firstDay.isEmpty() ? QString() : lines.firstDay + QStringLiteral("부터 ");
+    return QStringLiteral("%1년도 파일에는 이미 %2입력한 거래 %3건이 있습니다. 년도이월작업을 다시 하면 이 거래가 "
+                          "지워지므로 하지 않습니다.")
+        .arg(nextYear)
+        .arg(from)
+        .arg(lines.count);
+}
 
 QString CarryOverQuestion(int year)
 {
@@ -138,7 +168,17 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
     // Codes the file being replaced handed out, or invoices made from it name, are never handed out
     // again in the file that takes its name: a redone carry-over follows entries made in the new year.
     const auto handedOut = std::make_shared<CodeMarks>();
-    options.readReplaced = [handedOut](dao::Database& replaced) {
+    // Lines entered into the file meanwhile (at another desk, say, after this one asked) are looked for
+    // again while the build holds it, so nothing entered before the hold is built over.
+    const auto enteredLines = std::make_shared<QString>();
+    const int nextYear = YearOfFileName(QFileInfo(target).fileName()).value_or(0);
+    options.readReplaced = [handedOut, enteredLines, nextYear](dao::Database& replaced) {
+        const std::optional<EnteredLines> lines = LinesEnteredIn(replaced, nextYear);
+        if (!lines) return false;
+        if (lines->count > 0) {
+            *enteredLines = CarryOverLinesText(nextYear, *lines);
+            return false;
+        }
         const std::optional<CodeMarks> codes = HandedOutCodes(replaced);
         if (codes) handedOut->raise(*codes);
         return codes.has_value();
@@ -179,7 +219,9 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
                                "AND t.OCode IN (SELECT Code FROM Oil) GROUP BY t.OCode)"),
                 { int(SectionInitStock) });
     };
-    return BuildFileByRename(source, target, options);
+    FileBuildResult result = BuildFileByRename(source, target, options);
+    if (!result.ok && !enteredLines->isEmpty()) result.engineText = *enteredLines;
+    return result;
 }
 
 QString CarryOverBusyText()
@@ -207,7 +249,7 @@ QString CarryOverFailureText(const FileBuildResult& result)
 }
 
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
-    const std::function<void(int done)>& advanced)
+    const std::function<void(int done)>& advanced, const std::function<bool(const QString& question)>& askSame)
 {
     RecarryResult result;
     if (!QFileInfo::exists(source)) {
@@ -244,17 +286,27 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     // would wait on each other until one gave up.
     if (!to->attachReadOnly(source, QStringLiteral("recarry_source"))) return failed(to->lastError());
 
-    {
-        const std::optional<QStringList> named = FiguresNotNumbers(*to, QStringLiteral("recarry_source"), &error);
+    // This year's balances move with their opening balances, so they are read as figures too.
+    for (const QString& schema : { QStringLiteral("recarry_source"), QStringLiteral("main") }) {
+        const std::optional<QStringList> named = FiguresNotNumbers(*to, schema, &error);
         if (!named || !named->isEmpty()) {
             to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
             return failed(named ? dao::Error { dao::ErrNumericOverflow, notCarriedText(*named), {} } : error);
         }
     }
-    // Which rows of the two files are one record: the carry-over's mark, else the names. A clash is
-    // named and its row left as it is.
+    // Which rows of the two files are one record: the carry-over's mark, the names, else the operator,
+    // asked once for each code of a kind this carries (the staff are only named) and kept by his answer.
+    // Asked before anything is held: a question waits as long as the operator does.
     const QString sourceName = QFileInfo(source).fileName();
     const std::optional<CarriedMark> carried = CarriedFrom(*to, sourceName);
+    struct Answer
+    {
+        CodeKind kind;
+        qint64 code;
+        bool same;
+    };
+    QList<Answer> answers;
+    QList<YearClash> apart;
     {
         const std::optional<QList<YearClash>> clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
         if (!clashes) {
@@ -264,10 +316,31 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         }
         const int olderYear = YearOfFileName(sourceName).value_or(0);
         const int newerYear = YearOfFileName(QFileInfo(target).fileName()).value_or(0);
-        for (const YearClash& clash : *clashes) result.clashes << YearClashLine(clash, olderYear, newerYear);
+        for (const YearClash& clash : *clashes) {
+            const bool carriedKind = clash.kind == CodeKind::Customer || clash.kind == CodeKind::Oil;
+            if (carriedKind && askSame && !(carried && carried->answer(clash.kind, clash.code))) {
+                const bool same = askSame(SameRecordQuestion(clash, olderYear, newerYear));
+                answers.append({ clash.kind, clash.code, same });
+                if (same) continue;
+            }
+            apart << clash;
+            result.clashes << YearClashLine(clash, olderYear, newerYear);
+        }
     }
-    const QString sameCustomer
-        = SameRecordCondition(CodeKind::Customer, carried, QStringLiteral("s"), QStringLiteral("Customer"));
+    const auto kindsApart = [&](dao::Database& db) {
+        if (!ran(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecarryApart (Kind INTEGER, Code INTEGER)"))
+            || !ran(db, QStringLiteral("DELETE FROM temp.RecarryApart")))
+            return false;
+        for (const YearClash& clash : apart)
+            if (!ran(db, QStringLiteral("INSERT INTO temp.RecarryApart (Kind, Code) VALUES (?, ?)"), { int(clash.kind), clash.code }))
+                return false;
+        return true;
+    };
+    if (!kindsApart(*to)) {
+        const dao::Error why = to->lastError();
+        to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
+        return failed(why);
+    }
     if (result.rows > 0 && started) started(result.rows);
     dao::Error failure;
     bool ok = false;
@@ -291,18 +364,28 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             if (count == 0) break;
             const qint64 last = batch->value(1).toLongLong();
             ok = ran(*to,
-                QStringLiteral("UPDATE Customer SET BaseNoPay = s.TotNoPay FROM recarry_source.Customer AS s "
-                               "WHERE s.rowid > ? AND s.rowid <= ? AND Customer.Code = s.Code AND %1")
-                    .arg(sameCustomer),
-                { after, last });
+                // The running balance is the opening balance and this year's ledger: it moves by what
+                // the opening balance moves, so no balance of this year is left on the old opening.
+                QStringLiteral("UPDATE Customer SET BaseNoPay = s.TotNoPay, TotNoPay = iif(ifnull(s.TotNoPay, 0) = "
+                               "ifnull(Customer.BaseNoPay, 0), Customer.TotNoPay, ifnull(Customer.TotNoPay, 0) + "
+                               "ifnull(s.TotNoPay, 0) - ifnull(Customer.BaseNoPay, 0)) FROM recarry_source.Customer AS s "
+                               "WHERE s.rowid > ? AND s.rowid <= ? AND Customer.Code = s.Code "
+                               "AND s.Code NOT IN (SELECT Code FROM temp.RecarryApart WHERE Kind = ?)"),
+                { after, last, int(CodeKind::Customer) });
             if (!ok) break;
             after = last;
             done += count;
             if (advanced) advanced(done);
         }
-        if (ok) ok = recarryStock(*to, carried);
-        // From now on the opening-stock rows hold the stock passed from that file, whoever made the pair.
+        QList<qint64> carriedWhole;
+        if (ok) ok = recarryStock(*to, carried, carriedWhole);
+        // The mark covers what this program carried over; what a re-carry of a pair it did not make
+        // carried whole is listed beside it, and the operator's answers are kept there.
         if (ok) ok = MarkCarriedFrom(*to, sourceName, carried ? carried->codes : CodeMarks {});
+        for (const Answer& answer : answers)
+            if (ok) ok = RecordSameAnswer(*to, sourceName, answer.kind, answer.code, answer.same);
+        for (const qint64 oil : carriedWhole)
+            if (ok) ok = RecordStockPassed(*to, sourceName, oil);
         if (ok) ok = tx.commit();
         if (!ok) failure = to->lastError();
     }
@@ -316,6 +399,11 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         TellTableWrittenIn(to->path(), table);
     result.outcome = RecarryResult::Done;
     return result;
+}
+
+QString RecarryDoneText(int year)
+{
+    return QStringLiteral("이월이 완료 되었습니다. %1년도 거래처의 최종잔액도 새 기초잔액에 맞추었습니다.").arg(year);
 }
 
 QString RecarryClashText(const QStringList& clashes)

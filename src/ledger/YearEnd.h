@@ -9,13 +9,31 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The question before the carry-over of `year` into the year after it.
 QString CarryOverQuestion(int year);
 
+// The lines entered into a next year's file since it was made: how many, and the first day among them.
+struct EnteredLines
+{
+    int count = 0;
+    QString firstDay; // "YYYY-MM-DD"; "" when none of them carries a date
+};
+
+// The lines of `db` (the year file of `year`) that no carry-over put there: every row naming a
+// counterpart (the carry-over leaves none), and rows without one dated in that year or later.
+// nullopt when the file could not be read (its error set).
+std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year);
+
+// What the carry-over says of a next year's file that already holds entered lines: how many and from
+// which day. Such a file is never built over: the re-carry keeps them.
+QString CarryOverLinesText(int nextYear, const EnteredLines& lines);
+
 // The next year's file made from the start-up year's file: the ledger emptied but for the oils'
 // opening-stock rows and rows without a counterpart, each counterpart's final balance made its opening
-// balance, everything else as it stands. A file already there is kept (FileBuildResult::keptAs). One
+// balance, everything else as it stands. A file already there is kept (FileBuildResult::keptAs); one
+// that holds entered lines is not replaced at all (the step Check fails, saying so). One
 // carry-over, backup or restore at a time on the data folder: another one running refuses this one.
 FileBuildResult CarryOverYear(const QString& source, const QString& target);
 
@@ -39,13 +57,20 @@ struct RecarryResult
 };
 
 // Every counterpart's final balance (TotNoPay) of the source file becomes its opening balance
-// (BaseNoPay) in the target file, as one change: all of them or none. Counterparts the source does not
-// have keep theirs. Each oil's opening stock becomes the source's final stock in the same change, and
-// the oil's stock moves by as much. Only rows that are one record in both files are joined; the others
-// are listed in clashes and left as they were. `started` is told the number of source rows before the first is written (never
-// when there are none), `advanced` how many are done after each batch.
+// (BaseNoPay) in the target file, and its running balance (TotNoPay) there moves by as much, as one
+// change: all of them or none. Counterparts the source does not have keep theirs. Each oil's opening
+// stock becomes the source's final stock in the same change, and the oil's stock moves by as much.
+// Only rows that are one record in both files are joined; a customer or oil whose names differ and
+// whose answer is not kept yet is put to `askSame` (true: one record), once, and the answer kept in
+// the target file. The others are listed in clashes and left as they were. `started` is told the
+// number of source rows before the first is written (never when there are none), `advanced` how many
+// are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
-    const std::function<void(int done)>& advanced);
+    const std::function<void(int done)>& advanced, const std::function<bool(const QString& question)>& askSame = {});
+
+// The closing message of a re-carry into `year`'s file: its balances moved with their opening
+// balances, so no balance check is left to do.
+QString RecarryDoneText(int year);
 
 // The message naming the rows a re-carry left because their code names another record in the other file.
 QString RecarryClashText(const QStringList& clashes);

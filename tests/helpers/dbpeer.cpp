@@ -27,9 +27,9 @@
 //                          through the line printer, stopping before the last
 //   reportpdf <pdf> [n]    writes a report's n pages (40) into the PDF (or a file of its own in a
 //                          folder), stopping before the last
-//   enter <file>           enters a sale line for customer 1 as the entry window does and keeps the
-//                          file open; after a line on stdin enters another: "saved <code>" or
-//                          "refused <message>"
+//   enter <file> [n]       enters n sale lines (1) for customer 1 as the entry window does and keeps
+//                          the file open; after a line on stdin enters another: "saved <code>" or
+//                          "refused <message>" for each
 //   carryover <from> <to>  carries <from> over into <to>, stopping with its statements made but not
 //                          committed until a line arrives: "done <kept file>" or "failed <message>"
 //   commit <file> <ms> <sql>...  runs the statements as one transaction, waiting at most ms for the
@@ -90,7 +90,8 @@ QString enterLine(dao::Database& db, const QString& year)
     line.cell(TradeLine::CellCode) = next ? QString::number(*next) : QString();
     line.cell(TradeLine::CellDate) = QStringLiteral("01-05");
     line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
-    line.cell(TradeLine::CellCustomer) = QStringLiteral("가나상회");
+    const QVariant name = db.scalar(QStringLiteral("SELECT C_Name FROM Customer WHERE Code = 1"));
+    line.cell(TradeLine::CellCustomer) = name.isValid() ? name.toString() : QStringLiteral("가나상회");
     const LedgerOutcome out = InsertTradeRow(db, line, {});
     return out.done() ? QStringLiteral("saved ") + line.cell(TradeLine::CellCode)
                       : QStringLiteral("refused ") + out.message();
@@ -322,8 +323,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == QLatin1String("enter")) {
+        // As many lines as asked (one by default) before it says it is ready, one more when told.
         const QString year = QFileInfo(file).completeBaseName().right(4);
-        say(enterLine(*db, year));
+        const int first = args.size() >= 4 ? args.at(3).toInt() : 1;
+        for (int i = 0; i < first; ++i) say(enterLine(*db, year));
         ready();
         waitForLine();
         say(enterLine(*db, year));

@@ -525,7 +525,7 @@ TEST_F(ThisCopysWritesTest, TheRecarryShowsInTheCustomerRegisterWhoseSaveGoesThr
     retypeField(client->txtInput[9], QStringLiteral("배달 전 전화"));
     modifyWithoutAWord(client);
     EXPECT_EQ(rowsText(QStringLiteral("SELECT BNote, BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),
-        "배달 전 전화|77000|60000");
+        "배달 전 전화|77000|136000");
 }
 
 } // namespace

@@ -1,15 +1,22 @@
 // The year-end steps: the carry-over into the next year's file (its rows, a re-run, a replaced file
 // kept, a failure at every step leaving the next year's file as it was and nothing half made), the
-// carry-over window's ways out, and the re-carry of last year's final balances.
+// carry-over window's ways out, the re-carry of last year's final balances, and a next year already
+// begun, on a dealer's folder as the program made it.
 #include "ledger/FrmTransfer.h"
 #include "ledger/YearEnd.h"
 
+#include "app/Startup.h"
+#include "core/DataFolderLock.h"
 #include "core/SchemaUpgrade.h"
+#include "core/YearFiles.h"
 #include "customers/BalanceCheck.h"
 #include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
+#include "ledger/LedgerCellWrites.h"
 #include "ledger/LedgerInvariant.h"
 #include "ledger/LedgerLineChanges.h"
+#include "ledger/LedgerQueries.h"
+#include "ledger/frmTrade.h"
 #include "stock/ChargeStore.h"
 #include "platform/grid/Grid.h"
 #include "stock/frmOilStock.h"
@@ -20,11 +27,17 @@
 #include "ledger/LedgerFixture.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
+#include "support/AppFolderTest.h"
 #include "support/DbPeer.h"
+#include "support/DealerFolder.h"
+#include "support/WindowDriver.h"
 #include "support/TestHarness.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -97,6 +110,38 @@ protected:
         EXPECT_TRUE(InsertTradeRow(*ActiveDB, line, {}).done());
         return line.cell(TradeLine::CellCode);
     }
+    // A sale of 등유 to customer 1 for that amount on 12-20 of the open file's year, as the entry
+    // window makes it: the line, its oil and price, then the amount typed.
+    static void sell(const char* amount)
+    {
+        const QString year = QString::number(YearOfFileName(QFileInfo(ActiveDB->path()).fileName()).value_or(0));
+        const std::optional<qint32> next = NextTradeCode(*ActiveDB);
+        ASSERT_TRUE(next);
+        const QString code = QString::number(*next);
+        TradeLine added = lineFor(SectionSale, code, false);
+        added.Year = year;
+        added.cell(TradeLine::CellDate) = QStringLiteral("12-20");
+        added.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+        added.cell(TradeLine::CellCustomer) = QStringLiteral("가나상회");
+        ASSERT_TRUE(InsertTradeRow(*ActiveDB, added, {}).done());
+        const auto edit = [&](std::initializer_list<std::pair<int, QString>> cells,
+                              LedgerOutcome (*write)(dao::Database&, TradeLine&)) {
+            TradeLine line = lineFor(SectionSale, code, false);
+            line.Year = year;
+            const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
+            if (!row) return QStringLiteral("line %1 unreadable").arg(code);
+            FillLineFromRow(*row, line);
+            for (const auto& [cell, text] : cells) line.cell(cell) = text;
+            const LedgerOutcome out = write(*ActiveDB, line);
+            return out.done() ? QString() : out.message();
+        };
+        ASSERT_EQ(edit({ { TradeLine::CellOil, QStringLiteral("등유") }, { TradeLine::CellOCode, QStringLiteral("1") },
+                           { TradeLine::CellPrice, QStringLiteral("1000") } },
+                      &UpdateRowOil)
+                      .toStdString(),
+            "");
+        ASSERT_EQ(edit({ { TradeLine::CellAmount, QString::fromLatin1(amount) } }, &UpdateRowAmount).toStdString(), "");
+    }
     static qint32 addCustomer(const char* name)
     {
         CustomerInput input;
@@ -157,8 +202,8 @@ TEST_F(YearEndTest, CarriedFileHoldsOpeningStockAndBalancesOnly)
     EXPECT_EQ(folder(), (QStringList { "OIL2026.MDB", "OIL2027.MDB", "OILBasic.MDB", "dbPost.mdb" }));
 }
 
-// The carry-over redone after entries in the new year, as its question invites: no ledger, customer
-// or staff code the replaced file handed out, or an invoice names for it, is handed out again.
+// The carry-over redone after entries in the new year were taken out again: no ledger, customer or
+// staff code the replaced file handed out, or an invoice names for it, is handed out again.
 TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
 {
     struct Case
@@ -207,6 +252,8 @@ TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
             FillLineFromRow(*ReadTradeRow(*ActiveDB, QStringLiteral("14")), line);
             ASSERT_TRUE(DeleteTradeLine(*ActiveDB, line).done());
         }
+        // A year that holds entered lines is never carried over afresh: they are taken out first.
+        execOn(nextPath, { QStringLiteral("DELETE FROM Trade WHERE CuCode IS NOT NULL AND CuCode <> -1") });
         ActiveDB.reset();
 
         const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
@@ -348,16 +395,15 @@ TEST_F(YearEndTest, TheReCarryReadsLastYearAfterAWriterThereWasKilled)
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), before);
 }
 
-// Desk B enters in the new year's file and keeps it open; desk A redoes the carry-over. The redo is
-// refused in the carry-over window's words and changes nothing: B's lines stay in the live file and
-// B goes on entering. Once B has let go of the file, the redo is done.
+// Desk B has the new year's file open, nothing entered in it yet; desk A redoes the carry-over. The
+// redo is refused in the carry-over window's words and changes nothing. Once B has let go of the file,
+// the redo is done.
 TEST_F(YearEndTest, ARedoIsRefusedWhileAnotherCopyHasTheNewYearsFileOpen)
 {
     ActiveDB.reset();
     ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
-    DbPeer deskB({ QStringLiteral("enter"), nextPath }, app.settingsFolder());
+    DbPeer deskB({ QStringLiteral("open"), nextPath }, app.settingsFolder());
     ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
-    ASSERT_TRUE(deskB.output().startsWith(QStringLiteral("saved 13\n"))) << deskB.output().toStdString();
     const QStringList entered = contents(nextPath);
     const QStringList files = folder();
 
@@ -384,12 +430,11 @@ TEST_F(YearEndTest, ARedoIsRefusedWhileAnotherCopyHasTheNewYearsFileOpen)
     EXPECT_EQ(folder(), files) << "nothing kept, nothing half made";
 
     deskB.release();
-    EXPECT_TRUE(deskB.finish().endsWith(QStringLiteral("saved 14\n")));
+    EXPECT_TRUE(deskB.endedHoldingIt());
     ActiveDB.reset();
     const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
     ASSERT_TRUE(redo.ok) << CarryOverFailureText(redo).toStdString();
-    EXPECT_EQ(rowsOf(redo.keptAs, QStringLiteral("SELECT Code FROM Trade WHERE CuCode = 1 ORDER BY Code")),
-        (QStringList { "13", "14" }));
+    EXPECT_TRUE(QFileInfo::exists(redo.keptAs));
 }
 
 // Two desks start the carry-over at once, with and without a next year's file already there: the one
@@ -712,13 +757,13 @@ TEST_F(RecarryTest, LastYearsFinalBalancesBecomeOpeningBalances)
     const RecarryResult result = RecarryBalances(YearFilePath(2025), YearFilePath(2026),
         [&](int rows) { started << rows; }, [&](int done) { advanced << done; });
     ASSERT_EQ(result.outcome, RecarryResult::Done);
-    EXPECT_EQ(customers(), QStringLiteral("1|30000|60000\n2|-500|14950\n3|0|500000\n4|<null>|<null>"));
+    EXPECT_EQ(customers(), QStringLiteral("1|30000|89000\n2|-500|14450\n3|0|500000\n4|<null>|<null>"));
     EXPECT_EQ(started, QList<int> { 3 });
     EXPECT_EQ(advanced.value(advanced.size() - 1), 3);
 
     ScriptedResponder messages;
     messages.expect(QStringLiteral("전년도(2025) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"), QStringLiteral("Orvane"), ui::Answer::Yes);
-    messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
+    messages.expect(RecarryDoneText(CurYear.toInt()), QStringLiteral("Orvane"));
     BalanceRecarryCommand(nullptr);
 }
 
@@ -755,7 +800,7 @@ TEST_F(RecarryTest, MissingFilesAndEmptySource)
         EXPECT_EQ(customers(), before);
         ScriptedResponder messages;
         messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
-        messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."));
+        messages.expect(RecarryDoneText(CurYear.toInt()));
         BalanceRecarryCommand(nullptr);
     }
 }
@@ -773,7 +818,7 @@ TEST_F(RecarryTest, ARegistrationAtAnotherCopyAndTheReCarryBothGoThrough)
         holder.release();
         EXPECT_TRUE(holder.endedHoldingIt());
     }
-    EXPECT_EQ(customers(), QStringLiteral("1|30000|60000\n2|-500|14950\n3|0|500000\n4|<null>|<null>"));
+    EXPECT_EQ(customers(), QStringLiteral("1|30000|89000\n2|-500|14450\n3|0|500000\n4|<null>|<null>"));
 
     DbPeer desk({ QStringLiteral("register"), yearPath, QStringLiteral("40"), QStringLiteral("등록") }, app.settingsFolder());
     ASSERT_TRUE(desk.waitReady()) << desk.errors().toStdString();
@@ -851,14 +896,26 @@ TEST_F(EarlierPairTest, TheReCarryJoinsOnlyTheSameRecordAndTakesStockFromWhatThe
     ASSERT_EQ(again.outcome, RecarryResult::Done);
     EXPECT_EQ(oils(), (QStringList { "1|6650|5650", "5|280|0" }));
 
-    ScriptedResponder messages;
-    messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
-    messages.expect(QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n"
-                                   "거래처 301 : 2025년 늦은상회 / 2026년 신규유통\r\n석유 5 : 2025년 늦은석유 / 2026년 새석유"),
-        QStringLiteral("Orvane"));
-    messages.expect(QStringLiteral("이월이 완료 되었습니다. 신규고객 관리의 [잔액재정리]를 해 주세요."), QStringLiteral("Orvane"));
+    // From the menu the operator is asked once for each of them; 아니오 leaves them named as before,
+    // and the answer is not asked for again.
     CurYear = QStringLiteral("2026");
-    BalanceRecarryCommand(nullptr);
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first);
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+        if (first) {
+            messages.expectContains(QStringLiteral("2025년 : 늦은상회\r\n2026년 : 신규유통"), ui::Answer::No);
+            messages.expectContains(QStringLiteral("2025년 : 늦은석유\r\n2026년 : 새석유"), ui::Answer::No);
+        }
+        messages.expect(QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n"
+                                       "거래처 301 : 2025년 늦은상회 / 2026년 신규유통\r\n석유 5 : 2025년 늦은석유 / 2026년 새석유"),
+            QStringLiteral("Orvane"));
+        messages.expect(RecarryDoneText(2026), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_FALSE(messages.pending());
+        EXPECT_EQ(oils(), (QStringList { "1|6650|5650", "5|280|0" }));
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 301")), "0");
+    }
 }
 
 // The balance check after a re-carry that joined 301 by its code alone: 신규유통's opening balance is
@@ -876,6 +933,136 @@ TEST_F(EarlierPairTest, TheBalanceCheckNamesABalanceCarriedFromAnotherRecord)
     EXPECT_TRUE(BalanceCheckMessage(check.corrections).contains(QStringLiteral("다른 거래처(늦은상회)")));
 }
 
+// A pair an earlier version made, carried over at the end of 2026 with these balances: 고객0005
+// 1,170,200, 고객0006 -4,000, 고객0007 614,500, 고객0008 300,000, 늦은상회 (9) 90,000, 고객0010
+// 1,200,000; 등유 opened 2026 with 50,000 L, bought 10,000 and sold 19,916 (40,084 L passed), and the
+// 2027 file kept 2026's opening row of 50,000 L, as those versions did. Then late 2026 work (sales to
+// 5, 6, 7, 8 and 9, 1,000 L of 등유), and in 2027 8,129 L bought and a 5,900 sale to 10, whose stored
+// balance drifted to 1,210,900. 2027 calls 5 "고객 0005", 6 "(주)고객0006", 7 and 8 their names with
+// a full-width space and a tab after them, 9 신규유통 (another customer), 10 "고객0010(본점)", 등유
+// "등유(실내)".
+class RenamedPairTest : public YearEndTest
+{
+protected:
+    void SetUp() override
+    {
+        YearEndTest::SetUp();
+        if (HasFatalFailure()) return;
+        exec({ QStringLiteral("DELETE FROM Trade WHERE OCode = 1"), QStringLiteral("UPDATE Oil SET Stock = 40084 WHERE Code = 1"),
+            QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (5, '고객0005', 0, 1170200), "
+                           "(6, '고객0006', 0, -4000), (7, '고객0007', 0, 614500), (8, '고객0008', 0, 300000), "
+                           "(9, '늦은상회', 0, 90000), (10, '고객0010', 0, 1200000)"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) VALUES "
+                           "(20, 2, 9, -1, 1, '등유', 50000, '2026-01-01'), (21, 0, 1, 3, 1, '등유', 10000, '2026-02-01'), "
+                           "(22, 1, 0, 1, 1, '등유', 19916, '2026-03-01')") });
+        ActiveDB.reset();
+        const FileBuildResult carried = CarryOverYear(yearPath, nextPath);
+        ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
+        execOn(nextPath,
+            { QStringLiteral("DROP TABLE CarryOverMark"), QStringLiteral("UPDATE Trade SET Quantity = 50000 WHERE Section = 2 AND OCode = 1"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객 0005' WHERE Code = 5"),
+                QStringLiteral("UPDATE Customer SET C_Name = '(주)고객0006' WHERE Code = 6"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객0007' || char(12288) WHERE Code = 7"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객0008' || char(9) WHERE Code = 8"),
+                QStringLiteral("UPDATE Customer SET C_Name = '신규유통' WHERE Code = 9"),
+                QStringLiteral("UPDATE Customer SET C_Name = '고객0010(본점)', TotNoPay = 1210900 WHERE Code = 10"),
+                QStringLiteral("UPDATE Oil SET Name = '등유(실내)', Stock = 48213 WHERE Code = 1"),
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, SaleAll, Collect, DealDate) "
+                               "VALUES (40, 0, 1, 3, 1, '등유', 8129, 0, 0, '2027-01-10'), (41, 1, 0, 10, 2, '경유', 5, 5900, 0, '2027-01-11')") });
+        execOn(yearPath, { QStringLiteral("UPDATE Customer SET TotNoPay = 1270200 WHERE Code = 5"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 246000 WHERE Code = 6"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 850500 WHERE Code = 7"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 310000 WHERE Code = 8"),
+                             QStringLiteral("UPDATE Customer SET TotNoPay = 95000 WHERE Code = 9"),
+                             QStringLiteral("UPDATE Oil SET Stock = 39084 WHERE Code = 1"),
+                             QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) "
+                                            "VALUES (23, 1, 0, 1, 1, '등유', 1000, '2026-12-31')") });
+        CurYear = QStringLiteral("2027");
+        ASSERT_TRUE(OpenYearDB(nextPath));
+    }
+    std::string openings() { return rowsText(QStringLiteral("SELECT Code, BaseNoPay FROM Customer WHERE Code BETWEEN 5 AND 10 ORDER BY Code")); }
+    std::string kerosene()
+    {
+        return rowsText(QStringLiteral("SELECT o.Stock, t.Quantity FROM Oil AS o JOIN Trade AS t ON t.rowid = "
+                                       "(SELECT min(rowid) FROM Trade WHERE Section = 2 AND OCode = o.Code) WHERE o.Code = 1"));
+    }
+    static QString recarryQuestion() { return QStringLiteral("전년도(2026) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"); }
+    static QString doneText() { return RecarryDoneText(2027); }
+};
+
+// The re-carry asks once for each customer or oil whose names differ and follows the answer, now and
+// at every later re-carry; names that differ only by blanks at their end are one name. 등유, skipped
+// the first time and given its name back, takes its stock by the older pair's rule.
+TEST_F(RenamedPairTest, TheReCarryAsksOnceWhetherARenamedRecordIsTheSameAndKeepsTheAnswer)
+{
+    EXPECT_EQ(openings(), "5|1170200\n6|-4000\n7|614500\n8|300000\n9|90000\n10|1200000");
+    EXPECT_EQ(kerosene(), "48213|50000");
+    {
+        ScriptedResponder messages;
+        messages.expect(recarryQuestion(), QStringLiteral("Orvane"), ui::Answer::Yes);
+        messages.expect(QStringLiteral("거래처 5번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n2026년 : 고객0005\r\n2027년 : 고객 0005\r\n\r\n"
+                                       "같은 거래처입니까?\r\n\r\n예 : 같은 거래처로 보고 이월합니다.\r\n아니오 : 다른 거래처로 보고 이월하지 않습니다."),
+            QStringLiteral("Orvane"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("거래처 6번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n2026년 : 고객0006\r\n2027년 : (주)고객0006"),
+            ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("2026년 : 늦은상회\r\n2027년 : 신규유통"), ui::Answer::No);
+        messages.expectContains(QStringLiteral("거래처 10번의 이름이"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("석유 1번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n2026년 : 등유\r\n2027년 : 등유(실내)\r\n\r\n같은 석유입니까?"),
+            ui::Answer::No);
+        messages.expect(RecarryClashText({ QStringLiteral("거래처 9 : 2026년 늦은상회 / 2027년 신규유통"),
+                            QStringLiteral("석유 1 : 2026년 등유 / 2027년 등유(실내)") }),
+            QStringLiteral("Orvane"));
+        messages.expect(doneText(), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+    }
+    EXPECT_EQ(openings(), "5|1270200\n6|246000\n7|850500\n8|310000\n9|90000\n10|1200000");
+    EXPECT_EQ(kerosene(), "48213|50000") << "an oil said to be another is left";
+
+    // The oil's name put back; 2026 moved on meanwhile. Nobody is asked again; 9 is still named.
+    execOn(nextPath, { QStringLiteral("UPDATE Oil SET Name = '등유' WHERE Code = 1") });
+    execOn(yearPath, { QStringLiteral("UPDATE Customer SET TotNoPay = 1280200 WHERE Code = 5") });
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ScriptedResponder messages;
+        messages.expect(recarryQuestion(), QStringLiteral("Orvane"), ui::Answer::Yes);
+        messages.expect(RecarryClashText({ QStringLiteral("거래처 9 : 2026년 늦은상회 / 2027년 신규유통") }), QStringLiteral("Orvane"));
+        messages.expect(doneText(), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_EQ(openings(), "5|1280200\n6|246000\n7|850500\n8|310000\n9|90000\n10|1200000");
+        // 2026 ended with 39,084 L; 2027 bought 8,129 since.
+        EXPECT_EQ(kerosene(), "47213|39084");
+    }
+}
+
+// The balance check follows the operator's answer: before it, 10's own last year's record is taken
+// for another customer and the drifted balance left; once 예 was said, it is corrected.
+TEST_F(RenamedPairTest, TheBalanceCheckFollowsTheAnswerOfTheReCarry)
+{
+    const auto check = [this](const char* named) {
+        const BalanceCheckResult result = CheckBalances(ActiveDB);
+        ASSERT_TRUE(result.ok);
+        QString clash;
+        for (const BalanceCorrection& c : result.corrections)
+            if (c.code == 10) clash = c.clash;
+        EXPECT_EQ(clash, QString::fromUtf8(named));
+    };
+    check("고객0010");
+    EXPECT_EQ(balanceOf(10), "1210900");
+    {
+        ScriptedResponder messages;
+        messages.expect(recarryQuestion(), QStringLiteral("Orvane"), ui::Answer::Yes);
+        for (const char* code : { "5", "6", "9", "10" })
+            messages.expectContains(QStringLiteral("거래처 %1번의").arg(QLatin1String(code)), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("석유 1번의"), ui::Answer::Yes);
+        messages.expect(doneText(), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+    }
+    for (int run = 0; run < 2; ++run) {
+        check("");
+        EXPECT_EQ(balanceOf(10), "1205900");
+    }
+}
+
 // A pair this program carried over: a customer renamed in the new year is still the same customer,
 // and a customer registered in either year after it never shares a code with the other file.
 TEST_F(YearEndTest, AfterThisProgramsCarryOverTheRenamedCustomerIsStillTheSame)
@@ -888,6 +1075,46 @@ TEST_F(YearEndTest, AfterThisProgramsCarryOverTheRenamedCustomerIsStillTheSame)
     ASSERT_EQ(result.outcome, RecarryResult::Done);
     EXPECT_EQ(result.clashes, QStringList {});
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")), QStringList { "61000" });
+}
+
+// A sale entered late in the old year, with the year list on it, after January's work in the new
+// one: the re-carry leaves the new year's running balances by the balance rule, and says so naming
+// that year; the balance check says which year it checked.
+TEST_F(YearEndTest, AReCarryAfterALateSaleLeavesTheNewYearsBalancesByTheRule)
+{
+    ActiveDB.reset();
+    ASSERT_TRUE(CarryOverYear(yearPath, YearFilePath(2027)).ok);
+    // Customer 1's running balance less what the balance rule makes of its file.
+    const auto drift = [](const QString& path) {
+        return rowsOf(path, QStringLiteral("SELECT ifnull(TotNoPay, 0) - ifnull(BaseNoPay, 0) - ifnull((SELECT "
+                                           "Sum(iif(Section < 2, ifnull(SaleAll, 0) - ifnull(Collect, 0), 0)) - "
+                                           "Sum(iif(Section = 5, ifnull(Collect, 0) + ifnull(DC, 0), 0)) FROM Trade "
+                                           "WHERE CuCode = 1), 0) FROM Customer WHERE Code = 1"))
+            .value(0);
+    };
+    ASSERT_TRUE(OpenYearDB(nextPath));
+    sell("30000");
+    const QString januaryDrift = drift(nextPath);
+    ASSERT_TRUE(OpenYearDB(yearPath));
+    sell("150000");
+
+    // The program started in the new year; the year list still stands on the old one.
+    CurYear = QStringLiteral("2027");
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("전년도(2026) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"), QStringLiteral("Orvane"), ui::Answer::Yes);
+        messages.expect(QStringLiteral("이월이 완료 되었습니다. 2027년도 거래처의 최종잔액도 새 기초잔액에 맞추었습니다."), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_FALSE(messages.pending());
+    }
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")),
+        rowsOf(yearPath, QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")));
+    EXPECT_EQ(drift(nextPath), januaryDrift) << "the new year's balance follows its new opening balance";
+
+    // A second re-carry with nothing new moves nothing.
+    const QStringList balances = rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer ORDER BY Code"));
+    ASSERT_EQ(RecarryBalances(yearPath, nextPath, {}, {}).outcome, RecarryResult::Done);
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer ORDER BY Code")), balances);
 }
 
 
@@ -925,6 +1152,264 @@ TEST_F(RecarryTest, ALastYearFileThatCannotBeReadIsNamed)
         BalanceRecarryCommand(nullptr);
         EXPECT_EQ(customers(), before);
     }
+}
+
+// A next year that has begun, on a dealer's folder as the program made it: another desk, a process of
+// its own, enters January lines in the new year's file while this desk, still in December, is asked
+// to redo the year-end. The year that has begun is never started over; the re-carry keeps its lines
+// and leaves its balances by the balance rule, whichever year the year list stands on.
+
+
+QString lineOutcome(const LedgerOutcome& out) { return out.done() ? QString() : out.message(); }
+
+// A sale to 한빛상회 of 10 L of 실내등유 at 1,200 on today's day in the shared connection's year, as the
+// entry window enters it: the line, its oil and price, its quantity.
+QString sellLate(const QString& year)
+{
+    const auto edit = [&year](const QString& code, std::initializer_list<std::pair<int, QString>> cells,
+                          LedgerOutcome (*write)(dao::Database&, TradeLine&)) {
+        const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
+        if (!row) return QStringLiteral("line %1 unreadable").arg(code);
+        TradeLine line;
+        line.TradeMode = SectionSale;
+        line.CuClass = CuGeneral;
+        line.Year = year;
+        line.StockLinked = StockLinked;
+        FillLineFromRow(*row, line);
+        for (const auto& [cell, text] : cells) line.cell(cell) = text;
+        return lineOutcome(write(*ActiveDB, line));
+    };
+    TradeLine line;
+    line.TradeMode = SectionSale;
+    line.CuClass = CuGeneral;
+    line.Year = year;
+    line.StockLinked = StockLinked;
+    const std::optional<qint32> next = NextTradeCode(*ActiveDB);
+    if (!next) return QStringLiteral("no next code");
+    const QString code = QString::number(*next);
+    line.cell(TradeLine::CellCode) = code;
+    line.cell(TradeLine::CellDate) = shell::today().toString(QStringLiteral("MM-dd"));
+    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
+    line.cell(TradeLine::CellCustomer) = QStringLiteral("한빛상회");
+    const QString added
+        = lineOutcome(InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral)));
+    if (!added.isEmpty()) return added;
+    const QString oil = edit(code,
+        { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1200") },
+            { TradeLine::CellOCode, QStringLiteral("1") } },
+        &UpdateRowOil);
+    if (!oil.isEmpty()) return oil;
+    return edit(code, { { TradeLine::CellQuantity, QStringLiteral("10") } }, &UpdateRowQuantity);
+}
+
+class BegunYearTest : public AppFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        resetSharedState();
+        AppPath = m_app.path();
+        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        ReleaseDataFolder();
+        resetSharedState();
+        AppFolderTest::TearDown();
+    }
+
+    // The program started on that day, up to the log-in.
+    void startProgram(const QDate& day)
+    {
+        shell::setToday(day);
+        ScriptedResponder noBox;
+        try {
+            StartUp(m_app.path());
+        } catch (const ui::ProgramTerminated&) {
+            FAIL() << "the program ended at its start";
+        }
+    }
+
+    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
+    QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
+    QString newYear() const { return rdb(dealer_folder::kNewYearFile); }
+    QStringList folder() const { return QDir(m_app.dbFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // Every line of the new year's file that names a customer.
+    QStringList januaryLines() const
+    {
+        return rowsOf(newYear(), QStringLiteral("SELECT Code, DealDate FROM Trade WHERE CuCode = 1 ORDER BY Code"));
+    }
+    // 한빛상회's opening and running balance in the new year, and what the balance rule makes of them.
+    QStringList newYearBalance() const
+    {
+        return rowsOf(newYear(),
+            QStringLiteral("SELECT BaseNoPay, TotNoPay, ifnull(BaseNoPay, 0) + ifnull((SELECT Sum(iif(Section < 2, "
+                           "ifnull(SaleAll, 0) - ifnull(Collect, 0), 0)) - Sum(iif(Section = 5, ifnull(Collect, 0) + "
+                           "ifnull(DC, 0), 0)) FROM Trade WHERE CuCode = 1), 0) FROM Customer WHERE Code = 1"));
+    }
+    QString oldYearFinal() const
+    {
+        return rowsOf(oldYear(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")).value(0);
+    }
+
+    TerminateCatcher m_ending;
+};
+
+// The begun-year question and what each answer leaves.
+QString begunQuestion(int lines)
+{
+    return CarryOverLinesText(2027, { lines, QStringLiteral("2027-01-05") })
+        + QStringLiteral("\r\n\r\n대신 2026년도의 최종 잔액과 재고를 2027년도의 기초로 다시 이월하시겠습니까?\r\n"
+                         "(입력한 거래는 그대로 남습니다.)");
+}
+
+// Desk B works in January while desk A, started in December, sells late and then runs the year-end
+// again, as its own question asks after late work. It is told how many lines 2027 holds and from which
+// day; 아니오 leaves everything; 예 re-carries December's balances and stock into 2027 with desk B
+// still in the file, and every January line stays, in the live file, with no file set aside.
+TEST_F(BegunYearTest, TheCarryOverOntoABegunYearSaysSoAndOffersTheReCarryWhichKeepsItsLines)
+{
+    startProgram(QDate(2026, 12, 28));
+    ASSERT_EQ(CurYear, QStringLiteral("2026"));
+    DbPeer deskB({ QStringLiteral("enter"), newYear(), QStringLiteral("4") }, m_app.settingsFolder());
+    ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
+    ASSERT_EQ(januaryLines().size(), 5) << deskB.output().toStdString();
+    {
+        ScriptedResponder noBox;
+        ASSERT_EQ(sellLate(QStringLiteral("2026")).toStdString(), "");
+    }
+    const QStringList files = folder();
+    const QStringList lines = januaryLines();
+    const QStringList balance = newYearBalance();
+
+    const struct
+    {
+        const char* what;
+        ui::Answer answer;
+    } answers[] = { { "아니오", ui::Answer::No }, { "예", ui::Answer::Yes } };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        ScriptedResponder messages;
+        messages.expect(begunQuestion(5), QStringLiteral("이월 작업"), a.answer);
+        if (a.answer == ui::Answer::Yes) messages.expect(RecarryDoneText(2027), QStringLiteral("Orvane"));
+        YearCarryOverCommand(nullptr);
+        EXPECT_FALSE(messages.pending());
+        EXPECT_EQ(januaryLines(), lines);
+        EXPECT_EQ(folder(), files) << "nothing set aside, nothing half made";
+        ASSERT_TRUE(ActiveDB && ActiveDB->isOpen());
+        EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(oldYear()));
+    }
+    // December's late sale reached the new year's opening balance, and its running balance moved with it.
+    const QStringList after = newYearBalance();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after, balance);
+    EXPECT_EQ(after.value(0).section(u'|', 0, 0), oldYearFinal());
+    EXPECT_EQ(after.value(0).section(u'|', 1, 1), after.value(0).section(u'|', 2, 2)) << "running balance by the rule";
+
+    // 실내등유 opens 2027 with what December left.
+    EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT Quantity FROM Trade WHERE Section = 2 AND OCode = 1")),
+        rowsOf(oldYear(), QStringLiteral("SELECT Stock FROM Oil WHERE Code = 1")));
+
+    deskB.release();
+    const QString output = deskB.finish();
+    EXPECT_TRUE(output.section(u'\n', -2, -2).startsWith(QStringLiteral("saved "))) << output.toStdString();
+    EXPECT_EQ(januaryLines().size(), 6);
+}
+
+// Lines that come while the carry-over window is up (desk B enters and closes after the question)
+// are found when it starts: the new year's file is not built over, and its lines stay.
+TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
+{
+    startProgram(QDate(2026, 12, 28));
+    // The one January sale taken out again by the ledger, so the new year holds no lines when asked.
+    const QStringList fixtureLine = januaryLines();
+    ASSERT_EQ(fixtureLine.size(), 1);
+    {
+        DbPtr next = dao::Database::open(newYear());
+        ASSERT_TRUE(next);
+        const QString code = fixtureLine.value(0).section(u'|', 0, 0);
+        const std::optional<TradeRow> row = ReadTradeRow(*next, code);
+        ASSERT_TRUE(row);
+        TradeLine line;
+        line.TradeMode = SectionSale;
+        line.CuClass = CuGeneral;
+        line.Year = QStringLiteral("2027");
+        line.StockLinked = StockLinked;
+        FillLineFromRow(*row, line);
+        ASSERT_TRUE(DeleteTradeLine(*next, line).done());
+    }
+    ASSERT_EQ(januaryLines(), QStringList {});
+
+    ScriptedResponder messages;
+    messages.expectContains(QStringLiteral("년도의 기초자료로 이월하시겠습니까?"), ui::Answer::Yes);
+    QString refusal;
+    QStringList entered;
+    ModalScript script([&](QDialog* dialog) {
+        auto* w = qobject_cast<FrmTransfer*>(dialog);
+        ASSERT_NE(w, nullptr);
+        DbPeer deskB({ QStringLiteral("enter"), newYear() }, m_app.settingsFolder());
+        ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
+        deskB.release();
+        ASSERT_FALSE(deskB.finish().isEmpty());
+        entered = januaryLines();
+        messages.expectContains(QStringLiteral("단계 : 확인"));
+        w->btnStart->click();
+        refusal = messages.shown().value(1);
+        EXPECT_EQ(w->spnprogress->value(), 0);
+        w->btnExit->click();
+    });
+    YearCarryOverCommand(nullptr);
+    EXPECT_FALSE(messages.pending());
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("오류 내용 : ") + CarryOverLinesText(2027, { 2, QStringLiteral("2027-01-05") })))
+        << refusal.toStdString();
+    EXPECT_EQ(entered.size(), 2);
+    EXPECT_EQ(januaryLines(), entered);
+    EXPECT_EQ(folder().filter(QStringLiteral(".bak")), QStringList {});
+}
+
+// The program started in January, the year list moved back to December for a late sale: the re-carry
+// sets the new year's opening balance and leaves its running balance by the rule, so the check of the
+// new year finds nothing left to correct, and says which year it checked.
+TEST_F(BegunYearTest, AReCarryAfterALateSaleLeavesTheNewYearByTheBalanceRule)
+{
+    startProgram(QDate(2027, 1, 6));
+    ASSERT_EQ(CurYear, QStringLiteral("2027"));
+    frmTrade* w = ui::Forms::get<frmTrade>();
+    w->InitForm(1);
+    drive::showActive(w);
+    w->CmbYY->setFocus();
+    QApplication::processEvents();
+    drive::press(Qt::Key_Up);
+    drive::press(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(w->CmbYY->currentText(), QStringLiteral("2026"));
+    ASSERT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(oldYear()));
+    {
+        ScriptedResponder noBox;
+        ASSERT_EQ(sellLate(QStringLiteral("2026")).toStdString(), "");
+    }
+    {
+        ScriptedResponder messages;
+        messages.expect(QStringLiteral("전년도(2026) 최종 잔액을 올해 기초로 다시 이월하시겠습니까?"), QStringLiteral("Orvane"),
+            ui::Answer::Yes);
+        messages.expect(RecarryDoneText(2027), QStringLiteral("Orvane"));
+        BalanceRecarryCommand(nullptr);
+        EXPECT_FALSE(messages.pending());
+    }
+    const QString row = newYearBalance().value(0);
+    EXPECT_EQ(row.section(u'|', 0, 0), oldYearFinal());
+    EXPECT_EQ(row.section(u'|', 1, 1), row.section(u'|', 2, 2)) << "running balance by the rule";
+
+    const DbPtr newer = dao::Database::open(newYear());
+    ASSERT_TRUE(newer);
+    ScriptedResponder noBox;
+    const BalanceCheckResult check = CheckBalances(newer);
+    ASSERT_TRUE(check.ok);
+    EXPECT_EQ(BalanceCheckMessage(check.corrections, newer->path()),
+        QStringLiteral("2027년도 자료를 점검했습니다.\r\n\r\n모든 자료가 정상입니다."));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/WindowHelpers.h"
 #include "links/CallerQueue.h"
 #include "links/FrmSeeIDStanbyList.h"
+#include "ledger/FrmTransfer.h"
 #include "ledger/LedgerFixture.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/BigBlocks.h"
@@ -735,6 +736,52 @@ TEST_F(frmTradeTest, PreviousYearPanelListsOnlyTheSameCustomerAndNamesAFileItCan
     ASSERT_TRUE(QDir().mkpath(previous));
     EXPECT_EQ(panel(&rows), QStringLiteral("OIL2025.MDB 파일을 읽을 수 없습니다. 파일이 아니라 폴더입니다."));
     EXPECT_EQ(rows, 0);
+    ui::Forms::destroyAll();
+}
+
+// The panel and the re-carry take one customer for one: a name with a full-width space after it is
+// the same name to both, and a renamed customer the operator said was the same at the re-carry is
+// listed, one he said was another is named.
+TEST_F(frmTradeTest, PreviousYearPanelFollowsTheReCarrysDecision)
+{
+    const QString previous = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES (5, 0, '새고객', 0, 0)") });
+    execOn(previous,
+        { QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES (1, 0, '가나상회' || char(12288), 0), "
+                         "(4, 0, '잔액 없음', 0), (5, 0, '옛고객', 0)"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, SaleUnit, SaleAll, "
+                           "Collect, DealDate, Reserve) VALUES (1, 1, 0, 1, 1, '등유', 10, 1000, 10000, 0, '2025-05-03', 0), "
+                           "(2, 1, 0, 4, 1, '등유', 10, 1000, 10000, 0, '2025-05-04', 0), "
+                           "(3, 1, 0, 5, 1, '등유', 10, 1000, 10000, 0, '2025-05-05', 0)") });
+    CurYear = QStringLiteral("2026");
+    {
+        ScriptedResponder messages;
+        messages.expectContains(QStringLiteral("다시 이월하시겠습니까?"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("2025년 : 잔액 없음\r\n2026년 : 잔액없음"), ui::Answer::Yes);
+        messages.expectContains(QStringLiteral("2025년 : 옛고객\r\n2026년 : 새고객"), ui::Answer::No);
+        messages.expectContains(QStringLiteral("거래처 5 : 2025년 옛고객 / 2026년 새고객"));
+        messages.expectContains(QStringLiteral("이월이 완료 되었습니다."));
+        BalanceRecarryCommand(nullptr);
+    }
+    const struct
+    {
+        const char* code;
+        const char* note;
+    } cases[] = {
+        { "1", "" },
+        { "4", "" },
+        { "5", "전년도의 5번은 다른 거래처(옛고객)입니다." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ui::Forms::destroyAll();
+        frmTrade* w = opened(1);
+        drive::showActive(w);
+        w->chkLastYear->click();
+        w->LoadTradeList(QString::fromLatin1(c.code), true);
+        EXPECT_EQ(w->lblLastYearNote->text(), QString::fromUtf8(c.note));
+        EXPECT_EQ(w->grdLastYear->maxRows(), *c.note ? 0 : 1);
+    }
     ui::Forms::destroyAll();
 }
 
