@@ -30,6 +30,10 @@ struct VatSplit
 // Floor division and its remainder (0 <= r < d) for d > 0, also for a negative n.
 void FloorDiv(qint64 n, qint64 d, qint64& q, qint64& r);
 
+// The tax put on top of an amount: a tenth, rounded to the nearest won with an exact half going to the
+// even neighbour. Every paper that adds the tax to an amount states this one figure for it.
+qint64 VatOnTop(qint64 amount);
+
 // Supply, tax and total of a summed amount, in whole numbers only (no binary fractions): tax included
 // takes supply = 10/11 of the amount rounded to the nearest won, tax on top a tenth rounded with
 // halves to even. Nothing when the amount or a result leaves the 32-bit range.
