@@ -265,7 +265,7 @@ std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
 
 QString CandidateAmountSql(const QString& prefix)
 {
-    return QStringLiteral("(ifnull(%1Trade.SaleUnit, 0) - ifnull(%1Trade.DC, 0))").arg(prefix);
+    return QStringLiteral("ifnull(%1Trade.SaleAll, 0)").arg(prefix);
 }
 
 QString CandidateItemText(const TaxCandidate& candidate, TaxGrouping grouping)

@@ -57,14 +57,14 @@ struct TaxCandidate
     QVariant cuComp; // as the ledger rows hold it (may be Null)
     qint32 oCode = 0;
     QVariant cost; // the unit price at two decimals (Null when the rows have none)
-    qint64 amount = 0; // Σ (SaleUnit - DC): what the buyer was charged
+    qint64 amount = 0; // Σ SaleAll: what the buyer was charged, as the balance counts it
     QString oilName; // of the group's first row
     double quantity = 0;
     int rows = 0;
 };
 
-// What a candidate sums over its rows, as an expression on table `prefix`Trade: the supply value the
-// buyer was charged, the gross amount less the line's discount, as the statement of the sale states it.
+// What a candidate sums over its rows, as an expression on table `prefix`Trade: the amount the buyer
+// was charged, the line's net amount as its balance and its statement count it (a Null counting 0).
 QString CandidateAmountSql(const QString& prefix = {});
 
 // The item text of the grid and the invoice: the first oil's name, and "외 n건" for the further rows
