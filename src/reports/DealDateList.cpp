@@ -91,7 +91,7 @@ struct Line
     bool costIsNull;
     double cost;
     double quantity;
-    qint64 gross, dc, collect, unpaid;
+    qint64 saleUnit, dc, collect, unpaid; // saleUnit: the gross amount as the balance counts it
 };
 
 // One part of the pass, read on a thread of its own.
@@ -216,7 +216,7 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             const qint64 litres = text::roundHalfEven(line.quantity);
             row.quantity = double(litres);
             sums.quantityTotal += litres;
-            row.sale = line.gross;
+            row.sale = line.saleUnit;
             row.dc = line.dc;
             row.collect = line.collect;
             row.nonPay = line.unpaid;
