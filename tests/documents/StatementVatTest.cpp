@@ -136,9 +136,10 @@ TEST(StatementVat, TheRowsOfAStatementAddUpToItsTotals)
             }
         }
     }
-    // The cases found: 2,972 + 325 + 195 under 3,493, and 400,000,044 under 400,000,045.
+    // The cases found: 2,972 + 325 + 195 under 3,492 (34,925's VAT, its half going to the even won),
+    // and 400,000,044 under 400,000,045.
     const QList<StatementSplit> three = StatementRowsSplit({ 29725, 3250, 1950 }, StatementVat::Separate);
-    EXPECT_EQ(2973, three[0].vat);
+    EXPECT_EQ(2972, three[0].vat);
     EXPECT_EQ(325, three[1].vat);
     EXPECT_EQ(195, three[2].vat);
     const QList<StatementSplit> two = StatementRowsSplit({ 2000000225, 2000000225 }, StatementVat::Separate);

@@ -75,6 +75,7 @@ TEST_F(LineFiguresTest, ALineCountsInEveryColumnAndOnTheTaxInvoiceWhatItCountsIn
             before = row.balance;
             break;
         case MutualityKind::Payment:
+            EXPECT_EQ(before - row.dc - row.collect, row.balance) << "ledger payment of " << row.date.toStdString();
             before = row.balance;
             break;
         case MutualityKind::Subtotal:
@@ -88,9 +89,10 @@ TEST_F(LineFiguresTest, ALineCountsInEveryColumnAndOnTheTaxInvoiceWhatItCountsIn
 
     const std::optional<DealDateSheet> byDate = ReadDealDateList(ActiveDB, filter);
     ASSERT_TRUE(byDate);
-    for (const DealDateRow& row : byDate->rows)
-        if (!row.payment)
-            EXPECT_EQ(row.sale - row.dc - row.collect, row.nonPay) << "by-date row of " << row.date.toStdString();
+    for (const DealDateRow& row : byDate->rows) {
+        if (row.payment) continue;
+        EXPECT_EQ(row.sale - row.dc - row.collect, row.nonPay) << "by-date row of " << row.date.toStdString();
+    }
     EXPECT_EQ(byDate->saleTotal, kSales) << "by date";
 
     // The Null sale is the last one: its row shows what it counts.
