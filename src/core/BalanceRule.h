@@ -8,3 +8,10 @@
 #define ORVANE_GOODS_UNPAID_SQL "(ifnull(SaleAll, 0) - ifnull(Collect, 0))"
 // What a payment (Section 5) takes off its counterpart's balance.
 #define ORVANE_PAYMENT_SETTLED_SQL "(ifnull(Collect, 0) + ifnull(DC, 0))"
+
+// A goods line counts the same in every column, list, statement and tax invoice as in its balance:
+// its amount is what the balance counts (a Null, as in files of earlier versions, counting 0, whatever
+// its gross amount holds), and the gross amount shown beside its discount is that amount with the
+// discount added back, so gross - D/C - collected is what the line left unpaid.
+#define ORVANE_GOODS_AMOUNT_SQL "ifnull(SaleAll, 0)"
+#define ORVANE_GOODS_GROSS_SQL "(ifnull(SaleAll, 0) + ifnull(DC, 0))"

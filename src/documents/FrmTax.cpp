@@ -375,6 +375,7 @@ void FrmTax::LoadCandidates()
     qint64 supply = 0, tax = 0, total = 0;
     const auto finish = [&] {
         ShowTotals(QStringLiteral("거래 건수 : "), m_candidateCount, supply, tax, total);
+        SyncChkAll();
     };
     if (!IsDateText(start) || !IsDateText(last)) {
         finish();
@@ -444,6 +445,7 @@ void FrmTax::LoadRegister()
     if (!rs) {
         grdList->setMaxRows(0);
         ShowTotals(QStringLiteral("발행된 건수 : "), 0, 0, 0, 0);
+        SyncChkAll();
         ShowError(m_register ? m_register->lastError()
                              : dao::Error { dao::ErrObjectNotSet,
                                    QStringLiteral("Object variable or With block variable not set"), {} });
@@ -480,6 +482,7 @@ void FrmTax::LoadRegister()
         m_registerCount = row;
     }
     ShowTotals(QStringLiteral("발행된 건수 : "), m_registerCount, supply, tax, total);
+    SyncChkAll();
 }
 
 void FrmTax::ReloadCurrent()
@@ -696,12 +699,12 @@ void FrmTax::btnPrint_Click()
 
 void FrmTax::SyncChkAll()
 {
-    if (!ChkAll->isChecked()) return;
     const int count = currentTab() == 0 ? m_candidateCount : m_registerCount;
     bool all = count > 0;
     for (int row = 1; row <= count && all; ++row)
         all = isTicked(row);
-    if (!all) ChkAll->setChecked(false);
+    // Set without a click: the rows already are as it says.
+    ChkAll->setChecked(all);
 }
 
 // Each invoice of the first tab is recorded before its page is drawn, so a page never shows a serial

@@ -120,7 +120,7 @@ private:
     void ShowHint(QObject* watched);
     bool PrintTaxInvoices();
     std::optional<TaxInvoiceSheet> RecordAndReadRow(int row, bool firstTab);
-    // 전체선택 stays ticked only while it tells the truth: every listed row ticked.
+    // 전체선택 tells the truth: ticked exactly while the list has rows and every one is ticked.
     void SyncChkAll();
 
     std::unique_ptr<TaxRegister> m_register;

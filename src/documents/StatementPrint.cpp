@@ -30,15 +30,6 @@ qint64 roundHalfAway(qint64 num, qint64 den)
     return q;
 }
 
-qint64 roundHalfEven(qint64 num, qint64 den)
-{
-    const qint64 q = num / den;
-    const qint64 r = num % den;
-    const qint64 twice = 2 * std::llabs(r);
-    if (twice > den || (twice == den && q % 2 != 0)) return q + (num < 0 ? -1 : 1);
-    return q;
-}
-
 // An amount, quantity or price as the stationery shows it: 0, and a fraction that rounds to it, as
 // "0".
 QString amount(double value)
@@ -350,7 +341,7 @@ StatementSplit StatementRowSplit(qint64 a, StatementVat mode)
         return { supply, a - supply, a };
     }
     case StatementVat::Separate: {
-        const qint64 vat = roundHalfEven(a, 10);
+        const qint64 vat = VatOnTop(a);
         return { a, vat, a + vat };
     }
     }
@@ -409,8 +400,11 @@ StatementSplit StatementTotalsSplit(qint64 t, StatementVat mode)
         return { t, 0, t };
     case StatementVat::Included:
         return { roundHalfAway(t * 10, 11), roundHalfAway(t, 11), t };
-    case StatementVat::Separate:
-        return { t, roundHalfAway(t, 10), roundHalfAway(t * 11, 10) };
+    case StatementVat::Separate: {
+        // The tax invoice of the same lines states this VAT: one amount has one VAT on both papers.
+        const qint64 vat = VatOnTop(t);
+        return { t, vat, t + vat };
+    }
     }
     return {};
 }

@@ -25,8 +25,9 @@ struct StatementSplit
 // An item row of amount a: included a x 10/11 to the nearest won and the rest as VAT; separate the VAT
 // a/10 with halves to the even neighbour.
 StatementSplit StatementRowSplit(qint64 amount, StatementVat mode);
-// The totals block of a customer's lines summing to T: each figure the exact decimal (T/1.1,
-// T - T/1.1, T x 0.1, T x 1.1) rounded as the amount format rounds it, halves away from zero.
+// The totals block of a customer's lines summing to T: included, T/1.1 and T - T/1.1 rounded as the
+// amount format rounds them; separate, the VAT the tax invoice puts on T (a tenth, halves to even)
+// and T plus that VAT.
 StatementSplit StatementTotalsSplit(qint64 sum, StatementVat mode);
 // The item rows of a customer's lines of these amounts, in this order, as the statement prints them:
 // their VATs add up to the totals block's VAT (and so do their supply amounts), each row's VAT its

@@ -223,6 +223,14 @@ void FloorDiv(qint64 n, qint64 d, qint64& q, qint64& r)
     }
 }
 
+qint64 VatOnTop(qint64 amount)
+{
+    qint64 q, r;
+    FloorDiv(amount, 10, q, r);
+    if (r > 5 || (r == 5 && (q & 1) != 0)) ++q;
+    return q;
+}
+
 std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
 {
     if (!fits32(amount)) return std::nullopt;
@@ -244,9 +252,7 @@ std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
         return s;
     }
     case VatMode::OnTop: {
-        qint64 q, r;
-        FloorDiv(amount, 10, q, r);
-        if (r > 5 || (r == 5 && (q & 1) != 0)) ++q;
+        const qint64 q = VatOnTop(amount);
         if (!fits32(amount + q)) return std::nullopt;
         s.supply = qint32(amount);
         s.tax = qint32(q);
@@ -259,7 +265,7 @@ std::optional<VatSplit> SplitVat(qint64 amount, VatMode mode)
 
 QString CandidateAmountSql(const QString& prefix)
 {
-    return QStringLiteral("(ifnull(%1Trade.SaleUnit, 0) - ifnull(%1Trade.DC, 0))").arg(prefix);
+    return QStringLiteral("ifnull(%1Trade.SaleAll, 0)").arg(prefix);
 }
 
 QString CandidateItemText(const TaxCandidate& candidate, TaxGrouping grouping)

@@ -30,6 +30,10 @@ struct VatSplit
 // Floor division and its remainder (0 <= r < d) for d > 0, also for a negative n.
 void FloorDiv(qint64 n, qint64 d, qint64& q, qint64& r);
 
+// The tax put on top of an amount: a tenth, rounded to the nearest won with an exact half going to the
+// even neighbour. Every paper that adds the tax to an amount states this one figure for it.
+qint64 VatOnTop(qint64 amount);
+
 // Supply, tax and total of a summed amount, in whole numbers only (no binary fractions): tax included
 // takes supply = 10/11 of the amount rounded to the nearest won, tax on top a tenth rounded with
 // halves to even. Nothing when the amount or a result leaves the 32-bit range.
@@ -53,14 +57,14 @@ struct TaxCandidate
     QVariant cuComp; // as the ledger rows hold it (may be Null)
     qint32 oCode = 0;
     QVariant cost; // the unit price at two decimals (Null when the rows have none)
-    qint64 amount = 0; // Σ (SaleUnit - DC): what the buyer was charged
+    qint64 amount = 0; // Σ SaleAll: what the buyer was charged, as the balance counts it
     QString oilName; // of the group's first row
     double quantity = 0;
     int rows = 0;
 };
 
-// What a candidate sums over its rows, as an expression on table `prefix`Trade: the supply value the
-// buyer was charged, the gross amount less the line's discount, as the statement of the sale states it.
+// What a candidate sums over its rows, as an expression on table `prefix`Trade: the amount the buyer
+// was charged, the line's net amount as its balance and its statement count it (a Null counting 0).
 QString CandidateAmountSql(const QString& prefix = {});
 
 // The item text of the grid and the invoice: the first oil's name, and "외 n건" for the further rows

@@ -102,7 +102,7 @@ void frmTradeView::InitForm(const QString& strCusCode, quint8 byMode, quint8 byG
     const bool purchase = byMode == 0;
     const QVariantList params { strCusCode.trimmed().toLongLong(), purchase ? int(SectionPurchase) : int(SectionSale),
         purchase ? int(CuSupplier) : int(byGubun) };
-    RsPtr rs = OpenDB(QStringLiteral("SELECT DealDate, CuComp, OilName, Quantity, SaleUnit, DC, SaleAll, Collect, "
+    RsPtr rs = OpenDB(QStringLiteral("SELECT DealDate, CuComp, OilName, Quantity, " ORVANE_GOODS_GROSS_SQL ", DC, " ORVANE_GOODS_AMOUNT_SQL ", Collect, "
                                      "" ORVANE_GOODS_UNPAID_SQL ", Code")
             + kKind + QStringLiteral(" ORDER BY Code"),
         true, params);
@@ -114,7 +114,7 @@ void frmTradeView::InitForm(const QString& strCusCode, quint8 byMode, quint8 byG
         grdList->setMaxRows(1);
     }
 
-    RsPtr totals = OpenDB(QStringLiteral("SELECT sum(Quantity), sum(SaleUnit), sum(DC), sum(SaleAll), sum(Collect), "
+    RsPtr totals = OpenDB(QStringLiteral("SELECT sum(Quantity), sum(" ORVANE_GOODS_GROSS_SQL "), sum(DC), sum(" ORVANE_GOODS_AMOUNT_SQL "), sum(Collect), "
                                          "sum(" ORVANE_GOODS_UNPAID_SQL ")")
             + kKind,
         true, params);

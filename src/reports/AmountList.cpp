@@ -27,7 +27,7 @@ const char* const kCounterpartSql
 // bounds they fall is worked out here, so the rows are read once for the carried balance and the
 // period alike, with nothing for the database to work out per row.
 const char* const kLedgerColumns
-    = "SELECT CuCode, Section, CuSection, Reserve, " ORVANE_GOODS_UNPAID_SQL ", SaleUnit, Collect, DC,"
+    = "SELECT CuCode, Section, CuSection, Reserve, " ORVANE_GOODS_UNPAID_SQL ", " ORVANE_GOODS_GROSS_SQL ", Collect, DC,"
       " DealDate, DeciDate FROM Trade ";
 // Without a chosen counterpart most of the year passes: read straight through, in parts side by side.
 const char* const kLedgerAllWhere = "NOT INDEXED WHERE CuCode IS NOT NULL AND Section IN (0, 1, 5)"
@@ -251,7 +251,8 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
         row.sale = f.sale;
         row.dc = f.dc;
         row.collect = f.lineCollect + f.periodPaid;
-        // The figures as the lines hold them; the balance by the rule the register's balance follows.
+        // The balance by the rule the register's balance follows; the figures beside it count each
+        // line as that rule does, so carried + sales - D/C - collected is that balance.
         row.balance = row.prev + f.owed;
         if (row.balance == 0) continue;
         const QVariant name = counterparts->value(1);

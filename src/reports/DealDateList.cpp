@@ -50,7 +50,7 @@ Query paymentCondition(const ReportFilter& f)
 
 // A payment line's figures are its amount alone; its date is the day it was decided.
 constexpr const char* kColumns = "SELECT CuCode, CuComp, CuName, Cost, DealDate, DeciDate, Tel_Home, OilName, Quantity,"
-                                 " SaleUnit, DC, Collect, " ORVANE_GOODS_UNPAID_SQL ", Section = 5 FROM Trade";
+                                 " " ORVANE_GOODS_GROSS_SQL ", DC, Collect, " ORVANE_GOODS_UNPAID_SQL ", Section = 5 FROM Trade";
 
 // A few weeks or one counterpart: each kind through its date's index.
 Query indexedQuery(const Query& condition)
@@ -75,7 +75,7 @@ Query partsQuery(const ReportFilter& f)
     return q;
 }
 
-enum Column { kCode, kComp, kCard, kCost, kDealDate, kDeciDate, kPhone, kOil, kQuantity, kSaleUnit, kDc, kCollect,
+enum Column { kCode, kComp, kCard, kCost, kDealDate, kDeciDate, kPhone, kOil, kQuantity, kGross, kDc, kCollect,
     kUnpaid, kPayment };
 
 
@@ -91,7 +91,7 @@ struct Line
     bool costIsNull;
     double cost;
     double quantity;
-    qint64 saleUnit, dc, collect, unpaid;
+    qint64 saleUnit, dc, collect, unpaid; // saleUnit: the gross amount as the balance counts it
 };
 
 // One part of the pass, read on a thread of its own.
@@ -119,12 +119,12 @@ struct PassPart
         PassLines<Line>& to = payment ? payments : goods;
         const qint64 listed = line.isNull(kCode) ? kNullCode : code;
         if (payment)
-            // Its discount is not shown, but it settled the balance as its amount did.
+            // Only its amount is listed and counted.
             to.push_back({ listed, known.comp, known.card, date, known.phone, nullptr, to.size(), true, 0, 0, 0,
-                line.whole(kDc), line.whole(kCollect), 0 });
+                0, line.whole(kCollect), 0 });
         else
             to.push_back({ listed, known.comp, known.card, date, known.phone, oils.keep(line.textOrNull(kOil)),
-                to.size(), line.isNull(kCost), line.real(kCost), line.real(kQuantity), line.whole(kSaleUnit),
+                to.size(), line.isNull(kCost), line.real(kCost), line.real(kQuantity), line.whole(kGross),
                 line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
 };
@@ -155,7 +155,7 @@ int comparePayments(const Line& a, const Line& b)
 // their own.
 struct Totals
 {
-    qint64 quantityTotal = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0, owedTotal = 0;
+    qint64 quantityTotal = 0, saleTotal = 0, dcTotal = 0, collectTotal = 0;
 };
 
 
@@ -223,7 +223,6 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             sums.saleTotal += row.sale;
             sums.dcTotal += row.dc;
             sums.collectTotal += row.collect;
-            sums.owedTotal += line.unpaid;
         });
         FreeLines(range.lines[kGoods]);
         at = range.firstRow[kPayments];
@@ -236,7 +235,6 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
             row.card = shown(cards, line.card);
             row.collect = line.collect;
             sums.collectTotal += row.collect;
-            sums.owedTotal -= line.collect + line.dc;
         });
         FreeLines(range.lines[kPayments]);
     });
@@ -245,7 +243,6 @@ std::optional<DealDateSheet> readList(const DbPtr& yearDb, const ReportFilter& f
         sheet.saleTotal += sums.saleTotal;
         sheet.dcTotal += sums.dcTotal;
         sheet.collectTotal += sums.collectTotal;
-        sheet.owedTotal += sums.owedTotal;
     }
     return sheet;
 }

@@ -42,10 +42,10 @@ struct DealDateSheet
     qint64 saleTotal = 0;
     qint64 dcTotal = 0;
     qint64 collectTotal = 0; // goods lines' and payments'
-    // What the listed lines leave owing by the balance rule: the goods lines' amounts less what was
-    // collected on them, less the payments and their discounts.
-    qint64 owedTotal = 0;
-    qint64 unpaidTotal() const { return owedTotal; }
+    // The unpaid box is the arithmetic of the three boxes beside it, gross less D/C less collected,
+    // so it adds up to what they show. It is no balance: a payment's discount, which the list shows
+    // nowhere, does not lower it.
+    qint64 unpaidTotal() const { return saleTotal - dcTotal - collectTotal; }
 };
 
 // The goods lines by counterpart code and day, then the payments the same way; nullopt after a

@@ -1,5 +1,6 @@
 #include "reports/LastDateList.h"
 
+#include "core/BalanceRule.h"
 #include "platform/shell/BigBlocks.h"
 #include "platform/text/Chars.h"
 #include "platform/text/Format.h"
@@ -20,8 +21,8 @@ constexpr int kOilSize = 20;
 
 // Goods lines are most of the ledger: read straight through, once.
 const char* const kLinesSql = "SELECT Code, CuCode, CuComp, CuName, CuAddr1, CuAddr2, DealDate, OilName, "
-                              "Quantity, SaleUnit, DC, Collect,"
-                              " SaleAll FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
+                              "Quantity, " ORVANE_GOODS_GROSS_SQL ", DC, Collect,"
+                              " " ORVANE_GOODS_AMOUNT_SQL " FROM Trade NOT INDEXED WHERE Reserve = 0 AND Section = ?";
 } // namespace lastdatelist
 
 // Where a leading line's text lies in the pass's text store.

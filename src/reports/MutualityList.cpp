@@ -82,7 +82,7 @@ Query periodQuery(const ReportFilter& f, bool inParts, bool withSince)
     const Query subtotal = subtotalCondition(f);
     const Query since = inParts && withSince ? sinceCondition(f) : Query { QStringLiteral("0"), {} };
     Query q;
-    q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, SaleUnit, DC, Collect,"
+    q.add("SELECT CuCode, CuComp, Tel_Home, DealDate, OilName, ifnull(Cost, 0), Quantity, " ORVANE_GOODS_GROSS_SQL ", DC, Collect,"
           " " ORVANE_GOODS_UNPAID_SQL ", Section, (");
     q.add(list);
     q.add("), (");
@@ -321,8 +321,9 @@ std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& f
         total.sale = s.sale;
         total.dc = s.dc;
         total.collect = s.collect;
-        // Its figures are shown as the lines hold them; its balance follows the rule the running
-        // balance and the register follow, so the subtotals add up to the total.
+        // Its balance follows the rule the running balance and the register follow, so the subtotals
+        // add up to the total; its figures count each line as that rule does, so carried + amount -
+        // D/C - paid is that balance.
         total.balance = openingBalance + s.owed;
     };
 

@@ -1,6 +1,8 @@
 #include "reports/OilTradeList.h"
 #include "reports/StraightRead.h"
 
+#include "core/BalanceRule.h"
+
 #include "platform/text/Chars.h"
 #include "platform/text/Format.h"
 #include "reports/LineGroups.h"
@@ -15,7 +17,8 @@ constexpr int kNameSize = 20;
 
 // A year of goods lines is most of the ledger: read straight through once and summed here, rather
 // than sorted by the database for its grouping. An empty or Null name never forms a group.
-const char* const kLinesSql = "SELECT OCode, OilName, Quantity, SaleUnit, DC, Collect, SaleAll FROM Trade ";
+const char* const kLinesSql = "SELECT OCode, OilName, Quantity, " ORVANE_GOODS_GROSS_SQL ", DC, Collect, " ORVANE_GOODS_AMOUNT_SQL
+                              " FROM Trade ";
 } // namespace oiltradelist
 const char* const kAllWhere = "NOT INDEXED WHERE Reserve = 0 AND Section = ? AND OCode > 0 AND OilName <> ''";
 const char* const kOneWhere

@@ -42,7 +42,7 @@ std::optional<VChargeSheet> ReadVChargeList(const DbPtr& db, const VChargeFilter
 {
     if (!db) return std::nullopt;
     QString sql = QStringLiteral("SELECT Charge, CuCode, CuComp, CuName, OilName, DealDate, Sum(Quantity), "
-                                 "Sum(SaleUnit), Sum(DC), Sum(Collect),"
+                                 "Sum(" ORVANE_GOODS_GROSS_SQL "), Sum(DC), Sum(Collect),"
                                  " Sum(" ORVANE_GOODS_UNPAID_SQL ") FROM Trade WHERE ");
     QVariantList params;
     if (filter.mode == 0) {

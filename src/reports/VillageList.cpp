@@ -1,5 +1,7 @@
 #include "reports/VillageList.h"
 
+#include "core/BalanceRule.h"
+
 #include "platform/text/Chars.h"
 #include "platform/text/FoldAscii.h"
 #include "platform/text/Format.h"
@@ -27,7 +29,7 @@ constexpr qint64 kIndexedDays = 62;
 // the old engine's pattern, so "[" or "'" in it never fails the query.
 const char* const kPostSql = "SELECT DISTINCT Code FROM PostCode WHERE Village LIKE ?";
 const char* const kLinesSql
-    = "SELECT Section, CuSection, Post, CuCode, CuAddr1, Tel_Home, Quantity, SaleUnit FROM Trade ";
+    = "SELECT Section, CuSection, Post, CuCode, CuAddr1, Tel_Home, Quantity, " ORVANE_GOODS_GROSS_SQL " FROM Trade ";
 } // namespace villagelist
 
 bool indexedPeriod(const QString& first, const QString& last)

@@ -112,7 +112,6 @@ DealDateSheet joinYears(DealDateSheet earlier, DealDateSheet later)
     joined.saleTotal = earlier.saleTotal + later.saleTotal;
     joined.dcTotal = earlier.dcTotal + later.dcTotal;
     joined.collectTotal = earlier.collectTotal + later.collectTotal;
-    joined.owedTotal = earlier.owedTotal + later.owedTotal;
     return joined;
 }
 

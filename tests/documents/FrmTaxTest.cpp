@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 
 namespace frm_tax_test {
 
@@ -114,6 +115,79 @@ TEST_F(FrmTaxTest, TickingByDoubleClickBlockAndSelectAll)
     EXPECT_FALSE(w->ChkAll->isChecked());
     EXPECT_EQ(QStringList({ "0", "1", "1", "1" }),
         QStringList({ cell(w, 10, 1), cell(w, 10, 2), cell(w, 10, 3), cell(w, 10, 4) }));
+}
+
+// 전체선택 shows whether every listed row is ticked, whichever way the list came to be loaded: 검색,
+// the other tab and back, a tax option, a list with no rows. While it is ticked every row is, so 인쇄
+// never finds it ticked over a list of unticked rows.
+TEST_F(FrmTaxTest, SelectAllShowsWhetherEveryListedRowIsTickedAfterEveryLoad)
+{
+    const auto c = march(TaxGrouping::ByUnitPrice);
+    ASSERT_TRUE(record(c, *find(candidates(c), 1)));
+    FrmTax* w = open();
+    ASSERT_EQ(3, w->CandidateCount());
+    const auto clickBox = [](QAbstractButton* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    };
+    const auto clickTab = [w](int index) {
+        QTest::mouseClick(w->tabSection, Qt::LeftButton, {}, w->tabSection->tabRect(index).center());
+    };
+    const auto tickedRows = [w] {
+        const int count = w->currentTab() == 0 ? w->CandidateCount() : w->RegisterCount();
+        int ticked = 0;
+        for (int row = 1; row <= count; ++row)
+            ticked += w->isTicked(row) ? 1 : 0;
+        return ticked;
+    };
+    struct Way
+    {
+        const char* name;
+        std::function<void()> load;
+        int tab; // the tab the load leaves shown
+    };
+    const Way ways[] = {
+        { "검색(F)", [] { QTest::keyClick(drive::focused(), Qt::Key_F, Qt::AltModifier); }, 0 },
+        { "the register tab", [&] { clickTab(1); }, 1 },
+        { "검색(F) on the register tab", [] { QTest::keyClick(drive::focused(), Qt::Key_F, Qt::AltModifier); }, 1 },
+        { "back to the candidates", [&] { clickTab(0); }, 0 },
+        { "부과세별도", [&] { clickBox(w->OptGubun[3]); }, 0 },
+        { "부가세포함", [&] { clickBox(w->OptGubun[2]); }, 0 },
+        { "면세적용", [&] { clickBox(w->ChkVat); }, 0 },
+        { "면세적용 off", [&] { clickBox(w->ChkVat); }, 0 },
+        { "단가별", [&] { clickBox(w->chkgun); }, 0 },
+        { "기간별", [&] { clickBox(w->OptSection[1]); }, 0 },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        clickBox(w->ChkAll);
+        ASSERT_TRUE(w->ChkAll->isChecked());
+        ASSERT_EQ(w->currentTab() == 0 ? w->CandidateCount() : w->RegisterCount(), tickedRows());
+        way.load();
+        ASSERT_EQ(way.tab, w->currentTab());
+        ASSERT_GT(w->currentTab() == 0 ? w->CandidateCount() : w->RegisterCount(), 0);
+        EXPECT_EQ(0, tickedRows());
+        EXPECT_FALSE(w->ChkAll->isChecked());
+    }
+
+    // A period with no sales: no row, and nothing to show as all ticked.
+    clickBox(w->ChkAll);
+    w->txtDate[0]->setText(QStringLiteral("2026-01-01"));
+    w->txtDate[1]->setText(QStringLiteral("2026-01-31"));
+    QTest::keyClick(drive::focused(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(0, w->CandidateCount());
+    EXPECT_FALSE(w->ChkAll->isChecked());
+
+    // Ticked over a list and the list loaded again, 인쇄 finds nothing ticked, and 전체선택 says so.
+    w->txtDate[0]->setText(QStringLiteral("2026-03-01"));
+    w->txtDate[1]->setText(QStringLiteral("2026-03-20"));
+    QTest::keyClick(drive::focused(), Qt::Key_F, Qt::AltModifier);
+    clickBox(w->ChkAll);
+    EXPECT_EQ(w->CandidateCount(), tickedRows());
+    clickBox(w->OptGubun[3]);
+    EXPECT_FALSE(w->ChkAll->isChecked());
+    ScriptedResponder boxes;
+    boxes.expect(QStringLiteral("세금계산서를 발행할 내역을 먼저 지정하세요."), AppTitle);
+    QTest::keyClick(drive::focused(), Qt::Key_P, Qt::AltModifier);
 }
 
 TEST_F(FrmTaxTest, DeleteOnTheRegisterTabReturnsTheRowsToTheCandidates)

@@ -587,11 +587,11 @@ TEST_F(StatementPrintTest, EveryFigureWholeInItsFieldOrThePrintRefused)
     }
 }
 
-// Tax on top or included, the rows' VATs add up to the VAT the totals carry (which is the exact VAT
-// of the customer's whole amount, as the tax invoice of those sales states it), and the rows' supply
-// amounts to the supply total, on either sheet: 29,725 + 3,250 + 1,950 on top printed 2,972 + 325 +
-// 195 under 3,493, and 2 x 2,000,000,225 printed 400,000,044 under 400,000,045. The totals' supply
-// and VAT add up to their total.
+// Tax on top or included, the rows' VATs add up to the VAT the totals carry (the VAT the tax invoice
+// of those sales states for the customer's whole amount, an exact half going to the even won), and
+// the rows' supply amounts to the supply total, on either sheet: 29,725 + 3,250 + 1,950 on top under
+// 3,492, 2 x 2,000,000,225 under 400,000,045, and 1,828,125 under 182,812. The totals' supply and VAT
+// add up to their total.
 TEST_F(StatementPrintTest, TheRowsAddUpToTheTotalsTheyStandOver)
 {
     struct Case
@@ -602,7 +602,8 @@ TEST_F(StatementPrintTest, TheRowsAddUpToTheTotalsTheyStandOver)
         const char* vatTotal;
     };
     const Case cases[] = {
-        { "three lines on top", { 29725, 3250, 1950 }, StatementVat::Separate, "3,493" },
+        { "three lines on top", { 29725, 3250, 1950 }, StatementVat::Separate, "3,492" },
+        { "a total ending in a half won of VAT", { 1800000, 13125, 15000 }, StatementVat::Separate, "182,812" },
         { "two large lines on top", { 2000000225, 2000000225 }, StatementVat::Separate, "400,000,045" },
         { "14 lines of 1,000 included", QList<int>(14, 1000), StatementVat::Included, "1,273" },
         { "odd amounts included", { 5, 5, 5, 6, 50, -16, 2147483647 }, StatementVat::Included, "195,225,791" },

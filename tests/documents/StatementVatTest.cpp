@@ -1,7 +1,9 @@
 // Supply amount and VAT of a statement's item rows and of its totals block, in each VAT mode: a row
-// alone rounded to whole won (separate VAT halves to even), the totals exact decimals rounded only as
-// the amount format rounds them, and a statement's rows shared out so that they add up to its totals.
+// alone rounded to whole won (separate VAT halves to even), the totals included rounded as the amount
+// format rounds them and separate carrying the tax invoice's VAT, and a statement's rows shared out so
+// that they add up to its totals.
 #include "documents/StatementPrint.h"
+#include "documents/TaxCandidates.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +42,14 @@ const VatCase kCases[] = {
     { kMin, StatementVat::Included, { -1952257862, -195225786, kMin }, { -1952257862, -195225786, kMin } },
 
     { 10000, StatementVat::Separate, { 10000, 1000, 11000 }, { 10000, 1000, 11000 } },
-    { 25, StatementVat::Separate, { 25, 2, 27 }, { 25, 3, 28 } },
+    // An exact half goes to the even won, on the rows and the totals alike.
+    { 25, StatementVat::Separate, { 25, 2, 27 }, { 25, 2, 27 } },
     { 35, StatementVat::Separate, { 35, 4, 39 }, { 35, 4, 39 } },
     { 15, StatementVat::Separate, { 15, 2, 17 }, { 15, 2, 17 } },
-    { -25, StatementVat::Separate, { -25, -2, -27 }, { -25, -3, -28 } },
+    { 45, StatementVat::Separate, { 45, 4, 49 }, { 45, 4, 49 } },
+    { 13125, StatementVat::Separate, { 13125, 1312, 14437 }, { 13125, 1312, 14437 } },
+    { 1828125, StatementVat::Separate, { 1828125, 182812, 2010937 }, { 1828125, 182812, 2010937 } },
+    { -25, StatementVat::Separate, { -25, -2, -27 }, { -25, -2, -27 } },
     { 0, StatementVat::Separate, { 0, 0, 0 }, { 0, 0, 0 } },
     { kMax, StatementVat::Separate, { kMax, 214748365, kMax + 214748365 },
         { kMax, 214748365, 2362232012 } },
@@ -130,13 +136,37 @@ TEST(StatementVat, TheRowsOfAStatementAddUpToItsTotals)
             }
         }
     }
-    // The cases found: 2,972 + 325 + 195 under 3,493, and 400,000,044 under 400,000,045.
+    // The cases found: 2,972 + 325 + 195 under 3,492 (34,925's VAT, its half going to the even won),
+    // and 400,000,044 under 400,000,045.
     const QList<StatementSplit> three = StatementRowsSplit({ 29725, 3250, 1950 }, StatementVat::Separate);
-    EXPECT_EQ(2973, three[0].vat);
+    EXPECT_EQ(2972, three[0].vat);
     EXPECT_EQ(325, three[1].vat);
     EXPECT_EQ(195, three[2].vat);
     const QList<StatementSplit> two = StatementRowsSplit({ 2000000225, 2000000225 }, StatementVat::Separate);
     EXPECT_EQ(400000045, two[0].vat + two[1].vat);
+}
+
+// One amount has one VAT on both papers: the statement's totals block states, for the lines it sums,
+// the VAT and total the tax invoice of those lines states, halves and all, over amounts of every size
+// and sign the invoice can carry.
+TEST(StatementVat, TheStatementsVatIsTheTaxInvoicesVat)
+{
+    QList<qint64> amounts { 5, 15, 25, 45, 13125, 1828125, 1828135, -25, -35, 0, 2147483647 };
+    for (qint64 a = -1000; a <= 1000; a += 5)
+        amounts << a;
+    for (qint64 a = 100000000; a > 10; a = a / 3 + 5)
+        amounts << a;
+    for (const qint64 a : amounts) {
+        for (const auto& [statement, invoice] :
+            { std::pair { StatementVat::Separate, VatMode::OnTop }, std::pair { StatementVat::Included, VatMode::Included } }) {
+            const std::optional<VatSplit> tax = SplitVat(a, invoice);
+            if (!tax) continue;
+            const StatementSplit totals = StatementTotalsSplit(a, statement);
+            EXPECT_EQ(tax->supply, totals.supply) << a << " mode " << int(statement);
+            EXPECT_EQ(tax->tax, totals.vat) << a << " mode " << int(statement);
+            EXPECT_EQ(tax->total, totals.total) << a << " mode " << int(statement);
+        }
+    }
 }
 
 TEST(StatementVat, UnitPricesAreStoredAsTheListFormatsThem)

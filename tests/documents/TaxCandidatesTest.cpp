@@ -14,7 +14,7 @@ std::string statementLines(const CandidateConditions& c)
 {
     const QString group = c.grouping == TaxGrouping::ByMonth ? QStringLiteral("substr(DealDate, 1, 7), ") : QString();
     RsPtr rs = ActiveDB->openSnapshot(
-        QStringLiteral("SELECT %1CuCode, CuComp, total(ifnull(SaleUnit, 0) - ifnull(DC, 0)), min(Code), OilName, count(*) FROM Trade "
+        QStringLiteral("SELECT %1CuCode, CuComp, total(ifnull(SaleAll, 0)), min(Code), OilName, count(*) FROM Trade "
                        "WHERE Section = 1 AND Tax = 0 AND Reserve = 0 AND DealDate BETWEEN ? AND ? "
                        "GROUP BY %1CuCode, CuComp ORDER BY %1CuCode, CuComp")
             .arg(group.isEmpty() ? QStringLiteral("'', ") : group),
@@ -106,12 +106,15 @@ TEST_F(TaxCandidatesTest, CandidatesAgreeWithTheGroupingStatementOnTrickyNames)
         eight);
 }
 
-// What the quick reading cannot take as it is (a fraction of a won, a row without a customer code)
-// still lists as the statement does.
+// What the quick reading cannot take as it is (a fraction of a won, an amount left Null, a row
+// without a customer code) still lists as the statement does.
 TEST_F(TaxCandidatesTest, UnusualValuesStillListAsTheStatementDoes)
 {
     const QString changes[] = {
-        QStringLiteral("UPDATE Trade SET SaleUnit = SaleUnit + 0.5 WHERE CuCode = 8"),
+        QStringLiteral("UPDATE Trade SET SaleAll = SaleAll + 0.5 WHERE CuCode = 8"),
+        // An earlier file's line without an amount, its gross amount filled in: it bills what its
+        // balance counts, nothing.
+        QStringLiteral("UPDATE Trade SET SaleAll = NULL WHERE Code = 112"),
         QStringLiteral("UPDATE Trade SET CuCode = NULL WHERE Code = 111"),
         QStringLiteral("UPDATE Trade SET CuComp = CAST('Zeta' AS BLOB) WHERE Code = 113"),
     };

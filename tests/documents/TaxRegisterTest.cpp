@@ -243,7 +243,7 @@ TEST_F(TaxRegisterTest, AnInvoiceWhoseRowsChangedSinceTheListWasReadIsRefused)
 {
     const auto c = march(TaxGrouping::ByPeriod);
     const auto list = candidates(c);
-    exec({ QStringLiteral("UPDATE Trade SET SaleUnit = 20000 WHERE Code = 2") });
+    exec({ QStringLiteral("UPDATE Trade SET SaleUnit = 20000, SaleAll = 20000 - ifnull(DC, 0) WHERE Code = 2") });
     const QStringList before = registerRows() + everything();
     EXPECT_FALSE(record(c, *find(list, 1)));
     EXPECT_EQ(before, registerRows() + everything());

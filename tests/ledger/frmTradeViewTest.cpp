@@ -72,6 +72,30 @@ TEST_F(frmTradeViewTest, ListsTheCounterpartsGoodsLinesOfTheModeAndClassWithThei
     }
 }
 
+// A line counts in each column and sum what it counts in its balance: an earlier file's sale whose
+// amount is Null (its gross amount filled in) counts nothing, and a line whose amount is not its gross
+// less its discount shows the amount with the discount added back, so each row and the sums read
+// gross - D/C = net and net - collected = unpaid.
+TEST_F(frmTradeViewTest, EachLineShowsWhatItsBalanceCountsAndItsColumnsAddUp)
+{
+    exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
+                          "SaleUnit, DC, SaleAll, Collect, DealDate, Reserve) VALUES "
+                          "(20, 1, 0, 1, '가나상회', 1, '등유', 5, 1250, 6250, 0, NULL, 0, '2026-03-06', 0),"
+                          "(21, 1, 0, 1, '가나상회', 1, '등유', 7, 1000, 7000, 200, 6500, 1000, '2026-03-07', 0)") });
+    frmTradeView* w = ui::Forms::get<frmTradeView>();
+    w->InitForm(QStringLiteral("1"), 1, 0);
+    const auto figures = [w](int row) {
+        QStringList texts;
+        for (int col = 5; col <= 10; ++col)
+            texts << GetCellText(w->grdList, col, row);
+        return texts.join(u'|');
+    };
+    EXPECT_EQ(listed(w), QStringList({ "1", "2", "20", "21" }));
+    EXPECT_EQ(figures(3), QStringLiteral("0|0|0|0|0|20"));
+    EXPECT_EQ(figures(4), QStringLiteral("6700|200|6500|1000|5500|21"));
+    EXPECT_EQ(sums(w), QStringList({ "122.5", "117,200", "700", "116,500", "31,000", "85,500" }));
+}
+
 // Every figure, date and header of the lines shows whole in the window's font.
 TEST_F(frmTradeViewTest, EveryCellAndHeaderShowsWhole)
 {

@@ -56,7 +56,8 @@ protected:
     QStringList engineRows(const ReportFilter& f)
     {
         QString sql = QStringLiteral(
-            "SELECT ifnull(CuCode, 0), CuComp, DealDate, ifnull(OilName, ''), Quantity, SaleUnit, DC, Collect,"
+            "SELECT ifnull(CuCode, 0), CuComp, DealDate, ifnull(OilName, ''), Quantity, ifnull(SaleAll, 0) + ifnull(DC, 0),"
+            " DC, Collect,"
             " SaleAll - Collect FROM (SELECT *, row_number() OVER (PARTITION BY CuCode, CuComp COLLATE NOCASE,"
             " CuName COLLATE NOCASE, CuAddr1 COLLATE NOCASE, CuAddr2 COLLATE NOCASE"
             " ORDER BY DealDate IS NULL, DealDate DESC, Code DESC) AS Place FROM Trade WHERE Reserve = 0"

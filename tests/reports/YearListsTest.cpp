@@ -150,7 +150,7 @@ TEST_F(YearListsTest, ThePartnerLedgersRowsAreTheEnginesGroupsInItsOrder)
         QVariantList params;
         QString sql = QStringLiteral("SELECT CuCode, CuComp, Tel_Home, DealDate, ifnull(OilName, '') AS "
                                      "OName, ifnull(Cost, 0) AS Price,"
-                                     " Sum(Quantity), Sum(SaleUnit), Sum(DC), Sum(Collect), Sum(SaleAll - "
+                                     " Sum(Quantity), Sum(ifnull(SaleAll, 0) + ifnull(DC, 0)), Sum(DC), Sum(Collect), Sum(SaleAll - "
                                      "Collect), 0 FROM Trade WHERE ");
         if (f.mode == 0) {
             sql += QStringLiteral("(Section = 0 OR (Section = 5 AND CuSection = 1))");
@@ -254,7 +254,7 @@ TEST_F(YearListsTest, TheSalesByDateRowsAreTheEnginesGroupsInItsOrder)
         const ReportFilter f = filterOf(p);
         QVariantList params;
         QString goods = QStringLiteral("SELECT CuCode, CuComp, CuName, Cost, DealDate, Tel_Home, OilName, "
-                                       "Sum(Quantity), Sum(SaleUnit), Sum(DC),"
+                                       "Sum(Quantity), Sum(ifnull(SaleAll, 0) + ifnull(DC, 0)), Sum(DC),"
                                        " Sum(Collect), Sum(SaleAll - Collect) FROM Trade WHERE ");
         if (f.mode == 0) {
             goods += QStringLiteral("Section = 0");

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QRegularExpression>
@@ -209,6 +210,60 @@ TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPay
         EXPECT_EQ(text(sums(w)), text(c.totals));
         EXPECT_EQ(w->grdList->maxRows(), 25);
         EXPECT_EQ(GetCellText(w->grdList, 1, int(c.rows.size()) + 1), QString());
+    }
+}
+
+// The unpaid box is gross - D/C - collected of the boxes beside it, on screen and on paper, in each
+// mode and class: a payment's discount, which the list shows nowhere, does not lower it. A sale whose
+// amount is Null (an earlier file's) counts 0 in its row and the boxes, as in its balance.
+TEST_F(frmDealDateTest, TheUnpaidTotalIsTheArithmeticOfTheBoxesBesideItOnScreenAndOnPaper)
+{
+    exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES "
+                          "(1, 0, '가나상회'), (2, 2, '도매상'), (3, 1, '정유공급')"),
+        tradeInsert()
+            + QStringLiteral(
+                "(1, 0, 1, '가나상회', NULL, NULL, '2026-03-09', NULL, '등유', 10, 1100, 11000, 500, 10500, 1000, 0),"
+                "(1, 0, 1, '가나상회', NULL, NULL, '2026-03-09', NULL, '등유', 5, 1250, 6250, 0, NULL, 0, 0),"
+                "(5, 0, 1, '가나상회', NULL, NULL, '2026-03-09', '2026-03-09', NULL, 0, 0, 0, 300, 0, 2000, 0),"
+                "(1, 2, 2, '도매상', NULL, NULL, '2026-03-09', NULL, '경유', 20, 1000, 20000, 0, 20000, 0, 0),"
+                "(5, 2, 2, '도매상', NULL, NULL, '2026-03-09', '2026-03-09', NULL, 0, 0, 0, 700, 0, 5000, 0),"
+                "(0, 1, 3, '정유공급', NULL, NULL, '2026-03-09', NULL, '등유', 100, 900, 90000, 1000, 89000, 0, 0),"
+                "(5, 1, 3, '정유공급', NULL, NULL, '2026-03-09', '2026-03-09', NULL, 0, 0, 0, 400, 0, 40000, 0)") });
+    const struct
+    {
+        const char* label;
+        int mode;
+        bool wholesale;
+        QStringList rows;
+        QStringList totals;
+    } cases[] = {
+        { "general", 1, false,
+            { "2026-03-09|가나상회|등유|10|1100|11000|500|1000|9500|", "2026-03-09|가나상회|등유|5|1250|0|0|0|0|",
+                "2026-03-09|가나상회|< 수금금액 >|0|0|0|0|2000|0|" },
+            { "15", "11000", "500", "3000", "7500" } },
+        { "wholesale", 1, true,
+            { "2026-03-09|도매상|경유|20|1000|20000|0|0|20000|", "2026-03-09|도매상|< 수금금액 >|0|0|0|0|5000|0|" },
+            { "20", "20000", "0", "5000", "15000" } },
+        { "purchases", 0, false,
+            { "2026-03-09|정유공급|등유|100|900|90000|1000|0|89000|", "2026-03-09|정유공급|< 지불금액 >|0|0|0|0|40000|0|" },
+            { "100", "90000", "1000", "40000", "49000" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        frmDealDate* w = openWindow(c.mode);
+        ASSERT_NE(w, nullptr);
+        drive::showActive(w);
+        if (c.wholesale) w->btnGubun->click();
+        w->btnSearch->click();
+        EXPECT_EQ(text(gridRows(w)), text(c.rows));
+        EXPECT_EQ(text(sums(w)), text(c.totals));
+        QStringList printed;
+        for (const QString& figure : c.totals)
+            printed << QLocale(QLocale::English).toString(figure.toLongLong());
+        QFile::remove(pdfPath);
+        w->btnPrint->click();
+        EXPECT_EQ(text(totalsLine(pdfPath)), text(printed));
+        ui::Forms::unload<frmDealDate>();
     }
 }
 
