@@ -468,7 +468,9 @@ TEST_P(ChoosingACommand, SettlesTheTypedChangeFirstThenRuns)
             ui::setResponder(previous);
             if (HasFatalFailure()) return;
 
-            if (*c.question) EXPECT_EQ(asked, QStringList { QString::fromUtf8(c.question) }) << "the column's question first";
+            if (*c.question) {
+                EXPECT_EQ(asked, QStringList { QString::fromUtf8(c.question) }) << "the column's question first";
+            }
             if (!shown.storedAtFirst) shown.storedAtFirst = everything();
             EXPECT_EQ(*shown.storedAtFirst, settled) << "the change is settled before the command shows anything";
             EXPECT_EQ(everything(), settled);
