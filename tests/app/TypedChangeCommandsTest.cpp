@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -113,13 +114,25 @@ QAction* entry(frmMain* main, const char* name)
 {
     return main->findChild<QAction*>(QString::fromUtf8(name));
 }
-// The mouse on a menu bar title or on a menu's entry.
+void clickMenuEntry(const char* name);
+// The mouse on a menu bar title or on a menu's entry. A title the bar has no room for (the test's
+// screen is narrow) is reached as the operator reaches it: through the bar's » button.
 void clickMenuBar(frmMain* main, const char* name)
 {
     QMenuBar* bar = menuBarOf(main);
-    const QPoint at = bar->actionGeometry(entry(main, name)).center();
-    QTest::mouseMove(bar, at);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    const QRect title = bar->actionGeometry(entry(main, name));
+    if (title.isValid() && bar->rect().contains(title)) {
+        QTest::mouseMove(bar, title.center());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+        QApplication::processEvents();
+        return;
+    }
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_TRUE(more && more->isVisible()) << name << " is neither on the bar nor behind its » button";
+    // The button drops its list in a loop of its own: the entry is clicked from within it.
+    const QByteArray wanted(name);
+    QTimer::singleShot(0, bar, [wanted] { clickMenuEntry(wanted.constData()); });
+    QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
     QApplication::processEvents();
 }
 void clickMenuEntry(const char* name)
@@ -292,8 +305,10 @@ const Walk kWalks[] = {
         } },
     { "AltLetterOfEachMenuThenEscEsc",
         [](frmMain*) {
+            // Alt+S belongs to the entry's own buttons (정렬, 재고현황), which win over the main menu's
+            // 판매 현황; Alt+H is shared by 보조관리 and the command 홈페이지.
             const std::pair<Qt::Key, const char*> menus[] = { { Qt::Key_B, "mnu기초등록" }, { Qt::Key_T, "mnu판매관리" },
-                { Qt::Key_P, "mnu현황조회" }, { Qt::Key_S, "mnuSaleList" }, { Qt::Key_I, "mnu_Enter" } };
+                { Qt::Key_P, "mnu현황조회" }, { Qt::Key_I, "mnu_Enter" } };
             for (const auto& [letter, menu] : menus) {
                 altLetter(letter);
                 EXPECT_EQ(dropped(), QString::fromUtf8(menu));
