@@ -456,9 +456,15 @@ TEST_P(ChoosingACommand, SettlesTheTypedChangeFirstThenRuns)
                 if (!shown.storedAtFirst) shown.storedAtFirst = everything();
                 shown.things << what;
             };
+            // What of the command was already there when the column asked: nothing may be, neither
+            // its own box nor a window it opened.
+            QStringList openAtQuestion;
             const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
                 if (shown.things.isEmpty() && asked.isEmpty() && request.text == QString::fromUtf8(c.question)) {
                     asked << request.text;
+                    if (QWidget* box = QApplication::activeModalWidget()) openAtQuestion << box->objectName();
+                    for (QMdiSubWindow* sub : m_main->mdiArea()->subWindowList())
+                        if (sub->widget() && sub->widget() != w) openAtQuestion << sub->widget()->objectName();
                     return answer;
                 }
                 sign(request.text);
@@ -485,6 +491,7 @@ TEST_P(ChoosingACommand, SettlesTheTypedChangeFirstThenRuns)
 
             if (*c.question) {
                 EXPECT_EQ(asked, QStringList { QString::fromUtf8(c.question) }) << "the column's question first";
+                EXPECT_EQ(openAtQuestion, QStringList()) << "the command ran before the change was settled";
             }
             if (!shown.storedAtFirst) shown.storedAtFirst = everything();
             EXPECT_EQ(*shown.storedAtFirst, settled) << "the change is settled before the command shows anything";
