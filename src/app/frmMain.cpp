@@ -564,8 +564,10 @@ void frmMain::MenuClick(const QString& name)
     if (const auto* menuAction = findChild<QAction*>(name);
         menuAction && menuAction->isVisible() && !menuAction->isEnabled())
         return;
-    // A cell being typed in the window in front waits under the command's password, question or
-    // dialog; what its change asks comes when the operator goes on with it, never over the command's.
+    // A command works on what is stored: a change typed into a cell is settled first, its question
+    // asked before the command's own. A cell open without a change waits under the command's
+    // password, question or dialog as it stood.
+    grid::Grid::settleTypedChanges();
     const grid::EditsWaitUnderBoxes waiting;
     if (!PassGate(entry->gate)) return;
     entry->action(*this);
@@ -789,6 +791,9 @@ void frmMain::DropWorkTables()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Ending the program is a command like any other, whichever way it comes (the close box, 종료,
+    // the archiver): a change typed into a cell is settled before the exit's own question.
+    grid::Grid::settleTypedChanges();
     // The only step the operator can still call off, asked while every window is still open; not
     // offered when the window is not shown. A backup chosen there starts once the windows have closed.
     if (isVisible() && !ExecBackUpAuto(QString())) {

@@ -1931,8 +1931,10 @@ void frmTrade::showEvent(QShowEvent* event)
 
 void frmTrade::closeEvent(QCloseEvent* event)
 {
-    // Form_Unload: nothing to save, every change was written when it was made. What is typed in the
-    // open cell and not yet confirmed goes with the window: closing asks nothing and writes nothing.
+    // Form_Unload: every change was written when it was made. Closing is a command: a change typed
+    // into the open cell is settled first, as leaving the cell settles it (its question, then the
+    // write, or nothing on No); an open cell without one goes with the window.
+    grdList->settleTypedChange();
     grdList->disconnect(this);
     grdList->endEdit(false);
     SetStatus(QString());

@@ -550,17 +550,18 @@ QStringList otherBoxesOpen(const QDialog* dialog)
     return open;
 }
 
-// With a new customer typed into the sales entry's cell, Alt+E runs the main menu's 원격지원서비스:
-// its question opens alone, the cell waiting under it as it stood, and what the cell's change asks
-// comes only when the operator goes on with the cell.
-TEST_F(DesktopKeysTest, AMainMenuCommandsQuestionOpensAloneOverACellBeingTyped)
+// With a new customer typed into the sales entry's cell, Alt+E runs the main menu's 원격지원서비스: the
+// cell's change is settled first, its question alone (No puts the cell back), and the command's own
+// question follows, alone too.
+TEST_F(DesktopKeysTest, AMainMenuCommandAsksAfterTheCellBeingTypedIsSettled)
 {
     shell::setToday(QDate(2026, 3, 15));
     exec({ QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '진영민')") });
     frmMain* main = openFromMenu(QStringLiteral("mnuOrvix"));
     auto* sales = qobject_cast<frmTrade*>(activeChild(main));
     ASSERT_NE(sales, nullptr);
-    SpreadGoCell(sales->grdList, ColCustomer, sales->grdList->maxRows());
+    const int line = sales->grdList->maxRows();
+    SpreadGoCell(sales->grdList, ColCustomer, line);
     QApplication::processEvents();
     drive::typeText(QStringLiteral("ab"));
     auto* cell = qobject_cast<QLineEdit*>(drive::focused());
@@ -581,17 +582,11 @@ TEST_F(DesktopKeysTest, AMainMenuCommandsQuestionOpensAloneOverACellBeingTyped)
     });
     QTest::keyClick(cell, Qt::Key_E, Qt::AltModifier);
     QApplication::processEvents();
-    EXPECT_EQ(shown.join(u'|').toStdString(), "원격지원서비스를 실행하시겠습니까?");
-    // The desktop gives the main window back its focus as the box goes.
-    drive::showActive(main);
-    ASSERT_EQ(drive::focused(), cell) << "the cell is no longer being typed: " << drive::focusName().toStdString();
-    EXPECT_EQ(cell->text(), QStringLiteral("ab"));
-    // Enter goes on with the cell: the search for the typed customer runs now, and its question opens alone.
-    QTest::keyClick(cell, Qt::Key_Return);
-    QApplication::processEvents();
     ui::setResponder(scripted);
-    EXPECT_EQ(shown.join(u'|').toStdString(), "원격지원서비스를 실행하시겠습니까?|검색된 고객이 없습니다.\n고객을 등록하시겠습니까?");
+    EXPECT_EQ(shown.join(u'|').toStdString(), "거래처를 변경하시겠습니까?|원격지원서비스를 실행하시겠습니까?");
     EXPECT_TRUE(together.isEmpty()) << together.join(u'\n').toStdString();
+    EXPECT_EQ(sales->grdList->shownText(ColCustomer, line), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Trade")), QStringList { QStringLiteral("0") });
 }
 
 // A dialog's own command answers its letter with Shift as without, the window in front deciding.

@@ -500,15 +500,21 @@ TEST_F(frmTradeTest, MenuAndToolbarOpenTheEntryAnewInTheirModeReadyForTyping)
     EXPECT_EQ(purchase->grdList->activeCol(), ColCustomer);
     EXPECT_EQ(purchase->grdList->activeRow(), purchase->ListedRows + 1);
 
-    // The sale button builds the window anew: nothing typed before is left in it.
+    // The sale button is a command: the customer typed is settled first, by its question, and after
+    // 아니오 the button builds the window anew, with nothing typed before left in it.
     auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("tbrMenu"));
     ASSERT_NE(toolbar, nullptr);
     ASSERT_GE(toolbar->actions().size(), 4);
     QAction* saleButton = toolbar->actions().at(3);
     ASSERT_EQ(saleButton->objectName(), QStringLiteral("tbrMenu_4"));
     ASSERT_TRUE(saleButton->isEnabled());
-    saleButton->trigger();
-    QApplication::processEvents();
+    {
+        ScriptedResponder responder;
+        responder.expect(QStringLiteral("거래처를 변경하시겠습니까?"), ui::Answer::No);
+        saleButton->trigger();
+        QApplication::processEvents();
+        EXPECT_FALSE(responder.pending());
+    }
     EXPECT_TRUE(purchase.isNull());
     frmTrade* sale = ui::Forms::get<frmTrade>();
     EXPECT_EQ(sale->TradeMode, 1);

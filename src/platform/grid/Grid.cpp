@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -23,6 +25,25 @@ namespace {
 constexpr int kCellPadding = 6;
 
 int editsWaiting = 0;
+
+// Every grid there is, so a command can find the cell being typed whichever window holds it.
+std::vector<Grid*>& livingGrids()
+{
+    static std::vector<Grid*> grids;
+    return grids;
+}
+
+// The menu bar and the menus dropped from it (a box's own menu too): the operator there has chosen
+// nothing yet.
+bool isMenu(const QObject* widget)
+{
+    return qobject_cast<const QMenu*>(widget) || qobject_cast<const QMenuBar*>(widget);
+}
+
+bool inMenus()
+{
+    return isMenu(QApplication::focusWidget()) || isMenu(QApplication::activePopupWidget());
+}
 
 // Keeps a flag set for the length of a scope, also when a handler throws.
 class FlagGuard
@@ -78,6 +99,7 @@ Grid::Grid(QWidget* parent)
     , m_widths(1, -1.0)
     , m_hidden(1, false)
 {
+    livingGrids().push_back(this);
     setModel(m_model);
     auto* delegate = new GridDelegate(this);
     setItemDelegate(delegate);
@@ -140,6 +162,7 @@ Grid::~Grid()
     // The editor and other children go after this body; their focus changes must not reach a grid
     // that is half destroyed.
     disconnect(qApp, &QApplication::focusChanged, this, &Grid::onFocusChanged);
+    std::erase(livingGrids(), this);
 }
 
 // ---- size and cells -------------------------------------------------------------------------------
@@ -572,6 +595,25 @@ bool Grid::holdsTypedChange() const
     return false;
 }
 
+void Grid::settleTypedChanges()
+{
+    // A window's answer to one change may close or open others: each grid is looked at as it is then.
+    std::vector<QPointer<Grid>> grids;
+    for (Grid* grid : livingGrids())
+        grids.emplace_back(grid);
+    for (const QPointer<Grid>& grid : grids)
+        if (grid) grid->settleTypedChange();
+}
+
+void Grid::settleTypedChange()
+{
+    if (!holdsTypedChange()) return;
+    QPointer<Grid> self(this);
+    endEdit(true);
+    // As after a function key: the cell the window left the cursor on is open for typing again.
+    if (self) openPermanentEditor();
+}
+
 bool Grid::settlesFirst(int key)
 {
     // A function key is a command of the window, and a command works on what is stored: a change
@@ -589,6 +631,9 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
         // The message of a refused paste takes the focus for a moment; the delegate would take that
         // as the end of the edit and keep the half-typed text.
         if (event->type() == QEvent::FocusOut && ui::isRefusing(m_edit.editor)) return true;
+        // Opening, walking and closing a menu leaves the cell open as it stood; a command chosen
+        // there settles the change itself (settleTypedChanges) before it runs.
+        if (event->type() == QEvent::FocusOut && inMenus()) return true;
         if (event->type() == QEvent::FocusOut && editsWaiting > 0) {
             const QWidget* box = QApplication::activeModalWidget();
             if (box && box != window()) return true;
@@ -743,6 +788,24 @@ void Grid::onFocusChanged(QWidget* old, QWidget* now)
 {
     const bool wasIn = old && (old == this || isAncestorOf(old));
     const bool isIn = now && (now == this || isAncestorOf(now));
+    if (wasIn && !isIn && isMenu(now)) {
+        m_awayInMenus = true;
+        return;
+    }
+    if (m_awayInMenus && !isMenu(now)) {
+        m_awayInMenus = false;
+        if (isIn) return; // back from the menus to where it was
+        // From the menus on to another place: the grid is left now, as if the focus had gone there
+        // directly. The cell waiting under a command's box stays open.
+        const QWidget* box = QApplication::activeModalWidget();
+        if (isEditing() && !(editsWaiting > 0 && box && box != window())) endEdit(true);
+        if (activeRow() > 0) {
+            bool cancel = false;
+            emit leaveCell(activeCol(), activeRow(), -1, -1, &cancel);
+        }
+        emit focusLeft();
+        return;
+    }
     if (wasIn && !isIn) {
         if (activeRow() > 0) {
             bool cancel = false;

@@ -128,6 +128,13 @@ public:
     QString shownText(int col, int row) const;
     // Ends the edit of the active cell: keeps what was typed, or puts the old text back.
     void endEdit(bool keep = true);
+    // Before a command of the program runs, however it was chosen (a menu entry, a toolbar button, a
+    // window's close, the program's end): a change typed into an open cell of any grid is kept as
+    // when the cursor leaves the cell, so its window asks and writes (or puts the old text back) and
+    // the command then works on what is stored. An open cell without a change stays open as it is.
+    static void settleTypedChanges();
+    // The same for this grid alone (a window's own close).
+    void settleTypedChange();
 
     bool showsBlockSelection() const { return m_blockShown; }
 
@@ -214,6 +221,8 @@ private:
     QPersistentModelIndex m_dragEnd;
     bool m_dragged = false;
     bool m_blockShown = false;
+    // The focus went from the grid into the menu bar: walking the menus is not leaving the grid.
+    bool m_awayInMenus = false;
     QPoint m_topLeft { 0, 0 };
     std::vector<double> m_widths; // per column from 1; negative: the default width
     std::vector<bool> m_hidden; // per column from 1, set by setColHidden()
