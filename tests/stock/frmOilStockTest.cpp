@@ -254,7 +254,8 @@ TEST_F(frmOilStockTest, ADeleteThatRemovesNothingStopsThePrint)
     frmOilStock* window = openWindow();
     window->btnPrint->click();
     // A table that keeps its rows, as a locked one would.
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON OilJeago BEGIN SELECT RAISE(IGNORE); END") });
+    // On the printing connection, whose own table the print writes.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON OilJeago BEGIN SELECT RAISE(IGNORE); END")), 0);
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;
@@ -280,7 +281,7 @@ TEST_F(frmOilStockTest, ReadsAndPrintsTheYearTheSalesEntryShows)
     ActiveDB = dao::Database::open(otherYear);
     window->InitForm();
     window->btnPrint->click();
-    EXPECT_EQ(rowsOf(otherYear, QStringLiteral("SELECT * FROM OilJeago ORDER BY Code")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM OilJeago ORDER BY Code")),
         (QStringList { "1|등유|0|40|0|40", "2||0|0|0|0" }));
     EXPECT_TRUE(reporttest::pdfText(pdfPath).contains(QStringLiteral("등유")));
 }
