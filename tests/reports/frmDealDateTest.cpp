@@ -394,6 +394,13 @@ TEST_F(frmDealDateTest, ANextYearFileThatCannotBeReadIsNamedWhateverIsWrongWithI
                 holder = std::make_unique<DbPeer>(QStringList { QStringLiteral("exclusive"), next }, app.settingsFolder());
                 ASSERT_TRUE(holder->waitReady()) << holder->errors().toStdString();
             } },
+        { "a link to a file that is gone",
+            [&] { ASSERT_TRUE(QFile::link(QDir(app.path()).filePath(QStringLiteral("gone/OIL2027.MDB")), next)); } },
+        { "lines without a column the list reads",
+            [&] {
+                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
+                execOn(next, { QStringLiteral("ALTER TABLE Trade RENAME COLUMN CuComp TO OldComp") });
+            } },
         { "no permission to read",
             [&] {
                 ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
