@@ -302,7 +302,17 @@ TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutl
 TEST_F(frmVChargeTest, APrintBesideAnotherDesksYearReadNeitherWaitsNorKeepsADeskOut)
 {
     dealer();
-    InstallDatabaseWaits();
+    // The program's waits for other desks, taken back however the test ends.
+    struct Waits
+    {
+        Waits() { InstallDatabaseWaits(); }
+        ~Waits()
+        {
+            ui::setModalHandler({});
+            dao::setReadWaiter(nullptr);
+            dao::setBusyNotifier(nullptr);
+        }
+    } waits;
     frmVCharge* w = openWindow(1);
     ASSERT_NE(w, nullptr);
     w->txtInput_2->setText(QStringLiteral("2026-03-31"));
@@ -329,9 +339,6 @@ TEST_F(frmVChargeTest, APrintBesideAnotherDesksYearReadNeitherWaitsNorKeepsADesk
         w->btnPrint->click();
     }
     const qint64 printMs = took.elapsed();
-    ui::setModalHandler({});
-    dao::setReadWaiter(nullptr);
-    dao::setBusyNotifier(nullptr);
 
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_LT(printMs, kReadMs) << "the print waited for the read";
