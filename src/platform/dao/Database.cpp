@@ -1729,8 +1729,11 @@ void Database::attachLinks()
                 QFileInfo(m_path).dir().filePath(QFileInfo(links->value(1).toString()).fileName()));
         // ATTACH would create a missing file: only an existing database is attached.
         if (!QFileInfo::exists(source) || !looksLikeSqlite(source)) continue;
+        // Read only: a link is read through, never written, so no transaction here takes the source's
+        // write lock, and two year files linked to one template are written at once.
         const QString alias = QStringLiteral("link%1").arg(++m_attachSeq);
-        if (execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { source }) < 0) continue;
+        if (!attachReadOnly(source, alias)) continue;
+        m_linked = true;
         execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
                     .arg(quoteIdentifier(name), alias, quoteIdentifier(links->value(2).toString())));
     }
@@ -1754,7 +1757,20 @@ bool Database::beginTransaction()
         // copies it keeps them in memory instead. Alone at the file, it lets them go to the file.
         sqlite3_exec(m_db, openedElsewhere() ? "PRAGMA main.cache_spill = OFF" : "PRAGMA main.cache_spill = ON",
             nullptr, nullptr, nullptr);
-        if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
+        if (!m_linked) {
+            if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
+        } else {
+            // BEGIN IMMEDIATE would take a read lock on every linked source too and keep it to the
+            // end, holding up whoever rewrites the source (the postal rebuild) for the length of
+            // every write here. A write that changes nothing takes this file's write lock alone; a
+            // source is locked only by a read of it, for as long as that read needs.
+            if (execute(QStringLiteral("BEGIN")) < 0) return false;
+            if (execute(QStringLiteral("UPDATE main.%1 SET Name = Name WHERE 0").arg(QString::fromLatin1(kLinkTable)))
+                < 0) {
+                rollbackAll();
+                return false;
+            }
+        }
         m_txDepth = 1;
         return true;
     }
