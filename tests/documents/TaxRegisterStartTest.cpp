@@ -13,7 +13,7 @@ namespace {
 // Each copy says nothing and works on the one register; nothing is left beside it.
 TEST(TaxRegisterStartTest, TwoCopiesStartingAtOnceMakeOneRegisterBetweenThem)
 {
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         TempAppFolder app;
         DbPeer first({ QStringLiteral("taxdb"), app.dbFolder() }, app.settingsFolder());

@@ -2276,7 +2276,8 @@ TEST_F(RestoreSwapTest, TheStartClosesOnlyTheProgramsOwnFilesAndABackupFollowsNo
     ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(QDir(data()).filePath(QStringLiteral("OIL2019.MDB"))).constData()), 0);
     const QString secret = QDir(app.path()).filePath(QStringLiteral("secret.txt"));
     writeFile(secret, "not the shop's");
-    ASSERT_TRUE(QFile::link(secret, QDir(data()).filePath(QStringLiteral("메모.txt"))));
+    // Beside the folder's own memo (a plain file the fixture puts there).
+    ASSERT_TRUE(QFile::link(secret, QDir(data()).filePath(QStringLiteral("바깥.txt"))));
 
     const QString folder = DBFolder;
     const QString appPath = AppPath;
@@ -2294,7 +2295,8 @@ TEST_F(RestoreSwapTest, TheStartClosesOnlyTheProgramsOwnFilesAndABackupFollowsNo
     ASSERT_TRUE(backup.ok) << qPrintable(backup.message);
     const Files zipped = zipFiles(backup.file);
     EXPECT_TRUE(zipped.contains(QStringLiteral("OIL2026.MDB")));
-    EXPECT_FALSE(zipped.contains(QStringLiteral("메모.txt"))) << "a link out of the folder was followed";
+    EXPECT_TRUE(zipped.contains(QStringLiteral("메모.txt")));
+    EXPECT_FALSE(zipped.contains(QStringLiteral("바깥.txt"))) << "a link out of the folder was followed";
 }
 
 } // namespace

@@ -398,8 +398,12 @@ TEST_F(frmDealDateTest, ANextYearFileThatCannotBeReadIsNamedWhateverIsWrongWithI
             [&] { ASSERT_TRUE(QFile::link(QDir(app.path()).filePath(QStringLiteral("gone/OIL2027.MDB")), next)); } },
         { "lines without a column the list reads",
             [&] {
-                ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
-                execOn(next, { QStringLiteral("ALTER TABLE Trade RENAME COLUMN CuComp TO OldComp") });
+                // Made aside and put in place: a file found cut short under that name earlier in
+                // this run is not written to under it again.
+                const QString aside = app.copyYearFile(QStringLiteral("OIL2027.aside"));
+                ASSERT_FALSE(aside.isEmpty());
+                execOn(aside, { QStringLiteral("ALTER TABLE Trade RENAME COLUMN CuComp TO OldComp") });
+                ASSERT_TRUE(QFile::rename(aside, next));
             } },
         { "no permission to read",
             [&] {

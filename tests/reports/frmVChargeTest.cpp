@@ -342,7 +342,9 @@ TEST_F(frmVChargeTest, APrintBesideAnotherDesksYearReadNeitherWaitsNorKeepsADesk
 
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_LT(printMs, kReadMs) << "the print waited for the read";
-    EXPECT_TRUE(reporttest::pdfText(pdfPath).contains(QStringLiteral("13,700")));
+    const QString pdf = reporttest::pdfText(pdfPath);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-31")) && pdf.contains(QStringLiteral("가나상회")))
+        << pdf.toStdString();
     const QRegularExpressionMatch read = QRegularExpression(QStringLiteral("read \\d+ in (\\d+) ms")).match(thirdDesk.finish());
     EXPECT_TRUE(read.hasMatch() && read.captured(1).toInt() < dao::kBusyTimeoutMs) << read.captured(0).toStdString();
     yearReader.release();

@@ -1514,6 +1514,11 @@ QList<TableDef> Database::tableDefs()
                            { QString::fromLatin1(kLinkTable) });
     if (!rs) return result;
     for (; !rs->eof(); rs->moveNext()) result.append(TableDef { rs->value(0).toString(), false, {}, {} });
+    // The connection's own scratch tables (a report's work table) are found, used and dropped by
+    // their names like the file's; they live only as long as the connection.
+    auto own = openSnapshot(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table' ORDER BY name"));
+    if (own)
+        for (; !own->eof(); own->moveNext()) result.append(TableDef { own->value(0).toString(), false, {}, {} });
     if (hasLinkTable()) {
         auto links = openSnapshot(QStringLiteral("SELECT Name, SourcePath, SourceTable FROM main.%1 ORDER BY Name")
                                       .arg(QString::fromLatin1(kLinkTable)));
@@ -1668,7 +1673,10 @@ bool Database::dropTable(const QString& table)
         return false;
     }
     if (!t->linked) {
-        execute(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(t->name)));
+        // The connection's own table is found first by its name, and dropping it writes nothing of the file.
+        const bool own = scalar(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), { t->name })
+                             .isValid();
+        execute((own ? QStringLiteral("DROP TABLE IF EXISTS temp.%1") : QStringLiteral("DROP TABLE %1")).arg(quoteIdentifier(t->name)));
         return !m_error.isSet();
     }
     Transaction tx(*this);
