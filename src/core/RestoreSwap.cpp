@@ -445,9 +445,10 @@ bool RecoverRestoreBeforeOpening(const QString& dataFolder, const QString& yearF
     if (!recovery.settled()) return false;
     // What a restore killed while it unpacked left.
     RemoveRestoreLeftovers(dataFolder);
-    // Files an earlier version made for every account to read are the shop's alone from now on: those
-    // in the folder, and in the folders of earlier restores' kept files and backups within it.
-    KeepTreeForShop(dataFolder);
+    // Files an earlier version made for every account to read are the shop's alone from now on: its
+    // databases in the folder and the kept copies beside them, and the folders of earlier restores'
+    // kept files. Anything else in the folder is the dealer's own and keeps its mode.
+    KeepTreeForShop(dataFolder, { QStringLiteral("*.mdb"), QStringLiteral("*.mdb.*"), kAsidePrefix + QLatin1Char('*') });
     if (QFileInfo::exists(dao::resolvePathNoCase(yearFile))) return true;
 
     // A new empty year file would stand in for the dealer's own, which a restore only set aside: the

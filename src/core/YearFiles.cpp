@@ -76,8 +76,12 @@ DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
 {
     refusal->clear();
     const QFileInfo info(path);
-    if (!info.exists()) return nullptr;
     const QString cannot = QStringLiteral("%1 파일을 읽을 수 없습니다. ").arg(info.fileName());
+    if (!info.exists()) {
+        // A link whose file is gone is a file there that cannot be read, not a year without a file.
+        if (info.isSymLink()) *refusal = cannot + QStringLiteral("바로 가기가 가리키는 파일이 없습니다.");
+        return nullptr;
+    }
     if (!info.isFile()) {
         *refusal = cannot + QStringLiteral("파일이 아니라 폴더입니다.");
         return nullptr;
@@ -117,6 +121,13 @@ DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
         return nullptr;
     }
     return db;
+}
+
+QString NeighbourYearReadRefusal(const DbPtr& db, const QString& path, const QStringList& statements)
+{
+    for (const QString& sql : statements)
+        if (!db->prepareStatement(sql)) return NeighbourYearRefusal(path, db->lastError());
+    return QString();
 }
 
 QString NeighbourYearRefusal(const QString& path)

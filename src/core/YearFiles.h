@@ -6,6 +6,7 @@
 #include "platform/dao/DaoError.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 QString YearFileName(int year);
@@ -32,5 +33,8 @@ dao::Error YearFileRefusal(const dao::Error& e, const QString& path);
 DbPtr OpenNeighbourYear(const QString& path, QString* refusal);
 // The same check without keeping the connection: "" when the file is missing or readable.
 QString NeighbourYearRefusal(const QString& path);
+// Whether the statements a window reads that file with can be read there: "" when they can, else
+// why not in the operator's words (its lines lacking a column they read, say), naming the file.
+QString NeighbourYearReadRefusal(const DbPtr& db, const QString& path, const QStringList& statements);
 // Why that file could not be read, when reading it failed with e.
 QString NeighbourYearRefusal(const QString& path, const dao::Error& e);

@@ -7,6 +7,7 @@
 
 #include "platform/shell/FileErrors.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -14,8 +15,10 @@
 bool CreateTaxDB()
 {
     const QString path = JoinPath(DBFolder, QStringLiteral("dbTax.mdb"));
-    // Built under a temporary name and renamed, so a failure never leaves a half-made register.
-    const QString temp = path + QStringLiteral(".new");
+    // Built under a name of this copy's own and renamed, so a failure never leaves a half-made
+    // register, and two copies starting at once each build their own: neither removes or renames
+    // the other's, and the one that comes second takes the first one's register.
+    const QString temp = QStringLiteral("%1.%2.new").arg(AsidePath(path)).arg(QCoreApplication::applicationPid());
     QFile::remove(temp);
     dao::Error e;
     DbPtr db = dao::Database::create(temp, &e);

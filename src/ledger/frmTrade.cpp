@@ -1616,7 +1616,8 @@ QString frmTrade::LastYearDBPath(const QString& year)
     const QString path = JoinPath(DBFolder, YearFileName(previous));
     // Whatever stands under the name is the panel's to read or to say why it cannot.
     const QFileInfo file(dao::resolvePathNoCase(path));
-    return file.exists() ? path : QString();
+    // A link whose file is gone is still named in the panel.
+    return file.exists() || file.isSymLink() ? path : QString();
 }
 
 void frmTrade::chkLastYear_Click()
@@ -1657,6 +1658,8 @@ void frmTrade::LoadLastYearList(const QString& code)
     TradeListQuery q = BuildTradeListQuery(TradeMode, CuClass, code, true, QString(), QString());
     q.sql.replace(s(kCustomerOrder), s(kLastYearOrder));
     RsPtr rs = m_lastYearDb ? m_lastYearDb->openSnapshot(q.sql, q.params) : nullptr;
+    // Its lines in another form (a column the panel lists missing) are said, not shown as none.
+    if (!rs && m_lastYearDb) lblLastYearNote->setText(NeighbourYearRefusal(m_lastYearPath, m_lastYearDb->lastError()));
     const int rows = rs ? rs->recordCount() : 0;
     if (rs) {
         grdLastYear->loadRecordset(*rs, rows, TradeColCount);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -233,9 +234,12 @@ void KeepBackUpsForShop()
     for (const QString& folder : folders) {
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) continue;
         for (const QString& name : QDir(folder).entryList({ QStringLiteral("Orvane-*.zip") }, QDir::Files | QDir::System)) {
-            const QFileInfo zip(QDir(folder).filePath(name));
-            if (!zip.isSymLink() && (zip.permissions() & (QFile::ReadOther | QFile::WriteOther)))
-                KeepForShop(zip.filePath(), DBFolder);
+            const QString zip = QDir(folder).filePath(name);
+            struct stat st {};
+            // A link, or a zip with other names elsewhere, is not the backup folder's alone.
+            if (::lstat(QFile::encodeName(zip).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
+                && (st.st_mode & (S_IROTH | S_IWOTH)))
+                KeepForShop(zip, DBFolder);
         }
     }
 }

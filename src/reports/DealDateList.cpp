@@ -254,6 +254,12 @@ std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportF
     return ListOrRefusal([&] { return readList(yearDb, filter); });
 }
 
+QStringList DealDateListStatements(const ReportFilter& filter)
+{
+    if (ReadStraightThrough(filter)) return { partsQuery(filter).sql };
+    return { indexedQuery(goodsCondition(filter)).sql, indexedQuery(paymentCondition(filter)).sql };
+}
+
 QString DealDateYearFile(const QString& firstDay)
 {
     return YearFilePath(firstDay.left(4).toInt());

@@ -8,6 +8,7 @@
 #include "reports/ReportFilter.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,9 @@ struct DealDateSheet
 // The goods lines by counterpart code and day, then the payments the same way; nullopt after a
 // failure was shown (a query's, or memory run out).
 std::optional<DealDateSheet> ReadDealDateList(const DbPtr& yearDb, const ReportFilter& filter);
+
+// The statements ReadDealDateList reads the lines of that period with, their values left unbound.
+QStringList DealDateListStatements(const ReportFilter& filter);
 
 // The year file that holds a period starting on that text ("OIL<first four characters>.MDB" in the
 // data folder), spelled as it is on disk.

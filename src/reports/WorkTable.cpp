@@ -1,10 +1,33 @@
 #include "reports/WorkTable.h"
 
+#include "platform/dao/Schema.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// The work table is this desk's own, held by the connection that prints it and never written into
+// the shared year file: filling a year of rows takes seconds, and another desk's read meanwhile
+// then neither waits for the print nor makes it fail. Found first by the engine for the name, it
+// stands in front of a table of that name an earlier version left in the file.
+bool hasWorkTable(const DbPtr& db, const QString& table)
+{
+    const QVariant found = db->scalar(
+        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), { table });
+    return found.isValid();
+}
+
+} // namespace
+
 bool CreateWorkTable(const DbPtr& db, const QString& table, const QList<dao::FieldDef>& fields)
 {
     if (!db || !db->isOpen()) return false;
-    if (db->findTable(table, true) && !db->dropTable(table)) return false;
-    return db->createTable(table, fields);
+    const QString name = dao::quoteIdentifier(table);
+    if (db->execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name)) < 0) return false;
+    QStringList columns;
+    for (const dao::FieldDef& field : fields)
+        columns << dao::columnSql(field);
+    return db->execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")))) >= 0;
 }
 
 WorkTableFill::WorkTableFill(const DbPtr& db, const QString& table, const QStringList& columns,
@@ -14,9 +37,10 @@ WorkTableFill::WorkTableFill(const DbPtr& db, const QString& table, const QStrin
     , m_columns(int(columns.size()))
 {
     if (!db || !db->isOpen()) return;
-    if (!db->findTable(table) && !create(db)) return;
-    m_transaction = std::make_unique<dao::Transaction>(*db);
-    if (!m_transaction->isActive()) return;
+    if (!hasWorkTable(db, table) && !create(db)) return;
+    // A savepoint, not the file's write transaction: only the connection's own table is written.
+    if (db->execute(QStringLiteral("SAVEPOINT orvane_work_table")) < 0) return;
+    m_open = true;
 
     const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM %1").arg(table));
     if (held.isNull()) return;
@@ -30,7 +54,16 @@ WorkTableFill::WorkTableFill(const DbPtr& db, const QString& table, const QStrin
     if (m_insert) m_state = WorkTableWrite::Written;
 }
 
-WorkTableFill::~WorkTableFill() = default;
+WorkTableFill::~WorkTableFill() { undo(); }
+
+void WorkTableFill::undo()
+{
+    if (!m_open) return;
+    m_open = false;
+    m_insert.reset();
+    // Past the layer, so the failure that brought us here stays what the window reports.
+    sqlite3_exec(m_db->handle(), "ROLLBACK TO orvane_work_table; RELEASE orvane_work_table;", nullptr, nullptr, nullptr);
+}
 
 bool WorkTableFill::add(const QVariantList& values)
 {
@@ -48,7 +81,13 @@ WorkTableWrite WorkTableFill::finish()
         add(closing);
     }
     m_insert.reset();
-    if (ok() && !m_transaction->commit()) m_state = WorkTableWrite::WriteFailed;
+    if (ok()) {
+        if (m_db->execute(QStringLiteral("RELEASE orvane_work_table")) < 0)
+            m_state = WorkTableWrite::WriteFailed;
+        else
+            m_open = false;
+    }
+    undo();
     return m_state;
 }
 

@@ -1,6 +1,7 @@
 // The work table a report window prints through: made anew when the window loads, and on every
-// print emptied and filled with the listed rows and the closing row in one transaction, so that a
-// failed print leaves the rows of the previous one.
+// print emptied and filled with the listed rows and the closing row all at once, so that a failed
+// print leaves the rows of the previous one. It is the connection's own (a temporary table): the
+// shared year file is neither written nor locked by a print.
 #pragma once
 
 #include "core/Global.h"
@@ -15,7 +16,8 @@
 
 enum class WorkTableWrite { Written, DeleteFailed, WriteFailed };
 
-// Drops any table of that name on db and creates it empty with those columns.
+// Drops the connection's own table of that name and creates it empty with those columns; a table of
+// that name in the year file itself is left as it is.
 bool CreateWorkTable(const DbPtr& db, const QString& table, const QList<dao::FieldDef>& fields);
 
 // Where a table's closing row sorts: before its first row (Seq 0) or after its last (the last Seq
@@ -24,8 +26,8 @@ enum class ClosingRow { First, Last };
 
 // One print's rows: the constructor makes the table when the connection lacks it (create), opens
 // the transaction, empties the table and prepares the insert of the columns in their order, Seq
-// first; add() writes one row; finish() writes the closing row and commits. After the first failure
-// nothing more is written and finish() reports it; the transaction is rolled back.
+// first; add() writes one row; finish() writes the closing row and keeps them. After the first failure
+// nothing more is written and finish() reports it; the table is put back as it was.
 class WorkTableFill
 {
 public:
@@ -43,8 +45,10 @@ public:
     WorkTableWrite finish();
 
 private:
+    void undo();
+
     DbPtr m_db;
-    std::unique_ptr<dao::Transaction> m_transaction;
+    bool m_open = false;
     std::unique_ptr<dao::Statement> m_insert;
     WorkTableWrite m_state = WorkTableWrite::WriteFailed;
     ClosingRow m_closing;

@@ -138,6 +138,11 @@ std::optional<DealDateSheet> readLaterYears(DealDateSheet sheet, const ReportFil
         }
         ReportFilter ownYear = filter;
         ownYear.first = QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'));
+        if (const QString unreadable = NeighbourYearReadRefusal(db, path, DealDateListStatements(ownYear));
+            !unreadable.isEmpty()) {
+            ShowError(unreadable, AppTitle);
+            return std::nullopt;
+        }
         std::optional<DealDateSheet> later = ReadDealDateList(db, ownYear);
         if (!later) return std::nullopt;
         sheet = joinYears(std::move(sheet), std::move(*later));

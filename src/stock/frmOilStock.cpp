@@ -5,6 +5,7 @@
 #include "core/GridHelpers.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFooter.h"
+#include "platform/dao/Schema.h"
 #include "platform/report/Report.h"
 #include "platform/text/Chars.h"
 #include "platform/text/Format.h"
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 namespace {
 
@@ -109,23 +111,66 @@ std::optional<OilStockSheet> ReadOilStock(const DbPtr& db)
     return sheet;
 }
 
+// The work table is the connection's own (a temporary table), never written into the shared year
+// file: a print neither waits for another desk's read nor keeps it out.
+static bool HasStockWorkTable(const DbPtr& db)
+{
+    return db->scalar(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), { kWorkTable })
+        .isValid();
+}
+
 bool CreateStockWorkTable(const DbPtr& db)
 {
     if (!db || !db->isOpen()) return false;
-    if (db->findTable(kWorkTable) && !db->dropTable(kWorkTable)) return false;
+    if (db->execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kWorkTable)) < 0) return false;
     const auto longField = [](const char* name) {
-        return dao::FieldDef { QString::fromLatin1(name), dao::TypeLong, 0, true, false, {} };
+        return dao::columnSql(dao::FieldDef { QString::fromLatin1(name), dao::TypeLong, 0, true, false, {} });
     };
-    return db->createTable(kWorkTable,
-        { longField("Code"),
-            dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kNameSize, true, false, {} },
-            longField("JunPass"), longField("YearCost"), longField("YearSale"), longField("CurJeago") });
+    const QStringList columns { longField("Code"),
+        dao::columnSql(dao::FieldDef { QStringLiteral("OName"), dao::TypeText, kNameSize, true, false, {} }),
+        longField("JunPass"), longField("YearCost"), longField("YearSale"), longField("CurJeago") };
+    return db->execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kWorkTable, columns.join(QStringLiteral(", ")))) >= 0;
 }
+
+namespace {
+
+// All or nothing without the year file's write transaction: a savepoint over the connection's own table.
+class WorkTableSavepoint
+{
+public:
+    explicit WorkTableSavepoint(const DbPtr& db)
+        : m_db(db)
+        , m_open(db->execute(QStringLiteral("SAVEPOINT orvane_stock_table")) >= 0)
+    {
+    }
+    ~WorkTableSavepoint()
+    {
+        // Past the layer, so the failure that brought us here stays what the window reports.
+        if (m_open)
+            sqlite3_exec(m_db->handle(), "ROLLBACK TO orvane_stock_table; RELEASE orvane_stock_table;", nullptr, nullptr, nullptr);
+    }
+    WorkTableSavepoint(const WorkTableSavepoint&) = delete;
+    WorkTableSavepoint& operator=(const WorkTableSavepoint&) = delete;
+    bool isActive() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open || m_db->execute(QStringLiteral("RELEASE orvane_stock_table")) < 0) return false;
+        m_open = false;
+        return true;
+    }
+
+private:
+    DbPtr m_db;
+    bool m_open;
+};
+
+} // namespace
 
 StockTableWrite WriteStockWorkTable(const DbPtr& db, const OilStockSheet& sheet)
 {
     if (!db || !db->isOpen()) return StockTableWrite::WriteFailed;
-    dao::Transaction transaction(*db);
+    if (!HasStockWorkTable(db) && !CreateStockWorkTable(db)) return StockTableWrite::WriteFailed;
+    WorkTableSavepoint transaction(db);
     if (!transaction.isActive()) return StockTableWrite::WriteFailed;
 
     const QVariant held = db->scalar(QStringLiteral("SELECT Count(*) FROM %1").arg(kWorkTable));
@@ -232,7 +277,7 @@ void frmOilStock::InitForm()
     // loaded: read, write and print through the one it now names, with its own work table.
     if (ActiveDB != m_db) {
         m_db = ActiveDB;
-        if (m_db && m_db->isOpen() && !m_db->findTable(kWorkTable)) CreateStockWorkTable(m_db);
+        if (m_db && m_db->isOpen() && !HasStockWorkTable(m_db)) CreateStockWorkTable(m_db);
     }
     FillStockSheet();
 }

@@ -131,6 +131,46 @@ TEST_F(LongReadWaitTest, ASaveBesideAnotherDesksYearReadKeepsTheShopReadingAndIt
     }
 }
 
+// A transaction too big for the page cache, with other desks at the file: a desk that reads while it
+// writes is not kept out, and a year read it meets at its end is waited for in view, not refused.
+TEST_F(LongReadWaitTest, ATransactionBiggerThanItsCacheKeepsTheShopReadingAndCommitsAfterAReadItMet)
+{
+    auto openDesk = peer({ QStringLiteral("open"), yearPath });
+    ASSERT_TRUE(openDesk->waitReady()) << openDesk->errors().toStdString();
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TABLE Moves (Id INTEGER PRIMARY KEY, Note TEXT)")), 0);
+    // A small cache, so a few thousand rows outgrow it as a year's work table would the real one.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("PRAGMA cache_size = 16")), 0);
+    constexpr int kRows = 4000;
+    dao::Transaction tx(*ActiveDB);
+    ASSERT_TRUE(tx.isActive());
+    const auto insert = ActiveDB->prepareStatement(QStringLiteral("INSERT INTO Moves (Note) VALUES (?)"));
+    ASSERT_TRUE(insert);
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(insert->execute({ QString(200, QChar(u'a' + i % 26)) }), 1);
+
+    auto thirdDesk = peer({ QStringLiteral("readafter"), yearPath, QStringLiteral("0") });
+    ASSERT_TRUE(thirdDesk->waitReady());
+    const QRegularExpressionMatch read = QRegularExpression(QStringLiteral("read \\d+ in (\\d+) ms")).match(thirdDesk->finish());
+    EXPECT_TRUE(read.hasMatch() && read.captured(1).toInt() < dao::kBusyTimeoutMs) << "a desk was kept from reading";
+
+    // Another desk's year read, begun before the commit and ending by itself a while later.
+    auto yearReader = peer({ QStringLiteral("yearread"), yearPath, QStringLiteral("1500") });
+    ASSERT_TRUE(yearReader->waitReady()) << yearReader->errors().toStdString();
+    QString boxText;
+    ui::setModalHandler([&boxText](QDialog* dialog) {
+        if (dialog->objectName() != QLatin1String("waitMessageBox")) return;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) boxText += label->text();
+    });
+    const bool committed = tx.commit();
+    ui::setModalHandler({});
+    EXPECT_TRUE(committed) << ActiveDB->lastError().description.toStdString();
+    EXPECT_TRUE(boxText.contains(QStringLiteral("다른 자리에서 한 해 자료를 읽고 있습니다"))) << boxText.toStdString();
+    EXPECT_FALSE(yearReader->finish().isEmpty());
+    openDesk->release();
+    openDesk->finish();
+    EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT count(*) FROM Moves")), QStringList { QString::number(kRows) });
+}
+
 } // namespace
 
 } // namespace long_read_wait_test

@@ -34,6 +34,9 @@
 //                          committed until a line arrives: "done <kept file>" or "failed <message>"
 //   commit <file> <ms> <sql>...  runs the statements as one transaction, waiting at most ms for the
 //                          file, and prints "committed" or "refused"
+//   taxdb <folder>         after a line on stdin, makes the tax-invoice register in the data folder
+//                          as the start does when it lacks one, then opens it: "made" or
+//                          "failed", after "said <text>" for each message the making gave
 //   moves <file>           moves 7 from one of the first hundred rows of T to one of the last hundred
 //                          (Id 1..20000) again and again, each move a transaction, until a line
 //                          arrives; prints "moved <n>" at the end
@@ -41,12 +44,15 @@
 // the job is not yet whole, then they wait for a line to end); "save", "register" and "oils" print
 // "refused <k>" at the end.
 #include "core/FileBuild.h"
+#include "core/Global.h"
 #include "customers/CustomerStore.h"
+#include "documents/TaxDB.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/YearEnd.h"
 #include "platform/print/LinePrinter.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/MessageService.h"
 #include "stock/ChargeStore.h"
 #include "stock/OilStore.h"
 #include "support/FaultVfs.h"
@@ -186,6 +192,24 @@ int main(int argc, char** argv)
         const QStringList args = app.arguments();
         if (args.size() > 3) stopAt = std::max(2, args.at(3).toInt());
         return args.size() < 3 ? 64 : printing(args.at(1), args.at(2));
+    }
+    if (argc >= 3 && qstrcmp(argv[1], "taxdb") == 0) {
+        QApplication app(argc, argv);
+        ui::setResponder([](const ui::MessageRequest& request) {
+            say(QStringLiteral("said ") + request.text.simplified());
+            return request.defaultAnswer;
+        });
+        AppTitle = QStringLiteral("Orvane");
+        DBFolder = app.arguments().at(2);
+        ready();
+        waitForLine();
+        const bool made = CreateTaxDB();
+        dao::Error error;
+        const DbPtr db = dao::Database::open(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")), false, &error);
+        const bool opened = db && db->findTable(QStringLiteral("세금계산서")).has_value();
+        if (!opened) say(QStringLiteral("said ") + error.description);
+        say(made && opened ? QStringLiteral("made") : QStringLiteral("failed"));
+        return 0;
     }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

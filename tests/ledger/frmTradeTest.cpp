@@ -743,6 +743,19 @@ TEST_F(frmTradeTest, PreviousYearPanelListsOnlyTheSameCustomerAndNamesAFileItCan
     EXPECT_EQ(panel(&rows), QStringLiteral("OIL2025.MDB 파일을 읽을 수 없습니다. 파일이 아니라 폴더입니다."));
     EXPECT_EQ(rows, 0);
     ui::Forms::destroyAll();
+    ASSERT_TRUE(QDir(previous).removeRecursively());
+
+    // A link to a file that is gone, and a file whose lines lack a column the panel lists.
+    ASSERT_TRUE(QFile::link(QDir(app.path()).filePath(QStringLiteral("gone/OIL2025.MDB")), previous));
+    EXPECT_EQ(panel(&rows), QStringLiteral("OIL2025.MDB 파일을 읽을 수 없습니다. 바로 가기가 가리키는 파일이 없습니다."));
+    EXPECT_EQ(rows, 0);
+    ui::Forms::destroyAll();
+    ASSERT_TRUE(QFile::remove(previous));
+    ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2025.MDB")).isEmpty());
+    execOn(previous, { QStringLiteral("ALTER TABLE Trade RENAME COLUMN CuComp TO OldComp") });
+    EXPECT_EQ(panel(&rows), QStringLiteral("OIL2025.MDB 파일을 읽을 수 없습니다. 연도 자료 파일의 형식이 아닙니다."));
+    EXPECT_EQ(rows, 0);
+    ui::Forms::destroyAll();
 }
 
 // The panel and the re-carry take one customer for one: a name with a full-width space after it is

@@ -2252,5 +2252,52 @@ TEST_F(RestoreSwapTest, APipeIsPassedOverAndWhatAnEarlierVersionLeftOpenIsKeptFo
     EXPECT_EQ(fileBytes(yearFile()), year);
 }
 
+// The start closes to other accounts only what the program's earlier versions left: its year file,
+// not a dealer's own folder with his photos, nor a file hard-linked in from elsewhere. A backup takes
+// the folder's own files and never what a link in it leads to outside.
+TEST_F(RestoreSwapTest, TheStartClosesOnlyTheProgramsOwnFilesAndABackupFollowsNoLinkOut)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+        return st.st_mode & 07777;
+    };
+    const auto setMode = [](const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); };
+    setMode(yearFile(), 0644);
+    const QString photos = QDir(data()).filePath(QStringLiteral("사진"));
+    ASSERT_TRUE(QDir().mkpath(photos));
+    setMode(photos, 0755);
+    const QString photo = QDir(photos).filePath(QStringLiteral("가게.jpg"));
+    writeFile(photo, "a photo");
+    setMode(photo, 0644);
+    const QString elsewhere = QDir(app.path()).filePath(QStringLiteral("장부.txt"));
+    writeFile(elsewhere, "the dealer's own, kept elsewhere");
+    setMode(elsewhere, 0644);
+    ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(QDir(data()).filePath(QStringLiteral("OIL2019.MDB"))).constData()), 0);
+    const QString secret = QDir(app.path()).filePath(QStringLiteral("secret.txt"));
+    writeFile(secret, "not the shop's");
+    // Beside the folder's own memo (a plain file the fixture puts there).
+    ASSERT_TRUE(QFile::link(secret, QDir(data()).filePath(QStringLiteral("바깥.txt"))));
+
+    const QString folder = DBFolder;
+    const QString appPath = AppPath;
+    DBFolder = data();
+    AppPath = app.path();
+    EXPECT_TRUE(RecoverRestoreBeforeOpening(data(), yearFile(), QStringLiteral("Orvane")));
+    DBFolder = folder;
+    AppPath = appPath;
+    EXPECT_EQ(modeOf(yearFile()) & 07, 0u) << "the program's own file is the shop's";
+    EXPECT_EQ(modeOf(photos), 0755u);
+    EXPECT_EQ(modeOf(photo), 0644u);
+    EXPECT_EQ(modeOf(elsewhere), 0644u);
+
+    const archiver::JobResult backup = archiver::Backup(data(), backups(), false, QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    ASSERT_TRUE(backup.ok) << qPrintable(backup.message);
+    const Files zipped = zipFiles(backup.file);
+    EXPECT_TRUE(zipped.contains(QStringLiteral("OIL2026.MDB")));
+    EXPECT_TRUE(zipped.contains(QStringLiteral("메모.txt")));
+    EXPECT_FALSE(zipped.contains(QStringLiteral("바깥.txt"))) << "a link out of the folder was followed";
+}
+
 } // namespace
 } // namespace archiver_test

@@ -60,10 +60,10 @@ TEST_F(WorkTableTest, APrintReplacesTheRowsAllOrNothing)
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(createSample(ActiveDB));
         ASSERT_EQ(print({ { "가나", 100 }, { "다라", 200 } }), WorkTableWrite::Written);
-        exec({ QStringLiteral("CREATE TRIGGER refuse ") + QString::fromLatin1(c.trigger) });
+        ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER refuse ") + QString::fromLatin1(c.trigger)), 0);
         EXPECT_EQ(print({ { "마바", 300 }, { "사아", 999 }, { "자차", 400 } }), c.result);
         EXPECT_EQ(sample(), first) << "the previous print's rows";
-        exec({ QStringLiteral("DROP TRIGGER refuse") });
+        ASSERT_GE(ActiveDB->execute(QStringLiteral("DROP TRIGGER refuse")), 0);
     }
 }
 

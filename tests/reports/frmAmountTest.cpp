@@ -314,10 +314,10 @@ TEST_F(frmAmountTest, APrintAfterTheYearMovedWritesThereAndAnUndeletableTableSto
     const QString otherYear = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
     ActiveDB = dao::Database::open(otherYear);
     w->btnPrint->click();
-    EXPECT_EQ(rowsOf(otherYear, QStringLiteral("SELECT Count(*) FROM Amount")), QStringList { "3" });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Amount")), QStringList { "3" });
     EXPECT_TRUE(reporttest::pdfText(pdfPath).contains(QStringLiteral("가나상회")));
 
-    execOn(otherYear, { QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Amount BEGIN SELECT RAISE(IGNORE); END") });
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Amount BEGIN SELECT RAISE(IGNORE); END")), 0);
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;

@@ -449,6 +449,17 @@ TEST_F(frmDealDateTest, ANextYearFileThatCannotBeReadIsNamedWhateverIsWrongWithI
                 holder = std::make_unique<DbPeer>(QStringList { QStringLiteral("exclusive"), next }, app.settingsFolder());
                 ASSERT_TRUE(holder->waitReady()) << holder->errors().toStdString();
             } },
+        { "a link to a file that is gone",
+            [&] { ASSERT_TRUE(QFile::link(QDir(app.path()).filePath(QStringLiteral("gone/OIL2027.MDB")), next)); } },
+        { "lines without a column the list reads",
+            [&] {
+                // Made aside and put in place: a file found cut short under that name earlier in
+                // this run is not written to under it again.
+                const QString aside = app.copyYearFile(QStringLiteral("OIL2027.aside"));
+                ASSERT_FALSE(aside.isEmpty());
+                execOn(aside, { QStringLiteral("ALTER TABLE Trade RENAME COLUMN CuComp TO OldComp") });
+                ASSERT_TRUE(QFile::rename(aside, next));
+            } },
         { "no permission to read",
             [&] {
                 ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());

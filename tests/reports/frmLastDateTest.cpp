@@ -286,7 +286,8 @@ TEST_F(frmLastDateTest, ThePrintWritesTheGroupsOwnDatesAndTheClosingRow)
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON LastDate BEGIN SELECT RAISE(IGNORE); END") });
+    // On the printing connection, whose own table the print writes.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON LastDate BEGIN SELECT RAISE(IGNORE); END")), 0);
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;

@@ -202,7 +202,8 @@ TEST_F(frmOilTradeTest, ThePrintWritesWholeQuantitiesAndTheClosingRow)
         EXPECT_TRUE(text.contains(QStringLiteral("경유"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("301,000"))) << "the total " << text.toStdString();
     }
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON OilTrade BEGIN SELECT RAISE(IGNORE); END") });
+    // On the printing connection, whose own table the print writes.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON OilTrade BEGIN SELECT RAISE(IGNORE); END")), 0);
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;

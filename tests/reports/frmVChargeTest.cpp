@@ -31,6 +31,15 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/Startup.h"
+#include "platform/ui/ModalRunner.h"
+#include "support/DbPeer.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
 namespace frm_v_charge_test {
 
 namespace {
@@ -277,7 +286,8 @@ TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutl
     EXPECT_EQ(rows(QStringLiteral("SELECT Seq FROM VCharge")), QStringList { "1" });
 
     // A table that refuses to empty: the message, nothing printed, its rows kept.
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON VCharge BEGIN SELECT RAISE(IGNORE); END") });
+    // On the printing connection, whose own table the print writes.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON VCharge BEGIN SELECT RAISE(IGNORE); END")), 0);
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;
@@ -285,6 +295,62 @@ TEST_F(frmVChargeTest, ThePrintSkipsSubtotalRowsKeepsTheirSeqGapsAndTheTableOutl
         w->btnPrint->click();
     }
     EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+// Another desk reads a whole year while this one prints, and a third starts a search meanwhile: the
+// print neither waits for the read nor keeps the third desk out, and the year file is not written.
+TEST_F(frmVChargeTest, APrintBesideAnotherDesksYearReadNeitherWaitsNorKeepsADeskOut)
+{
+    dealer();
+    // The program's waits for other desks, taken back however the test ends.
+    struct Waits
+    {
+        Waits() { InstallDatabaseWaits(); }
+        ~Waits()
+        {
+            ui::setModalHandler({});
+            dao::setReadWaiter(nullptr);
+            dao::setBusyNotifier(nullptr);
+        }
+    } waits;
+    frmVCharge* w = openWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->txtInput_2->setText(QStringLiteral("2026-03-31"));
+    w->btnSearch->click();
+    ASSERT_GT(w->filledRows(), 0);
+    const QString fileBefore = rowsOf(yearPath, QStringLiteral("SELECT group_concat(name) FROM sqlite_master")).join(u',');
+
+    constexpr int kReadMs = 6000;
+    DbPeer yearReader({ QStringLiteral("yearread"), yearPath, QString::number(kReadMs) }, app.settingsFolder());
+    ASSERT_TRUE(yearReader.waitReady()) << yearReader.errors().toStdString();
+    DbPeer thirdDesk({ QStringLiteral("readafter"), yearPath, QStringLiteral("0") }, app.settingsFolder());
+    ASSERT_TRUE(thirdDesk.waitReady()) << thirdDesk.errors().toStdString();
+
+    QStringList boxes;
+    ui::setModalHandler([&boxes](QDialog* dialog) {
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            boxes << label->text();
+        QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
+    });
+    QElapsedTimer took;
+    took.start();
+    {
+        ScriptedResponder none;
+        w->btnPrint->click();
+    }
+    const qint64 printMs = took.elapsed();
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_LT(printMs, kReadMs) << "the print waited for the read";
+    const QString pdf = reporttest::pdfText(pdfPath);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("2026-03-09 ~ 2026-03-31")) && pdf.contains(QStringLiteral("가나상회")))
+        << pdf.toStdString();
+    const QRegularExpressionMatch read = QRegularExpression(QStringLiteral("read \\d+ in (\\d+) ms")).match(thirdDesk.finish());
+    EXPECT_TRUE(read.hasMatch() && read.captured(1).toInt() < dao::kBusyTimeoutMs) << read.captured(0).toStdString();
+    yearReader.release();
+    EXPECT_FALSE(yearReader.finish().isEmpty());
+    EXPECT_EQ(rowsOf(yearPath, QStringLiteral("SELECT group_concat(name) FROM sqlite_master")).join(u','), fileBefore)
+        << "the print wrote into the year file";
 }
 
 // The words on the line of each printed label, right of it, left to right: one list per label.

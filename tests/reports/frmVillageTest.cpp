@@ -260,7 +260,8 @@ TEST_F(frmVillageTest, ThePrintWritesTheListAndItsOwnTitle)
         // The quantities' total whole, as its rows are.
         EXPECT_FALSE(text.contains(QStringLiteral("200.5"))) << text.toStdString();
     }
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Village BEGIN SELECT RAISE(IGNORE); END") });
+    // On the printing connection, whose own table the print writes.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Village BEGIN SELECT RAISE(IGNORE); END")), 0);
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;

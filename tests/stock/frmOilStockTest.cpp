@@ -223,10 +223,18 @@ TEST_F(frmOilStockTest, PrintingReplacesTheWorkTableAndPrintsIt)
 {
     smallDealer();
     frmOilStock* window = openWindow();
-    // Loading made the table afresh, empty.
-    EXPECT_EQ(columnsOf(yearPath, QStringLiteral("OilJeago")),
-        (QStringList { "Code", "OName", "JunPass", "YearCost", "YearSale", "CurJeago" }));
-    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM OilJeago")).isEmpty());
+    // Loading made the table afresh, empty: the printing connection's own, not the shared file's.
+    {
+        const auto loaded = ActiveDB->openSnapshot(QStringLiteral("SELECT * FROM OilJeago"));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->fieldNames(), (QStringList { "Code", "OName", "JunPass", "YearCost", "YearSale", "CurJeago" }));
+        EXPECT_TRUE(loaded->eof());
+    }
+    // Nothing of it is in the shared year file, whose write lock a print would otherwise hold.
+    const auto inTheFile = [this] {
+        return rowsOf(yearPath, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'OilJeago'"));
+    };
+    EXPECT_EQ(inTheFile(), QStringList { "0" });
 
     const QStringList expected { "1|보일러등유|10|12|6|16", "2|경유|12|0|2|10", "3|휘발유|0|0|0|0",
         "4||0|0|0|0" };
@@ -239,6 +247,7 @@ TEST_F(frmOilStockTest, PrintingReplacesTheWorkTableAndPrintsIt)
         const QString text = reporttest::pdfText(pdfPath);
         EXPECT_TRUE(text.contains(QStringLiteral("석유 구매/판매량 현황"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("보일러등유"))) << text.toStdString();
+        EXPECT_EQ(inTheFile(), QStringList { "0" }) << "the print wrote into the shared year file";
     }
 
     // The window reopened from the menu refills the sheet and keeps the printed rows.
@@ -254,7 +263,8 @@ TEST_F(frmOilStockTest, ADeleteThatRemovesNothingStopsThePrint)
     frmOilStock* window = openWindow();
     window->btnPrint->click();
     // A table that keeps its rows, as a locked one would.
-    exec({ QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON OilJeago BEGIN SELECT RAISE(IGNORE); END") });
+    // On the printing connection, whose own table the print writes.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON OilJeago BEGIN SELECT RAISE(IGNORE); END")), 0);
     QFile::remove(pdfPath);
     {
         ScriptedResponder answers;
@@ -280,7 +290,7 @@ TEST_F(frmOilStockTest, ReadsAndPrintsTheYearTheSalesEntryShows)
     ActiveDB = dao::Database::open(otherYear);
     window->InitForm();
     window->btnPrint->click();
-    EXPECT_EQ(rowsOf(otherYear, QStringLiteral("SELECT * FROM OilJeago ORDER BY Code")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM OilJeago ORDER BY Code")),
         (QStringList { "1|등유|0|40|0|40", "2||0|0|0|0" }));
     EXPECT_TRUE(reporttest::pdfText(pdfPath).contains(QStringLiteral("등유")));
 }

@@ -52,13 +52,14 @@ bool isJournalName(const QString& name)
 
 // The files a backup takes and a restore replaces: the folder's own plain files, not its subfolders
 // (the kept copies of earlier restores among them), nor the marks of running copies, nor a pipe or
-// a device (reading a pipe waits for a writer that may never come).
+// a device (reading a pipe waits for a writer that may never come), nor a link, which may lead out
+// of the folder to what is not the shop's.
 QStringList dataFiles(const QString& folder)
 {
     QStringList names;
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         const QString name = file.fileName();
-        if (IsDataFolderWorkFile(name) || isJournalName(name) || !file.isFile()) continue;
+        if (IsDataFolderWorkFile(name) || isJournalName(name) || file.isSymLink() || !file.isFile()) continue;
         names << name;
     }
     return names;

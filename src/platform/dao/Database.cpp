@@ -1514,6 +1514,11 @@ QList<TableDef> Database::tableDefs()
                            { QString::fromLatin1(kLinkTable) });
     if (!rs) return result;
     for (; !rs->eof(); rs->moveNext()) result.append(TableDef { rs->value(0).toString(), false, {}, {} });
+    // The connection's own scratch tables (a report's work table) are found, used and dropped by
+    // their names like the file's; they live only as long as the connection.
+    auto own = openSnapshot(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table' ORDER BY name"));
+    if (own)
+        for (; !own->eof(); own->moveNext()) result.append(TableDef { own->value(0).toString(), false, {}, {} });
     if (hasLinkTable()) {
         auto links = openSnapshot(QStringLiteral("SELECT Name, SourcePath, SourceTable FROM main.%1 ORDER BY Name")
                                       .arg(QString::fromLatin1(kLinkTable)));
@@ -1668,7 +1673,10 @@ bool Database::dropTable(const QString& table)
         return false;
     }
     if (!t->linked) {
-        execute(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(t->name)));
+        // The connection's own table is found first by its name, and dropping it writes nothing of the file.
+        const bool own = scalar(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), { t->name })
+                             .isValid();
+        execute((own ? QStringLiteral("DROP TABLE IF EXISTS temp.%1") : QStringLiteral("DROP TABLE %1")).arg(quoteIdentifier(t->name)));
         return !m_error.isSet();
     }
     Transaction tx(*this);
@@ -1752,6 +1760,11 @@ bool Database::beginTransaction()
         // commit then seldom meets a read it would keep the others from.
         if (!waitForReadsElsewhere()) return false;
         yieldToWaiters();
+        // A transaction that outgrows the page cache would write its pages into the file before the
+        // commit, and from then on hold every other copy's read out until it ends: beside other
+        // copies it keeps them in memory instead. Alone at the file, it lets them go to the file.
+        sqlite3_exec(m_db, openedElsewhere() ? "PRAGMA main.cache_spill = OFF" : "PRAGMA main.cache_spill = ON",
+            nullptr, nullptr, nullptr);
         if (!m_linked) {
             if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
         } else {
@@ -1788,20 +1801,27 @@ bool Database::commit()
         --m_txDepth;
         return true;
     }
+    // A read another copy began since the transaction did is waited out before the commit, holding
+    // only what keeps other writers away (readers still read): a long write is not refused for a
+    // read it met, and stopping that wait writes nothing.
     // COMMIT waits for the readers of other copies like any statement; one that still fails leaves
     // the transaction open, and it is undone here so no later write joins it unseen.
-    // A read another copy began since the transaction did is not waited out with the readers kept
-    // away: the commit is refused as busy instead, and undone below.
-    m_writeStepCommit = true;
-    const bool committed = execute(QStringLiteral("COMMIT")) >= 0 && !inTransaction();
-    m_writeStepCommit = false;
+    // A read begun in the moment between is not waited out with the readers kept away: the commit
+    // is refused as busy instead, and undone below.
+    bool committed = waitForReadsElsewhere();
+    if (committed) {
+        m_writeStepCommit = true;
+        committed = execute(QStringLiteral("COMMIT")) >= 0 && !inTransaction();
+        m_writeStepCommit = false;
+    }
     if (committed) {
         m_txDepth = 0;
         return true;
     }
     if (!m_error.isSet()) setError(ErrGeneral, QStringLiteral("The database engine could not complete the operation."), true);
     rollbackAll();
-    m_error.description += QStringLiteral("\r\n아무것도 저장되지 않았습니다.");
+    // A stopped wait already says that nothing was saved.
+    if (m_error.number != ErrWaitStopped) m_error.description += QStringLiteral("\r\n아무것도 저장되지 않았습니다.");
     return false;
 }
 

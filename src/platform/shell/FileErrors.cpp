@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <dirent.h>
@@ -220,22 +222,27 @@ bool openToOthers(const struct stat& st)
     return (st.st_mode & (S_IROTH | S_IWOTH | S_IXOTH)) != 0;
 }
 
-void keepTree(const QByteArray& folder, const QString& dataFolder, int depth)
+// names: the patterns the folder's entries must match to be taken; empty takes every entry.
+void keepTree(const QByteArray& folder, const QList<QRegularExpression>& names, const QString& dataFolder, int depth)
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..") continue;
+        if (!names.isEmpty()
+            && std::none_of(names.cbegin(), names.cend(),
+                [text = QFile::decodeName(name)](const QRegularExpression& pattern) { return pattern.match(text).hasMatch(); }))
+            continue;
         const QByteArray path = folder + '/' + name;
         struct stat st;
         // Links are not followed and pipes, sockets and devices never opened: only what the shop
         // keeps here is its own.
         if (::lstat(path.constData(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            if (depth > 0) keepTree(path, dataFolder, depth - 1);
+            if (depth > 0) keepTree(path, {}, dataFolder, depth - 1);
             if (depth > 0 && openToOthers(st)) KeepFolderForShop(QFile::decodeName(path), dataFolder);
-        } else if (S_ISREG(st.st_mode) && openToOthers(st)) {
+        } else if (S_ISREG(st.st_mode) && st.st_nlink == 1 && openToOthers(st)) {
             KeepForShop(QFile::decodeName(path), dataFolder);
         }
     }
@@ -244,7 +251,13 @@ void keepTree(const QByteArray& folder, const QString& dataFolder, int depth)
 
 } // namespace
 
-void KeepTreeForShop(const QString& folder, const QString& dataFolder, int depth)
+void KeepTreeForShop(const QString& folder, const QStringList& names, const QString& dataFolder, int depth)
 {
-    keepTree(QFile::encodeName(folder), dataFolder.isEmpty() ? folder : dataFolder, depth);
+    QList<QRegularExpression> patterns;
+    for (const QString& name : names)
+        patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(name),
+            QRegularExpression::CaseInsensitiveOption);
+    // An empty list would take every entry: nothing named, nothing taken.
+    if (patterns.isEmpty()) return;
+    keepTree(QFile::encodeName(folder), patterns, dataFolder.isEmpty() ? folder : dataFolder, depth);
 }

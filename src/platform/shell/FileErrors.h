@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The operator's words for a file-system error number: a sentence for the common ones, the number for
@@ -49,8 +50,9 @@ bool KeepForShop(int fd, const QString& dataFolder, int* error = nullptr);
 bool KeepForShop(const QString& path, const QString& dataFolder, int* error = nullptr);
 // The same for a folder the program makes in the data folder (a restore's staging and aside folders).
 bool KeepFolderForShop(const QString& folder, const QString& dataFolder);
-// The same for every plain file and folder in a folder (its own mode untouched) that an earlier
-// version left open to every account, down to `depth` folders below it (a restore's kept folder,
-// a folder of backups): links are not followed, pipes and devices never opened. The group is the
-// data folder's; an empty one is the folder itself.
-void KeepTreeForShop(const QString& folder, const QString& dataFolder = {}, int depth = 1);
+// The same for the files and folders in a folder whose names match `names` (wildcards; the folder's
+// own mode untouched) that an earlier version left open to every account, and for everything in
+// such a folder down to `depth` folders below the first (a restore's kept folder): links are not
+// followed, a file with other names elsewhere (a hard link) is not the folder's alone and is left,
+// pipes and devices are never opened. The group is the data folder's; an empty one is the folder.
+void KeepTreeForShop(const QString& folder, const QStringList& names, const QString& dataFolder = {}, int depth = 1);
