@@ -1,10 +1,12 @@
 #include "platform/ui/MessageService.h"
 
+#include "platform/ui/ModalRunner.h"
 #include "support/TestHarness.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -287,6 +290,67 @@ TEST(MessageService, UnderAWindowManagerABoxStaysWhereItIsMovedAndOnTheScreen)
     }
     ui::setResponder(scripted);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// After every box of the service (a question, a refusal, a list, the wait box, an input box) the keys
+// go back to the line box that had them, in a window of its own and in a modal window alike, and what
+// the operator types next lands there.
+TEST(MessageService, AfterEveryBoxTheKeysGoBackToTheBoxThatHadThem)
+{
+    const ui::Responder scripted = ui::setResponder({});
+    const ui::InputResponder scriptedInput = ui::setInputResponder({});
+    const struct
+    {
+        const char* kind;
+        std::function<void()> show;
+    } kinds[] = {
+        { "question", [] { ui::showMessage(u8("거래처를 변경하시겠습니까?"), u8("판매 등록"), Buttons::YesNo, Icon::Question); } },
+        { "refusal", [] { ui::showMessage(u8("숫자만 입력하십시오!"), u8("판매 등록"), Buttons::Ok, Icon::Critical); } },
+        { "list", [] { ui::showListMessage(u8("다음 파일"), { u8("가.mdb") }, u8("확인하십시오."), u8("이월 작업")); } },
+        { "wait", [] {
+             QElapsedTimer waited;
+             waited.start();
+             ui::waitWithMessage(u8("기다리는 중"), u8("백업"), [&waited] { return waited.elapsed() < 300; });
+         } },
+        { "input", [] { ui::inputBox(u8("번호 입력"), u8("발신번호 테스트")); } },
+    };
+    for (const bool inAModalWindow : { false, true }) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.kind) + (inAModalWindow ? " over a modal window" : ""));
+            QDialog window;
+            auto* first = new QLineEdit(&window);
+            auto* second = new QLineEdit(&window);
+            auto* layout = new QVBoxLayout(&window);
+            layout->addWidget(first);
+            layout->addWidget(second);
+            QString typedAfter;
+            const auto work = [&] {
+                second->setFocus();
+                ModalScript boxes([](QDialog* box) {
+                    // The wait box ends by itself.
+                    if (box->objectName() != QStringLiteral("waitMessageBox")) QTest::keyClick(box, Qt::Key_Escape);
+                });
+                k.show();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+                typedAfter = second->text();
+            };
+            if (inAModalWindow) {
+                ModalScript outer([&](QDialog*) {
+                    work();
+                    window.accept();
+                });
+                ui::runModal(&window);
+            } else {
+                window.show();
+                QApplication::setActiveWindow(&window);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+                work();
+            }
+            EXPECT_EQ(typedAfter, QStringLiteral("12"));
+        }
+    }
+    ui::setInputResponder(scriptedInput);
+    ui::setResponder(scripted);
 }
 
 // The input box: the text typed on OK (Enter), nothing on Cancel (Esc) or its close box; Korean
