@@ -286,6 +286,8 @@ TEST_F(frmTradeOperatorKeysTest, AfterABoxASaleTypedByKeysIsEntered)
         ASSERT_EQ(texts.size(), 2);
         EXPECT_TRUE(texts.last().startsWith(QStringLiteral("전년도 DB파일을 찾을 수 없습니다."))) << texts.last().toStdString();
     }
+    ASSERT_NE(drive::focused(), nullptr) << "nothing takes the keys after the box";
+    ASSERT_TRUE(w->isAncestorOf(drive::focused())) << drive::focusName().toStdString();
     drive::press(Qt::Key_F2);
     EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine));
     drive::typeText(QStringLiteral("가나상"));

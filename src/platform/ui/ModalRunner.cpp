@@ -97,8 +97,13 @@ public:
         // Another modal window still in front keeps the keys; its own end gives them back.
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != window) return;
-        if (QApplication::activeWindow() != window) window->activateWindow();
         if (back != window || !window->focusWidget()) back->setFocus(Qt::ActiveWindowFocusReason);
+        if (QApplication::activeWindow() != window) {
+            // Asked of the window system too, which may give it back to the owner by itself or not at
+            // all; the keys already waiting go to the window at once either way.
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+        }
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/ui/Placement.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -204,10 +205,10 @@ const char* const kKeeperName = "ui.centredOver";
 // whenever the window or its owner moves or changes size, when the window is activated, and every
 // tenth of a second meanwhile: a window manager's frame arrives as a property, which the program
 // hears of by no event at all.
-// Until the window has stood where it belongs, on the screen, whatever put it elsewhere was the window
-// manager's own placing (late, by a rule of its own) and is undone. Once it stood there, a move from
-// that place is the operator's: dragged, moved by the window manager's keys, or by a program working
-// for him. It stays there until it shows again. A change of its own size or its owner's place only
+// Until the window has stood where it belongs, on the screen, for a moment, whatever put it elsewhere
+// was the window system's own placing (late, by a rule of its own) and is undone. Once it stood there,
+// a move from that place is the operator's: dragged, moved by the window manager's keys, or by a
+// program working for him. It stays there until it shows again. A change of its own size or its owner's place only
 // moves it along.
 class Keeper : public QObject
 {
@@ -236,6 +237,7 @@ public:
     void start()
     {
         m_operatorPlaced = false;
+        m_inPlaceFor.invalidate();
         m_settled.reset();
         m_tries = 0;
         m_tick.start();
@@ -287,10 +289,15 @@ private:
         const Standing now = standingOf(m_window);
         if (const std::optional<Target> target = targetFor(m_window, m_owner, now)) {
             const QPoint at = now.client.topLeft();
+            const Settled here { at, now.frame };
             if (at == target->client.topLeft()) {
-                if (now.shown) m_settled = at;
                 m_tries = 0;
-            } else if (m_settled && at != *m_settled) {
+                if (now.shown) {
+                    if (!m_inPlaceFor.isValid()) m_inPlaceFor.start();
+                    if (m_settled || m_inPlaceFor.elapsed() >= kSettleMs) m_settled = here;
+                }
+            } else if (m_settled && at != m_settled->at && now.frame == m_settled->frame) {
+                // A move that came with a frame of another size is the window being framed, not moved.
                 m_operatorPlaced = true;
             } else if (m_tries < kMaxTries) {
                 // A window manager that keeps it elsewhere (a screen edge it will not cross) is asked
@@ -303,13 +310,23 @@ private:
     }
 
     static constexpr int kTickMs = 100;
+    static constexpr int kSettleMs = 250;
     static constexpr int kMaxTries = 20;
     QPointer<QWidget> m_window;
     QPointer<const QWidget> m_owner;
     QTimer m_tick;
     int m_tries = 0;
     bool m_busy = false;
-    std::optional<QPoint> m_settled; // where it last stood in place, shown
+    struct Settled
+    {
+        QPoint at;
+        QMargins frame;
+    };
+    // Since it first stood in place, shown: the window system's own last touches (a frame added, the
+    // asked-for place read as the frame's) come within moments of that, and what moves it then is
+    // undone. A while later it is settled.
+    QElapsedTimer m_inPlaceFor;
+    std::optional<Settled> m_settled; // where it last stood in place once settled, and in what frame
     bool m_operatorPlaced = false;
 };
 

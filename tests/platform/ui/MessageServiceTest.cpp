@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -242,6 +243,7 @@ TEST(MessageService, UnderAWindowManagerABoxStaysWhereItIsMovedAndOnTheScreen)
     {
         ModalScript script([&](QDialog* box) {
             if (!QTest::qWaitFor([&] { return overOwner(box); }, 5000)) faults << QStringLiteral("never over its owner");
+            QTest::qWait(400); // the operator reads it before he moves it
             const QRect centred = shownFrame(box);
             display(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"),
                                                     QStringLiteral("alt+space"), QStringLiteral("m") });
@@ -314,39 +316,55 @@ TEST(MessageService, AfterEveryBoxTheKeysGoBackToTheBoxThatHadThem)
          } },
         { "input", [] { ui::inputBox(u8("번호 입력"), u8("발신번호 테스트")); } },
     };
-    for (const bool inAModalWindow : { false, true }) {
-        for (const auto& k : kinds) {
-            SCOPED_TRACE(std::string(k.kind) + (inAModalWindow ? " over a modal window" : ""));
-            QDialog window;
-            auto* first = new QLineEdit(&window);
-            auto* second = new QLineEdit(&window);
-            auto* layout = new QVBoxLayout(&window);
-            layout->addWidget(first);
-            layout->addWidget(second);
-            QString typedAfter;
-            const auto work = [&] {
-                second->setFocus();
-                ModalScript boxes([](QDialog* box) {
-                    // The wait box ends by itself.
-                    if (box->objectName() != QStringLiteral("waitMessageBox")) QTest::keyClick(box, Qt::Key_Escape);
-                });
-                k.show();
-                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
-                typedAfter = second->text();
-            };
-            if (inAModalWindow) {
-                ModalScript outer([&](QDialog*) {
+    for (const bool editorGoes : { false, true }) {
+        for (const bool inAModalWindow : { false, true }) {
+            for (const auto& k : kinds) {
+                SCOPED_TRACE(std::string(k.kind) + (inAModalWindow ? " over a modal window" : "")
+                    + (editorGoes ? ", its editor closed meanwhile" : ""));
+                QDialog window;
+                auto* first = new QLineEdit(&window);
+                auto* second = new QLineEdit(&window);
+                auto* layout = new QVBoxLayout(&window);
+                layout->addWidget(first);
+                layout->addWidget(second);
+                // An editor opened inside the box, as a cell's editor inside its grid, closed while the
+                // box shows (the cell written by the command): the keys then go to the box around it.
+                QPointer<QLineEdit> editor;
+                QString typedAfter;
+                bool focusReturned = false;
+                const auto work = [&] {
+                    if (editorGoes) {
+                        editor = new QLineEdit(second);
+                        editor->show();
+                        editor->setFocus();
+                    } else {
+                        second->setFocus();
+                    }
+                    ModalScript boxes([&editor](QDialog* box) {
+                        delete editor.data();
+                        // The wait box ends by itself.
+                        if (box->objectName() != QStringLiteral("waitMessageBox")) QTest::keyClick(box, Qt::Key_Escape);
+                    });
+                    k.show();
+                    focusReturned = QApplication::focusWidget() == second;
+                    if (QApplication::focusWidget()) QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+                    typedAfter = second->text();
+                };
+                if (inAModalWindow) {
+                    ModalScript outer([&](QDialog*) {
+                        work();
+                        window.accept();
+                    });
+                    ui::runModal(&window);
+                } else {
+                    window.show();
+                    QApplication::setActiveWindow(&window);
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
                     work();
-                    window.accept();
-                });
-                ui::runModal(&window);
-            } else {
-                window.show();
-                QApplication::setActiveWindow(&window);
-                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-                work();
+                }
+                EXPECT_TRUE(focusReturned) << "the keys are not back in the box that had them";
+                EXPECT_EQ(typedAfter, QStringLiteral("12"));
             }
-            EXPECT_EQ(typedAfter, QStringLiteral("12"));
         }
     }
     ui::setInputResponder(scriptedInput);
