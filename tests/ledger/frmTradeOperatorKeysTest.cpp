@@ -286,7 +286,8 @@ TEST_F(frmTradeOperatorKeysTest, AfterABoxASaleTypedByKeysIsEntered)
         ASSERT_EQ(texts.size(), 2);
         EXPECT_TRUE(texts.last().startsWith(QStringLiteral("전년도 DB파일을 찾을 수 없습니다."))) << texts.last().toStdString();
     }
-    ASSERT_NE(drive::focused(), nullptr) << "nothing takes the keys after the box";
+    // The operator's next keys come through the event loop, after the window is back.
+    ASSERT_TRUE(QTest::qWaitFor([] { return drive::focused() != nullptr; }, 1000)) << "nothing takes the keys after the box";
     ASSERT_TRUE(w->isAncestorOf(drive::focused())) << drive::focusName().toStdString();
     drive::press(Qt::Key_F2);
     EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine));

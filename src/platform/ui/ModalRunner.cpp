@@ -79,7 +79,11 @@ class FocusReturn
 public:
     FocusReturn()
     {
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        // A box that opens right after another, before the window system gave the window back, finds
+        // no control with the keys: the one the last box handed them back to is the one meant.
+        QWidget* from = QApplication::focusWidget();
+        if (!from) from = handedBack();
+        for (QWidget* w = from; w; w = w->isWindow() ? nullptr : w->parentWidget())
             m_chain.append(w);
     }
 
@@ -93,20 +97,24 @@ public:
             break;
         }
         if (!back) return;
+        handedBack() = back;
         QWidget* window = back->window();
         // Another modal window still in front keeps the keys; its own end gives them back.
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != window) return;
         if (back != window || !window->focusWidget()) back->setFocus(Qt::ActiveWindowFocusReason);
-        if (QApplication::activeWindow() != window) {
-            // Asked of the window system too, which may give it back to the owner by itself or not at
-            // all; the keys already waiting go to the window at once either way.
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
-        }
+        // Asked of the window system, which may give the window back by itself or not at all; it comes
+        // back through the event loop, as any activation, so what the window does on coming back
+        // (taking the next caller) never runs inside the work that showed the box.
+        if (QApplication::activeWindow() != window) window->activateWindow();
     }
 
 private:
+    static QPointer<QWidget>& handedBack()
+    {
+        static QPointer<QWidget> last;
+        return last;
+    }
     QList<QPointer<QWidget>> m_chain;
 };
 

@@ -346,7 +346,9 @@ TEST(MessageService, AfterEveryBoxTheKeysGoBackToTheBoxThatHadThem)
                         if (box->objectName() != QStringLiteral("waitMessageBox")) QTest::keyClick(box, Qt::Key_Escape);
                     });
                     k.show();
-                    focusReturned = QApplication::focusWidget() == second;
+                    // The operator's next keys come through the event loop, after the window is back.
+                    focusReturned = QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 1000)
+                        && QApplication::focusWidget() == second;
                     if (QApplication::focusWidget()) QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
                     typedAfter = second->text();
                 };
