@@ -543,7 +543,10 @@ TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCut)
             for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
                 if (!box->isVisible() || !box->isEnabled() || !(box->focusPolicy() & Qt::TabFocus)) continue;
                 box->setFocus(Qt::TabFocusReason);
-                QApplication::processEvents();
+                // The hint is set as the box takes the focus; the layouts its text asks for are all
+                // that must follow before it is measured (painting every window again for each box
+                // costs seconds on a real display, and shows nothing the measure reads).
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 for (const QString& line : drive::cutTexts(window))
                     if (!cut.contains(line)) cut << line;
             }

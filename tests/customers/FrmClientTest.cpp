@@ -506,6 +506,55 @@ TEST_F(FrmClientTest, EveryBoxTakesWhatIsPastedAsMeantAndNoMoreThanItsColumnHold
     }
 }
 
+// A name pasted as separate jamo, or with a zero-width space after it, is the name the operator sees:
+// stored so, found by the same name typed by keys, and a second customer of that name is asked about.
+TEST_F(FrmClientTest, ANamePastedAsItLooksIsTheNameTypedByKeys)
+{
+    const QString name = QStringLiteral("김철수");
+    const QString pastedForms[] = { name.normalized(QString::NormalizationForm_D), name + QChar(0x200b) };
+    for (const drive::Paste way : drive::pasteWays()) {
+        for (const QString& pasted : pastedForms) {
+            SCOPED_TRACE(std::string(drive::nameOf(way)) + (pasted.size() == 4 ? " with a zero-width space" : " as jamo"));
+            exec({ QStringLiteral("DELETE FROM Customer"), QStringLiteral("DELETE FROM Trade"),
+                QStringLiteral("INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회')") });
+            ui::Forms::destroyAll();
+            FrmClient* w = open(0);
+            press(Qt::Key_Insert);
+            drive::paste(w->txtInput[0], pasted, way);
+            {
+                ScriptedResponder noMessages;
+                ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+                w->btnSave->click();
+                EXPECT_TRUE(noMessages.shown().isEmpty()) << noMessages.shown().join(u' ').toStdString();
+            }
+            EXPECT_EQ(rows(QStringLiteral("SELECT C_Name FROM Customer WHERE Code <> 1")), QStringList { name });
+
+            w->grdList->setFocus();
+            press(Qt::Key_F3);
+            ASSERT_EQ(focused(), w->txtInput[0]);
+            typeText(name);
+            {
+                ScriptedResponder noMessages;
+                press(Qt::Key_Return);
+                EXPECT_TRUE(noMessages.shown().isEmpty()) << noMessages.shown().join(u' ').toStdString();
+            }
+            EXPECT_EQ(w->txtInput[0]->text(), name);
+            EXPECT_NE(w->txtCusCode->text(), QStringLiteral("1")) << "the typed search found the pasted name";
+
+            press(Qt::Key_Insert);
+            ASSERT_EQ(focused(), w->txtInput[0]);
+            typeText(name);
+            {
+                ScriptedResponder asked;
+                ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+                asked.expect(QStringLiteral("이미 등록된 상호명입니다.\r\n등록하시겠습니까?"), QStringLiteral("고객 중복"), ui::Answer::No);
+                w->btnSave->click();
+            }
+            EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Customer")), QStringList { QStringLiteral("2") });
+        }
+    }
+}
+
 // ---- quick-add
 
 class frmNewClientTest : public CustomerFixture

@@ -7,6 +7,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "ledger/EntryWindowFixture.h"
+#include "ledger/FrmTransfer.h"
 #include "ledger/LedgerFixture.h"
 #include "links/CallerQueue.h"
 #include "platform/grid/Grid.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 namespace frm_trade_operator_keys_test {
@@ -262,6 +264,42 @@ TEST_F(frmTradeOperatorKeysTest, PaymentDateTypedIsTheDateListedAndCounted)
     EXPECT_EQ(cell(w, ColDate, kPaymentLine), QStringLiteral("03-20")) << "the reloaded list shows the date typed";
     EXPECT_EQ(cell(w, ColCode, kPaymentLine), QStringLiteral("3"));
     EXPECT_EQ(w->EntryDate, QStringLiteral("03-20"));
+}
+
+// After a box the keys go where they went: on a sales line, a command whose question is answered and
+// whose refusal (no last year's file to carry balances over from) is closed by Enter leaves the grid
+// taking F2 and typing, and a sale typed by keys then is entered.
+TEST_F(frmTradeOperatorKeysTest, AfterABoxASaleTypedByKeysIsEntered)
+{
+    frmTrade* w = shown(1);
+    goTo(w, ColQuantity, 2);
+    const qint64 before = tradeRows();
+    {
+        const ui::Responder scripted = ui::setResponder({});
+        QStringList texts;
+        ModalScript boxes([&texts](QDialog* box) {
+            if (const auto* message = qobject_cast<QMessageBox*>(box)) texts << message->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        BalanceRecarryCommand(w);
+        ui::setResponder(scripted);
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts.last().startsWith(QStringLiteral("전년도 DB파일을 찾을 수 없습니다."))) << texts.last().toStdString();
+    }
+    // The operator's next keys come through the event loop, after the window is back.
+    ASSERT_TRUE(QTest::qWaitFor([] { return drive::focused() != nullptr; }, 1000)) << "nothing takes the keys after the box";
+    ASSERT_TRUE(w->isAncestorOf(drive::focused())) << drive::focusName().toStdString();
+    drive::press(Qt::Key_F2);
+    EXPECT_EQ(cursor(w), QPoint(ColCustomer, kEmptyLine));
+    drive::typeText(QStringLiteral("가나상"));
+    drive::press(Qt::Key_Return);
+    drive::typeText(QStringLiteral("등유"));
+    drive::press(Qt::Key_Return);
+    drive::typeText(QStringLiteral("250"));
+    drive::press(Qt::Key_Return);
+    EXPECT_EQ(tradeRows(), before + 1);
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT CuCode, OCode, Quantity FROM Trade WHERE Code = (SELECT max(Code) FROM Trade)")),
+        "1|1|250");
 }
 
 TEST_F(frmTradeOperatorKeysTest, HintNamesTheCellTheCursorIsIn)

@@ -5,10 +5,9 @@
 # them, read from the display itself (xwininfo, xprop), and stay there while it is open:
 #   - as it opens, over where the log-in really stands (its frame is moved by another client just
 #     before, behind the window manager's back, as a busy manager's framing leaves it);
-#   - after the window manager puts the box elsewhere late, long after it showed;
 #   - after the log-in itself is moved.
-# A box the operator drags with the mouse stays where it was dropped. A first start's notice (no
-# owner) stands in the middle of the screen.
+# A box a program moves for the operator, or the operator drags with the mouse, stays where it was
+# put. A first start's notice (no owner) stands in the middle of the screen.
 # usage: login-box-placement.sh BUILD_DIR [BURNERS]
 # A fresh installation every run, started on a fresh display by a user with no settings yet.
 set -u
@@ -207,13 +206,18 @@ done
 sleep 0.2
 stays_over "as it opens"
 
-# The window manager puts the box elsewhere, late.
-xdotool windowmove "$box" 20 30 2>/dev/null
-comes_back_over "put elsewhere by the window manager"
-
 # The log-in is moved: its box goes along.
 xdotool windowmove "$login" 200 150 2>/dev/null
 comes_back_over "after the log-in moved"
+
+# A program moves the box for the operator: it stays there.
+xdotool windowmove "$box" 20 30 2>/dev/null
+sleep 0.4
+frames "after a program moved it"
+moved=$b
+sleep 0.4
+frames "a while after a program moved it"
+{ centred "$b" "$o" || [ "$b" != "$moved" ]; } && fail "the box a program moved stands at $(describe "$b"), not where it was put"
 
 # The operator drags the box by its title: it stays where it was dropped.
 frames "before the drag"
@@ -223,6 +227,7 @@ for step in 1 2 3 4; do xdotool mousemove --sync $((bx + bw / 2 + 40 * step)) $(
 xdotool mouseup 1
 sleep 0.4
 frames "after the drag"
+[ "$b" = "$moved" ] && fail "the box the operator dragged did not move"
 centred "$b" "$o" && fail "the box the operator dragged went back over the log-in"
 
 [ "$failures" -eq 0 ] && echo "the box stood over the log-in"

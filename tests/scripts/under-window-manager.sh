@@ -19,7 +19,7 @@ if [ "$1" = "--run" ]; then
   set -- "$1"
 fi
 tests=$1
-filter=${2:-'WindowOpeningTest.FixedSize*:WindowOpeningTest.Nothing*:WindowOpeningTest.TheText*:FormSizeTest.*:frmSplashTest.TheNotice*:ArchiverTest.TheResultBox*:ArchiverTest.TheArchivers*'}
+filter=${2:-'WindowOpeningTest.FixedSize*:WindowOpeningTest.Nothing*:WindowOpeningTest.TheText*:FormSizeTest.*:frmSplashTest.TheNotice*:ArchiverTest.TheResultBox*:ArchiverTest.TheArchivers*:MessageService.UnderAWindowManager*'}
 starts=${ORVANE_WM_STARTS:-1}
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }

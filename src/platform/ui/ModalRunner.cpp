@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QWidget>
 #include <QTimer>
 #include <utility>
 
@@ -69,6 +70,54 @@ void waitUntilActive(const QPointer<QDialog>& dialog)
     }
 }
 
+// The control that had the keys when a modal window opened, and those it sits in, up to its window.
+// When the modal window is gone the keys go back there, to the control itself or, when that is gone
+// with the window's work meanwhile (a cell's editor closed as the cell was written), to the nearest
+// control around it that takes keys: the operator goes on typing where he looked, not into nothing.
+class FocusReturn
+{
+public:
+    FocusReturn()
+    {
+        // A box that opens right after another, before the window system gave the window back, finds
+        // no control with the keys: the one the last box handed them back to is the one meant.
+        QWidget* from = QApplication::focusWidget();
+        if (!from) from = handedBack();
+        for (QWidget* w = from; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            m_chain.append(w);
+    }
+
+    void restore(const QDialog* dialog) const
+    {
+        QWidget* back = nullptr;
+        for (const QPointer<QWidget>& w : m_chain) {
+            if (!w || w == dialog || !w->isVisible() || !w->isEnabled()) continue;
+            if (w->focusPolicy() == Qt::NoFocus && !w->isWindow()) continue;
+            back = w;
+            break;
+        }
+        if (!back) return;
+        handedBack() = back;
+        QWidget* window = back->window();
+        // Another modal window still in front keeps the keys; its own end gives them back.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window) return;
+        if (back != window || !window->focusWidget()) back->setFocus(Qt::ActiveWindowFocusReason);
+        // Asked of the window system, which may give the window back by itself or not at all; it comes
+        // back through the event loop, as any activation, so what the window does on coming back
+        // (taking the next caller) never runs inside the work that showed the box.
+        if (QApplication::activeWindow() != window) window->activateWindow();
+    }
+
+private:
+    static QPointer<QWidget>& handedBack()
+    {
+        static QPointer<QWidget> last;
+        return last;
+    }
+    QList<QPointer<QWidget>> m_chain;
+};
+
 class Running
 {
 public:
@@ -116,6 +165,7 @@ int run(QDialog* dialog, bool blocking)
         return -1;
     }
     const Running mark(dialog);
+    const FocusReturn focusReturn;
     QPointer<QDialog> guard(dialog);
     const bool deleteOnClose = dialog->testAttribute(Qt::WA_DeleteOnClose);
     const bool wasShowModal = dialog->testAttribute(Qt::WA_ShowModal);
@@ -152,6 +202,7 @@ int run(QDialog* dialog, bool blocking)
             throw;
         }
     }
+    if (blocking) focusReturn.restore(guard);
     if (!guard) return QDialog::Rejected;
     guard->setAttribute(Qt::WA_ShowModal, wasShowModal);
     const int result = guard->result();

@@ -1,5 +1,6 @@
 #include "platform/ui/OneLineText.h"
 
+#include "platform/text/SeenText.h"
 #include "platform/text/TypedFigure.h"
 
 #include <QLineEdit>
@@ -40,6 +41,9 @@ QString oneLine(const QString& text, int* pos)
 
 QValidator::State OneLineValidator::validate(QString& input, int& pos) const
 {
+    // Counted, compared and stored as it looks: a name pasted as separate jamo or with a zero-width
+    // space after it is the name typed by keys.
+    if (text::differsFromSeen(input)) input = text::asSeen(input, &pos);
     bool plain = true;
     for (const QChar c : input) {
         if (breaksTheLine(c) || c.isSurrogate() || (c.unicode() > u'9' && c.isDigit())) {

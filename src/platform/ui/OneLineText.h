@@ -14,6 +14,8 @@ class QLineEdit;
 
 namespace ui {
 
+// The text is taken first as the operator sees it: composed, without invisible characters (see
+// text::asSeen).
 class OneLineValidator : public QValidator
 {
 public:

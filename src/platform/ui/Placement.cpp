@@ -1,5 +1,6 @@
 #include "platform/ui/Placement.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ struct Standing
     QRect client;      // the window without its frame, on the screen
     QMargins frame;    // the window manager's frame around it; nothing before it was framed
     bool framed = false;
+    bool shown = false; // on the screen: a window manager maps a window only once it has placed it
     QRect outer() const { return client.marginsAdded(frame); }
 };
 
@@ -63,7 +65,11 @@ std::optional<Standing> displayStanding(const QWidget* window)
     if (!c || !handle || !handle->handle()) return std::nullopt;
     const auto id = xcb_window_t(handle->winId());
     const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(c, id);
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(c, id);
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometryAsked, nullptr);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, attributesAsked, nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
     if (!geometry) return std::nullopt;
     const xcb_window_t root = geometry->root;
     const QSize size(geometry->width, geometry->height);
@@ -75,7 +81,7 @@ std::optional<Standing> displayStanding(const QWidget* window)
     xcb_get_property_reply_t* extents = xcb_get_property_reply(c, extentsAsked, nullptr);
     std::optional<Standing> standing;
     if (where) {
-        standing = Standing { QRect(QPoint(where->dst_x, where->dst_y), size), {}, false };
+        standing = Standing { QRect(QPoint(where->dst_x, where->dst_y), size), {}, false, viewable };
         if (extents && extents->format == 32 && xcb_get_property_value_length(extents) >= 16) {
             const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(extents));
             standing->frame = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
@@ -105,7 +111,7 @@ Standing ownStanding(const QWidget* window)
     return { client,
         QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
             outer.bottom() - client.bottom()),
-        outer != client };
+        outer != client, window->isVisible() };
 }
 
 Standing standingOf(const QWidget* window)
@@ -114,24 +120,35 @@ Standing standingOf(const QWidget* window)
     return ownStanding(window);
 }
 
-// A mouse button held while the window stands elsewhere: the operator is dragging it by its title.
-bool operatorHoldsAButton()
+// The screen the owner stands on, as far as it stands on any: the one holding most of its frame.
+const QScreen* screenOf(const QWidget* owner, const QRect& outer)
 {
-    if (xcb_connection_t* c = x11()) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        if (!screen) return false;
-        xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
-        const bool held = pointer
-            && (pointer->mask
-                   & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5));
-        std::free(pointer);
-        return held;
+    const QScreen* most = nullptr;
+    qint64 largest = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(outer);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > largest) {
+            largest = area;
+            most = screen;
+        }
     }
-    return QGuiApplication::mouseButtons() != Qt::NoButton;
+    return most ? most : owner->screen();
+}
+
+// The outer frame moved the least that puts it wholly inside the area; one larger than the area keeps
+// its top left inside, where its title and its first lines are.
+QRect within(QRect outer, const QRect& area)
+{
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.left() + area.width() - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.top() + area.height() - outer.height())));
+    return outer;
 }
 
 // The outer frame the window is to stand in: its own final size, its frame as the window manager
-// draws it (or as the program last heard of it, before it is framed), centred over the owner's frame.
+// draws it (or as the program last heard of it, before it is framed), centred over the owner's frame
+// and then moved as little as needed to stand wholly on the screen the owner is on: an owner dragged
+// mostly off the screen must not take along the box the program waits on.
 // Empty when there is nothing to centre on or the window has no size yet.
 struct Target
 {
@@ -142,10 +159,14 @@ struct Target
 std::optional<Target> targetFor(const QWidget* window, const QWidget* owner, const Standing& now)
 {
     QRect over;
-    if (owner && owner != window && owner->isVisible())
+    QRect screenArea;
+    if (owner && owner != window && owner->isVisible()) {
         over = standingOf(owner).outer();
-    else if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        if (const QScreen* screen = screenOf(owner, over)) screenArea = screen->availableGeometry();
+    } else if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         over = screen->availableGeometry();
+        screenArea = over;
+    }
     if (over.isEmpty()) return std::nullopt;
     // A window not laid out yet has no size: centring a point would put its corner at the centre.
     QSize size = window->size();
@@ -155,6 +176,7 @@ std::optional<Target> targetFor(const QWidget* window, const QWidget* owner, con
     const QMargins frame = now.framed ? now.frame : ownStanding(window).frame;
     QRect outer(QPoint(), size.grownBy(frame));
     outer.moveCenter(over.center());
+    if (!screenArea.isEmpty()) outer = within(outer, screenArea);
     return Target { QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size), outer };
 }
 
@@ -179,9 +201,15 @@ void putAt(QWidget* window, const QPoint& client)
 
 const char* const kKeeperName = "ui.centredOver";
 
-// Keeps a window over its owner from each show to its hide. Looked at whenever the window or its
-// owner moves or changes size, when the window is activated, and every tenth of a second meanwhile:
-// a window manager's frame arrives as a property, which the program hears of by no event at all.
+// Keeps a window over its owner from each show to its hide, until anyone else moves it. Looked at
+// whenever the window or its owner moves or changes size, when the window is activated, and every
+// tenth of a second meanwhile: a window manager's frame arrives as a property, which the program
+// hears of by no event at all.
+// Until the window has stood where it belongs, on the screen, for a moment, whatever put it elsewhere
+// was the window system's own placing (late, by a rule of its own) and is undone. Once it stood there,
+// a move from that place is the operator's: dragged, moved by the window manager's keys, or by a
+// program working for him. It stays there until it shows again. A change of its own size or its owner's place only
+// moves it along.
 class Keeper : public QObject
 {
 public:
@@ -209,7 +237,8 @@ public:
     void start()
     {
         m_operatorPlaced = false;
-        m_seenInPlace = false;
+        m_inPlaceFor.invalidate();
+        m_settled.reset();
         m_tries = 0;
         m_tick.start();
         check();
@@ -259,12 +288,16 @@ private:
         m_busy = true;
         const Standing now = standingOf(m_window);
         if (const std::optional<Target> target = targetFor(m_window, m_owner, now)) {
-            const bool inPlace = now.client.topLeft() == target->client.topLeft();
-            if (inPlace) {
-                m_seenInPlace = true;
+            const QPoint at = now.client.topLeft();
+            const Settled here { at, now.frame };
+            if (at == target->client.topLeft()) {
                 m_tries = 0;
-            } else if (m_seenInPlace && operatorHoldsAButton()) {
-                // Dragged: where the operator puts it, it stays until it shows again.
+                if (now.shown) {
+                    if (!m_inPlaceFor.isValid()) m_inPlaceFor.start();
+                    if (m_settled || m_inPlaceFor.elapsed() >= kSettleMs) m_settled = here;
+                }
+            } else if (m_settled && at != m_settled->at && now.frame == m_settled->frame) {
+                // A move that came with a frame of another size is the window being framed, not moved.
                 m_operatorPlaced = true;
             } else if (m_tries < kMaxTries) {
                 // A window manager that keeps it elsewhere (a screen edge it will not cross) is asked
@@ -277,13 +310,23 @@ private:
     }
 
     static constexpr int kTickMs = 100;
+    static constexpr int kSettleMs = 250;
     static constexpr int kMaxTries = 20;
     QPointer<QWidget> m_window;
     QPointer<const QWidget> m_owner;
     QTimer m_tick;
     int m_tries = 0;
     bool m_busy = false;
-    bool m_seenInPlace = false;
+    struct Settled
+    {
+        QPoint at;
+        QMargins frame;
+    };
+    // Since it first stood in place, shown: the window system's own last touches (a frame added, the
+    // asked-for place read as the frame's) come within moments of that, and what moves it then is
+    // undone. A while later it is settled.
+    QElapsedTimer m_inPlaceFor;
+    std::optional<Settled> m_settled; // where it last stood in place once settled, and in what frame
     bool m_operatorPlaced = false;
 };
 

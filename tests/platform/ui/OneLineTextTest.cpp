@@ -3,6 +3,7 @@
 // goes), one typed goes nowhere, and the rest of the text goes in as it came.
 #include "platform/grid/Grid.h"
 #include "platform/ui/PasteAction.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -117,6 +118,63 @@ TEST(OneLineText, ATextCellTakesNoLineBreak)
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(g.cellText(1, 1), QStringLiteral("Lee Evil"));
+}
+
+// Hangul pasted as separate jamo (as some desktops hand over file names) and invisible characters
+// (a zero-width space after a name copied from a web page, a byte order mark, a joiner) make a text
+// that looks like the one typed by keys: box and text cell take it as it looks, composed and without
+// them, before its characters are counted against the box's limit.
+TEST(OneLineText, ABoxAndATextCellTakeTheTextAsItLooks)
+{
+    const QString twentySyllables = QStringLiteral("김박최정강조윤장임한오서신권황안송류전홍");
+    const struct
+    {
+        QString arriving;
+        QString kept;
+    } cases[] = {
+        { QStringLiteral("김철수").normalized(QString::NormalizationForm_D), QStringLiteral("김철수") },
+        { QString::fromUtf16(u"김철수​"), QStringLiteral("김철수") },
+        { QString::fromUtf16(u"﻿한빛‍상사⁠"), QStringLiteral("한빛상사") },
+        { QString::fromUtf16(u"Café ‎‌1"), QString::fromUtf16(u"Café 1") },
+        { twentySyllables.normalized(QString::NormalizationForm_D), twentySyllables },
+    };
+    for (const Way way : { Way::Key, Way::Menu, Way::Drop, Way::InputMethod, Way::Typed }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kept.toStdString() + " by way " + std::to_string(int(way)));
+            QWidget window;
+            auto* box = new QLineEdit(&window);
+            ui::setMaxChars(box, 50);
+            box->resize(300, 24);
+            window.show();
+            box->setFocus();
+            bring(box, c.arriving, way);
+            EXPECT_EQ(box->text(), c.kept);
+            // The cursor stands after what came in, where the next key goes.
+            QTest::keyClicks(box, QStringLiteral("x"));
+            EXPECT_EQ(box->text(), c.kept + QStringLiteral("x"));
+        }
+    }
+    grid::Grid g;
+    g.setMaxCols(1);
+    g.setMaxRows(1);
+    g.setEditable(true);
+    g.setColumnMaxLength(1, 50);
+    g.resize(400, 200);
+    g.show();
+    QApplication::setActiveWindow(&g);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept.toStdString() + " in a cell");
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QGuiApplication::clipboard()->setText(c.arriving);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(g.cellText(1, 1), c.kept);
+    }
 }
 
 } // namespace
