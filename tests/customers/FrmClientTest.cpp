@@ -538,9 +538,9 @@ TEST_F(FrmClientTest, ANameAddressAndMemoKeepTheirDigitsWhileAPhoneAndAPostalCod
             w->btnSave->click();
             EXPECT_TRUE(noMessages.shown().isEmpty()) << noMessages.shown().join(u' ').toStdString();
         }
+        const QStringList stored({ name, address, memo, QStringLiteral("123-456"), QStringLiteral("032-555-7777") });
         EXPECT_EQ(rows(QStringLiteral("SELECT C_Name, Addr1, BNote, Post, Tel_Home FROM Customer")),
-            QStringList { QStringList { name, address, memo, QStringLiteral("123-456"), QStringLiteral("032-555-7777") }
-                              .join(u'|') });
+            QStringList(stored.join(u'|')));
     }
 }
 
