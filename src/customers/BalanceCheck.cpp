@@ -156,3 +156,12 @@ QString BalanceCheckMessage(const QList<BalanceCorrection>& corrections)
         + QStringLiteral("건의 자료에서 문제가 발견되었습니다.\r\n\r\n")
         + BalanceCorrectionReport(corrections);
 }
+
+QString BalanceCheckMessage(const QList<BalanceCorrection>& corrections, const QString& checkedFile)
+{
+    const QString name = QFileInfo(checkedFile).fileName();
+    const std::optional<int> year = YearOfFileName(name);
+    const QString checked = year ? QStringLiteral("%1년도 자료를 점검했습니다.").arg(*year)
+                                 : QStringLiteral("%1 파일의 자료를 점검했습니다.").arg(name);
+    return checked + QStringLiteral("\r\n\r\n") + BalanceCheckMessage(corrections);
+}

@@ -41,3 +41,6 @@ QString BalanceCorrectionReport(const QList<BalanceCorrection>& corrections);
 // The closing message: "모든 자료가 정상입니다." or the count (unstorable balances included), the text
 // and the report.
 QString BalanceCheckMessage(const QList<BalanceCorrection>& corrections);
+// The same, led by the year whose file was checked ("2027년도 자료를 점검했습니다."): the sales
+// entry's year list may stand on another year than the one the operator has in mind.
+QString BalanceCheckMessage(const QList<BalanceCorrection>& corrections, const QString& checkedFile);

@@ -756,15 +756,16 @@ void FrmClient::RecalcBalances()
         AppTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
     if (answer != ui::Answer::Yes) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const BalanceCheckResult result = CheckBalances(ActiveDB);
+    const DbPtr checked = ActiveDB;
+    const BalanceCheckResult result = CheckBalances(checked);
     QApplication::restoreOverrideCursor();
-    if (!result.ok) return;
+    if (!result.ok || !checked) return;
     // Only corrections are worth the alarm of an error box; a clean ledger is simply reported.
+    const QString message = BalanceCheckMessage(result.corrections, checked->path());
     if (result.corrections.isEmpty())
-        ui::showMessage(
-            BalanceCheckMessage(result.corrections), AppTitle, ui::Buttons::Ok, ui::Icon::Information);
+        ui::showMessage(message, AppTitle, ui::Buttons::Ok, ui::Icon::Information);
     else
-        ShowError(BalanceCheckMessage(result.corrections));
+        ShowError(message);
 }
 
 // The list always comes from the start-up year's file, like the register's own list.

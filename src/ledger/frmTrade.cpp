@@ -1589,6 +1589,14 @@ void frmTrade::OpenYearFile()
         EnsureTradeListIndex(*ActiveDB);
         m_lastYearPath = LastYearDBPath(year);
         m_lastYearDb.reset();
+        // The panel's heading now names the year before this one: its lines are read again from that
+        // year's file, for the customer they were of, or none are left under the new heading.
+        const QString shownCode = m_lastYearCode;
+        m_lastYearCode.clear();
+        lblLastYearNote->clear();
+        grdLastYear->clearSheet();
+        grdLastYear->setMaxRows(0);
+        if (chkLastYear->isChecked()) LoadLastYearList(shownCode);
     }
 
     // Another month is another place for the cursor: callers held back in the old one are taken again,

@@ -128,7 +128,7 @@ TEST_F(BalanceCheckTest, RegisterReportsABalanceItCannotStoreAsAProblem)
     {
         ScriptedResponder responder;
         responder.expect(kQuestion, AppTitle, ui::Answer::Yes);
-        responder.expect(QStringLiteral("2건의 자료에서 문제가 발견되었습니다.\r\n\r\n"
+        responder.expect(QStringLiteral("2026년도 자료를 점검했습니다.\r\n\r\n2건의 자료에서 문제가 발견되었습니다.\r\n\r\n"
                                         "한도초과\t2,147,483,647 -> 2,147,483,657\t저장할 수 없는 금액\r\n"
                                         "음수초과\t0 -> -2,147,483,649\t저장할 수 없는 금액\r\n"),
             AppTitle);
@@ -162,7 +162,8 @@ TEST_F(BalanceCheckTest, RegisterAsksFirstAndCorrectsTheYearTheSalesEntryChose)
     {
         ScriptedResponder responder;
         responder.expect(kQuestion, AppTitle, ui::Answer::Yes);
-        responder.expectContains(QStringLiteral("4건의 자료에서 문제가 발견되었습니다.\r\n\r\n큰잔액\t"));
+        // Named by the year it checked: the register lists another year.
+        responder.expectContains(QStringLiteral("2025년도 자료를 점검했습니다.\r\n\r\n4건의 자료에서 문제가 발견되었습니다.\r\n\r\n큰잔액\t"));
         w->btnCalcBaln->click();
         EXPECT_EQ(responder.requests().value(1).title, AppTitle);
     }
@@ -173,7 +174,7 @@ TEST_F(BalanceCheckTest, RegisterAsksFirstAndCorrectsTheYearTheSalesEntryChose)
     {
         ScriptedResponder responder;
         responder.expect(kQuestion, AppTitle, ui::Answer::Yes);
-        responder.expect(QStringLiteral("모든 자료가 정상입니다."), AppTitle);
+        responder.expect(QStringLiteral("2025년도 자료를 점검했습니다.\r\n\r\n모든 자료가 정상입니다."), AppTitle);
         w->btnCalcBaln->click();
         EXPECT_EQ(responder.requests().value(1).icon, ui::Icon::Information);
     }

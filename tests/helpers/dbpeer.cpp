@@ -12,6 +12,11 @@
 //   save <file> <n> <tag>  saves n customers named <tag><i> through the register's store
 //   register <file> <n> <tag>  registers n customers and n staff members by the registers' stores,
 //                          printing each code it got ("c<code>", "s<code>")
+//   registering <file> <tag>  registers a customer, then a staff member, by the registers' stores, a
+//                          moment apart as a clerk does, until a line arrives; prints each code as
+//                          "register" does and "refused <k>" at the end
+//   holdwrite <file>       a write of the program's own kind (its transaction, one row changed) held
+//                          open until a line arrives, then committed: "committed" or "refused"
 //   oils <file> <n> <tag>  registers n oils named <tag><i> by the oil register's store ("o<code>")
 //   lineprint <pdf> [n]    prints n pages (40) into the PDF (or a file of its own in a folder)
 //                          through the line printer, stopping before the last
@@ -320,6 +325,46 @@ int main(int argc, char** argv)
                 }
             }
         }
+        std::printf("refused %d\n", refused);
+        return 0;
+    }
+    if (mode == QLatin1String("holdwrite")) {
+        dao::Transaction tx(*db);
+        if (!tx.isActive() || db->execute(QStringLiteral("UPDATE Customer SET BNote = BNote WHERE Code = 1")) != 1)
+            return fail("write", db);
+        ready();
+        waitForLine();
+        say(tx.commit() ? QStringLiteral("committed") : QStringLiteral("refused"));
+        return 0;
+    }
+    if (mode == QLatin1String("registering") && args.size() >= 4) {
+        std::atomic<bool> told { false };
+        std::thread line([&] {
+            waitForLine();
+            told = true;
+        });
+        int refused = 0;
+        ready();
+        for (int i = 0; !told; ++i) {
+            CustomerInput in;
+            in.cName = args.at(3) + QString::number(i);
+            const StoreResult customer = CustomerStore(db).Save(in);
+            QThread::msleep(10);
+            ChargeRow staff;
+            staff.name = in.cName;
+            const StoreResult charge = ChargeStore(db).Insert(staff);
+            for (const auto& [kind, r] : { std::pair { 'c', customer }, std::pair { 's', charge } }) {
+                if (r.ok) {
+                    std::printf("%c%d\n", kind, r.code);
+                } else {
+                    ++refused;
+                    std::fprintf(stderr, "%s\n", qPrintable(r.error));
+                }
+            }
+            std::fflush(stdout);
+            QThread::msleep(10);
+        }
+        line.join();
         std::printf("refused %d\n", refused);
         return 0;
     }

@@ -16,11 +16,14 @@
 #include "core/CoreFixture.h"
 #include "ledger/EntryWindowFixture.h"
 #include "ledger/LedgerFixture.h"
+#include "support/AppFolderTest.h"
 #include "support/DbPeer.h"
+#include "support/DealerFolder.h"
 #include "support/TestHarness.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -228,33 +231,6 @@ TEST_F(YearNumberingTest, ARedoneCarryOverKeepsTheTwoYearsOneNumbering)
     EXPECT_EQ(staff(oldYear, false, QStringLiteral("더늦은기사")), 6);
 }
 
-// Two copies of the program (two processes) register customers and staff at the same time, one in
-// the old year's file, the other in the new year's: no code is handed out twice, nothing is refused,
-// and both files' marks end at the highest code.
-TEST_F(YearNumberingTest, TwoDesksRegisteringInTheTwoYearsAtOnceNeverShareACode)
-{
-    constexpr int kEach = 30;
-    DbPeer oldDesk({ QStringLiteral("register"), yearPath, QString::number(kEach), QStringLiteral("old-") }, app.settingsFolder());
-    DbPeer newDesk({ QStringLiteral("register"), nextPath, QString::number(kEach), QStringLiteral("new-") }, app.settingsFolder());
-    ASSERT_TRUE(oldDesk.waitReady()) << oldDesk.errors().toStdString();
-    ASSERT_TRUE(newDesk.waitReady()) << newDesk.errors().toStdString();
-    std::set<QString> handed;
-    int count = 0;
-    for (DbPeer* desk : { &oldDesk, &newDesk }) {
-        const QString out = desk->finish();
-        EXPECT_TRUE(out.contains(QStringLiteral("refused 0\n"))) << out.toStdString() << desk->errors().toStdString();
-        for (const QString& line : out.split(u'\n')) {
-            if (!QRegularExpression(QStringLiteral("^[cs]\\d+$")).match(line).hasMatch()) continue;
-            ++count;
-            EXPECT_TRUE(handed.insert(line).second) << line.toStdString() << " handed out twice";
-        }
-    }
-    EXPECT_EQ(count, 2 * 2 * kEach);
-    // Customers 100.., staff 3.. with no gap: each code went to exactly one registration.
-    const QString last = QStringLiteral("%1|%2").arg(99 + 2 * kEach).arg(2 + 2 * kEach);
-    for (const QString& path : { yearPath, nextPath }) EXPECT_EQ(marks(path), QStringList { last }) << path.toStdString();
-}
-
 // Another copy writing in the other year's file: the registration waits, then says the file is busy
 // and writes nothing; once the other copy is done it goes through above both files' codes.
 TEST_F(YearNumberingTest, ARegistrationWaitsForAnotherCopyWritingTheOtherYearsFileThenSaysSo)
@@ -334,30 +310,6 @@ TEST_F(YearNumberingTest, AnOilOfTheOldYearAndOneOfTheNewYearNeverShareACodeNorT
         EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code >= 78")),
             QStringList { QStringLiteral("%1|새해기름|280").arg(fresh) });
     }
-}
-
-// Two copies of the program register oils at once, one in each year: no code twice, none refused.
-TEST_F(YearNumberingTest, TwoDesksRegisteringOilsInTheTwoYearsAtOnceNeverShareACode)
-{
-    constexpr int kEach = 30;
-    DbPeer oldDesk({ QStringLiteral("oils"), yearPath, QString::number(kEach), QStringLiteral("old-") }, app.settingsFolder());
-    DbPeer newDesk({ QStringLiteral("oils"), nextPath, QString::number(kEach), QStringLiteral("new-") }, app.settingsFolder());
-    ASSERT_TRUE(oldDesk.waitReady()) << oldDesk.errors().toStdString();
-    ASSERT_TRUE(newDesk.waitReady()) << newDesk.errors().toStdString();
-    std::set<QString> handed;
-    int count = 0;
-    for (DbPeer* desk : { &oldDesk, &newDesk }) {
-        const QString out = desk->finish();
-        EXPECT_TRUE(out.contains(QStringLiteral("refused 0\n"))) << out.toStdString() << desk->errors().toStdString();
-        for (const QString& line : out.split(u'\n')) {
-            if (!QRegularExpression(QStringLiteral("^o\\d+$")).match(line).hasMatch()) continue;
-            ++count;
-            EXPECT_TRUE(handed.insert(line).second) << line.toStdString() << " handed out twice";
-        }
-    }
-    EXPECT_EQ(count, 2 * kEach);
-    for (const QString& path : { yearPath, nextPath })
-        EXPECT_EQ(oilMark(path), QStringList { QString::number(77 + 2 * kEach) }) << path.toStdString();
 }
 
 // With 2026's file gone, 2025 and 2027 number as one; a year file beside that cannot be read (no
@@ -453,6 +405,68 @@ TEST_F(YearNumberingTest, ARegistrationWhileAnotherCopyRedoesTheCarryOverIsToldT
     redo.release();
     EXPECT_TRUE(redo.finish().contains(QStringLiteral("done "))) << redo.errors().toStdString();
     EXPECT_EQ(marks(yearPath) + oilMark(yearPath), before);
+}
+
+// The same years as a dealer's folder has them, made by the program (first start with its postal
+// links, the carry-over): two copies of the program (two processes) register at the same time, one
+// in the old year's file, the other in the new one's. No code is handed out twice, nothing is
+// refused, and both files' marks end at the highest code.
+class YearNumberingOnDealerFolderTest : public AppFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+    }
+    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
+};
+
+TEST_F(YearNumberingOnDealerFolderTest, TwoDesksRegisteringInTheTwoYearsAtOnceNeverShareACode)
+{
+    constexpr int kEach = 20;
+    const struct
+    {
+        const char* mode;
+        const char* kinds; // the kinds each registration takes a code of, as the copies print them
+        QString marks; // the marks' query
+        int last; // the highest code the folder held of each kind before
+    } cases[] = {
+        { "register", "cs",
+            QStringLiteral("SELECT (SELECT LastCode FROM CustomerCodeMark), (SELECT LastCode FROM ChargeCodeMark)"),
+            2 },
+        { "oils", "o", QStringLiteral("SELECT LastCode FROM OilCodeMark"), 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        const QString mode = QString::fromLatin1(c.mode);
+        DbPeer oldDesk({ mode, rdb(dealer_folder::kOldYearFile), QString::number(kEach), QStringLiteral("old-") },
+            m_app.settingsFolder());
+        DbPeer newDesk({ mode, rdb(dealer_folder::kNewYearFile), QString::number(kEach), QStringLiteral("new-") },
+            m_app.settingsFolder());
+        ASSERT_TRUE(oldDesk.waitReady()) << oldDesk.errors().toStdString();
+        ASSERT_TRUE(newDesk.waitReady()) << newDesk.errors().toStdString();
+        std::set<QString> handed;
+        int count = 0;
+        const QRegularExpression codeLine(QStringLiteral("^[%1]\\d+$").arg(QString::fromLatin1(c.kinds)));
+        for (DbPeer* desk : { &oldDesk, &newDesk }) {
+            const QString out = desk->finish();
+            EXPECT_TRUE(out.contains(QStringLiteral("refused 0\n"))) << out.toStdString() << desk->errors().toStdString();
+            for (const QString& line : out.split(u'\n')) {
+                if (!codeLine.match(line).hasMatch()) continue;
+                ++count;
+                EXPECT_TRUE(handed.insert(line).second) << line.toStdString() << " handed out twice";
+            }
+        }
+        const int kinds = int(qstrlen(c.kinds));
+        EXPECT_EQ(count, 2 * kinds * kEach);
+        // Each code above the folder's went to exactly one registration, with no gap.
+        QStringList last;
+        for (int k = 0; k < kinds; ++k) last << QString::number(c.last + 2 * kEach);
+        for (const QString& file : { dealer_folder::kOldYearFile, dealer_folder::kNewYearFile })
+            EXPECT_EQ(rowsOf(rdb(file), c.marks), QStringList { last.join(u'|') }) << file.toStdString();
+    }
 }
 
 } // namespace

@@ -738,6 +738,51 @@ TEST_F(frmTradeTest, PreviousYearPanelListsOnlyTheSameCustomerAndNamesAFileItCan
     ui::Forms::destroyAll();
 }
 
+// The year list moved back a year with the panel open: the panel's heading and its lines are of the
+// year before the one now listed, for the same customer; without that year's file it holds no lines.
+TEST_F(frmTradeTest, PreviousYearPanelFollowsTheYearList)
+{
+    const QString y2025 = app.copyYearFile(QStringLiteral("OIL2025.MDB"));
+    const QString y2024 = app.copyYearFile(QStringLiteral("OIL2024.MDB"));
+    const QString lineSql = QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, "
+                                           "Quantity, SaleUnit, SaleAll, Collect, DealDate, Reserve) VALUES "
+                                           "(?, 1, 0, 1, '가나상회', 1, '등유', 1, 1000, 1000, 0, ?, 0)");
+    for (const auto& [path, code, date] : { std::tuple { y2025, 51, "2025-05-03" }, std::tuple { y2025, 52, "2025-06-03" },
+             std::tuple { y2024, 41, "2024-07-01" } }) {
+        DbPtr db = dao::Database::open(path);
+        ASSERT_TRUE(db);
+        ASSERT_EQ(db->execute(lineSql, { code, QString::fromLatin1(date) }), 1);
+    }
+    frmTrade* w = opened(1);
+    drive::showActive(w);
+    w->chkLastYear->click();
+    w->LoadTradeList(QStringLiteral("1"), true);
+    const auto panel = [w] {
+        QStringList shown { w->lblLastYear->text() };
+        for (int row = 1; row <= w->grdLastYear->maxRows(); ++row)
+            shown << GetCellText(w->grdLastYear, ColCode, row);
+        return shown;
+    };
+    ASSERT_EQ(panel(), (QStringList { "2025", "51", "52" }));
+
+    const auto yearUp = [] {
+        drive::press(Qt::Key_Up);
+        drive::press(Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    w->CmbYY->setFocus();
+    QApplication::processEvents();
+    yearUp();
+    ASSERT_EQ(w->CmbYY->currentText(), QStringLiteral("2025"));
+    EXPECT_EQ(panel(), (QStringList { "2024", "41" }));
+
+    w->CmbYY->setFocus();
+    QApplication::processEvents();
+    yearUp();
+    ASSERT_EQ(w->CmbYY->currentText(), QStringLiteral("2024"));
+    EXPECT_EQ(panel(), (QStringList { "2023" })) << "no file of 2023: no lines under its name";
+}
+
 TEST_F(frmTradeTest, CallerNumberGoesOnlyIntoAnEmptyCustomerCell)
 {
     struct Case

@@ -1740,8 +1740,11 @@ void Database::attachLinks()
                 QFileInfo(m_path).dir().filePath(QFileInfo(links->value(1).toString()).fileName()));
         // ATTACH would create a missing file: only an existing database is attached.
         if (!QFileInfo::exists(source) || !looksLikeSqlite(source)) continue;
+        // Read only: a link is read through, never written, so no transaction here takes the source's
+        // write lock, and two year files linked to one template are written at once.
         const QString alias = QStringLiteral("link%1").arg(++m_attachSeq);
-        if (execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { source }) < 0) continue;
+        if (!attachReadOnly(source, alias)) continue;
+        m_linked = true;
         execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
                     .arg(quoteIdentifier(name), alias, quoteIdentifier(links->value(2).toString())));
     }
@@ -1760,7 +1763,20 @@ bool Database::beginTransaction()
         // commit then seldom meets a read it would keep the others from.
         if (!waitForReadsElsewhere()) return false;
         yieldToWaiters();
-        if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
+        if (!m_linked) {
+            if (execute(QStringLiteral("BEGIN IMMEDIATE")) < 0) return false;
+        } else {
+            // BEGIN IMMEDIATE would take a read lock on every linked source too and keep it to the
+            // end, holding up whoever rewrites the source (the postal rebuild) for the length of
+            // every write here. A write that changes nothing takes this file's write lock alone; a
+            // source is locked only by a read of it, for as long as that read needs.
+            if (execute(QStringLiteral("BEGIN")) < 0) return false;
+            if (execute(QStringLiteral("UPDATE main.%1 SET Name = Name WHERE 0").arg(QString::fromLatin1(kLinkTable)))
+                < 0) {
+                rollbackAll();
+                return false;
+            }
+        }
         m_txDepth = 1;
         return true;
     }

@@ -202,6 +202,7 @@ private:
     Error m_error;
     int m_txDepth = 0; // savepoints inside the transaction; meaningful only while the engine has one
     int m_attachSeq = 0;
+    bool m_linked = false; // a link's source is attached (read only)
     int m_lockFd = -1; // marks (or probes for) an exclusive open, apart from the engine's own locks
     bool m_exclusive = false;
     int m_openMarkFd = -1; // this copy's mark that it has the file open, shared by its connections

@@ -1,0 +1,41 @@
+// A data folder made the way a dealer's comes to be, by the program's own code: the installed
+// template, the first start on a day of 2026 (the year file made from the template, the tax-invoice
+// register, the postal upgrade with every year file's PostCode linked to the template), a customer,
+// a supplier, a staff member, a vehicle, an oil and a dispenser registered and a sale entered by the
+// registers' and the ledger's own stores, the carry-over into 2027, then the start on a day of 2027
+// (OIL2026.MDB beside it) and a sale entered there.
+//
+// Made once per test program, in a folder that is then moved (so its files' links reach the template
+// beside them, as in a folder a dealer moved whole), and copied into a test's application folder
+// whenever a test asks: copying costs milliseconds where the making costs a start of the program.
+//
+// What the folder holds, as the program numbered it:
+//   customer 1 한빛상회 (general, opening balance 50,000), customer 2 동해정유 (supplier),
+//   staff 1 김기사, staff 2 1호차, oil 1 실내등유 (opening 5,000 L, cost 900, sale 1,200),
+//   dispenser 1 1번 주유기;
+//   OIL2026.MDB: a sale to customer 1 on 2026-11-20 of 100 L of oil 1 at 1,200, 20,000 collected;
+//   OIL2027.MDB: carried over from it, and a sale to customer 1 on 2027-01-05 of 50 L at 1,200.
+#pragma once
+
+#include "support/TestHarness.h"
+
+#include <QDate>
+#include <QString>
+
+namespace dealer_folder {
+
+// The days the program was started on to make the folder.
+inline const QDate kFirstStart(2026, 11, 20);
+inline const QDate kNextYearStart(2027, 1, 5);
+
+// The year files' names in RDB/.
+inline const QString kOldYearFile = QStringLiteral("OIL2026.MDB");
+inline const QString kNewYearFile = QStringLiteral("OIL2027.MDB");
+
+// Copies the folder's RDB/ files and its settings into the application folder (replacing what is
+// there). The program's shared state is left as before start-up and the settings store points at
+// app's settings folder. False, with the test failed and the reason given, when the folder could not
+// be made or copied.
+bool CopyInto(const TempAppFolder& app);
+
+} // namespace dealer_folder
