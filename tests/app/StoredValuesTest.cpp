@@ -10,8 +10,11 @@
 #include "core/StoredValues.h"
 #include "customers/BalanceCheck.h"
 #include "customers/FrmClient.h"
+#include "documents/FrmDealList.h"
+#include "documents/TaxCandidates.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerQueries.h"
+#include "ledger/SummaryTotals.h"
 #include "ledger/YearEnd.h"
 #include "ledger/frmTrade.h"
 #include "platform/grid/Grid.h"
@@ -23,8 +26,10 @@
 #include "reports/AmountList.h"
 #include "reports/DealDateList.h"
 #include "support/DbPeer.h"
+#include "support/DealerFolder.h"
 #include "support/FaultVfs.h"
 #include "support/TestHarness.h"
+#include "support/WindowDriver.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -619,6 +624,189 @@ TEST_F(StoredValuesTest, TwoCopiesStartingAtOnceDoThePassOnce)
     }
     EXPECT_EQ(stored(), kInForm);
 }
+
+// A dealer's year file as an earlier version left it, before its figures were put in form: the sale
+// of 2026-11-20 stored as '120,000' won with '20,000' collected, the oil's stock as '5,000' L, and a
+// sale of the next day stored as '1,200.5' won, which no reading makes plain.
+enum class Beside { Nobody, ADeskWriting, ReadOnly };
+
+std::string besideName(const ::testing::TestParamInfo<Beside>& info)
+{
+    switch (info.param) {
+    case Beside::Nobody: return "AtOneDesk";
+    case Beside::ADeskWriting: return "WhileAnotherDeskWrites";
+    case Beside::ReadOnly: return "ReadOnly";
+    }
+    return {};
+}
+
+class OlderFiguresOnADealersFolder : public ::testing::TestWithParam<Beside>
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        ASSERT_TRUE(dealer_folder::CopyInto(app));
+        ASSERT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, SaleUnit, SaleAll, Collect FROM Trade WHERE Section = 1")),
+            QStringList { QStringLiteral("%1|120000|120000|20000").arg(saleCode()) });
+        ASSERT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Stock, TotNoPay FROM Oil, Customer WHERE Customer.Code = 1")),
+            QStringList { QStringLiteral("5000|150000") });
+        execOn(yearPath(),
+            { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                QStringLiteral("UPDATE Trade SET SaleUnit = '120,000', SaleAll = '120,000', Collect = '20,000' "
+                               "WHERE Section = 1"),
+                QStringLiteral("UPDATE Oil SET Stock = '5,000'"),
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                               "Cost, SaleUnit, DC, SaleAll, Collect, DealDate, Reserve) SELECT max(Code) + 1, 1, 0, 1, "
+                               "'한빛상회', 1, '실내등유', 1, 1200, '1,200.5', 0, '1,200.5', 0, '2026-11-21', 0 FROM Trade"),
+                QStringLiteral("PRAGMA user_version = 0") });
+        shell::setToday(QDate(2026, 11, 28));
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        ReleaseDataFolder();
+        resetSharedState();
+        shell::setToday(QDate());
+    }
+
+    QString yearPath() const { return QDir(app.dbFolder()).filePath(dealer_folder::kOldYearFile); }
+    QString saleCode() const
+    {
+        return rowsOf(yearPath(), QStringLiteral("SELECT min(Code) FROM Trade WHERE Section = 1")).value(0);
+    }
+
+    bool startUp()
+    {
+        try {
+            StartUp(app.path());
+            return true;
+        } catch (const ui::ProgramTerminated&) {
+            return false;
+        }
+    }
+
+    TempAppFolder app;
+    TerminateCatcher ending;
+};
+
+// The first start on such a file puts the plain figures in form and the unclear one aside before any
+// window works on it, so that every reader counts the sale as 120,000 won and the unclear one as
+// nothing: the balance check finds nothing to correct nor any damage, F5 and the receivables give
+// one balance, the statement and the tax invoice bill 120,000, and the carry-over takes 150,000 and
+// 5,000 L. While another desk, a process of its own, is writing the file, the start waits for it in
+// view first. A read-only file cannot be put in form: the start says why and ends, the file as it was.
+TEST_P(OlderFiguresOnADealersFolder, AreInFormBeforeAnyWindowReadsThemOrTheProgramEnds)
+{
+    const QString unclear = QString::number(saleCode().toInt() + 1);
+    const QString told = yearPath()
+        + QStringLiteral("\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n해당 자료를 찾아 바르게 고쳐 "
+                         "주십시오.\r\n\r\n거래 %1 (한빛상회): 금액 \"1,200.5\"\r\n거래 %1 (한빛상회): 합계금액 \"1,200.5\"")
+              .arg(unclear);
+    if (GetParam() == Beside::ReadOnly) {
+        const QByteArray before = fileBytes(yearPath());
+        {
+            const ReadOnlyFile readOnly(yearPath());
+            ASSERT_TRUE(readOnly.held()) << "a read-only mount could not be made here";
+            ScriptedResponder answers;
+            answers.expect(yearPath() + QStringLiteral("\r\n읽기 전용 파일이라 저장할 수 없습니다"), QStringLiteral("Orvane"));
+            answers.expect(yearPath()
+                    + QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n"
+                                     "읽기 전용 파일이라 바꿀 수 없습니다."),
+                QStringLiteral("Orvane"));
+            EXPECT_FALSE(startUp());
+            EXPECT_FALSE(answers.pending());
+            EXPECT_EQ(ending.codes(), QList<int> { 0 });
+            ui::Forms::destroyAll();
+            ActiveDB.reset();
+            ReleaseDataFolder();
+        }
+        EXPECT_TRUE(fileBytes(yearPath()) == before);
+        return;
+    }
+
+    {
+        std::unique_ptr<DbPeer> deskB;
+        if (GetParam() == Beside::ADeskWriting) {
+            deskB = std::make_unique<DbPeer>(QStringList { QStringLiteral("holdwrite"), yearPath() }, app.settingsFolder());
+            ASSERT_TRUE(deskB->waitReady()) << deskB->errors().toStdString();
+        }
+        QStringList waits;
+        ModalScript waitBox([&](QDialog* d) {
+            if (d->objectName() != QLatin1String("waitMessageBox")) return;
+            waits << d->objectName();
+            if (deskB) deskB->release();
+        });
+        ScriptedResponder answers;
+        answers.expect(told, QStringLiteral("Orvane"));
+        ASSERT_TRUE(startUp());
+        EXPECT_FALSE(answers.pending());
+        if (deskB) {
+            EXPECT_EQ(deskB->finish(), QStringLiteral("ready\ncommitted\n"));
+            EXPECT_EQ(waits, QStringList { QStringLiteral("waitMessageBox") });
+        } else {
+            EXPECT_EQ(waits, QStringList {});
+        }
+    }
+    EXPECT_EQ(rowsOf(yearPath(),
+                  QStringLiteral("SELECT typeof(SaleUnit), SaleUnit, typeof(SaleAll), SaleAll, Collect FROM Trade "
+                                 "WHERE Section = 1 ORDER BY Code")),
+        QStringList({ "integer|120000|integer|120000|20000", "null|<null>|null|<null>|0" }));
+
+    ScriptedResponder nothingSaid;
+    // The sales entry's balance panel and F5.
+    EXPECT_EQ(CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral).TotNoPay, 150000);
+    const SummaryTotals f5 = ShowCustomerTotals(*ActiveDB, SectionSale, CuGeneral, QStringLiteral("1"));
+    EXPECT_EQ(std::tuple(f5.Carried, f5.Goods, f5.Paid, f5.Balance), std::tuple(50000, 120000, 20000, 150000));
+    const SummaryTotals year = ShowYearTotals(*ActiveDB, SectionSale, CuGeneral);
+    EXPECT_EQ(std::tuple(year.Goods, year.Paid, year.Balance), std::tuple(120000, 20000, 150000));
+
+    // The receivables.
+    const std::optional<AmountSheet> owed = ReadAmountList(ActiveDB, ReportFilter {});
+    ASSERT_TRUE(owed);
+    ASSERT_EQ(owed->rows.size(), 1);
+    const AmountRow& row = owed->rows.front();
+    EXPECT_EQ(std::tuple(row.code, row.prev, row.sale, row.collect, row.balance), std::tuple(1, 50000, 120000, 20000, 150000));
+
+    // The tax invoice's amount.
+    QList<TaxCandidate> candidates;
+    dao::Error error;
+    ASSERT_TRUE(LoadTaxCandidates(
+        ActiveDB, { TaxGrouping::ByPeriod, QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"), 0 }, &candidates, &error));
+    ASSERT_EQ(candidates.size(), 1);
+    EXPECT_EQ(candidates.front().amount, 120000);
+
+    // The statement window, opened on this month's sale lines.
+    {
+        ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+        FrmDealList* w = ui::Forms::get<FrmDealList>();
+        w->InitForm();
+        drive::showActive(w);
+        EXPECT_EQ(w->LineCount(), 2);
+        EXPECT_EQ(w->pnlSum->text(), QStringLiteral("120,000"));
+        ui::Forms::unload<FrmDealList>();
+    }
+
+    // The balance check: nothing to correct, nothing called damage, and later saves go through.
+    const BalanceCheckResult check = CheckBalances(ActiveDB);
+    EXPECT_TRUE(check.ok);
+    EXPECT_EQ(check.corrections.size(), 0);
+    EXPECT_FALSE(ActiveDB->isDamaged());
+    EXPECT_EQ(ActiveDB->execute(QStringLiteral("UPDATE Customer SET BNote = ? WHERE Code = 1"), { QStringLiteral("단골") }), 1);
+    EXPECT_TRUE(nothingSaid.shown().isEmpty()) << nothingSaid.shown().join(u'|').toStdString();
+
+    // The carry-over into 2027.
+    const QString nextYear = QDir(app.dbFolder()).filePath(dealer_folder::kNewYearFile);
+    const FileBuildResult carried = CarryOverYear(yearPath(), nextYear);
+    ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
+    EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),
+        QStringList { QStringLiteral("150000|150000") });
+    EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT Stock FROM Oil WHERE Code = 1")), QStringList { QStringLiteral("5000") });
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedBeside, OlderFiguresOnADealersFolder,
+    ::testing::Values(Beside::Nobody, Beside::ADeskWriting, Beside::ReadOnly), besideName);
 
 } // namespace
 

@@ -525,9 +525,10 @@ TEST_F(FrmClientTest, ANameAddressAndMemoKeepTheirDigitsWhileAPhoneAndAPostalCod
         ASSERT_EQ(w->state(), FrmClient::StateNew);
         w->txtInput[0]->setFocus();
         typeText(name);
+        // In the window's order: the postal code before the address it leads to.
+        drive::paste(w->txtInput[3], post, way);
         drive::paste(w->txtInput[4], address, way);
         drive::paste(w->txtInput[9], memo, way);
-        drive::paste(w->txtInput[3], post, way);
         w->txtInput[6]->setFocus();
         typeText(phone);
         if (!QApplication::activeWindow()) w->activateWindow();
@@ -538,7 +539,8 @@ TEST_F(FrmClientTest, ANameAddressAndMemoKeepTheirDigitsWhileAPhoneAndAPostalCod
             w->btnSave->click();
             EXPECT_TRUE(noMessages.shown().isEmpty()) << noMessages.shown().join(u' ').toStdString();
         }
-        const QStringList stored({ name, address, memo, QStringLiteral("123-456"), QStringLiteral("032-555-7777") });
+        // A postal code is stored without its dash.
+        const QStringList stored({ name, address, memo, QStringLiteral("123456"), QStringLiteral("032-555-7777") });
         EXPECT_EQ(rows(QStringLiteral("SELECT C_Name, Addr1, BNote, Post, Tel_Home FROM Customer")),
             QStringList(stored.join(u'|')));
     }
