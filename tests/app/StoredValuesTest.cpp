@@ -5,6 +5,7 @@
 #include "core/CoreFixture.h"
 #include "core/DataFolderLock.h"
 #include "core/DateBoxes.h"
+#include "core/GridHelpers.h"
 #include "core/Global.h"
 #include "core/SchemaUpgrade.h"
 #include "core/StoredValues.h"
@@ -31,10 +32,12 @@
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -803,6 +806,79 @@ TEST_P(OlderFiguresOnADealersFolder, AreInFormBeforeAnyWindowReadsThemOrTheProgr
     EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),
         QStringList { QStringLiteral("150000|150000") });
     EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT Stock FROM Oil WHERE Code = 1")), QStringList { QStringLiteral("5000") });
+}
+
+// The sales entry moved from 2027 to such a year's file does as the start does: it puts the file in
+// form before listing it (waiting in view for another desk's write first), so that November's sale
+// lists as 120,000; a read-only file is not listed, the refusal names why, and the year goes back.
+TEST_P(OlderFiguresOnADealersFolder, TheSalesEntryMovedToSuchAYearPutsItInFormFirstOrGoesBack)
+{
+    shell::setToday(QDate(2027, 1, 6));
+    {
+        ScriptedResponder noBox;
+        ASSERT_TRUE(startUp());
+    }
+    frmTrade* w = ui::Forms::get<frmTrade>();
+    w->InitForm(SectionSale);
+    drive::showActive(w);
+    w->CmbYY->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->YearOnFocus, QStringLiteral("2027"));
+    const QString nextYear = QDir(app.dbFolder()).filePath(dealer_folder::kNewYearFile);
+    const auto yearUp = [] {
+        drive::press(Qt::Key_Up);
+        drive::press(Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    if (GetParam() == Beside::ReadOnly) {
+        const QByteArray before = fileBytes(yearPath());
+        {
+            const ReadOnlyFile readOnly(yearPath());
+            ASSERT_TRUE(readOnly.held()) << "a read-only mount could not be made here";
+            ScriptedResponder answers;
+            answers.expectContains(QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n"
+                                                  "읽기 전용 파일이라 바꿀 수 없습니다."));
+            yearUp();
+            EXPECT_FALSE(answers.pending());
+            EXPECT_EQ(w->CmbYY->currentText(), QStringLiteral("2027"));
+            EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(nextYear));
+            ui::Forms::destroyAll();
+            ActiveDB.reset();
+            ReleaseDataFolder();
+        }
+        EXPECT_TRUE(fileBytes(yearPath()) == before);
+        return;
+    }
+
+    std::unique_ptr<DbPeer> deskB;
+    if (GetParam() == Beside::ADeskWriting) {
+        deskB = std::make_unique<DbPeer>(QStringList { QStringLiteral("holdwrite"), yearPath() }, app.settingsFolder());
+        ASSERT_TRUE(deskB->waitReady()) << deskB->errors().toStdString();
+    }
+    QStringList waits;
+    ModalScript waitBox([&](QDialog* d) {
+        if (d->objectName() != QLatin1String("waitMessageBox")) return;
+        waits << d->objectName();
+        if (deskB) deskB->release();
+    });
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("거래 %1 (한빛상회): 금액 \"1,200.5\"").arg(saleCode().toInt() + 1));
+        yearUp();
+        EXPECT_FALSE(answers.pending());
+    }
+    if (deskB) {
+        EXPECT_EQ(deskB->finish(), QStringLiteral("ready\ncommitted\n"));
+    }
+    EXPECT_EQ(waits.size(), deskB ? 1 : 0);
+    ASSERT_EQ(w->CmbYY->currentText(), QStringLiteral("2026"));
+    w->CmbMM->setCurrentText(QStringLiteral("11"));
+    w->CmbMM_Click();
+    QStringList amounts;
+    for (int row = 1; row <= w->ListedRows; ++row)
+        amounts << GetCellText(w->grdList, ColAmount, row) + u'|' + GetCellText(w->grdList, ColUnpaid, row);
+    EXPECT_TRUE(amounts.contains(QStringLiteral("120000|100000"))) << amounts.join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(StartedBeside, OlderFiguresOnADealersFolder,
