@@ -7,6 +7,7 @@
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/OneLineText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -65,6 +66,7 @@ FrmMargin::FrmMargin(QWidget* parent)
     for (QLineEdit* box : { TxtTop, TxtLeft }) {
         box->setFont(boxFont);
         box->installEventFilter(this);
+        ui::readDigitsAsDigits(box);
     }
     TxtTop->setGeometry(54, 8, 70, 24);
     TxtLeft->setGeometry(54, 40, 70, 24);

@@ -88,7 +88,8 @@ namespace {
 // register's check applies: the goods lines added SaleAll - Collect, the payments took Collect + DC
 // off; a Null counts as 0. Computed so, a check right after the upgrade finds every balance right.
 // Customers whose balance the column cannot hold keep 0 and are named in `named`; so do, unnamed
-// here, those with a figure the start-up's pass named (text the engine would read as another number).
+// here, those with a figure the start-up's pass named and put aside (or, in a file it has not been
+// through, text the engine would read as another number).
 // `quiet`: a failure is left to the caller to tell.
 bool computeOpeningBalances(const DbPtr& db, QStringList* named, bool quiet = false)
 {
@@ -98,9 +99,11 @@ bool computeOpeningBalances(const DbPtr& db, QStringList* named, bool quiet = fa
         " WHERE t.Section < 2 AND t.CuCode = Customer.Code), 0)"
         " + ifnull((SELECT Sum(ifnull(t.Collect, 0) + ifnull(t.DC, 0)) FROM Trade t"
         " WHERE t.Section = 5 AND t.CuCode = Customer.Code), 0))");
+    const QString setAside = db && db->isOpen() ? CustomerFigureSetAsideSql(*db) : QStringLiteral("0");
     const QString readable = QStringLiteral(
         "typeof(TotNoPay) <> 'text' AND NOT EXISTS (SELECT 1 FROM Trade t WHERE t.CuCode = Customer.Code"
-        " AND 'text' IN (typeof(t.SaleAll), typeof(t.Collect), typeof(t.DC), typeof(t.Section)))");
+        " AND 'text' IN (typeof(t.SaleAll), typeof(t.Collect), typeof(t.DC), typeof(t.Section))) AND NOT %1")
+                                 .arg(setAside);
     const QString fits = QStringLiteral("%1 AND %2 BETWEEN -2147483648 AND 2147483647").arg(readable, balance);
     const QString tooLarge
         = QStringLiteral("SELECT Code, C_Name FROM Customer WHERE %1 AND NOT (%2) ORDER BY Code").arg(readable, fits);
@@ -261,6 +264,7 @@ QString reasonOf(const dao::Error& e)
         return QStringLiteral("읽기 전용 파일이라 바꿀 수 없습니다.");
     case dao::ErrDiskFull:
     case dao::ErrDamaged:
+    case dao::ErrWaitStopped:
         return e.description;
     default:
         return QStringLiteral("파일을 바꾸는 중 오류가 났습니다. (%1)").arg(e.number);
@@ -273,37 +277,53 @@ bool UpgradeYearFile(const DbPtr& db)
 {
     if (!db || !db->isOpen()) return false;
     const bool layout = layoutDue(db);
-    if (!layout && (!StoredValuesDue(*db) || db->isReadOnly())) {
+    if (!layout && !StoredValuesDue(*db)) {
         ForgetChangedUnclearValues(*db);
         RefreshStatisticsIfDue(db, false);
         return true;
     }
-    QStringList named, tooLarge;
-    bool ok = false;
-    dao::Error failure;
-    {
-        dao::Transaction tx(*db);
-        ok = tx.isActive();
-        // Another copy may have done it while this one waited for the file.
-        if (ok && (layoutDue(db) || StoredValuesDue(*db))) {
-            const ChecksOff checksOff(*db);
-            // The values first: the opening balances are computed from the figures this puts in form.
-            ok = PutStoredValuesInForm(*db, &named) && upgradeLayout(db, &tooLarge);
-            if (!ok) failure = db->lastError();
-        }
-        if (ok && !tx.commit()) {
-            ok = false;
-            failure = db->lastError();
-        }
-        if (!ok && !failure.isSet()) failure = db->lastError();
-    } // rolled back here unless committed
-    if (!ok) {
+    // A file not yet in form is not worked on: every sum the engine works out itself would read a
+    // figure stored as text in part ('54,000' as 54).
+    const auto refuse = [&db](const dao::Error& why) {
         ui::showMessage(QStringLiteral("%1\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n%2")
-                            .arg(db->path(), reasonOf(failure)),
+                            .arg(db->path(), reasonOf(why)),
             AppTitle, ui::Buttons::Ok, ui::Icon::Critical);
-        // A file whose values alone wait for the pass is read as the pass would read it; one
-        // without its layout is not worked on.
-        return !layout;
+        return false;
+    };
+    if (db->isReadOnly()) return refuse({ dao::ErrFileReadOnly, {}, {} });
+    QStringList named, tooLarge;
+    for (;;) {
+        bool ok = false;
+        dao::Error failure;
+        {
+            dao::Transaction tx(*db);
+            ok = tx.isActive();
+            // Another copy may have done it while this one waited for the file.
+            if (ok && (layoutDue(db) || StoredValuesDue(*db))) {
+                const ChecksOff checksOff(*db);
+                // The values first: the opening balances are computed from the figures this puts in form.
+                ok = PutStoredValuesInForm(*db, &named) && upgradeLayout(db, &tooLarge);
+                if (!ok) failure = db->lastError();
+            }
+            if (ok && !tx.commit()) {
+                ok = false;
+                failure = db->lastError();
+            }
+            if (!ok && !failure.isSet()) failure = db->lastError();
+        } // rolled back here unless committed
+        if (ok) break;
+        named.clear();
+        tooLarge.clear();
+        if (failure.number != dao::ErrCurrentlyLocked && failure.number != dao::ErrExclusivelyLocked)
+            return refuse(failure);
+        // Another desk is writing the file, maybe for long: waited for in view, and as long as the
+        // operator likes.
+        const bool free = ui::waitWithMessage(
+            QStringLiteral("%1\r\n다른 자리에서 이 파일에 쓰고 있습니다. 쓰기가 끝나는 대로 파일을 이 판의 형식으로 "
+                           "바꿉니다.\r\n그만두면 이 파일로는 일하지 않습니다.")
+                .arg(db->path()),
+            AppTitle, [&db] { return db->writingElsewhere(); });
+        if (!free) return refuse(failure);
     }
     ShowUnclearValues(db->path(), named);
     tellTooLarge(tooLarge);

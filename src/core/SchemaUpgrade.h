@@ -8,9 +8,9 @@
 // start-up's pass puts in form (the rest named once, in Korean, by row; none stops the step), then
 // the layout (the older Customer layout of 16 columns and Charge layout of 11, the ledger's Tax and
 // second telephones, the note's width, the opening balances). A file already there costs a look at
-// its header and layout. False when the file lacks its layout and could not be given it (said, the
-// file as it was): the program does not work on it. A file whose values alone could not be put in
-// form (another copy held it) is read as the pass would read it, and true.
+// its header and layout. While another copy writes the file, the step waits for it, with a box that
+// can stop the wait. False when the file could not be brought to this version (said, the file as it
+// was: read-only, the wait stopped, a full disk): the program does not work on it.
 bool UpgradeYearFile(const DbPtr& db);
 // The tax-invoice register's layout.
 void UpgradeSchemas();

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <cmath>
 #include <iterator>
@@ -19,11 +20,14 @@ namespace {
 
 // The file's header says the pass is done; 0 in every file made before it existed (the template too).
 // It is set also when rows were named: they are on record in kUnclearTable, and the file is not read
-// through again at every start.
-constexpr int kValuesInOwnForm = 1;
+// through again at every start. 1 marks a file an earlier version passed: it left a named figure in
+// its column, where the engine's sums read a part of it, so such a file is passed once more.
+constexpr int kValuesInOwnForm = 2;
 
-// The rows the pass named, by table, row and column, with the value they held then: a row stays
-// named while it holds that value.
+// The rows the pass named, by table, row and column, with the value they held then. A named figure is
+// kept there alone and its column holds Null, which every sum and check counts as nothing; a named
+// date stays in its column too, where no sum reads it and the operator finds the row by it. A row
+// stays named while its column holds what the pass left there.
 const QString kUnclearTable = QStringLiteral("UnclearValues");
 
 constexpr qint64 kMin32 = std::numeric_limits<qint32>::min();
@@ -164,6 +168,26 @@ struct Unclear
     QString words;
 };
 
+// What the pass leaves in the column of a value it named: a figure or class is taken out, so that no
+// sum reads a part of it ('54,000' as 54) and no check of the column finds text in it; a date stays.
+QString leftInColumnSql(const Table& t, const QString& c, const QString& value)
+{
+    return columnOf(t, c).kind == ValueKind::Date ? value : QStringLiteral("NULL");
+}
+
+// The values already on record (an earlier version's pass named them and left them in their
+// columns): put aside now without naming them again.
+QSet<QString> onRecord(dao::Database& db)
+{
+    QSet<QString> named;
+    if (!db.findTable(kUnclearTable)) return named;
+    db.forEachRow(QStringLiteral("SELECT TableName, RowKey, ColumnName, Value FROM %1").arg(kUnclearTable), {},
+        [&](const dao::RowView& row) {
+            named.insert(row.text(0) + u'|' + row.text(1) + u'|' + row.text(2) + u'|' + row.text(3));
+        });
+    return named;
+}
+
 bool ensureUnclearTable(dao::Database& db)
 {
     if (db.findTable(kUnclearTable)) return true;
@@ -259,6 +283,8 @@ bool passOverValues(dao::Database& db, QList<Unclear>* unclear)
                         classOf.insert(code.toLongLong(), *plain);
                     continue;
                 }
+                // Taken out of the column, kept on record as it was stored.
+                if (col.kind != ValueKind::Date && !v.isNull()) changes.append({ column, QVariant() });
                 unclear->append({ table, rowid, column, v,
                     QStringLiteral("%1 %2%3: %4 %5")
                         .arg(QString::fromUtf8(t.words), trade ? QString::number(rowid) : NullToStr(code),
@@ -363,6 +389,7 @@ bool StoredValuesDue(dao::Database& db)
 
 bool PutStoredValuesInForm(dao::Database& db, QStringList* named)
 {
+    const QSet<QString> told = onRecord(db);
     QList<Unclear> unclear;
     if (!passOverValues(db, &unclear)) return false;
     if (!unclear.isEmpty()) {
@@ -375,7 +402,9 @@ bool PutStoredValuesInForm(dao::Database& db, QStringList* named)
                     != 1
                 || db.lastError().isSet())
                 return false;
-            *named << u.words;
+            // The operator was told of it when it was first named.
+            if (!told.contains(u.table + u'|' + QString::number(u.rowid) + u'|' + u.column + u'|' + NullToStr(u.value)))
+                *named << u.words;
         }
     }
     return db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kValuesInOwnForm)) >= 0 && !db.lastError().isSet();
@@ -386,29 +415,43 @@ void ForgetChangedUnclearValues(dao::Database& db)
     if (db.isReadOnly() || !db.findTable(kUnclearTable)) return;
     // A named row that was corrected (or removed) is named no longer. Looked for by reading only, so
     // that a start waits for no other desk unless there is something to take off the record.
-    QList<QPair<QString, QString>> changed;
+    QList<QPair<const Table*, QString>> changed;
     for (const Table& t : kTables) {
         const QString table = QString::fromLatin1(t.name);
         if (!db.findTable(table)) continue;
         for (const QString& c : presentColumns(db, t)) {
             const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 u WHERE TableName = ? AND ColumnName = ? "
-                                                        "AND NOT EXISTS (SELECT 1 FROM %2 WHERE rowid = u.RowKey AND %3 IS u.Value)")
-                                             .arg(kUnclearTable, quoted(table), quoted(c)),
+                                                        "AND NOT EXISTS (SELECT 1 FROM %2 WHERE rowid = u.RowKey AND %3 IS %4)")
+                                             .arg(kUnclearTable, quoted(table), quoted(c),
+                                                 leftInColumnSql(t, c, QStringLiteral("u.Value"))),
                 { table, c });
-            if (n.toLongLong() > 0) changed.append({ table, c });
+            if (n.toLongLong() > 0) changed.append({ &t, c });
         }
     }
     if (changed.isEmpty()) return;
     dao::Transaction tx(db);
     if (!tx.isActive()) return;
-    for (const auto& [table, c] : changed)
+    for (const auto& [t, c] : changed) {
+        const QString table = QString::fromLatin1(t->name);
         if (db.execute(QStringLiteral("DELETE FROM %1 WHERE TableName = ? AND ColumnName = ? AND NOT EXISTS "
-                                      "(SELECT 1 FROM %2 WHERE rowid = %1.RowKey AND %3 IS %1.Value)")
-                           .arg(kUnclearTable, quoted(table), quoted(c)),
+                                      "(SELECT 1 FROM %2 WHERE rowid = %1.RowKey AND %3 IS %4)")
+                           .arg(kUnclearTable, quoted(table), quoted(c),
+                               leftInColumnSql(*t, c, kUnclearTable + QStringLiteral(".Value"))),
                 { table, c })
             < 0)
             return;
+    }
     tx.commit();
+}
+
+QString CustomerFigureSetAsideSql(dao::Database& db)
+{
+    if (!db.findTable(kUnclearTable)) return QStringLiteral("0");
+    return QStringLiteral("(EXISTS (SELECT 1 FROM %1 u WHERE u.TableName = 'Customer' AND u.ColumnName = 'TotNoPay' "
+                          "AND u.RowKey = Customer.rowid) OR EXISTS (SELECT 1 FROM %1 u JOIN Trade t ON t.rowid = u.RowKey "
+                          "WHERE u.TableName = 'Trade' AND u.ColumnName IN ('Section', 'SaleAll', 'Collect', 'DC') "
+                          "AND t.CuCode = Customer.Code))")
+        .arg(kUnclearTable);
 }
 
 void ShowUnclearValues(const QString& path, const QStringList& named)
@@ -428,17 +471,30 @@ std::optional<QStringList> FiguresNotNumbers(dao::Database& db, const QString& s
 {
     QStringList named;
     const QString s = quoted(schema);
+    // A balance or stock the start-up put aside is still no number to carry: named with what it held.
+    const bool setAside = db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(s),
+                                { kUnclearTable })
+                              .toLongLong()
+        > 0;
     const struct
     {
         const char* sql;
         const char* words;
+        bool aside; // read from the record of what the start-up put aside
     } checks[] = {
         { "SELECT Code, C_Name, TotNoPay FROM %1.Customer WHERE typeof(TotNoPay) NOT IN ('integer', 'null')",
-            "거래처 %1%2: 잔액 %3" },
+            "거래처 %1%2: 잔액 %3", false },
+        { "SELECT c.Code, c.C_Name, u.Value FROM %1.UnclearValues u JOIN %1.Customer c ON c.rowid = u.RowKey "
+          "WHERE u.TableName = 'Customer' AND u.ColumnName = 'TotNoPay' AND c.TotNoPay IS NULL ORDER BY c.Code",
+            "거래처 %1%2: 잔액 %3", true },
         { "SELECT Code, Name, Stock FROM %1.Oil WHERE typeof(Stock) NOT IN ('integer', 'real', 'null')",
-            "석유 %1%2: 재고 %3" },
+            "석유 %1%2: 재고 %3", false },
+        { "SELECT o.Code, o.Name, u.Value FROM %1.UnclearValues u JOIN %1.Oil o ON o.rowid = u.RowKey "
+          "WHERE u.TableName = 'Oil' AND u.ColumnName = 'Stock' AND o.Stock IS NULL ORDER BY o.Code",
+            "석유 %1%2: 재고 %3", true },
     };
     for (const auto& c : checks) {
+        if (c.aside && !setAside) continue;
         const bool read = db.forEachRow(QString::fromLatin1(c.sql).arg(s), {}, [&](const dao::RowView& row) {
             const QString who = row.isNull(1) ? QString() : row.text(1).trimmed();
             named << QString::fromUtf8(c.words)

@@ -35,8 +35,9 @@ std::optional<QString> PlainStoredDate(const QString& text);
 bool StoredValuesDue(dao::Database& db);
 
 // The pass over a year file, run inside the caller's transaction with the file's layout upgrade:
-// every plain value rewritten in the program's form; the rows whose meaning is not plain left as
-// they are, put on record in the file and listed in `named` for the operator; the file marked done
+// every plain value rewritten in the program's form; the values whose meaning is not plain put on
+// record in the file as they were stored and listed in `named` for the operator (a figure or a
+// class is taken out of its column, which then holds Null; a date stays); the file marked done
 // either way, so it is neither read through nor named again at the next start. False when a
 // statement failed (the caller rolls back; db.lastError() tells why).
 bool PutStoredValuesInForm(dao::Database& db, QStringList* named);
@@ -44,11 +45,16 @@ bool PutStoredValuesInForm(dao::Database& db, QStringList* named);
 // Takes off the record the named rows that have been corrected or removed since; reads no other row.
 void ForgetChangedUnclearValues(dao::Database& db);
 
+// A condition over a row of Customer: whether the pass took its balance, or a figure of one of its
+// ledger rows, out of its column ("0" in a file with nothing on record). Such a customer's balance
+// cannot be worked out from the rest.
+QString CustomerFigureSetAsideSql(dao::Database& db);
+
 // The box that names the rows the pass left (nothing for an empty list).
 void ShowUnclearValues(const QString& path, const QStringList& named);
 
 // The counterparts whose balance and the oils whose stock a year file holds as something other than
-// a number ("거래처 7 (한빛상사) 잔액: \"약 1,200\""), read through `schema` ("main" or an attached
-// name). Nothing is carried from a file while any is left: they are named instead. Nothing when the
+// a number ("거래처 7 (한빛상사) 잔액: \"약 1,200\""), or the start-up put aside, read through `schema`
+// ("main" or an attached name). Nothing is carried from a file while any is left: they are named instead. Nothing when the
 // file could not be read (error set).
 std::optional<QStringList> FiguresNotNumbers(dao::Database& db, const QString& schema, dao::Error* error);

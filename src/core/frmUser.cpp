@@ -16,6 +16,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/OneLineText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -97,6 +98,7 @@ frmUser::frmUser(QWidget* parent)
         box->setGeometry(user::kFieldLeft, top, row == RowPost ? 90 : user::kFieldWidth, user::kFieldHeight);
         txtInput[row] = box;
         ui::setMaxChars(box, kColumnChars[row]);
+        if (row == RowPost) ui::readDigitsAsDigits(box);
 
         if (row == RowPost) {
             btnPost = new QPushButton(QStringLiteral("찾기"), this);

@@ -23,6 +23,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/OneLineText.h"
 #include "platform/text/TypedFigure.h"
 
 #include <QApplication>
@@ -161,6 +162,8 @@ void FrmClient::buildControls()
         else
             box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtInput_%1").arg(i));
+        // A telephone number and a postal code are read in the digits they show.
+        if (isPhone(i) || i == client::kPost) ui::readDigitsAsDigits(box);
         txtInput[size_t(i)] = box;
     }
     for (const auto& [index, chars] : { std::pair { client::kName, customer_columns::kCName },

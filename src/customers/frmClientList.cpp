@@ -4,6 +4,7 @@
 #include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/text/TypedFigure.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Widgets.h"
 
@@ -73,12 +74,16 @@ ClientQuery BuildClientQuery(const QString& sData, int byMode, int byGubun)
         return q;
     }
     // ?1 is the text itself, ?2 the pattern for a part, ?3 the pattern for an ending; the plain
-    // form of a test uses ?1 only, the pattern form the others.
-    QString text = sData;
-    const bool telephone = sData.size() > 4 && digitsOnly(sData);
+    // form of a test uses ?1 only, the pattern form the others. A text of digits alone is a telephone
+    // number or its ending, read in the digits it shows whatever script they were typed in; any other
+    // text is searched for as typed.
+    const QString digits = text::asciiDigits(sData);
+    const QString& searched = digitsOnly(digits) ? digits : sData;
+    QString text = searched;
+    const bool telephone = searched.size() > 4 && digitsOnly(searched);
     // A telephone number is matched by its ending without the area code. A number the formatter
     // leaves as it is (five digits) is its own local part.
-    if (telephone) q.formattedTel = FormatTelNo(sData, text);
+    if (telephone) q.formattedTel = FormatTelNo(searched, text);
     const bool plain = plainText(text);
     QStringList tests;
     if (plain) {

@@ -15,6 +15,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
+#include "platform/ui/OneLineText.h"
 #include "platform/ui/Widgets.h"
 #include "platform/text/TypedFigure.h"
 
@@ -76,6 +77,9 @@ frmNewClient::frmNewClient(QWidget* parent)
         title->setObjectName(QStringLiteral("lblTitle_%1").arg(i));
         lblTitle[size_t(i)] = title;
     }
+    // A card number, a telephone number and a postal code are read in the digits they show.
+    for (const int box : { newclient::kCard, newclient::kTel, newclient::kPost })
+        ui::readDigitsAsDigits(txtInput[size_t(box)]);
     ui::setMaxChars(txtInput[newclient::kTel], 13);
     ui::setMaxChars(txtInput[newclient::kName], customer_columns::kCName);
     ui::setMaxChars(txtInput[newclient::kCard], customer_columns::kUName);

@@ -17,6 +17,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/OneLineText.h"
 #include "platform/text/TypedFigure.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ FrmSMS::FrmSMS()
     txtBalance = new QLineEdit(Frame1);
     txtBalance->setObjectName(QStringLiteral("txtBalance"));
     txtBalance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::readDigitsAsDigits(txtBalance);
     // Digits only, also when pasted; the group separators are the window's own.
     txtBalance->setValidator(new ui::NumberValidator(QStringLiteral("[0-9,]{0,13}"), txtBalance));
     ui::fitLineEditTo(txtBalance, QStringLiteral("-2,147,483,648"));

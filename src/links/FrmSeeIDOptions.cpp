@@ -8,6 +8,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/OneLineText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -45,6 +46,7 @@ FrmSeeIDOptions::FrmSeeIDOptions(QWidget* parent)
         txtPortNo[i] = new QLineEdit(this);
         txtPortNo[i]->setObjectName(QStringLiteral("txtPortNo_%1").arg(i));
         txtPortNo[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ui::readDigitsAsDigits(txtPortNo[i]);
         txtPortNo[i]->installEventFilter(this);
         txtPortNo[i]->setText(settings::value(AppTitle, settings::SetupSection, kPortKeys[i], kPortDefaults[i]));
         Label1[i]->setBuddy(txtPortNo[i]);

@@ -4,6 +4,7 @@
 
 #include "core/GridHelpers.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/OneLineText.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -17,6 +18,7 @@ inline void FitChargeBoxes(QLineEdit* name, QLineEdit* post, QLineEdit* company,
 {
     ui::fitLineEditTo(name, widest::vehicle());
     ui::fitLineEditTo(post, QStringLiteral("000-000"));
+    ui::readDigitsAsDigits(post);
     ui::fitLineEditTo(company, widest::firmName());
     ui::setMaxChars(name, 50);
     ui::setMaxChars(post, 10);

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QScopeGuard>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -966,13 +967,16 @@ TEST_F(OlderYearFileTest, AValueThatCannotBePutInFormIsNamedAndTheUpgradeComplet
     EXPECT_EQ(columnsOf(yearPath(), QStringLiteral("Customer")).size(), 21);
     EXPECT_TRUE(columnsOf(yearPath(), QStringLiteral("Trade")).contains(QStringLiteral("Tax")));
     EXPECT_EQ(oldOrNewForms(yearPath()), kNewForms);
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 2")), QStringList { "약 1200" });
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT typeof(TotNoPay) FROM Customer WHERE Code = 2")), QStringList { "null" });
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT RowKey, Value FROM UnclearValues WHERE ColumnName = 'TotNoPay'")),
+        QStringList { "2|약 1200" });
     restart();
     ASSERT_TRUE(startUp());
 }
 
-// Whatever keeps the step from its end (another copy holding the file, a full disk) it is said in
-// Korean, the file is left exactly as it was, and the program does not go on with it.
+// Whatever keeps the step from its end (another copy holding the file while the operator stops the
+// wait for it, a full disk) it is said in Korean, the file is left exactly as it was, and the program
+// does not go on with it.
 TEST_F(OlderYearFileTest, AnUpgradeThatCannotFinishLeavesTheFileAsItWasAndTheProgramStops)
 {
     storeOldForms(yearPath());
@@ -981,6 +985,9 @@ TEST_F(OlderYearFileTest, AnUpgradeThatCannotFinishLeavesTheFileAsItWasAndThePro
     {
         LockHolder holder(yearPath(), "BEGIN IMMEDIATE");
         ASSERT_TRUE(holder.locked());
+        ModalScript stop([](QDialog* d) {
+            if (d->objectName() == QLatin1String("waitMessageBox")) QTest::keyClick(d, Qt::Key_Escape);
+        });
         ScriptedResponder answers;
         answers.expect(yearPath()
                 + QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n"

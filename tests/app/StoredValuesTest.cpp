@@ -5,13 +5,17 @@
 #include "core/CoreFixture.h"
 #include "core/DataFolderLock.h"
 #include "core/DateBoxes.h"
+#include "core/GridHelpers.h"
 #include "core/Global.h"
 #include "core/SchemaUpgrade.h"
 #include "core/StoredValues.h"
 #include "customers/BalanceCheck.h"
 #include "customers/FrmClient.h"
+#include "documents/FrmDealList.h"
+#include "documents/TaxCandidates.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerQueries.h"
+#include "ledger/SummaryTotals.h"
 #include "ledger/YearEnd.h"
 #include "ledger/frmTrade.h"
 #include "platform/grid/Grid.h"
@@ -22,21 +26,59 @@
 #include "platform/ui/Forms.h"
 #include "reports/AmountList.h"
 #include "reports/DealDateList.h"
+#include "support/DbPeer.h"
+#include "support/DealerFolder.h"
 #include "support/FaultVfs.h"
 #include "support/TestHarness.h"
+#include "support/WindowDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace stored_values_test {
 
 namespace {
+
+// The file shown read-only at its own place, as on a share given read-only, while the object lives:
+// a bind mount in a mount namespace of this thread's own, so nothing of it is seen outside the test.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        static const bool own
+            = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        m_held = own && ::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (m_held
+            && ::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount2(m_path.constData(), MNT_DETACH);
+            m_held = false;
+        }
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_held) ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    QByteArray m_path;
+    bool m_held = false;
+};
 
 class StoredValuesTest : public ::testing::Test
 {
@@ -123,7 +165,7 @@ const QStringList kInForm = {
     QStringLiteral("4|0|real|4|real|1000|integer|4000|integer|4000|integer|0|2026-12-01"),
     QStringLiteral("5|0|real|5|real|1000|integer|5000|integer|5000|integer|0|2026-12-03"),
     QStringLiteral("6|0|real|1.2|real|1000|integer|1200|integer|1200|null|<null>|2026-12-02"),
-    QStringLiteral("1"),
+    QStringLiteral("2"),
 };
 
 TEST(StoredValueForms, PlainNumbersAndDatesAreReadAsTheySayAndNothingElse)
@@ -298,8 +340,9 @@ TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedOnceAndLeft)
             "25|integer|0|02-12-2026", "26|integer|0|2026-02-30", "27|integer|0|2026-19-39", "28|integer|0|",
             "29|integer|0|2026-12-06", "30|integer|0|2026-12-07" }));
     EXPECT_EQ(stored().mid(0, 3), kInForm.mid(0, 3));
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 4")), QStringList { "약 1200" });
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "1" });
+    // The balance no reading makes plain is kept on record as it was, its column counting as nothing.
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT typeof(TotNoPay) FROM Customer WHERE Code = 4")), QStringList { "null" });
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("PRAGMA user_version")), QStringList { "2" });
 
     // Told once: the next start shows nothing and changes no byte, nor does the sales entry as the
     // operator goes from month to month (any box would fail the test).
@@ -333,6 +376,7 @@ TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedOnceAndLeft)
     };
     EXPECT_EQ(onRecord().size(), 9);
     EXPECT_TRUE(onRecord().contains(QStringLiteral("Customer|4|TotNoPay|약 1200")));
+    EXPECT_TRUE(onRecord().contains(QStringLiteral("Trade|20|Collect|12.5")));
     execOn(yearPath(),
         { QStringLiteral("UPDATE Customer SET TotNoPay = 1200 WHERE Code = 4"),
             QStringLiteral("UPDATE Trade SET Collect = 12, DealDate = '2026-12-31' WHERE Code = 20") });
@@ -342,44 +386,166 @@ TEST_F(StoredValuesTest, ValuesWithoutAPlainMeaningAreNamedOnceAndLeft)
     EXPECT_FALSE(onRecord().contains(QStringLiteral("Customer|4|TotNoPay|약 1200")));
 }
 
-// A start that could not put the values in form (another copy held the file) goes on: the sales
-// entry reads a quantity stored as '1,200' as the pass would, not as 0.
-TEST_F(StoredValuesTest, AWindowReadsAStoredFigureAsThePassWouldWhetherOrNotItRan)
+// A figure no reading makes plain ('1,200.5' won, 'abc') is put aside as it was stored, and its
+// column counts as nothing wherever it is read: the balance check finds no damage and later saves go
+// through, the entry's panel and the receivables agree on the balance (no opening of 1,199 made up
+// from the engine's reading of '1,200.5' as 1), and the carry-over names the balance rather than fail
+// on the engine's overflow. A file an earlier version passed, which left such figures in their
+// columns, has them put aside at its next start without a word more.
+TEST_F(StoredValuesTest, AFigureThatCannotBeReadIsPutAsideAndCountsAsNothingEverywhere)
+{
+    execOn(yearPath(),
+        { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+            QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, BaseNoPay, TotNoPay) VALUES "
+                           "(4, 0, '외상손님', 0, '1,200.5')"),
+            QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, Cost, "
+                           "SaleUnit, DC, SaleAll, Collect, DealDate, Reserve) VALUES "
+                           "(20, 1, 0, 4, '외상손님', 1, '등유', 1, 1000, 1000, 0, 'abc', 0, '2026-03-02', 0)") });
+    {
+        ScriptedResponder answers;
+        answers.expect(yearPath()
+                + QStringLiteral("\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n해당 자료를 찾아 바르게 고쳐 "
+                                 "주십시오.\r\n\r\n거래처 4 (외상손님): 잔액 \"1,200.5\"\r\n거래 20 (외상손님): 합계금액 \"abc\""),
+            QStringLiteral("Orvane"));
+        ASSERT_TRUE(startUp());
+    }
+    const QStringList aside = { QStringLiteral("Customer|4|TotNoPay|1,200.5"), QStringLiteral("Trade|20|SaleAll|abc") };
+    const auto state = [&] {
+        return rowsOf(yearPath(), QStringLiteral("SELECT typeof(TotNoPay) FROM Customer WHERE Code = 4"))
+            + rowsOf(yearPath(), QStringLiteral("SELECT typeof(SaleAll) FROM Trade WHERE Code = 20"))
+            + rowsOf(yearPath(), QStringLiteral("SELECT TableName, RowKey, ColumnName, Value FROM UnclearValues ORDER BY 1, 2"));
+    };
+    EXPECT_EQ(state(), QStringList({ "null", "null" }) + aside);
+
+    EXPECT_EQ(CustomerInfoOf(*ActiveDB, QStringLiteral("4"), SectionSale, CuGeneral).TotNoPay, 0);
+    ReportFilter receivables;
+    receivables.mode = 1;
+    receivables.gubun = CuGeneral;
+    const std::optional<AmountSheet> owed = ReadAmountList(ActiveDB, receivables);
+    ASSERT_TRUE(owed);
+    for (const AmountRow& row : owed->rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        if (row.code == 4) {
+            EXPECT_EQ(row.prev, 0);
+            EXPECT_EQ(row.balance, 0);
+        }
+    }
+    EXPECT_EQ(owed->balanceTotal, 21000 + 5000 + 1200);
+
+    const QString nextYear = dbPath(QStringLiteral("OIL2027.MDB"));
+    const FileBuildResult refused = CarryOverYear(yearPath(), nextYear);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(CarryOverFailureText(refused).endsWith(
+        QStringLiteral("오류 내용 : 아래 자료의 값이 숫자가 아니어서 이월할 수 없습니다. 바르게 고친 뒤 다시 하십시오.\r\n"
+                       "거래처 4 (외상손님): 잔액 \"1,200.5\"")))
+        << CarryOverFailureText(refused).toStdString();
+    EXPECT_FALSE(QFile::exists(nextYear));
+
+    {
+        ScriptedResponder answers;
+        const BalanceCheckResult check = CheckBalances(ActiveDB);
+        EXPECT_TRUE(check.ok);
+        for (const QString& shown : answers.shown()) EXPECT_FALSE(shown.contains(QStringLiteral("손상"))) << shown.toStdString();
+    }
+    EXPECT_FALSE(ActiveDB->isDamaged());
+    // A later save of the session is written.
+    EXPECT_EQ(ActiveDB->execute(QStringLiteral("UPDATE Customer SET C_Name = ? WHERE Code = ?"),
+                  { QStringLiteral("외상손님"), 4 }),
+        1);
+
+    // As an earlier version left such a file: the figures named and on record, but still in their
+    // columns, and the file marked passed by it.
+    restart();
+    execOn(yearPath(), { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                           QStringLiteral("UPDATE Customer SET TotNoPay = '1,200.5' WHERE Code = 4"),
+                           QStringLiteral("UPDATE Trade SET SaleAll = 'abc' WHERE Code = 20"),
+                           QStringLiteral("PRAGMA user_version = 1") });
+    {
+        ScriptedResponder nothingSaid;
+        ASSERT_TRUE(startUp());
+    }
+    restart();
+    EXPECT_EQ(state(), QStringList({ "null", "null" }) + aside);
+}
+
+// A file whose values are not yet in form is not worked on. Its first start while another desk (a
+// process of its own) holds the file to write waits in view, in a box that says so, and goes on once
+// that desk is done: the sale stored as '54,000' is then 54,000 in every sum, never 54. Stopped by the
+// operator (Esc), the start says why and ends, the file as it was. A read-only file cannot be put in
+// form: the start says so and ends.
+TEST_F(StoredValuesTest, AFileNotYetInFormIsWaitedForOrNotWorkedOn)
 {
     execOn(yearPath(), { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
-                           QStringLiteral("UPDATE Trade SET Quantity = '1,200', DealDate = '2026-03-02' WHERE Code = 6"),
-                           // As a start leaves it that found the file held and went on.
-                           QStringLiteral("PRAGMA user_version = 0") });
-    {
-        // Another desk in the middle of a write.
-        const DbPtr other = dao::Database::open(yearPath());
-        ASSERT_TRUE(other);
-        ASSERT_GE(other->execute(QStringLiteral("BEGIN IMMEDIATE")), 0);
-        ScriptedResponder answers;
-        answers.expectContains(QStringLiteral("연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다."));
-        ASSERT_TRUE(startUp());
-        other->execute(QStringLiteral("ROLLBACK"));
-    }
-    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Quantity FROM Trade WHERE Code = 6")), QStringList { "1,200" });
-    frmTrade* w = ui::Forms::get<frmTrade>();
-    w->InitForm(SectionSale);
-    w->CmbMM->setCurrentText(QStringLiteral("03"));
-    w->CmbMM_Click();
-    QStringList quantities;
-    for (int row = 1; row <= w->grdList->maxRows(); ++row)
-        if (w->grdList->cellText(ColCustomer, row) == QStringLiteral("새벽주유"))
-            quantities << w->grdList->cellText(ColQuantity, row);
-    ui::Forms::unload<frmTrade>();
-    EXPECT_EQ(quantities, QStringList { text::formatQuantity(1200) });
+                           QStringLiteral("UPDATE Trade SET SaleAll = '54,000', SaleUnit = '54,000' WHERE Code = 6"),
+                           QStringLiteral("UPDATE Customer SET TotNoPay = '54,000' WHERE Code = 3") });
+    const QByteArray before = fileBytes(yearPath());
+    const QString refusal = yearPath() + QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n");
 
-    // The other readers of a single stored figure: the entry's balance panel, a ledger row as a
-    // write reads it back.
-    EXPECT_EQ(CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral).TotNoPay, 21000);
-    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, QStringLiteral("6"));
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->Quantity, 1200.0);
-    EXPECT_EQ(row->Cost, 1000.0);
-    EXPECT_EQ(row->SaleAll, 1200);
+    const auto startBeside = [&](bool stop, QStringList* boxes) {
+        DbPeer deskB({ QStringLiteral("reserve"), yearPath() }, app.settingsFolder());
+        EXPECT_TRUE(deskB.waitReady());
+        ModalScript waits([&](QDialog* d) {
+            if (d->objectName() != QLatin1String("waitMessageBox")) return;
+            for (const QLabel* label : d->findChildren<QLabel*>())
+                if (!label->text().isEmpty()) *boxes << label->text();
+            if (stop)
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                deskB.release();
+        });
+        const bool started = startUp();
+        deskB.release();
+        deskB.finish();
+        return started;
+    };
+    const QString waitText = yearPath()
+        + QStringLiteral("\n다른 자리에서 이 파일에 쓰고 있습니다. 쓰기가 끝나는 대로 파일을 이 판의 형식으로 바꿉니다.\n"
+                         "그만두면 이 파일로는 일하지 않습니다.");
+    {
+        QStringList boxes;
+        ScriptedResponder answers;
+        answers.expect(refusal + QStringLiteral("다른 곳에서 이 파일을 쓰고 있습니다. 그 작업이 끝난 뒤 다시 시작하십시오."),
+            QStringLiteral("Orvane"));
+        EXPECT_FALSE(startBeside(true, &boxes));
+        EXPECT_EQ(boxes, QStringList { waitText });
+        EXPECT_EQ(ending.codes(), QList<int> { 0 });
+    }
+    restart();
+    EXPECT_TRUE(fileBytes(yearPath()) == before);
+
+    {
+        // Read-only where the file lies, as on a share given read-only.
+        const ReadOnlyFile readOnly(yearPath());
+        if (readOnly.held()) {
+            ScriptedResponder answers;
+            answers.expect(yearPath() + QStringLiteral("\r\n읽기 전용 파일이라 저장할 수 없습니다"), QStringLiteral("Orvane"));
+            answers.expect(refusal + QStringLiteral("읽기 전용 파일이라 바꿀 수 없습니다."), QStringLiteral("Orvane"));
+            EXPECT_FALSE(startUp());
+            EXPECT_FALSE(answers.pending());
+            restart();
+        } else {
+            ADD_FAILURE() << "a read-only mount could not be made here";
+        }
+    }
+    EXPECT_TRUE(fileBytes(yearPath()) == before);
+
+    {
+        QStringList boxes;
+        ScriptedResponder nothingElse;
+        ASSERT_TRUE(startBeside(false, &boxes));
+        EXPECT_EQ(boxes, QStringList { waitText });
+    }
+    QStringList inForm = kInForm;
+    inForm[2] = QStringLiteral("3|integer|0|integer|54000|integer|0");
+    inForm[8] = QStringLiteral("6|0|real|1.2|real|1000|integer|54000|integer|54000|null|<null>|2026-12-02");
+    EXPECT_EQ(stored(), inForm);
+    ReportFilter receivables;
+    receivables.mode = 1;
+    receivables.gubun = CuGeneral;
+    const std::optional<AmountSheet> owed = ReadAmountList(ActiveDB, receivables);
+    ASSERT_TRUE(owed);
+    EXPECT_EQ(owed->balanceTotal, 21000 + 5000 + 54000);
+    EXPECT_EQ(owed->saleTotal, 21000 + 5000 + 54000);
 }
 
 // The re-carry reads last year's file as it is, which no start may have put in form: a balance there
@@ -461,6 +627,262 @@ TEST_F(StoredValuesTest, TwoCopiesStartingAtOnceDoThePassOnce)
     }
     EXPECT_EQ(stored(), kInForm);
 }
+
+// A dealer's year file as an earlier version left it, before its figures were put in form: the sale
+// of 2026-11-20 stored as '120,000' won with '20,000' collected, the oil's stock as '5,000' L, and a
+// sale of the next day stored as '1,200.5' won, which no reading makes plain.
+enum class Beside { Nobody, ADeskWriting, ReadOnly };
+
+std::string besideName(const ::testing::TestParamInfo<Beside>& info)
+{
+    switch (info.param) {
+    case Beside::Nobody: return "AtOneDesk";
+    case Beside::ADeskWriting: return "WhileAnotherDeskWrites";
+    case Beside::ReadOnly: return "ReadOnly";
+    }
+    return {};
+}
+
+class OlderFiguresOnADealersFolder : public ::testing::TestWithParam<Beside>
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        ASSERT_TRUE(dealer_folder::CopyInto(app));
+        ASSERT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, SaleUnit, SaleAll, Collect FROM Trade WHERE Section = 1")),
+            QStringList { QStringLiteral("%1|120000|120000|20000").arg(saleCode()) });
+        ASSERT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Stock, TotNoPay FROM Oil, Customer WHERE Customer.Code = 1")),
+            QStringList { QStringLiteral("5000|150000") });
+        execOn(yearPath(),
+            { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                QStringLiteral("UPDATE Trade SET SaleUnit = '120,000', SaleAll = '120,000', Collect = '20,000' "
+                               "WHERE Section = 1"),
+                QStringLiteral("UPDATE Oil SET Stock = '5,000'"),
+                QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, OCode, OilName, Quantity, "
+                               "Cost, SaleUnit, DC, SaleAll, Collect, DealDate, Reserve) SELECT max(Code) + 1, 1, 0, 1, "
+                               "'한빛상회', 1, '실내등유', 1, 1200, '1,200.5', 0, '1,200.5', 0, '2026-11-21', 0 FROM Trade"),
+                QStringLiteral("PRAGMA user_version = 0") });
+        shell::setToday(QDate(2026, 11, 28));
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        ReleaseDataFolder();
+        resetSharedState();
+        shell::setToday(QDate());
+    }
+
+    QString yearPath() const { return QDir(app.dbFolder()).filePath(dealer_folder::kOldYearFile); }
+    QString saleCode() const
+    {
+        return rowsOf(yearPath(), QStringLiteral("SELECT min(Code) FROM Trade WHERE Section = 1")).value(0);
+    }
+
+    bool startUp()
+    {
+        try {
+            StartUp(app.path());
+            return true;
+        } catch (const ui::ProgramTerminated&) {
+            return false;
+        }
+    }
+
+    TempAppFolder app;
+    TerminateCatcher ending;
+};
+
+// The first start on such a file puts the plain figures in form and the unclear one aside before any
+// window works on it, so that every reader counts the sale as 120,000 won and the unclear one as
+// nothing: the balance check finds nothing to correct nor any damage, F5 and the receivables give
+// one balance, the statement and the tax invoice bill 120,000, and the carry-over takes 150,000 and
+// 5,000 L. While another desk, a process of its own, is writing the file, the start waits for it in
+// view first. A read-only file cannot be put in form: the start says why and ends, the file as it was.
+TEST_P(OlderFiguresOnADealersFolder, AreInFormBeforeAnyWindowReadsThemOrTheProgramEnds)
+{
+    const QString unclear = QString::number(saleCode().toInt() + 1);
+    const QString told = yearPath()
+        + QStringLiteral("\r\n아래 자료는 값의 뜻이 분명하지 않아 그대로 두었습니다.\r\n해당 자료를 찾아 바르게 고쳐 "
+                         "주십시오.\r\n\r\n거래 %1 (한빛상회): 금액 \"1,200.5\"\r\n거래 %1 (한빛상회): 합계금액 \"1,200.5\"")
+              .arg(unclear);
+    if (GetParam() == Beside::ReadOnly) {
+        const QByteArray before = fileBytes(yearPath());
+        {
+            const ReadOnlyFile readOnly(yearPath());
+            ASSERT_TRUE(readOnly.held()) << "a read-only mount could not be made here";
+            ScriptedResponder answers;
+            answers.expect(yearPath() + QStringLiteral("\r\n읽기 전용 파일이라 저장할 수 없습니다"), QStringLiteral("Orvane"));
+            answers.expect(yearPath()
+                    + QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n"
+                                     "읽기 전용 파일이라 바꿀 수 없습니다."),
+                QStringLiteral("Orvane"));
+            EXPECT_FALSE(startUp());
+            EXPECT_FALSE(answers.pending());
+            EXPECT_EQ(ending.codes(), QList<int> { 0 });
+            ui::Forms::destroyAll();
+            ActiveDB.reset();
+            ReleaseDataFolder();
+        }
+        EXPECT_TRUE(fileBytes(yearPath()) == before);
+        return;
+    }
+
+    {
+        std::unique_ptr<DbPeer> deskB;
+        if (GetParam() == Beside::ADeskWriting) {
+            deskB = std::make_unique<DbPeer>(QStringList { QStringLiteral("holdwrite"), yearPath() }, app.settingsFolder());
+            ASSERT_TRUE(deskB->waitReady()) << deskB->errors().toStdString();
+        }
+        QStringList waits;
+        ModalScript waitBox([&](QDialog* d) {
+            if (d->objectName() != QLatin1String("waitMessageBox")) return;
+            waits << d->objectName();
+            if (deskB) deskB->release();
+        });
+        ScriptedResponder answers;
+        answers.expect(told, QStringLiteral("Orvane"));
+        ASSERT_TRUE(startUp());
+        EXPECT_FALSE(answers.pending());
+        if (deskB) {
+            EXPECT_EQ(deskB->finish(), QStringLiteral("ready\ncommitted\n"));
+            EXPECT_EQ(waits, QStringList { QStringLiteral("waitMessageBox") });
+        } else {
+            EXPECT_EQ(waits, QStringList {});
+        }
+    }
+    EXPECT_EQ(rowsOf(yearPath(),
+                  QStringLiteral("SELECT typeof(SaleUnit), SaleUnit, typeof(SaleAll), SaleAll, Collect FROM Trade "
+                                 "WHERE Section = 1 ORDER BY Code")),
+        QStringList({ "integer|120000|integer|120000|20000", "null|<null>|null|<null>|0" }));
+
+    ScriptedResponder nothingSaid;
+    // The sales entry's balance panel and F5.
+    EXPECT_EQ(CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral).TotNoPay, 150000);
+    const SummaryTotals f5 = ShowCustomerTotals(*ActiveDB, SectionSale, CuGeneral, QStringLiteral("1"));
+    EXPECT_EQ(std::tuple(f5.Carried, f5.Goods, f5.Paid, f5.Balance), std::tuple(50000, 120000, 20000, 150000));
+    const SummaryTotals year = ShowYearTotals(*ActiveDB, SectionSale, CuGeneral);
+    EXPECT_EQ(std::tuple(year.Goods, year.Paid, year.Balance), std::tuple(120000, 20000, 150000));
+
+    // The receivables.
+    const std::optional<AmountSheet> owed = ReadAmountList(ActiveDB, ReportFilter {});
+    ASSERT_TRUE(owed);
+    ASSERT_EQ(owed->rows.size(), 1);
+    const AmountRow& row = owed->rows.front();
+    EXPECT_EQ(std::tuple(row.code, row.prev, row.sale, row.collect, row.balance), std::tuple(1, 50000, 120000, 20000, 150000));
+
+    // The tax invoice's amount.
+    QList<TaxCandidate> candidates;
+    dao::Error error;
+    ASSERT_TRUE(LoadTaxCandidates(
+        ActiveDB, { TaxGrouping::ByPeriod, QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"), 0 }, &candidates, &error));
+    ASSERT_EQ(candidates.size(), 1);
+    EXPECT_EQ(candidates.front().amount, 120000);
+
+    // The statement window, opened on this month's sale lines.
+    {
+        ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+        FrmDealList* w = ui::Forms::get<FrmDealList>();
+        w->InitForm();
+        drive::showActive(w);
+        EXPECT_EQ(w->LineCount(), 2);
+        EXPECT_EQ(w->pnlSum->text(), QStringLiteral("120,000"));
+        ui::Forms::unload<FrmDealList>();
+    }
+
+    // The balance check: nothing to correct, nothing called damage, and later saves go through.
+    const BalanceCheckResult check = CheckBalances(ActiveDB);
+    EXPECT_TRUE(check.ok);
+    EXPECT_EQ(check.corrections.size(), 0);
+    EXPECT_FALSE(ActiveDB->isDamaged());
+    EXPECT_EQ(ActiveDB->execute(QStringLiteral("UPDATE Customer SET BNote = ? WHERE Code = 1"), { QStringLiteral("단골") }), 1);
+    EXPECT_TRUE(nothingSaid.shown().isEmpty()) << nothingSaid.shown().join(u'|').toStdString();
+
+    // The carry-over into 2027.
+    const QString nextYear = QDir(app.dbFolder()).filePath(dealer_folder::kNewYearFile);
+    const FileBuildResult carried = CarryOverYear(yearPath(), nextYear);
+    ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
+    EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),
+        QStringList { QStringLiteral("150000|150000") });
+    EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT Stock FROM Oil WHERE Code = 1")), QStringList { QStringLiteral("5000") });
+}
+
+// The sales entry moved from 2027 to such a year's file does as the start does: it puts the file in
+// form before listing it (waiting in view for another desk's write first), so that November's sale
+// lists as 120,000; a read-only file is not listed, the refusal names why, and the year goes back.
+TEST_P(OlderFiguresOnADealersFolder, TheSalesEntryMovedToSuchAYearPutsItInFormFirstOrGoesBack)
+{
+    shell::setToday(QDate(2027, 1, 6));
+    {
+        ScriptedResponder noBox;
+        ASSERT_TRUE(startUp());
+    }
+    frmTrade* w = ui::Forms::get<frmTrade>();
+    w->InitForm(SectionSale);
+    drive::showActive(w);
+    w->CmbYY->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->YearOnFocus, QStringLiteral("2027"));
+    const QString nextYear = QDir(app.dbFolder()).filePath(dealer_folder::kNewYearFile);
+    const auto yearUp = [] {
+        drive::press(Qt::Key_Up);
+        drive::press(Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    if (GetParam() == Beside::ReadOnly) {
+        const QByteArray before = fileBytes(yearPath());
+        {
+            const ReadOnlyFile readOnly(yearPath());
+            ASSERT_TRUE(readOnly.held()) << "a read-only mount could not be made here";
+            ScriptedResponder answers;
+            answers.expectContains(QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n"
+                                                  "읽기 전용 파일이라 바꿀 수 없습니다."));
+            yearUp();
+            EXPECT_FALSE(answers.pending());
+            EXPECT_EQ(w->CmbYY->currentText(), QStringLiteral("2027"));
+            EXPECT_EQ(QFileInfo(ActiveDB->path()), QFileInfo(nextYear));
+            ui::Forms::destroyAll();
+            ActiveDB.reset();
+            ReleaseDataFolder();
+        }
+        EXPECT_TRUE(fileBytes(yearPath()) == before);
+        return;
+    }
+
+    std::unique_ptr<DbPeer> deskB;
+    if (GetParam() == Beside::ADeskWriting) {
+        deskB = std::make_unique<DbPeer>(QStringList { QStringLiteral("holdwrite"), yearPath() }, app.settingsFolder());
+        ASSERT_TRUE(deskB->waitReady()) << deskB->errors().toStdString();
+    }
+    QStringList waits;
+    ModalScript waitBox([&](QDialog* d) {
+        if (d->objectName() != QLatin1String("waitMessageBox")) return;
+        waits << d->objectName();
+        if (deskB) deskB->release();
+    });
+    {
+        ScriptedResponder answers;
+        answers.expectContains(QStringLiteral("거래 %1 (한빛상회): 금액 \"1,200.5\"").arg(saleCode().toInt() + 1));
+        yearUp();
+        EXPECT_FALSE(answers.pending());
+    }
+    if (deskB) {
+        EXPECT_EQ(deskB->finish(), QStringLiteral("ready\ncommitted\n"));
+    }
+    EXPECT_EQ(waits.size(), deskB ? 1 : 0);
+    ASSERT_EQ(w->CmbYY->currentText(), QStringLiteral("2026"));
+    w->CmbMM->setCurrentText(QStringLiteral("11"));
+    w->CmbMM_Click();
+    QStringList amounts;
+    for (int row = 1; row <= w->ListedRows; ++row)
+        amounts << GetCellText(w->grdList, ColAmount, row) + u'|' + GetCellText(w->grdList, ColUnpaid, row);
+    EXPECT_TRUE(amounts.contains(QStringLiteral("120000|100000"))) << amounts.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedBeside, OlderFiguresOnADealersFolder,
+    ::testing::Values(Beside::Nobody, Beside::ADeskWriting, Beside::ReadOnly), besideName);
 
 } // namespace
 

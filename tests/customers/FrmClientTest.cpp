@@ -506,6 +506,46 @@ TEST_F(FrmClientTest, EveryBoxTakesWhatIsPastedAsMeantAndNoMoreThanItsColumnHold
     }
 }
 
+// What the operator typed in a name, an address or a memo stays as typed, full-width digits and all;
+// a telephone number and a postal code are read in the digits they show. Typed and pasted by every way
+// a text arrives whole.
+TEST_F(FrmClientTest, ANameAddressAndMemoKeepTheirDigitsWhileAPhoneAndAPostalCodeReadThem)
+{
+    const QString name = QString::fromUtf16(u"\uC81C\uFF12\uC0C1\uD68C"); // 제２상회
+    const QString address = QString::fromUtf16(u"\uFF22-\uFF13\uB3D9"); // Ｂ-３동
+    const QString memo = QString::fromUtf16(u"\uFF12\uCE35"); // ２층
+    const QString post = QString::fromUtf16(u"\uFF11\uFF12\uFF13-\uFF14\uFF15\uFF16"); // １２３-４５６
+    const QString phone = QString::fromUtf16(u"\uFF10\uFF13\uFF12\uFF15\uFF15\uFF15\uFF17\uFF17\uFF17\uFF17");
+    for (const drive::Paste way : drive::pasteWays()) {
+        SCOPED_TRACE(drive::nameOf(way));
+        exec({ QStringLiteral("DELETE FROM Customer"), QStringLiteral("DELETE FROM Trade") });
+        ui::Forms::destroyAll();
+        FrmClient* w = open(0);
+        press(Qt::Key_Insert);
+        ASSERT_EQ(w->state(), FrmClient::StateNew);
+        w->txtInput[0]->setFocus();
+        typeText(name);
+        // In the window's order: the postal code before the address it leads to.
+        drive::paste(w->txtInput[3], post, way);
+        drive::paste(w->txtInput[4], address, way);
+        drive::paste(w->txtInput[9], memo, way);
+        w->txtInput[6]->setFocus();
+        typeText(phone);
+        if (!QApplication::activeWindow()) w->activateWindow();
+        QApplication::processEvents();
+        {
+            ScriptedResponder noMessages;
+            ModalScript strips([](QDialog* d) { QStringList texts; drive::takeStrip(d, texts); });
+            w->btnSave->click();
+            EXPECT_TRUE(noMessages.shown().isEmpty()) << noMessages.shown().join(u' ').toStdString();
+        }
+        // A postal code is stored without its dash.
+        const QStringList stored({ name, address, memo, QStringLiteral("123456"), QStringLiteral("032-555-7777") });
+        EXPECT_EQ(rows(QStringLiteral("SELECT C_Name, Addr1, BNote, Post, Tel_Home FROM Customer")),
+            QStringList(stored.join(u'|')));
+    }
+}
+
 // A name pasted as separate jamo, or with a zero-width space after it, is the name the operator sees:
 // stored so, found by the same name typed by keys, and a second customer of that name is asked about.
 TEST_F(FrmClientTest, ANamePastedAsItLooksIsTheNameTypedByKeys)

@@ -382,6 +382,38 @@ TEST_F(frmOilerTest, EnterLeadsToAFieldTypedOverWhole)
     EXPECT_EQ(oilers().value(1), QStringLiteral("2|2번|경유|0|0"));
 }
 
+// A dispenser's name and kind are the operator's words: typed or pasted in full-width digits, they
+// are stored with the characters typed, and shown so.
+TEST_F(frmOilerTest, ANameKeepsTheDigitsItWasTypedIn)
+{
+    ScriptedResponder boxes;
+    frmOiler* w = open();
+    const QString name = QString::fromUtf16(u"\uC81C\uFF12\uD638\uAE30"); // 제２호기
+    const QString kind = QString::fromUtf16(u"\uFF22-\uFF13"); // Ｂ-３
+    QStringList stored;
+    int code = 0;
+    for (const drive::Paste way : drive::pasteWays()) {
+        SCOPED_TRACE(drive::nameOf(way));
+        keyOnRow(w, 1, Qt::Key_F2);
+        ASSERT_EQ(focused(), w->txtInput[0]);
+        typeText(name);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), w->txtInput[1]);
+        drive::paste(w->txtInput[1], kind, way);
+        if (!QApplication::activeWindow()) w->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(w->txtInput[0]->text(), name);
+        EXPECT_EQ(w->txtInput[1]->text(), kind);
+        w->txtInput[1]->setFocus();
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), w->BtnOk);
+        press(Qt::Key_Return);
+        stored << QStringLiteral("%1|%2|%3|0|0").arg(++code).arg(name, kind);
+    }
+    EXPECT_EQ(oilers(), stored);
+    EXPECT_EQ(w->grdList->cellText(1, 1), name);
+}
+
 TEST_F(frmOilerTest, DeleteAsksOverTheColouredRowAndChecksTheRowWentAway)
 {
     exec({ QStringLiteral(

@@ -710,6 +710,17 @@ bool Database::openedElsewhere() const
     return m_openMarkFd >= 0 && lockByte(m_openMarkFd, kOpenByte, F_WRLCK, F_OFD_GETLK);
 }
 
+bool Database::writingElsewhere()
+{
+    if (!m_db || !sqlite3_get_autocommit(m_db)) return false;
+    if (heldExclusivelyElsewhere()) return true;
+    sqlite3_busy_handler(m_db, nullptr, nullptr);
+    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_handler(m_db, &Database::onBusy, this);
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 bool Database::heldExclusivelyElsewhere() const
 {
     if (m_lockFd < 0 || m_exclusive) return false;

@@ -144,6 +144,10 @@ public:
     bool rollback();
     bool inTransaction() const;
 
+    // Whether another copy holds the file to write now: the engine is asked for the write lock without
+    // waiting, and it is let go at once. False within this connection's own transaction.
+    bool writingElsewhere();
+
     // Whether another copy of the program has this file open, in any way, now; this copy's own
     // connections do not count. A copy about to replace the file asks while it holds it exclusively.
     bool openedElsewhere() const;

@@ -2,6 +2,7 @@
 
 #include "platform/grid/Grid.h"
 #include "platform/ui/NumberValidator.h"
+#include "platform/ui/OneLineText.h"
 #include "platform/ui/Widgets.h"
 
 #include <QComboBox>
@@ -33,7 +34,11 @@ QWidget* GridDelegate::createEditor(
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         edit->setAlignment(model->columnAlignment(col));
-        if (model->numberFormat(col).anyText) return edit;
+        if (model->numberFormat(col).anyText) {
+            // A figure, whatever script's digits it comes in.
+            ui::readDigitsAsDigits(edit);
+            return edit;
+        }
         const int decimals = model->numberFormat(col).decimals;
         const QString fraction = decimals > 0 ? QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals) : QString();
         edit->setValidator(new ui::NumberValidator(QStringLiteral("-?[0-9,]*") + fraction, edit));

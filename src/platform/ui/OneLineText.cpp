@@ -39,20 +39,29 @@ QString oneLine(const QString& text, int* pos)
     return line;
 }
 
+namespace {
+
+// The box's mark that it holds a telephone number, a code or a figure.
+constexpr char kDigitsAsDigits[] = "orvaneDigitsAsDigits";
+
+} // namespace
+
 QValidator::State OneLineValidator::validate(QString& input, int& pos) const
 {
     // Counted, compared and stored as it looks: a name pasted as separate jamo or with a zero-width
     // space after it is the name typed by keys.
     if (text::differsFromSeen(input)) input = text::asSeen(input, &pos);
+    const bool digits = parent() && parent()->property(kDigitsAsDigits).toBool();
     bool plain = true;
     for (const QChar c : input) {
-        if (breaksTheLine(c) || c.isSurrogate() || (c.unicode() > u'9' && c.isDigit())) {
+        if (breaksTheLine(c) || (digits && (c.isSurrogate() || (c.unicode() > u'9' && c.isDigit())))) {
             plain = false;
             break;
         }
     }
     if (plain) return Acceptable;
-    const QString line = text::asciiDigits(oneLine(input, &pos), &pos);
+    QString line = oneLine(input, &pos);
+    if (digits) line = text::asciiDigits(line, &pos);
     if (line != input) input = line;
     return Acceptable;
 }
@@ -62,6 +71,11 @@ void keepOneLine(QLineEdit* box)
     // A masked box takes nothing but its digits and literals already.
     if (box->validator() || !box->inputMask().isEmpty()) return;
     box->setValidator(new OneLineValidator(box));
+}
+
+void readDigitsAsDigits(QLineEdit* box)
+{
+    box->setProperty(kDigitsAsDigits, true);
 }
 
 void letGoOfOneLine(QLineEdit* box)

@@ -3,9 +3,10 @@
 // cell ends with, goes), so that a pasted "Lee\r\nEvil" can never become a line of its own in a list
 // the program writes for another program, and neither do its two words run into one ("Lee Evil"), nor
 // a figure with a break inside into another figure ("1 2" is refused where "12" would be taken).
-// Every script's digits are the digits 0-9, as in every number box. The desktop's rules put it on
-// every box that checks its text no other way; a number box's or masked box's own check refuses such
-// characters already.
+// The desktop's rules put it on every box that checks its text no other way; a number box's or
+// masked box's own check refuses such characters already. What the operator typed stays as typed (a
+// name, an address or a memo keeps its full-width "２"); only a box for a telephone number, a code or
+// a figure reads every script's digits as the digits 0-9, as every number box does.
 #pragma once
 
 #include <QValidator>
@@ -35,5 +36,9 @@ QString oneLine(const QString& text, int* pos = nullptr);
 void keepOneLine(QLineEdit* box);
 // Takes the check off again, before the box is given an input mask.
 void letGoOfOneLine(QLineEdit* box);
+
+// Marks the box as one for a telephone number, a code or a figure: every script's digits typed,
+// pasted or dropped into it become the digits 0-9 they show.
+void readDigitsAsDigits(QLineEdit* box);
 
 } // namespace ui

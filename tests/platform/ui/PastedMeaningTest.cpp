@@ -9,6 +9,7 @@
 #include "platform/ui/EntryRefusal.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/NumberValidator.h"
+#include "platform/ui/OneLineText.h"
 #include "platform/ui/Widgets.h"
 #include "support/WindowDriver.h"
 
@@ -23,8 +24,9 @@ namespace pasted_meaning_test {
 
 namespace {
 
-// What the window reads from a box or cell once the operator leaves it.
-enum class Reads { Figure, Text };
+// What the window reads from a box or cell once the operator leaves it: a figure, a text as typed, or
+// a telephone number or code, whose digits are the digits they show.
+enum class Reads { Figure, Text, Digits };
 
 // One kind of box or cell the windows make, shown and empty, and what the window reads from it after
 // a paste: the text it holds (a cell's text once the edit ended by Enter).
@@ -75,9 +77,21 @@ const Kind kFigureKinds[] = {
 
 const Kind kTextKinds[] = {
     { "name box", Reads::Text, [](QWidget* w) { return limitedBox(w, 50); }, nullptr },
-    { "phone box", Reads::Text, [](QWidget* w) { return limitedBox(w, 13); }, nullptr },
+    { "phone box", Reads::Digits,
+        [](QWidget* w) {
+            QLineEdit* box = limitedBox(w, 13);
+            ui::readDigitsAsDigits(box);
+            return box;
+        },
+        nullptr },
     // A telephone box that masks the number once left, plain while it is typed in.
-    { "plain masked box", Reads::Text, [](QWidget* w) { return new ui::MaskEdit(QString(), w); }, nullptr },
+    { "plain masked box", Reads::Digits,
+        [](QWidget* w) {
+            auto* box = new ui::MaskEdit(QString(), w);
+            ui::readDigitsAsDigits(box);
+            return box;
+        },
+        nullptr },
     { "search box", Reads::Text, [](QWidget* w) { return new QLineEdit(w); }, nullptr },
     { "text cell", Reads::Text, nullptr, [](grid::Grid* g) { g->setColumnMaxLength(1, 50); } },
 };
@@ -179,24 +193,31 @@ TEST(PastedMeaning, AFigureIsTheOneMeantOrNone)
 }
 
 // Every paste form into every one-line text box and cell: a line break or a tab inside becomes a
-// blank (never nothing), one at the end goes, every script's digits are 0-9, and the box takes no
-// more than it holds.
+// blank (never nothing), one at the end goes, and the box takes no more than it holds. A text keeps
+// the digits it came in ("제２호기" stays so); a telephone number's or a code's box reads every
+// script's digits as 0-9.
 TEST(PastedMeaning, ATextKeepsItsWordsApartAndItsDigitsAndFitsItsBox)
 {
     const struct
     {
         QString pasted;
-        QString kept;
+        QString kept; // in a box of text
+        QString read; // in a box of a telephone number or a code
     } payloads[] = {
-        { QStringLiteral("홍길동\r\n010-1234-5678"), QStringLiteral("홍길동 010-1234-5678") },
-        { QStringLiteral("가나\n상회"), QStringLiteral("가나 상회") },
-        { QStringLiteral("a\tb"), QStringLiteral("a b") },
-        { QString::fromUtf16(u"x\u2028y"), QStringLiteral("x y") },
-        { QStringLiteral("한빛 주유소\n"), QStringLiteral("한빛 주유소") },
+        { QStringLiteral("홍길동\r\n010-1234-5678"), QStringLiteral("홍길동 010-1234-5678"), {} },
+        { QStringLiteral("가나\n상회"), QStringLiteral("가나 상회"), {} },
+        { QStringLiteral("a\tb"), QStringLiteral("a b"), {} },
+        { QString::fromUtf16(u"x\u2028y"), QStringLiteral("x y"), {} },
+        { QStringLiteral("한빛 주유소\n"), QStringLiteral("한빛 주유소"), {} },
+        { QString::fromUtf16(u"\uC81C\uFF12\uD638\uAE30"), QString::fromUtf16(u"\uC81C\uFF12\uD638\uAE30"),
+            QString::fromUtf16(u"\uC81C2\uD638\uAE30") },
+        { QString::fromUtf16(u"\uFF22-\uFF13\n"), QString::fromUtf16(u"\uFF22-\uFF13"), QString::fromUtf16(u"\uFF22-3") },
         { QString::fromUtf16(u"\u0660\u0663\u0661\u0662\u0662\u0662\u0665\u0666\u0667\u0668"),
+            QString::fromUtf16(u"\u0660\u0663\u0661\u0662\u0662\u0662\u0665\u0666\u0667\u0668"),
             QStringLiteral("0312225678") },
-        { QString::fromUtf16(u"\uFF10\uFF13\uFF11-\u0968\u0968\u0968"), QStringLiteral("031-222") },
-        { QString::fromUtf16(u"\U0001D7CE\U0001D7D1"), QStringLiteral("03") },
+        { QString::fromUtf16(u"\uFF10\uFF13\uFF11-\u0968\u0968\u0968"),
+            QString::fromUtf16(u"\uFF10\uFF13\uFF11-\u0968\u0968\u0968"), QStringLiteral("031-222") },
+        { QString::fromUtf16(u"\U0001D7CE\U0001D7D1"), QString::fromUtf16(u"\U0001D7CE\U0001D7D1"), QStringLiteral("03") },
     };
     for (const Kind& kind : kTextKinds) {
         for (const drive::Paste way : drive::pasteWays()) {
@@ -204,8 +225,9 @@ TEST(PastedMeaning, ATextKeepsItsWordsApartAndItsDigitsAndFitsItsBox)
                 SCOPED_TRACE(std::string(kind.name) + ", " + drive::nameOf(way) + ": " + p.pasted.toStdString());
                 const Outcome out = paste(kind, p.pasted, way);
                 EXPECT_EQ(out.refusedAloud, 0);
+                const QString& meant = kind.reads == Reads::Digits && !p.read.isEmpty() ? p.read : p.kept;
                 // A box shorter than the text keeps its start.
-                EXPECT_TRUE(p.kept.startsWith(out.text) && !out.text.isEmpty())
+                EXPECT_TRUE(meant.startsWith(out.text) && !out.text.isEmpty())
                     << "holds \"" << out.text.toStdString() << '"';
             }
         }
