@@ -799,8 +799,12 @@ TEST_P(OlderFiguresOnADealersFolder, AreInFormBeforeAnyWindowReadsThemOrTheProgr
     EXPECT_EQ(ActiveDB->execute(QStringLiteral("UPDATE Customer SET BNote = ? WHERE Code = 1"), { QStringLiteral("단골") }), 1);
     EXPECT_TRUE(nothingSaid.shown().isEmpty()) << nothingSaid.shown().join(u'|').toStdString();
 
-    // The carry-over into 2027.
+    // The carry-over into 2027, done again as before the dealer's first line there (over a begun year
+    // it offers the re-carry instead).
     const QString nextYear = QDir(app.dbFolder()).filePath(dealer_folder::kNewYearFile);
+    execOn(nextYear,
+        { QStringLiteral("DELETE FROM Trade WHERE Section <> %1 AND ifnull(DealDate, DeciDate) >= '2027-01-01'")
+                .arg(int(SectionInitKum)) });
     const FileBuildResult carried = CarryOverYear(yearPath(), nextYear);
     ASSERT_TRUE(carried.ok) << CarryOverFailureText(carried).toStdString();
     EXPECT_EQ(rowsOf(nextYear, QStringLiteral("SELECT BaseNoPay, TotNoPay FROM Customer WHERE Code = 1")),

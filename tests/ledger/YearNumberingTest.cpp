@@ -59,6 +59,15 @@ protected:
         YearDBPath = yearPath;
     }
 
+    // The folder as it stood before the dealer's first line of the new year: the carry-over may be done
+    // again only over a new year that holds no lines.
+    void withNoLinesInTheNewYear()
+    {
+        execOn(nextPath,
+            { QStringLiteral("DELETE FROM Trade WHERE Section <> %1 AND ifnull(DealDate, DeciDate) >= '2027-01-01'")
+                    .arg(int(SectionInitKum)) });
+    }
+
     // A customer registered on that connection by the register's store, or by the quick-add window
     // of the entry window working in that file; its code.
     static qint32 customer(const DbPtr& db, bool quickAdd, const QString& name, int balance)
@@ -210,6 +219,7 @@ TEST_F(YearNumberingTest, ALateEntryInTheOldYearAndARegistrationInTheNewYearNeve
 // both, and the two go on as one.
 TEST_F(YearNumberingTest, ARedoneCarryOverKeepsTheTwoYearsOneNumbering)
 {
+    withNoLinesInTheNewYear();
     {
         const DbPtr newYear = dao::Database::open(nextPath);
         const DbPtr oldYear = dao::Database::open(yearPath);
@@ -388,6 +398,7 @@ TEST_F(YearNumberingTest, ARegistrationWhileAnotherCopyRedoesTheCarryOverIsToldT
 {
     const DbPtr db = dao::Database::open(yearPath);
     ASSERT_TRUE(db);
+    withNoLinesInTheNewYear();
     const QStringList before = marks(yearPath) + oilMark(yearPath);
     DbPeer redo({ QStringLiteral("carryover"), yearPath, nextPath }, app.settingsFolder());
     ASSERT_TRUE(redo.waitReady()) << redo.errors().toStdString();

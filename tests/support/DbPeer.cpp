@@ -32,7 +32,8 @@ bool DbPeer::waitReady()
 QString DbPeer::finish()
 {
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(180000)) return {};
+    // A peer may have ended while an event loop of the test ran (a box's): it is then already done.
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(180000)) return {};
     m_output += m_process.readAllStandardOutput();
     if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
         ADD_FAILURE() << "peer ended with " << m_process.exitCode() << ": "
@@ -45,7 +46,7 @@ QString DbPeer::finish()
 bool DbPeer::endedHoldingIt()
 {
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(180000)) return true;
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(180000)) return true;
     m_output += m_process.readAllStandardOutput();
     return m_output.contains("ready\n");
 }
