@@ -40,49 +40,8 @@ namespace {
 
 const QString kMessageTitle = QStringLiteral("Orvane");
 
-// The line as the ledger holds it, the cells typed over, then the cell's write; "" when it stored.
-QString editLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
-    const std::function<LedgerOutcome(TradeLine&)>& write)
-{
-    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-    if (!row) return QStringLiteral("line %1 unreadable").arg(code);
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    FillLineFromRow(*row, line);
-    for (const auto& [cell, text] : cells) line.cell(cell) = text;
-    const LedgerOutcome out = write(line);
-    return out.done() ? QString() : out.message();
-}
-
-// A sale to 한빛상회 of the litres of 실내등유 at 1,200 on today, as the entry window enters it; its code.
-QString enterSale(const QString& litres, QString* code)
-{
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-    if (!next) return QStringLiteral("no next code");
-    line.cell(TradeLine::CellCode) = QString::number(*next);
-    line.cell(TradeLine::CellDate) = shell::today().toString(QStringLiteral("MM-dd"));
-    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
-    line.cell(TradeLine::CellCustomer) = QStringLiteral("한빛상회");
-    const LedgerOutcome added
-        = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral));
-    if (!added.done()) return added.message();
-    *code = line.cell(TradeLine::CellCode);
-    const QString oil = editLine(*code,
-        { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1200") },
-            { TradeLine::CellOCode, QStringLiteral("1") } },
-        [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
-    if (!oil.isEmpty()) return oil;
-    return editLine(*code, { { TradeLine::CellQuantity, litres } },
-        [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
-}
+// Today as the entry window's date cell takes it.
+QString today() { return shell::today().toString(QStringLiteral("MM-dd")); }
 
 // One search of the receivables: the period and the row it lists.
 struct Receivables
@@ -104,10 +63,10 @@ protected:
         // December, after the carry-over: 10 L sold (12,000) and 30,000 collected on the 10th.
         startOn(QDate(2026, 12, 10));
         QString code;
-        ASSERT_EQ(enterSale(QStringLiteral("10"), &code).toStdString(), "");
-        ASSERT_EQ(enterSale(QStringLiteral("1"), &code).toStdString(), "");
-        ASSERT_EQ(editLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); }).toStdString(), "");
-        ASSERT_EQ(editLine(code, { { TradeLine::CellCollect, QStringLiteral("30000") } },
+        ASSERT_EQ(dealer_folder::EnterSale(today(), QStringLiteral("10"), {}, &code).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EnterSale(today(), QStringLiteral("1"), {}, &code).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); }).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EditSaleLine(code, { { TradeLine::CellCollect, QStringLiteral("30000") } },
                       [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); })
                       .toStdString(),
             "");
