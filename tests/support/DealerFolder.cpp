@@ -21,13 +21,18 @@
 #include "TestPaths.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dealer_folder {
 
@@ -156,28 +161,107 @@ void make(const QString& app)
 
 struct Made
 {
-    std::unique_ptr<QTemporaryDir> root;
-    QString folder; // where the made folder lies now
+    QString folder; // where the made folder lies
     QString why; // why it could not be made
 };
+
+// The made folders are kept in the build tree, one per build of the test program: the making is a
+// start of the program, and every test process would otherwise pay it again. A lock file orders the
+// processes of a run: one makes while the others wait, and a copy taken meanwhile reads a whole folder.
+const QString kMadeRoot = QStringLiteral(ORVANE_TEST_BINARY_DIR "/tests/dealer-folder");
+
+// What the making depends on: the test program (the program's code is linked into it) and the
+// installed files the folder starts from. A rebuilt program or template leads to a folder made anew.
+QString buildKey()
+{
+    QStringList parts;
+    for (const QString& path : { QStringLiteral("/proc/self/exe"), QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/RDB/OILBasic.MDB"),
+             QStringLiteral(ORVANE_TEST_BINARY_DIR "/app/RDB/dbPost.mdb") }) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+        parts << QStringLiteral("%1-%2-%3").arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(parts.join(u'_').toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// Held while the made folders are read (shared) or made and swept (alone); let go with the process.
+class MadeLock
+{
+public:
+    explicit MadeLock(bool alone)
+    {
+        m_fd = ::open(QFile::encodeName(kMadeRoot + QStringLiteral("/lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) return;
+        while (::flock(m_fd, alone ? LOCK_EX : LOCK_SH) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    ~MadeLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    MadeLock(const MadeLock&) = delete;
+    MadeLock& operator=(const MadeLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// The folder made at makingAt, then moved whole to folder: what its files remember of the place they
+// were made at leads nowhere now, as in a folder a dealer moved. "" when made, else why not.
+QString makeAndMove(const QString& makingAt, const QString& folder)
+{
+    QString why;
+    const QString callersSettings = settings::folder();
+    try {
+        make(makingAt);
+    } catch (const NotMade& notMade) {
+        why = notMade.why;
+        closeProgram();
+    }
+    settings::setFolder(callersSettings);
+    if (why.isEmpty() && !QDir().rename(makingAt, folder)) why = QStringLiteral("the folder could not be moved");
+    return why;
+}
+
+// The folder of this build, made when no process of the run has made it yet. It is made aside and
+// renamed into place once whole, so a process killed while making leaves nothing that is taken for a
+// made folder; what such a process left, and the folders of earlier builds, are swept by the next maker.
+Made madeInBuildTree(const QString& key)
+{
+    Made m;
+    m.folder = kMadeRoot + QLatin1Char('/') + key;
+    {
+        MadeLock reading(false);
+        if (reading.held() && QFileInfo(m.folder).isDir()) return m;
+    }
+    MadeLock making(true);
+    if (!making.held()) return { {}, QStringLiteral("the lock of the made folders could not be taken") };
+    if (QFileInfo(m.folder).isDir()) return m;
+    for (const QFileInfo& old : QDir(kMadeRoot).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(old.filePath()).removeRecursively();
+    const QString aside = kMadeRoot + QStringLiteral("/making-") + key;
+    m.why = makeAndMove(aside + QStringLiteral("/dealer"), m.folder);
+    QDir(aside).removeRecursively();
+    return m;
+}
 
 const Made& made()
 {
     static Made once = [] {
+        const QString key = buildKey();
+        if (!key.isEmpty() && QDir().mkpath(kMadeRoot)) return madeInBuildTree(key);
+        // A build tree that cannot be written: made for this process alone.
+        static QTemporaryDir root;
         Made m;
-        m.root = std::make_unique<QTemporaryDir>();
-        const QString callersSettings = settings::folder();
-        const QString makingAt = m.root->filePath(QStringLiteral("dealer"));
-        try {
-            make(makingAt);
-        } catch (const NotMade& notMade) {
-            m.why = notMade.why;
-            closeProgram();
-        }
-        settings::setFolder(callersSettings);
-        // Moved whole: what its files remember of the place they were made at leads nowhere now.
-        m.folder = m.root->filePath(QStringLiteral("moved"));
-        if (m.why.isEmpty() && !QDir().rename(makingAt, m.folder)) m.why = QStringLiteral("the folder could not be moved");
+        m.folder = root.filePath(QStringLiteral("moved"));
+        m.why = root.isValid() ? makeAndMove(root.filePath(QStringLiteral("dealer")), m.folder)
+                               : QStringLiteral("no temporary folder");
         return m;
     }();
     return once;
@@ -259,6 +343,12 @@ bool CopyInto(const TempAppFolder& app)
     settings::setFolder(app.settingsFolder());
     if (!m.why.isEmpty()) {
         ADD_FAILURE() << "The dealer's folder could not be made: " << m.why.toStdString();
+        return false;
+    }
+    // Another build's maker sweeps this build's folder only when it holds the lock alone.
+    const MadeLock reading(false);
+    if (!QFileInfo(m.folder).isDir()) {
+        ADD_FAILURE() << "The dealer's folder " << m.folder.toStdString() << " is gone (swept by another build's run)";
         return false;
     }
     if (!copyFiles(QDir(m.folder).filePath(QStringLiteral("RDB")), app.dbFolder())
