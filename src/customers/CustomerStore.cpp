@@ -4,8 +4,9 @@
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
 #include "platform/text/Format.h"
-#include "platform/ui/MessageService.h"
+#include "platform/text/SeenText.h"
 #include "platform/text/TypedFigure.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDate>
 #include <QStringList>
@@ -64,6 +65,23 @@ void tellWritten(const dao::Database& db, qint32 code)
     TellRowsWritten(db, QStringLiteral("Trade"), QStringLiteral("CuCode"), { code });
 }
 
+// The input with its names as names: a name pasted with a blank at an end or a character that shows
+// nothing is stored as the name the operator sees. (The quick-add's second box is a card number.)
+CustomerInput withNames(const CustomerInput& typed)
+{
+    CustomerInput in = typed;
+    in.cName = text::asName(in.cName);
+    in.uName = text::asName(in.uName);
+    return in;
+}
+
+QuickAddInput withNames(const QuickAddInput& typed)
+{
+    QuickAddInput in = typed;
+    in.cName = text::asName(in.cName);
+    return in;
+}
+
 } // namespace
 
 CustomerStore::CustomerStore(DbPtr db)
@@ -94,8 +112,12 @@ bool CustomerStore::ExistsInSection(const QString& field, const QString& value, 
     if (!kFields.contains(field)) return false;
     // Such text cannot be stored, so it is not there either; the save that follows says why.
     if (!value.isValidUtf16()) return false;
-    RsPtr rs = OpenDBOn(QStringLiteral("SELECT Code FROM Customer WHERE %1 = ? AND Section = ?").arg(field),
-        m_db, { value, section });
+    // A name is compared as the name it is on both sides, also one an earlier build stored as pasted.
+    const bool name = field == QStringLiteral("C_Name");
+    const QString sql = name
+        ? QStringLiteral("SELECT Code FROM Customer WHERE seen_name(C_Name) = ? AND Section = ?")
+        : QStringLiteral("SELECT Code FROM Customer WHERE %1 = ? AND Section = ?").arg(field);
+    RsPtr rs = OpenDBOn(sql, m_db, { name ? text::asName(value) : value, section });
     return rs && rs->recordCount() > 0;
 }
 
@@ -104,7 +126,8 @@ quint8 CustomerStore::CheckField(
 {
     if (byEdit > 1) return CheckGoOn;
     const QString phone = sField2.trimmed();
-    bool testName = !sField1.isEmpty();
+    const QString name = text::asName(sField1);
+    bool testName = !name.isEmpty();
     bool testPhone = !WithoutDashes(phone).trimmed().isEmpty();
     if (byEdit == 1) {
         bool isCode = false;
@@ -112,11 +135,11 @@ quint8 CustomerStore::CheckField(
         if (!isCode) return CheckNotFound;
         RsPtr rs = OpenDBOn(QStringLiteral("SELECT * FROM Customer WHERE Code = ?"), m_db, { code });
         if (!rs || rs->recordCount() == 0) return CheckNotFound;
-        testName = testName && sField1 != rs->value(QStringLiteral("C_Name")).toString();
+        testName = testName && name != text::asName(rs->value(QStringLiteral("C_Name")).toString());
         testPhone = testPhone && phone != rs->value(QStringLiteral("Tel_Home")).toString();
     }
     const QString title = QStringLiteral("고객 중복");
-    if (testName && ExistsInSection(QStringLiteral("C_Name"), sField1, byMode)) {
+    if (testName && ExistsInSection(QStringLiteral("C_Name"), name, byMode)) {
         const ui::Answer answer = ui::showMessage(
             QStringLiteral("이미 등록된 상호명입니다.") + kCrLf + QStringLiteral("등록하시겠습니까?"), title,
             ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
@@ -173,8 +196,9 @@ StoreResult CustomerStore::insertWithOpeningBalance(
     return result;
 }
 
-StoreResult CustomerStore::Save(const CustomerInput& in)
+StoreResult CustomerStore::Save(const CustomerInput& typed)
 {
+    const CustomerInput in = withNames(typed);
     const std::optional<qint32> balance = parseMoney(in.baseNoPay);
     if (!balance) return { false, 0, QStringLiteral("기초잔액을 확인하십시오.") };
     const QString post = WithoutDashes(in.post).trimmed();
@@ -242,8 +266,9 @@ std::optional<StoreResult> CustomerStore::refusedAsShown(const RowStamp& shown)
     return RefusedAsShown(*m_db, shape(), shown, failure(QStringLiteral("고객 자료 읽기")));
 }
 
-StoreResult CustomerStore::Modify(const RowStamp& shown, const CustomerInput& in)
+StoreResult CustomerStore::Modify(const RowStamp& shown, const CustomerInput& typed)
 {
+    const CustomerInput in = withNames(typed);
     const std::optional<qint32> balance = parseMoney(in.baseNoPay);
     if (!balance) return { false, 0, QStringLiteral("기초잔액을 확인하십시오.") };
     if (!m_db || !m_db->isOpen()) return failure(QStringLiteral("데이터베이스 연결"));
@@ -311,8 +336,9 @@ StoreResult CustomerStore::Delete(const RowStamp& shown)
     return { true, code, {} };
 }
 
-StoreResult CustomerStore::QuickAdd(const QuickAddInput& in)
+StoreResult CustomerStore::QuickAdd(const QuickAddInput& typed)
 {
+    const QuickAddInput in = withNames(typed);
     const std::optional<qint32> balance = parseMoney(in.baseNoPay);
     if (!balance) return { false, 0, QStringLiteral("초기 잔액을 확인하십시오.") };
     const QString post = WithoutDashes(in.post).trimmed();

@@ -17,14 +17,15 @@
 #include "platform/text/Chars.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "platform/text/SeenText.h"
+#include "platform/text/TypedFigure.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
-#include "platform/ui/Widgets.h"
 #include "platform/ui/OneLineText.h"
-#include "platform/text/TypedFigure.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -560,7 +561,8 @@ CustomerInput FrmClient::inputs() const
 
 void FrmClient::btnSave_Click()
 {
-    if (WithoutDashes(txtInput[client::kTel1]->text()).trimmed().isEmpty() && txtInput[client::kName]->text().isEmpty()
+    if (WithoutDashes(txtInput[client::kTel1]->text()).trimmed().isEmpty()
+        && text::asName(txtInput[client::kName]->text()).isEmpty()
         && txtInput[client::kAddr]->text().isEmpty()) {
         ui::showMessage(
             QStringLiteral("상호명이나 번지, 전화번호 중에 하나는 입력을 하셔야 합니다."), AppTitle);
@@ -801,14 +803,15 @@ void FrmClient::btnPrint_Click()
 
 void FrmClient::SearchByName()
 {
-    const QString text = withoutApostrophes(txtInput[client::kName]->text());
+    const QString text = text::asName(withoutApostrophes(txtInput[client::kName]->text()));
     if (text.isEmpty()) return;
     RsPtr rs;
     const QString pattern = QStringLiteral("*") + text + QStringLiteral("*");
     if (startsWithDoubleByte(text)) {
         rs = OpenDBOn(
-            QStringLiteral("SELECT * FROM Customer WHERE C_Name LIKE ? AND Section = ? ORDER BY Code"), m_db,
-            { pattern, m_section });
+            QStringLiteral(
+                "SELECT * FROM Customer WHERE seen_name(C_Name) LIKE ? AND Section = ? ORDER BY Code"),
+            m_db, { pattern, m_section });
     } else {
         rs = OpenDBOn(
             QStringLiteral("SELECT * FROM Customer WHERE (ifnull(Addr1,'') || ' ' || ifnull(Addr2,'') LIKE ? "

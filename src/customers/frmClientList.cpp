@@ -4,6 +4,7 @@
 #include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/text/SeenText.h"
 #include "platform/text/TypedFigure.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Widgets.h"
@@ -64,9 +65,12 @@ QString ClientClassCondition(int byMode, int byGubun)
     return QStringLiteral("TRUE");
 }
 
-ClientQuery BuildClientQuery(const QString& sData, int byMode, int byGubun)
+ClientQuery BuildClientQuery(const QString& typed, int byMode, int byGubun)
 {
     ClientQuery q;
+    // A name is looked up as the name it is: typed or pasted with a blank at an end, or stored so by
+    // an earlier build, it is found all the same.
+    const QString sData = text::asName(typed);
     const QString condition = ClientClassCondition(byMode, byGubun);
     if (sData.isEmpty() || sData == QLatin1String("*")) {
         q.sql = clientlist::kSelect + condition + QStringLiteral(" ORDER BY Code");
@@ -88,10 +92,10 @@ ClientQuery BuildClientQuery(const QString& sData, int byMode, int byGubun)
     QStringList tests;
     if (plain) {
         // Byte-wise tests in one call per row; for such a text they match as the patterns would.
-        if (!telephone) tests << QStringLiteral("contains_any(?1, C_Name, Addr2)");
+        if (!telephone) tests << QStringLiteral("contains_any(?1, seen_name(C_Name), Addr2)");
         tests << QStringLiteral("ends_any(?1, Tel_Home, Tel_Home2, Tel_Home3, Tel_Home4)");
     } else {
-        if (!telephone) tests << QStringLiteral("C_Name LIKE ?2");
+        if (!telephone) tests << QStringLiteral("seen_name(C_Name) LIKE ?2");
         for (const QString& column : kTelColumns)
             tests << QStringLiteral("%1 LIKE ?3").arg(column);
         if (!telephone) tests << QStringLiteral("Addr2 LIKE ?2");

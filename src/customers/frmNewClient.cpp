@@ -5,11 +5,13 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
-#include "customers/CustomerStore.h"
 #include "core/frmPostCode.h"
+#include "customers/CustomerStore.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "platform/text/SeenText.h"
+#include "platform/text/TypedFigure.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/NumberValidator.h"
 #include "platform/ui/OneLineText.h"
 #include "platform/ui/Widgets.h"
-#include "platform/text/TypedFigure.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -205,7 +206,7 @@ void frmNewClient::setMoveCaption()
 
 void frmNewClient::cmdSave_Click()
 {
-    const QString name = txtInput[newclient::kName]->text();
+    const QString name = text::asName(txtInput[newclient::kName]->text());
     // Saved as the box shows it once left, also while the typing is still in it.
     const QString phone = formatPhone(txtInput[newclient::kTel]->text());
     if (name.isEmpty() && txtInput[newclient::kAddr]->text().isEmpty() && phone.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "core/TradeCodes.h"
+#include "platform/text/SeenText.h"
 
 #include <limits>
 
@@ -86,8 +87,8 @@ StoreResult ChargeStore::Insert(const ChargeRow& row)
         QStringLiteral(
             "INSERT INTO Charge (Code, Name, Certificate, Post, Addr1, DDD, Tel_Home, HPhone, JoinD, "
             "BNote) VALUES (?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
-        { *code, row.name, row.certificate, row.post, row.addr1, row.telHome, row.hPhone, row.joinD,
-            row.bNote });
+        { *code, text::asName(row.name), row.certificate, row.post, row.addr1, row.telHome, row.hPhone,
+            row.joinD, row.bNote });
     if (added != 1) return failure(QStringLiteral("담당/차량 자료 저장"));
     if (!tx.commit()) return StepFailure(QStringLiteral("저장 완료"), tx.error());
     return { true, *code, {} };
@@ -117,8 +118,8 @@ StoreResult ChargeStore::Update(const RowStamp& shown, const ChargeRow& row)
     const int changed = m_db->execute(
         QStringLiteral("UPDATE Charge SET Certificate = ?, Name = ?, Post = ?, Addr1 = ?, DDD = '', "
                        "Tel_Home = ?, HPhone = ?, JoinD = ?, BNote = ? WHERE Code = ?"),
-        { row.certificate, row.name, row.post, row.addr1, row.telHome, row.hPhone, row.joinD, row.bNote,
-            code });
+        { row.certificate, text::asName(row.name), row.post, row.addr1, row.telHome, row.hPhone, row.joinD,
+            row.bNote, code });
     if (changed != 1) return failure(QStringLiteral("담당/차량 자료 수정"));
     if (!tx.commit()) return failure(QStringLiteral("수정 완료"));
     return { true, code, {} };

@@ -4,6 +4,7 @@
 #include "core/TradeCodes.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/text/SeenText.h"
 #include "platform/text/TypedFigure.h"
 
 #include <QDate>
@@ -94,7 +95,7 @@ OilStore::Field OilStore::refusedField(const OilInput& in)
 {
     // Text that is not valid Unicode could be neither looked up nor saved as shown: the name is
     // asked for again.
-    const QString name = in.name.trimmed();
+    const QString name = text::asName(in.name);
     if (name.isEmpty() || !name.isValidUtf16()) return Field::Name;
     if (!parsePrice(in.cost)) return Field::Cost;
     if (!parsePrice(in.sale)) return Field::Sale;
@@ -127,7 +128,7 @@ std::optional<OilStore::Figures> OilStore::parse(const OilInput& in, QString* er
         break;
     }
     Figures f;
-    f.name = in.name.trimmed();
+    f.name = text::asName(in.name);
     f.cost = *parsePrice(in.cost);
     f.sale = *parsePrice(in.sale);
     f.stock = *parseWhole(in.stock);
@@ -139,8 +140,8 @@ std::optional<qint32> OilStore::FindByName(const QString& name)
 {
     RsPtr rs = OpenDBOn(
         QStringLiteral(
-            "SELECT Code FROM Oil WHERE trim(Name) = ? COLLATE NOCASE ORDER BY rowid DESC LIMIT 1"),
-        m_db, { name.trimmed() });
+            "SELECT Code FROM Oil WHERE seen_name(Name) = ? COLLATE NOCASE ORDER BY rowid DESC LIMIT 1"),
+        m_db, { text::asName(name) });
     if (!rs || rs->recordCount() == 0) return std::nullopt;
     return toCode(rs->value(0).toLongLong());
 }

@@ -4,6 +4,7 @@
 #include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
+#include "platform/text/SeenText.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Widgets.h"
 
@@ -24,9 +25,11 @@ constexpr int kHeight = 280;
 
 } // namespace
 
-ChargeQuery BuildChargeQuery(const QString& sData, qint32 CuCode)
+ChargeQuery BuildChargeQuery(const QString& typed, qint32 CuCode)
 {
     ChargeQuery q;
+    // Looked up as the name it is, also one stored with a blank at an end by an earlier build.
+    const QString sData = text::asName(typed);
     // An empty masked telephone was stored as its dash; the list shows it empty.
     q.sql = QStringLiteral("SELECT Code, Name, CASE WHEN trim(replace(Tel_Home, '-', '')) = '' THEN '' "
                            "ELSE Tel_Home END AS Tel_Home, HPhone FROM Charge");
@@ -37,7 +40,7 @@ ChargeQuery BuildChargeQuery(const QString& sData, qint32 CuCode)
     }
     if (!sData.isEmpty()) {
         // The operator's own "*" and "?" keep their meaning inside the pattern.
-        conditions << QStringLiteral("Name LIKE ?");
+        conditions << QStringLiteral("seen_name(Name) LIKE ?");
         q.params << QString(QLatin1Char('*') + sData + QLatin1Char('*'));
     }
     if (!conditions.isEmpty()) q.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));

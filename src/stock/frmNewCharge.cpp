@@ -7,6 +7,7 @@
 #include "core/WindowHelpers.h"
 #include "core/frmPostCode.h"
 #include "platform/text/Cp949.h"
+#include "platform/text/SeenText.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Forms.h"
@@ -146,7 +147,8 @@ void frmNewCharge::InitForm(const QString& sData, qint32 /*lWnd*/)
 
 void frmNewCharge::btnSave_Click()
 {
-    const QString name = txtInput[InName]->text();
+    // The name as it shows, also to the entry that asked for it.
+    const QString name = text::asName(txtInput[InName]->text());
     const QString tel = txtInput[InTel]->text();
     if (name.isEmpty() && txtInput[InAddr]->text().isEmpty()
         && ChargeStore::PhoneValue(tel, false).isEmpty()) {

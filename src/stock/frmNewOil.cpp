@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "platform/text/SeenText.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
@@ -140,7 +141,7 @@ void frmNewOil::InitForm(const QString& sData, quint8 byMode)
 
 void frmNewOil::btnSave_Click()
 {
-    if (txtInput[newoil::kName]->text().trimmed().isEmpty()) {
+    if (text::asName(txtInput[newoil::kName]->text()).isEmpty()) {
         ui::showMessage(QStringLiteral("석유명을 입력하여 주십시요."), AppTitle);
         txtInput[newoil::kName]->setFocus();
         return;
@@ -162,7 +163,7 @@ void frmNewOil::btnSave_Click()
     ShowTimedMessage(QStringLiteral("자료가 등록되었습니다!"), 200);
     const double price = OilStore::parsePrice(m_mode == 0 ? in.cost : in.sale).value_or(0.0);
     m_targets[TargetCode].setText(QString::number(result.code));
-    m_targets[TargetName].setText(in.name.trimmed());
+    m_targets[TargetName].setText(text::asName(in.name));
     m_targets[TargetCost].setText(OilStore::numberText(price));
     accept();
 }

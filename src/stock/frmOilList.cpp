@@ -1,13 +1,14 @@
 #include "stock/frmOilList.h"
 
-#include "core/StoredValues.h"
 #include "core/Global.h"
 #include "core/GridHelpers.h"
+#include "core/StoredValues.h"
 #include "core/TextHelpers.h"
 #include "platform/grid/Grid.h"
-#include "stock/OilStore.h"
+#include "platform/text/SeenText.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Widgets.h"
+#include "stock/OilStore.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,11 +96,11 @@ PickAnswer frmOilList::InitForm(const QString& sData, quint8 byMode)
 
 PickAnswer frmOilList::search(const QString& sData)
 {
-    QString text = sData;
+    QString text = text::asName(sData);
     text.remove(QLatin1Char('\''));
     // The operator's wildcards keep their meaning inside the pattern.
     RsPtr rs = OpenDB(QStringLiteral("SELECT Code, Name, Cost, Sale FROM Oil WHERE Used <> 0 AND Disp <> 0 "
-                                     "AND Name LIKE ? ORDER BY Code"),
+                                     "AND seen_name(Name) LIKE ? ORDER BY Code"),
         true, { QString(QLatin1Char('*') + text + QLatin1Char('*')) });
     if (!rs) return PickRefused;
     const int found = rs->recordCount();
@@ -114,7 +115,8 @@ PickAnswer frmOilList::search(const QString& sData)
     } else if (found == 1 && !text.isEmpty()) {
         rs->moveFirst();
         writeTarget(0, NullToStr(rs->value(QStringLiteral("Code"))));
-        writeTarget(1, NullToStr(rs->value(QStringLiteral("Name"))));
+        // Handed on as the name it is, also where an earlier build stored it as pasted.
+        writeTarget(1, text::asName(NullToStr(rs->value(QStringLiteral("Name")))));
         writeTarget(2,
             OilStore::numberText(
                 StoredNumber(rs->value(m_mode == 0 ? QStringLiteral("Cost") : QStringLiteral("Sale")))));

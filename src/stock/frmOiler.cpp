@@ -8,6 +8,7 @@
 #include "core/WindowHelpers.h"
 #include "core/YearFiles.h"
 #include "platform/grid/Grid.h"
+#include "platform/text/SeenText.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/MessageService.h"
@@ -336,7 +337,7 @@ int frmOiler::SaveRegister()
     // A code beyond the column's range is refused by the table and reported as an unsaved entry.
     return m_db->execute(QStringLiteral("INSERT INTO Oiler (Code, Name, OilKind, Rest, Meter, EditDate) "
                                         "VALUES (?, ?, ?, 0, 0, NULL);"),
-        { code, txtInput[0]->text(), txtInput[1]->text() });
+        { code, text::asName(txtInput[0]->text()), text::asName(txtInput[1]->text()) });
 }
 
 int frmOiler::SaveReading(bool* refused)

@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
+#include <span>
 
 namespace window_opening_test {
 
@@ -526,12 +527,31 @@ TEST_F(WindowOpeningTest, TheTextMessageWindowHasNoMaximiseButton)
     EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "the operator can resize it";
 }
 
-// Every register, pop-up and the caller-ID list shows whole what the operator reads: captions,
-// buttons, hint lines (with every hint a field gives) and column headers.
-TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCut)
+// The cases from the first one of the window `from` (nullptr: the first case) up to the first one of
+// the window `to` (nullptr: to the end).
+std::span<const OpeningCase> casesFrom(const char* from, const char* to)
 {
+    const auto firstOf = [](const char* window) {
+        if (!window) return std::size(kCases);
+        for (size_t i = 0; i < std::size(kCases); ++i)
+            if (qstrcmp(kCases[i].window, window) == 0) return i;
+        ADD_FAILURE() << "no case for " << window;
+        return std::size(kCases);
+    };
+    const size_t first = from ? firstOf(from) : 0;
+    const size_t end = firstOf(to);
+    return std::span<const OpeningCase>(kCases).subspan(first, end > first ? end - first : 0);
+}
+
+// Every window of the cases shows whole what the operator reads: captions, buttons, hint lines (with
+// every hint a field gives) and column headers.
+void nothingCutIn(std::span<const OpeningCase> cases,
+    const std::function<void(const char*, const char*, const std::function<void(QWidget*, frmMain*)>&)>&
+        withOpenWindow)
+{
+    ASSERT_FALSE(cases.empty());
     QSet<QString> seen;
-    for (const OpeningCase& c : kCases) {
+    for (const OpeningCase& c : cases) {
         const QString key = QString::fromUtf8(c.opener) + QString::fromUtf8(c.window);
         if (seen.contains(key)) continue;
         seen.insert(key);
@@ -553,6 +573,26 @@ TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCut)
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
         });
     }
+}
+
+// In three parts, each short enough on a real display under the sanitizers: the main window's
+// windows, the windows those open, then the sales entry's pop-ups and the caller-ID windows.
+TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCutInTheMainWindowsWindows)
+{
+    nothingCutIn(casesFrom(nullptr, "frmReserve"),
+        [this](const char* o, const char* w, const auto& f) { withOpenWindow(o, w, f); });
+}
+
+TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCutInTheWindowsTheyOpen)
+{
+    nothingCutIn(casesFrom("frmReserve", "frmOilList"),
+        [this](const char* o, const char* w, const auto& f) { withOpenWindow(o, w, f); });
+}
+
+TEST_F(WindowOpeningTest, NothingTheOperatorReadsIsCutInTheSalesEntrysPopUpsAndTheCallerId)
+{
+    nothingCutIn(casesFrom("frmOilList", nullptr),
+        [this](const char* o, const char* w, const auto& f) { withOpenWindow(o, w, f); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/dao/JetFunctions.h"
 
 #include "platform/shell/TestHooks.h"
+#include "platform/text/SeenText.h"
 
 #include <sqlite3.h>
 
@@ -278,6 +279,48 @@ void rowStamp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(hash));
 }
 
+// Whether a stored text is a name as asName gives it, told from its bytes: nothing but ASCII and
+// Hangul syllables, with no blank at either end. Most stored names are, and pass unconverted.
+bool plainName(const unsigned char* s, int n)
+{
+    if (n == 0) return true;
+    const auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (blank(s[0]) || blank(s[n - 1])) return false;
+    for (int i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        // U+AC00..U+D7A3, the precomposed syllables: EA B0 80 .. ED 9E A3.
+        if (i + 2 >= n) return false;
+        const unsigned char lead = s[i];
+        if (lead < 0xEA || lead > 0xED) return false;
+        if (lead == 0xEA && s[i + 1] < 0xB0) return false;
+        if (lead == 0xED && (s[i + 1] > 0x9E || (s[i + 1] == 0x9E && s[i + 2] > 0xA3))) return false;
+        i += 3;
+    }
+    return true;
+}
+
+// seen_name(text): the stored text as the name it is (text::asName), so that a name stored with a
+// blank at an end or a character that shows nothing, by an earlier build or pasted into another
+// program's copy, is found and compared as the name the operator types. Not text: as it is.
+void seenName(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const auto* bytes = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!bytes || plainName(bytes, n)) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const QByteArray name = text::asName(QString::fromUtf8(reinterpret_cast<const char*>(bytes), n)).toUtf8();
+    sqlite3_result_text(ctx, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+}
+
 shell::TestHook<void(const char*)> functionFault;
 
 // The engine calls these from its own C frames: an exception unwinding through them would leave the
@@ -339,6 +382,8 @@ void registerJetFunctions(sqlite3* db)
     sqlite3_create_function(db, "like", 2, flags, name("like"), guarded<likeFunc>, nullptr, nullptr);
     sqlite3_create_function(db, "contains_any", -1, flags, name("contains_any"), guarded<anyMatch<false>>, nullptr, nullptr);
     sqlite3_create_function(db, "ends_any", -1, flags, name("ends_any"), guarded<anyMatch<true>>, nullptr, nullptr);
+    sqlite3_create_function(
+        db, "seen_name", 1, flags, name("seen_name"), guarded<seenName>, nullptr, nullptr);
     sqlite3_create_function(db, "rowstamp", -1, flags, name("rowstamp"), guarded<rowStamp>, nullptr, nullptr);
     sqlite3_create_function(
         db, "first", 1, SQLITE_UTF8, name("first"), nullptr, guarded<firstStep>, guardedPickFinal);

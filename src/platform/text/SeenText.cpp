@@ -34,6 +34,36 @@ QString asSeen(const QString& text, int* pos)
     return composed;
 }
 
+bool showsNothingInName(char32_t c)
+{
+    switch (c) {
+    case 0x034F: // combining grapheme joiner
+    case 0x115F: // Hangul choseong filler
+    case 0x1160: // Hangul jungseong filler
+    case 0x3164: // Hangul filler
+    case 0xFFA0: // halfwidth Hangul filler
+        return true;
+    default:
+        return invisible(c);
+    }
+}
+
+QString asName(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = pairAt(text, i) ? 2 : 1;
+        const char32_t c
+            = units == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+        if (!showsNothingInName(c)) kept.append(QStringView(text).mid(i, units));
+        i += units;
+    }
+    // Every blank at either end: spaces, tabs and line breaks, the no-break and full-width spaces
+    // (all of them white space to Qt).
+    return kept.normalized(QString::NormalizationForm_C).trimmed();
+}
+
 bool differsFromSeen(const QString& text)
 {
     // Below the combining marks nothing composes and nothing is invisible but the soft hyphen.

@@ -16,6 +16,16 @@ bool invisible(char32_t c);
 // in the text), it is moved along with the characters before it.
 QString asSeen(const QString& text, int* pos = nullptr);
 
+// A name (of a customer, a supplier, an oil, a staff member, a vehicle, a dispenser) as one name
+// however it was typed or pasted: as seen, without the characters that show nothing in a name (the
+// Hangul fillers, the combining grapheme joiner), and without blanks at either end (spaces, tabs,
+// no-break and full-width spaces). What stands between its first and last character is kept.
+QString asName(const QString& text);
+
+// Whether the character shows as nothing in a name: invisible, or a Hangul filler or the combining
+// grapheme joiner, which take a place but draw nothing.
+bool showsNothingInName(char32_t c);
+
 // Whether asSeen would change the text; most texts are told at a glance.
 bool differsFromSeen(const QString& text);
 
