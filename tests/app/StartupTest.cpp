@@ -1390,17 +1390,33 @@ TEST_F(PostalRebuildTest, AFailureInTheMiddleLeavesTheTemplatesTableAsItWas)
     EXPECT_EQ(fileBytes(lastYear), yearBefore) << "nothing is relinked";
 }
 
-TEST_F(PostalRebuildTest, AYearFileAnotherCopyHoldsIsNamedAndRelinkedAtTheNextStart)
+// How another copy holds a year file, one test each (each takes two starts with a postal rebuild).
+struct Holding
 {
-    const struct
+    const char* name;
+    const char* what;
+    const char* begin;
+};
+
+const Holding kHoldings[] = {
+    { "ForWriting", "held for writing: it can be read, not changed", "BEGIN IMMEDIATE" },
+    { "Exclusively", "held exclusively: it cannot even be read", "BEGIN EXCLUSIVE" },
+};
+
+class PostalRebuildBesideAHeldFileTest : public PostalRebuildTest,
+                                         public ::testing::WithParamInterface<Holding>
+{
+};
+
+void PrintTo(const Holding& h, std::ostream* os)
+{
+    *os << h.name;
+}
+
+TEST_P(PostalRebuildBesideAHeldFileTest, AYearFileAnotherCopyHoldsIsNamedAndRelinkedAtTheNextStart)
+{
+    const Holding& c = GetParam();
     {
-        const char* what;
-        const char* begin;
-    } cases[] = {
-        { "held for writing: it can be read, not changed", "BEGIN IMMEDIATE" },
-        { "held exclusively: it cannot even be read", "BEGIN EXCLUSIVE" },
-    };
-    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         execOn(templatePath(),
             { QStringLiteral("DELETE FROM PostCode"),
@@ -1439,6 +1455,9 @@ TEST_F(PostalRebuildTest, AYearFileAnotherCopyHoldsIsNamedAndRelinkedAtTheNextSt
             QFile::remove(year);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Holdings, PostalRebuildBesideAHeldFileTest, ::testing::ValuesIn(kHoldings),
+    [](const ::testing::TestParamInfo<Holding>& info) { return std::string(info.param.name); });
 
 TEST_F(PostalRebuildTest, FindDatabasesWithTableListsTheFilesWithALocalTableOfExactlyThatName)
 {

@@ -472,16 +472,31 @@ TEST_F(StoredValuesTest, AFigureThatCannotBeReadIsPutAsideAndCountsAsNothingEver
 // process of its own) holds the file to write waits in view, in a box that says so, and goes on once
 // that desk is done: the sale stored as '54,000' is then 54,000 in every sum, never 54. Stopped by the
 // operator (Esc), the start says why and ends, the file as it was. A read-only file cannot be put in
-// form: the start says so and ends.
-TEST_F(StoredValuesTest, AFileNotYetInFormIsWaitedForOrNotWorkedOn)
+// form: the start says so and ends. (One test each, as each start beside another desk takes seconds.)
+class NotYetInFormTest : public StoredValuesTest
 {
-    execOn(yearPath(), { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
-                           QStringLiteral("UPDATE Trade SET SaleAll = '54,000', SaleUnit = '54,000' WHERE Code = 6"),
-                           QStringLiteral("UPDATE Customer SET TotNoPay = '54,000' WHERE Code = 3") });
-    const QByteArray before = fileBytes(yearPath());
-    const QString refusal = yearPath() + QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n");
+protected:
+    void SetUp() override
+    {
+        StoredValuesTest::SetUp();
+        if (HasFatalFailure()) return;
+        execOn(yearPath(),
+            { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                QStringLiteral("UPDATE Trade SET SaleAll = '54,000', SaleUnit = '54,000' WHERE Code = 6"),
+                QStringLiteral("UPDATE Customer SET TotNoPay = '54,000' WHERE Code = 3") });
+        before = fileBytes(yearPath());
+        refusal = yearPath()
+            + QStringLiteral("\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n");
+        waitText = yearPath()
+            + QStringLiteral("\n다른 자리에서 이 파일에 쓰고 있습니다. 쓰기가 끝나는 대로 파일을 이 판의 "
+                             "형식으로 바꿉니다.\n"
+                             "그만두면 이 파일로는 일하지 않습니다.");
+    }
 
-    const auto startBeside = [&](bool stop, QStringList* boxes) {
+    // The start while desk B holds the file to write; the wait box's texts go to boxes, and the wait
+    // is stopped (Esc) or desk B lets go.
+    bool startBeside(bool stop, QStringList* boxes)
+    {
         DbPeer deskB({ QStringLiteral("reserve"), yearPath() }, app.settingsFolder());
         EXPECT_TRUE(deskB.waitReady());
         ModalScript waits([&](QDialog* d) {
@@ -497,38 +512,50 @@ TEST_F(StoredValuesTest, AFileNotYetInFormIsWaitedForOrNotWorkedOn)
         deskB.release();
         deskB.finish();
         return started;
-    };
-    const QString waitText = yearPath()
-        + QStringLiteral("\n다른 자리에서 이 파일에 쓰고 있습니다. 쓰기가 끝나는 대로 파일을 이 판의 형식으로 바꿉니다.\n"
-                         "그만두면 이 파일로는 일하지 않습니다.");
-    {
-        QStringList boxes;
-        ScriptedResponder answers;
-        answers.expect(refusal + QStringLiteral("다른 곳에서 이 파일을 쓰고 있습니다. 그 작업이 끝난 뒤 다시 시작하십시오."),
-            QStringLiteral("Orvane"));
-        EXPECT_FALSE(startBeside(true, &boxes));
-        EXPECT_EQ(boxes, QStringList { waitText });
-        EXPECT_EQ(ending.codes(), QList<int> { 0 });
     }
+
+    QByteArray before;
+    QString refusal;
+    QString waitText;
+};
+
+TEST_F(NotYetInFormTest, AStartBesideAWritingDeskStoppedByTheOperatorEndsAndLeavesTheFile)
+{
+    QStringList boxes;
+    ScriptedResponder answers;
+    answers.expect(
+        refusal + QStringLiteral("다른 곳에서 이 파일을 쓰고 있습니다. 그 작업이 끝난 뒤 다시 시작하십시오."),
+        QStringLiteral("Orvane"));
+    EXPECT_FALSE(startBeside(true, &boxes));
+    EXPECT_EQ(boxes, QStringList { waitText });
+    EXPECT_EQ(ending.codes(), QList<int> { 0 });
     restart();
     EXPECT_TRUE(fileBytes(yearPath()) == before);
+}
 
+TEST_F(NotYetInFormTest, AReadOnlyFileEndsTheStartAndStaysAsItWas)
+{
     {
         // Read-only where the file lies, as on a share given read-only.
         const ReadOnlyFile readOnly(yearPath());
-        if (readOnly.held()) {
-            ScriptedResponder answers;
-            answers.expect(yearPath() + QStringLiteral("\r\n읽기 전용 파일이라 저장할 수 없습니다"), QStringLiteral("Orvane"));
-            answers.expect(refusal + QStringLiteral("읽기 전용 파일이라 바꿀 수 없습니다."), QStringLiteral("Orvane"));
-            EXPECT_FALSE(startUp());
-            EXPECT_FALSE(answers.pending());
-            restart();
-        } else {
+        if (!readOnly.held()) {
             ADD_FAILURE() << "a read-only mount could not be made here";
+            return;
         }
+        ScriptedResponder answers;
+        answers.expect(yearPath() + QStringLiteral("\r\n읽기 전용 파일이라 저장할 수 없습니다"),
+            QStringLiteral("Orvane"));
+        answers.expect(
+            refusal + QStringLiteral("읽기 전용 파일이라 바꿀 수 없습니다."), QStringLiteral("Orvane"));
+        EXPECT_FALSE(startUp());
+        EXPECT_FALSE(answers.pending());
+        restart();
     }
     EXPECT_TRUE(fileBytes(yearPath()) == before);
+}
 
+TEST_F(NotYetInFormTest, AStartBesideAWritingDeskWaitsInViewThenPutsTheFileInForm)
+{
     {
         QStringList boxes;
         ScriptedResponder nothingElse;
