@@ -1,6 +1,7 @@
 #include "core/YearPair.h"
 
 #include "platform/dao/Database.h"
+#include "platform/text/SeenText.h"
 
 namespace yearpair {
 
@@ -67,9 +68,9 @@ bool CarriedMark::covers(CodeKind kind, qint64 code) const
 
 QString RecordNameKey(const QString& name)
 {
-    // QString::trimmed takes every character Unicode calls a blank: the tab, the full-width space,
-    // the no-break space as well as the plain space.
-    QString key = name.trimmed();
+    // The name as the registers store and compare it: no blank at either end (the tab, the
+    // full-width and the no-break space as well as the plain space) and nothing that shows nothing.
+    QString key = text::asName(name);
     for (QChar& c : key)
         if (c.unicode() < 128) c = c.toLower();
     return key;

@@ -11,14 +11,15 @@
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/text/SeenText.h"
+#include "platform/text/TypedFigure.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberValidator.h"
-#include "platform/ui/Widgets.h"
 #include "platform/ui/OneLineText.h"
-#include "platform/text/TypedFigure.h"
+#include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -265,7 +266,7 @@ QString FrmSMS::CustomerListSql(int opt, bool narrowed)
     if (opt == 2)
         sql += QStringLiteral(", (SELECT max(substr(DealDate, 1, 10)) FROM Trade WHERE Trade.CuCode = Customer.Code) AS LastDate");
     sql += QStringLiteral(" FROM Customer WHERE Section = ?");
-    if (opt == 0 && narrowed) sql += QStringLiteral(" AND C_Name LIKE ?");
+    if (opt == 0 && narrowed) sql += QStringLiteral(" AND seen_name(C_Name) LIKE ?");
     if (opt == 1 && narrowed) sql += QStringLiteral(" AND TotNoPay >= ?");
     return sql + QStringLiteral(" ORDER BY C_Name");
 }
@@ -279,9 +280,11 @@ void FrmSMS::SearchCustomers()
     const int opt = option();
     QVariantList params { int(CuGeneral) };
     bool narrowed = false;
-    if (opt == 0 && !txtName->text().isEmpty()) {
+    // A name is looked up as the name it is, also one stored with a blank at an end by an earlier build.
+    const QString name = text::asName(txtName->text());
+    if (opt == 0 && !name.isEmpty()) {
         narrowed = true;
-        params << QStringLiteral("*") + txtName->text() + QStringLiteral("*");
+        params << QStringLiteral("*") + name + QStringLiteral("*");
     } else if (opt == 1 && !txtBalance->text().isEmpty()) {
         const std::optional<double> balance = text::readTypedFigure(txtBalance->text());
         if (!balance) {
