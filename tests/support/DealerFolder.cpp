@@ -148,7 +148,8 @@ void make(const QString& app)
         QStringLiteral("no dispenser"));
     sold(EnterSale(QStringLiteral("11-20"), QStringLiteral("100"), QStringLiteral("20000")));
 
-    // The carry-over, from the running program.
+    // The carry-over, from the running program, late in December as a dealer does it.
+    shell::setToday(kCarryOverDay);
     const FileBuildResult carried = CarryOverYear(YearDBPath, YearFilePath(kNextYearStart.year()));
     check(carried.ok, QStringLiteral("carry-over: ") + CarryOverFailureText(carried));
     closeProgram();

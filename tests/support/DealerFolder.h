@@ -2,12 +2,14 @@
 // template, the first start on a day of 2026 (the year file made from the template, the tax-invoice
 // register, the postal upgrade with every year file's PostCode linked to the template), a customer,
 // a supplier, a staff member, a vehicle, an oil and a dispenser registered and a sale entered by the
-// registers' and the ledger's own stores, the carry-over into 2027, then the start on a day of 2027
-// (OIL2026.MDB beside it) and a sale entered there.
+// registers' and the ledger's own stores, the carry-over into 2027 (on a late December day), then the
+// start on a day of 2027 (OIL2026.MDB beside it) and a sale entered there.
 //
-// Made once per test program, in a folder that is then moved (so its files' links reach the template
-// beside them, as in a folder a dealer moved whole), and copied into a test's application folder
-// whenever a test asks: copying costs milliseconds where the making costs a start of the program.
+// Made once per build of the test program (the first test process that asks makes it, in the build
+// tree, aside and then renamed into place, under a lock the other processes wait on), in a folder
+// that is then moved (so its files' links reach the template beside them, as in a folder a dealer
+// moved whole), and copied into a test's application folder whenever a test asks: copying costs
+// milliseconds where the making costs a start of the program.
 //
 // What the folder holds, as the program numbered it:
 //   customer 1 한빛상회 (general, opening balance 50,000), customer 2 동해정유 (supplier),
@@ -28,8 +30,9 @@
 
 namespace dealer_folder {
 
-// The days the program was started on to make the folder.
+// The days the program was started on to make the folder, and the day of its carry-over.
 inline const QDate kFirstStart(2026, 11, 20);
+inline const QDate kCarryOverDay(2026, 12, 28);
 inline const QDate kNextYearStart(2027, 1, 5);
 
 // The year files' names in RDB/.
