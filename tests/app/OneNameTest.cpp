@@ -161,7 +161,7 @@ const QList<Entry>& entries()
                 return quickAdd<frmNewClient>([&](frmNewClient* w) { w->InitForm(t, 0, 0); },
                     [](frmNewClient* w) { w->cmdSave_Click(); });
             } },
-        { "staff quick-add", "Charge", "Name",
+        { "staff and vehicle quick-add", "Charge", "Name",
             [](const QString& t) {
                 return quickAdd<frmNewCharge>(
                     [&](frmNewCharge* w) { w->InitForm(t); }, [](frmNewCharge* w) { w->btnSave_Click(); });
@@ -181,9 +181,9 @@ const QList<Entry>& entries()
 
 std::string entryName(const ::testing::TestParamInfo<int>& info)
 {
-    static const char* const names[]
-        = { "CustomerRegister", "SupplierRegister", "StaffAndVehicleRegister", "OilRegister",
-              "DispenserRegister", "CustomerQuickAdd", "SupplierQuickAdd", "StaffQuickAdd", "OilQuickAdd" };
+    static const char* const names[] = { "CustomerRegister", "SupplierRegister", "StaffAndVehicleRegister",
+        "OilRegister", "DispenserRegister", "CustomerQuickAdd", "SupplierQuickAdd", "StaffAndVehicleQuickAdd",
+        "OilQuickAdd" };
     return names[info.param];
 }
 

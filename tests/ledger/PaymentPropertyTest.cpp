@@ -20,6 +20,15 @@ namespace {
 class PaymentPropertyTest : public LedgerFixture, public ::testing::WithParamInterface<unsigned>
 {
 protected:
+    void SetUp() override
+    {
+        LedgerFixture::SetUp();
+        // The steps are checked against the balance rule, not against what reaches the disk: the
+        // year file's commits do not wait for the disk, which was most of the test's time.
+        if (HasFatalFailure()) return;
+        ASSERT_GE(ActiveDB->execute(QStringLiteral("PRAGMA synchronous = OFF")), 0);
+    }
+
     dao::Database& db() { return *ActiveDB; }
 
     template <typename T> const T& pick(const std::vector<T>& values)

@@ -191,6 +191,9 @@ TEST_F(ReportLookupsTest, SumsBeyondThirtyTwoBitsDoNotWrap)
 // one-pass figures equal the per-counterpart queries for every mode, class and period.
 TEST_F(ReportLookupsTest, OnePassFiguresEqualThePerCounterpartQueries)
 {
+    // The rows are written to be read back, not to outlast the machine: their five hundred commits
+    // do not wait for the disk, which was most of the test's time.
+    ASSERT_GE(ActiveDB->execute(QStringLiteral("PRAGMA synchronous = OFF")), 0);
     QRandomGenerator random(20260309);
     const auto day = [&random]() {
         return QDate(2026, 3, 1).addDays(random.bounded(20)).toString(QStringLiteral("yyyy-MM-dd"));
