@@ -84,8 +84,10 @@ TEST_F(LongReadWaitTest, ASaveBesideAnotherDesksYearReadKeepsTheShopReadingAndIt
         QObject::connect(&act, &QTimer::timeout, &window, [&] {
             if (!box) return;
             paintsWhileWaiting = window.paints - paintsAtBox;
-            // Once the third desk has had its read, the wait ends one way or the other.
-            if (!thirdDesk->outputNow().contains(QLatin1String("\n"))) return;
+            // Once the third desk has had its read and the window has had its turn to draw (on a
+            // loaded machine the first tick may come before the first redraw), the wait ends one
+            // way or the other. A window that never draws keeps the wait until the year read ends.
+            if (paintsWhileWaiting == 0 || !thirdDesk->outputNow().contains(QLatin1String("\n"))) return;
             act.stop();
             if (c.stop)
                 QTest::keyClick(box, Qt::Key_Escape);
