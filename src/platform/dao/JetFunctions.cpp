@@ -302,9 +302,10 @@ bool plainName(const unsigned char* s, int n)
     return true;
 }
 
-// seen_name(text): the stored text as the name it is (text::asName), so that a name stored with a
-// blank at an end or a character that shows nothing, by an earlier build or pasted into another
-// program's copy, is found and compared as the name the operator types. Not text: as it is.
+// seen_name(text): the stored text as the name it is (text::asName), so that a name an earlier build
+// stored with a blank at an end or a character that shows nothing is found and compared as the name
+// the operator types. No index serves a name column, so a lookup reads every row either way; most
+// names pass unconverted. Not text: as it is.
 void seenName(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
