@@ -103,11 +103,14 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, 
 
 namespace {
 
-// The records of one register of a year file by code, with the name each is known by.
-bool namesByCode(dao::Database& db, const QString& table, const QString& nameColumn, QHash<qint64, QString>& names)
+// The records of one register of a year file by code, with the name each is known by: every one, or
+// those above a code.
+bool namesByCode(dao::Database& db, const QString& table, const QString& nameColumn, QHash<qint64, QString>& names,
+    std::optional<qint64> above = std::nullopt)
 {
     if (!db.findTable(table)) return true;
-    return db.forEachRow(QStringLiteral("SELECT Code, \"%2\" FROM \"%1\" WHERE Code IS NOT NULL").arg(table, nameColumn), {},
+    return db.forEachRow(QStringLiteral("SELECT Code, \"%2\" FROM \"%1\" WHERE Code IS NOT NULL AND Code > ?").arg(table, nameColumn),
+        { above ? QVariant(*above) : QVariant(std::numeric_limits<qint64>::min()) },
         [&names](const dao::RowView& row) { names.insert(row.integer(0), row.isNull(1) ? QString() : row.text(1)); });
 }
 
@@ -193,15 +196,21 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
             { "Oiler", "Name", std::nullopt, QStringLiteral("주유기"), QStringLiteral("대"), {} },
         };
         for (const Register& r : registers) {
+            // Only codes above the mark can be the new year's own: a register of a big dealer is not read whole.
+            std::optional<qint64> above;
+            if (r.kind && carried)
+                above = *r.kind == CodeKind::Customer ? carried->codes.customer
+                    : *r.kind == CodeKind::Charge     ? carried->codes.charge
+                                                      : carried->codes.oil;
             QHash<qint64, QString> newer, there;
-            if (!namesByCode(db, QLatin1String(r.table), QLatin1String(r.nameColumn), newer)) return std::nullopt;
-            if (!namesByCode(*older, QLatin1String(r.table), QLatin1String(r.nameColumn), there)) {
+            if (!namesByCode(db, QLatin1String(r.table), QLatin1String(r.nameColumn), newer, above)) return std::nullopt;
+            if (newer.isEmpty()) continue;
+            if (!namesByCode(*older, QLatin1String(r.table), QLatin1String(r.nameColumn), there, above)) {
                 if (error) *error = older->lastError();
                 return std::nullopt;
             }
             QList<qint64> own;
             for (auto it = newer.cbegin(); it != newer.cend(); ++it) {
-                if (r.kind && carried && carried->covers(*r.kind, it.key())) continue;
                 const auto old = there.constFind(it.key());
                 if (old == there.cend() || RecordNameKey(*old) != RecordNameKey(it.value())) own << it.key();
             }
@@ -452,8 +461,16 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     // The clashes as the file holds them, each settled by the answer kept there, else by the one the
     // operator gave. Read again once the file is held: another desk may have answered meanwhile, and
     // what it kept was carried by its answer, so that one stands.
-    const auto settle = [&]() {
-        const std::optional<QList<YearClash>> clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
+    std::optional<QList<YearClash>> clashes;
+    const auto settle = [&](const std::optional<CarriedMark>& asked) {
+        const auto sameMark = [](const std::optional<CarriedMark>& a, const std::optional<CarriedMark>& b) {
+            return a.has_value() == b.has_value()
+                && (!a
+                    || (a->codes.customer == b->codes.customer && a->codes.charge == b->codes.charge
+                        && a->codes.oil == b->codes.oil && a->answers == b->answers && a->stockPassed == b->stockPassed));
+        };
+        // Nothing kept meanwhile: the clashes read for the questions stand.
+        if (!sameMark(asked, carried)) clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
         if (!clashes) return false;
         answers.clear();
         apart.clear();
@@ -474,7 +491,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         return true;
     };
     {
-        const std::optional<QList<YearClash>> clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
+        clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
         if (!clashes) {
             const dao::Error why = to->lastError();
             to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
@@ -504,8 +521,9 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         dao::Transaction tx(*to);
         ok = tx.isActive();
         if (ok) {
+            const std::optional<CarriedMark> asked = carried;
             carried = CarriedFrom(*to, sourceName);
-            ok = settle() && kindsApart(*to);
+            ok = settle(asked) && kindsApart(*to);
         }
         qint64 after = std::numeric_limits<qint64>::min();
         int done = 0;
