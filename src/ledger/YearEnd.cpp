@@ -186,10 +186,13 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
             QString detailSql;
         };
         const Register registers[] = {
+            // A supplier's opening balance is what is owed to it, as its register calls it.
             { "Customer", "C_Name", CodeKind::Customer, QStringLiteral("거래처"), QStringLiteral("곳"),
-                QStringLiteral("SELECT ifnull(BaseNoPay, 0) FROM Customer WHERE Code = ?") },
+                QStringLiteral("SELECT iif(Section = %1, '초기미불', '초기미수'), ifnull(BaseNoPay, 0) FROM Customer "
+                               "WHERE Code = ?")
+                    .arg(int(CuSupplier)) },
             { "Oil", "Name", CodeKind::Oil, QStringLiteral("석유"), QStringLiteral("종"),
-                QStringLiteral("SELECT ifnull(Quantity, 0) FROM Trade WHERE rowid = "
+                QStringLiteral("SELECT '기초재고', ifnull(Quantity, 0) FROM Trade WHERE rowid = "
                                "(SELECT min(rowid) FROM Trade WHERE Section = %1 AND OCode = ?)")
                     .arg(int(SectionInitStock)) },
             { "Charge", "Name", CodeKind::Charge, QStringLiteral("담당/차량"), QStringLiteral("명"), {} },
@@ -221,11 +224,11 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
                 const QString name = newer.value(code);
                 QString record = name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
                 if (!r.detailSql.isEmpty()) {
-                    const QVariant figure = db.scalar(r.detailSql, { code });
-                    if (db.lastError().isSet()) return std::nullopt;
-                    if (figure.isValid() && figure.toDouble() != 0)
-                        record += QStringLiteral(", ") + (r.kind == CodeKind::Customer ? QStringLiteral("초기미수 ") + text::formatGrouped(figure.toLongLong())
-                                                                                      : QStringLiteral("기초재고 ") + text::formatQuantity(figure.toDouble()));
+                    const auto detail = db.openSnapshot(r.detailSql, { code });
+                    if (!detail) return std::nullopt;
+                    if (detail->recordCount() > 0 && detail->value(1).toDouble() != 0)
+                        record += QStringLiteral(", ") + detail->value(0).toString() + QLatin1Char(' ')
+                            + text::formatQuantity(detail->value(1).toDouble());
                 }
                 records << record;
             }

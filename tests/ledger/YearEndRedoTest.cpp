@@ -124,6 +124,16 @@ TEST_F(YearEndRedoTest, ARedoOverANewYearHoldingOnlyItsOwnWorkNamesItAndKeepsIt)
             },
             QStringLiteral("거래처 1곳(새봄상회, 초기미수 30,000)"),
             QStringLiteral("SELECT C_Name, BaseNoPay FROM Customer WHERE C_Name = '새봄상회'") },
+        { "a supplier owed 12,000", false,
+            [](const DbPtr& next) {
+                CustomerInput in;
+                in.section = CuSupplier;
+                in.cName = QStringLiteral("서해유통");
+                in.baseNoPay = QStringLiteral("12000");
+                return CustomerStore(next).Save(in).ok;
+            },
+            QStringLiteral("거래처 1곳(서해유통, 초기미불 12,000)"),
+            QStringLiteral("SELECT C_Name, BaseNoPay FROM Customer WHERE C_Name = '서해유통'") },
         { "an oil with 1,000 L", false,
             [](const DbPtr& next) {
                 OilInput in;
