@@ -183,16 +183,15 @@ EnteredLines linesOfNextYear(int nextYear)
 void YearCarryOverCommand(QWidget*)
 {
     const int year = CurYear.toInt();
-    // A next year already begun is never started over: its lines are said, and the re-carry, which
-    // keeps them, is offered in place of the carry-over.
+    // A next year already begun is never started over: what it holds of its own is said, and the
+    // re-carry, which keeps it, is offered in place of the carry-over.
     if (const EnteredLines lines = linesOfNextYear(year + 1); lines.any()) {
-        const bool linesOnly = lines.reservations == 0 && lines.registered.isEmpty() && lines.invoices == 0;
         if (ui::showMessage(CarryOverLinesText(year + 1, lines) + QStringLiteral("\r\n\r\n")
                     + QStringLiteral("대신 %1년도의 최종 잔액과 재고를 %2년도의 기초로 다시 이월하시겠습니까?\r\n"
                                      "(입력한 %3는 그대로 남습니다.)")
                           .arg(year)
                           .arg(year + 1)
-                          .arg(linesOnly ? QStringLiteral("거래") : QStringLiteral("자료")),
+                          .arg(lines.onlyLines() ? QStringLiteral("거래") : QStringLiteral("자료")),
                 QStringLiteral("이월 작업"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
             == ui::Answer::Yes)
             recarryInto(year + 1);

@@ -244,7 +244,7 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
 QString CarryOverLinesText(int nextYear, const EnteredLines& lines)
 {
     const QString from = lines.firstDay.isEmpty() ? QString() : lines.firstDay + QStringLiteral("부터 ");
-    if (lines.reservations == 0 && lines.registered.isEmpty() && lines.invoices == 0)
+    if (lines.onlyLines())
         return QStringLiteral("%1년도 파일에는 이미 %2입력한 거래 %3건이 있습니다. 년도이월작업을 다시 하면 이 거래가 "
                               "지워지므로 하지 않습니다.")
             .arg(nextYear)

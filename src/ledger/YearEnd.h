@@ -26,7 +26,8 @@ struct EnteredLines
     QStringList registered;
     int invoices = 0;
 
-    bool any() const { return count > 0 || reservations > 0 || !registered.isEmpty() || invoices > 0; }
+    bool onlyLines() const { return reservations == 0 && registered.isEmpty() && invoices == 0; }
+    bool any() const { return count > 0 || !onlyLines(); }
 };
 
 // What of `db` (the year file of `year`) no carry-over put there: every row naming a counterpart
@@ -75,7 +76,10 @@ struct RecarryResult
 // stock becomes the source's final stock in the same change, and the oil's stock moves by as much.
 // Only rows that are one record in both files are joined; a customer or oil whose names differ and
 // whose answer is not kept yet is put to `askSame` (true: one record), once, and the answer kept in
-// the target file. The others are listed in clashes and left as they were. `started` is told the
+// the target file; the others are listed in clashes and left as they were. The answers are asked
+// before anything is held and settled against the file once it is: an answer another desk kept
+// meanwhile stands (answeredElsewhere). One carry-over or re-carry at a time on the data folder: another one
+// running, or a backup or restore, stops this one (Busy) before it writes. `started` is told the
 // number of source rows before the first is written (never when there are none), `advanced` how many
 // are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
