@@ -99,10 +99,6 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, 
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The records of one register of a year file by code, with the name each is known by: every one, or
 // those above a code.
 bool namesByCode(dao::Database& db, const QString& table, const QString& nameColumn, QHash<qint64, QString>& names,
@@ -114,13 +110,15 @@ bool namesByCode(dao::Database& db, const QString& table, const QString& nameCol
         [&names](const dao::RowView& row) { names.insert(row.integer(0), row.isNull(1) ? QString() : row.text(1)); });
 }
 
+// How many records of one kind the redo's count names; the rest it counts.
+constexpr int kRecordsNamed = 5;
+
 // One piece of what a next year holds of a register: "거래처 1곳(새봄상회, 초기미수 30,000)".
-QString registeredPiece(const QString& kind, const QString& unit, const QStringList& records)
+QString registeredPiece(const QString& kind, const QString& unit, qsizetype count, const QStringList& named)
 {
-    constexpr int kNamed = 5;
-    QString named = records.mid(0, kNamed).join(QStringLiteral("; "));
-    if (records.size() > kNamed) named += QStringLiteral(" 외 %1%2").arg(records.size() - kNamed).arg(unit);
-    return QStringLiteral("%1 %2%3(%4)").arg(kind).arg(records.size()).arg(unit, named);
+    QString text = named.join(QStringLiteral("; "));
+    if (count > named.size()) text += QStringLiteral(" 외 %1%2").arg(count - named.size()).arg(unit);
+    return QStringLiteral("%1 %2%3(%4)").arg(kind).arg(count).arg(unit, text);
 }
 
 // The tax invoices of the register beside the year file issued for lines the file still holds (an
@@ -220,7 +218,7 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
             if (own.isEmpty()) continue;
             std::sort(own.begin(), own.end());
             QStringList records;
-            for (const qint64 code : own) {
+            for (const qint64 code : own.mid(0, kRecordsNamed)) {
                 const QString name = newer.value(code);
                 QString record = name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
                 if (!r.detailSql.isEmpty()) {
@@ -232,7 +230,7 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
                 }
                 records << record;
             }
-            lines.registered << registeredPiece(r.word, r.unit, records);
+            lines.registered << registeredPiece(r.word, r.unit, own.size(), records);
         }
         const std::optional<int> invoices = invoicesFor(db, error);
         if (!invoices) return std::nullopt;
