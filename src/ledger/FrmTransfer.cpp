@@ -156,21 +156,26 @@ void recarryInto(int year)
     case RecarryResult::Failed:
         ui::showMessage(RecarryFailureText(result.error), AppTitle);
         return;
+    case RecarryResult::Busy:
+        ui::showMessage(result.error.description, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
     case RecarryResult::Done:
+        if (!result.answeredElsewhere.isEmpty())
+            ui::showMessage(RecarryAnsweredElsewhereText(result.answeredElsewhere), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
         if (!result.clashes.isEmpty()) ui::showMessage(RecarryClashText(result.clashes), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
         ui::showMessage(RecarryDoneText(year), AppTitle);
         return;
     }
 }
 
-// The lines already entered into the next year's file; none when there is no such file or it
+// The work already entered into the next year's file; none when there is no such file or it
 // cannot be read here (the carry-over itself then says why, holding the file).
 EnteredLines linesOfNextYear(int nextYear)
 {
     QString refusal;
     const DbPtr next = OpenNeighbourYear(YearFilePath(nextYear), &refusal);
     if (!next) return {};
-    return LinesEnteredIn(*next, nextYear).value_or(EnteredLines {});
+    return LinesEnteredIn(*next, nextYear, YearDBPath).value_or(EnteredLines {});
 }
 
 } // namespace
@@ -178,14 +183,15 @@ EnteredLines linesOfNextYear(int nextYear)
 void YearCarryOverCommand(QWidget*)
 {
     const int year = CurYear.toInt();
-    // A next year already begun is never started over: its lines are said, and the re-carry, which
-    // keeps them, is offered in place of the carry-over.
-    if (const EnteredLines lines = linesOfNextYear(year + 1); lines.count > 0) {
+    // A next year already begun is never started over: what it holds of its own is said, and the
+    // re-carry, which keeps it, is offered in place of the carry-over.
+    if (const EnteredLines lines = linesOfNextYear(year + 1); lines.any()) {
         if (ui::showMessage(CarryOverLinesText(year + 1, lines) + QStringLiteral("\r\n\r\n")
                     + QStringLiteral("대신 %1년도의 최종 잔액과 재고를 %2년도의 기초로 다시 이월하시겠습니까?\r\n"
-                                     "(입력한 거래는 그대로 남습니다.)")
+                                     "(입력한 %3는 그대로 남습니다.)")
                           .arg(year)
-                          .arg(year + 1),
+                          .arg(year + 1)
+                          .arg(lines.onlyLines() ? QStringLiteral("거래") : QStringLiteral("자료")),
                 QStringLiteral("이월 작업"), ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes)
             == ui::Answer::Yes)
             recarryInto(year + 1);

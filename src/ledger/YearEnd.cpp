@@ -7,10 +7,12 @@
 #include "core/WrittenRows.h"
 #include "core/YearFiles.h"
 #include "core/YearPair.h"
+#include "platform/text/Format.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -97,32 +99,164 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, 
     return true;
 }
 
+// The records of one register of a year file by code, with the name each is known by: every one, or
+// those above a code.
+bool namesByCode(dao::Database& db, const QString& table, const QString& nameColumn, QHash<qint64, QString>& names,
+    std::optional<qint64> above = std::nullopt)
+{
+    if (!db.findTable(table)) return true;
+    return db.forEachRow(QStringLiteral("SELECT Code, \"%2\" FROM \"%1\" WHERE Code IS NOT NULL AND Code > ?").arg(table, nameColumn),
+        { above ? QVariant(*above) : QVariant(std::numeric_limits<qint64>::min()) },
+        [&names](const dao::RowView& row) { names.insert(row.integer(0), row.isNull(1) ? QString() : row.text(1)); });
+}
+
+// How many records of one kind the redo's count names; the rest it counts.
+constexpr int kRecordsNamed = 5;
+
+// One piece of what a next year holds of a register: "거래처 1곳(새봄상회, 초기미수 30,000)".
+QString registeredPiece(const QString& kind, const QString& unit, qsizetype count, const QStringList& named)
+{
+    QString text = named.join(QStringLiteral("; "));
+    if (count > named.size()) text += QStringLiteral(" 외 %1%2").arg(count - named.size()).arg(unit);
+    return QStringLiteral("%1 %2%3(%4)").arg(kind).arg(count).arg(unit, text);
+}
+
+// The tax invoices of the register beside the year file issued for lines the file still holds (an
+// invoice whose lines are gone loses nothing more by a new carry-over).
+std::optional<int> invoicesFor(dao::Database& db, dao::Error* error)
+{
+    const QFileInfo file(db.path());
+    const QString taxPath = dao::resolvePathNoCase(JoinPath(file.absolutePath(), QStringLiteral("dbTax.mdb")));
+    if (!QFileInfo(taxPath).isFile()) return 0;
+    const DbPtr tax = dao::Database::open(taxPath, false, error, true);
+    if (!tax) return std::nullopt;
+    if (!tax->findTable(QStringLiteral("TaxLink"))) return 0;
+    QList<std::pair<QString, qint64>> links;
+    if (!tax->forEachRow(QStringLiteral("SELECT SeqNum, Code FROM TaxLink WHERE LedgerFile = ? COLLATE NOCASE"),
+            { file.fileName() }, [&links](const dao::RowView& row) { links.append({ row.text(0), row.integer(1) }); })) {
+        if (error) *error = tax->lastError();
+        return std::nullopt;
+    }
+    if (links.isEmpty()) return 0;
+    QSet<qint64> held;
+    if (!db.forEachRow(QStringLiteral("SELECT Code FROM Trade WHERE CuCode IS NOT NULL AND CuCode <> -1"), {},
+            [&held](const dao::RowView& row) { held.insert(row.integer(0)); }))
+        return std::nullopt;
+    QSet<QString> invoices;
+    for (const auto& [serial, code] : links)
+        if (held.contains(code)) invoices.insert(serial);
+    return int(invoices.size());
+}
+
 } // namespace
 
-std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year)
+std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QString& olderFile, dao::Error* error)
 {
-    // A payment is dated by the day it was decided. A customer registered there is no line: its
-    // opening-balance row is the register's, and the carry-over may still be done again over it, as its
-    // question says.
+    // A payment is dated by the day it was decided. A reservation is told apart: it is no deal yet.
+    // Opening-balance and opening-stock rows belong to the records registered there.
     const auto rs = db.openSnapshot(
-        QStringLiteral("SELECT count(*), min(ifnull(DealDate, DeciDate)) FROM Trade WHERE Section <> ? AND "
+        QStringLiteral("SELECT total(ifnull(Reserve, 0) = 0), min(iif(ifnull(Reserve, 0) = 0, ifnull(DealDate, DeciDate), NULL)), "
+                       "total(ifnull(Reserve, 0) <> 0) "
+                       "FROM Trade WHERE Section <> ? AND "
                        "((CuCode IS NOT NULL AND CuCode <> -1) OR (CuCode IS NULL AND ifnull(DealDate, DeciDate) >= ?))"),
         { int(SectionInitKum), QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')) });
     if (!rs) return std::nullopt;
     EnteredLines lines;
     lines.count = rs->value(0).toInt();
     lines.firstDay = rs->value(1).toString();
+    lines.reservations = rs->value(2).toInt();
+
+    // A record is the new year's own when the year it was carried from does not hold it: its code is
+    // not there, or names another record there. Codes the carry-over's mark covers came from there,
+    // whatever the older year did with them since (a deletion there is what a redo is for).
+    if (!olderFile.isEmpty()) {
+        const DbPtr older = dao::Database::open(olderFile, false, error, true);
+        if (!older) return std::nullopt;
+        const std::optional<CarriedMark> carried = CarriedFrom(db, QFileInfo(olderFile).fileName());
+        struct Register
+        {
+            const char* table;
+            const char* nameColumn;
+            std::optional<CodeKind> kind; // a kind the mark covers
+            QString word;
+            QString unit;
+            // What is said of each record besides its name, read from the new year's file.
+            QString detailSql;
+        };
+        const Register registers[] = {
+            // A supplier's opening balance is what is owed to it, as its register calls it.
+            { "Customer", "C_Name", CodeKind::Customer, QStringLiteral("거래처"), QStringLiteral("곳"),
+                QStringLiteral("SELECT iif(Section = %1, '초기미불', '초기미수'), ifnull(BaseNoPay, 0) FROM Customer "
+                               "WHERE Code = ?")
+                    .arg(int(CuSupplier)) },
+            { "Oil", "Name", CodeKind::Oil, QStringLiteral("석유"), QStringLiteral("종"),
+                QStringLiteral("SELECT '기초재고', ifnull(Quantity, 0) FROM Trade WHERE rowid = "
+                               "(SELECT min(rowid) FROM Trade WHERE Section = %1 AND OCode = ?)")
+                    .arg(int(SectionInitStock)) },
+            { "Charge", "Name", CodeKind::Charge, QStringLiteral("담당/차량"), QStringLiteral("명"), {} },
+            { "Oiler", "Name", std::nullopt, QStringLiteral("주유기"), QStringLiteral("대"), {} },
+        };
+        for (const Register& r : registers) {
+            // Only codes above the mark can be the new year's own: a register of a big dealer is not read whole.
+            std::optional<qint64> above;
+            if (r.kind && carried)
+                above = *r.kind == CodeKind::Customer ? carried->codes.customer
+                    : *r.kind == CodeKind::Charge     ? carried->codes.charge
+                                                      : carried->codes.oil;
+            QHash<qint64, QString> newer, there;
+            if (!namesByCode(db, QLatin1String(r.table), QLatin1String(r.nameColumn), newer, above)) return std::nullopt;
+            if (newer.isEmpty()) continue;
+            if (!namesByCode(*older, QLatin1String(r.table), QLatin1String(r.nameColumn), there, above)) {
+                if (error) *error = older->lastError();
+                return std::nullopt;
+            }
+            QList<qint64> own;
+            for (auto it = newer.cbegin(); it != newer.cend(); ++it) {
+                const auto old = there.constFind(it.key());
+                if (old == there.cend() || RecordNameKey(*old) != RecordNameKey(it.value())) own << it.key();
+            }
+            if (own.isEmpty()) continue;
+            std::sort(own.begin(), own.end());
+            QStringList records;
+            for (const qint64 code : own.mid(0, kRecordsNamed)) {
+                const QString name = newer.value(code);
+                QString record = name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
+                if (!r.detailSql.isEmpty()) {
+                    const auto detail = db.openSnapshot(r.detailSql, { code });
+                    if (!detail) return std::nullopt;
+                    if (detail->recordCount() > 0 && detail->value(1).toDouble() != 0)
+                        record += QStringLiteral(", ") + detail->value(0).toString() + QLatin1Char(' ')
+                            + text::formatQuantity(detail->value(1).toDouble());
+                }
+                records << record;
+            }
+            lines.registered << registeredPiece(r.word, r.unit, own.size(), records);
+        }
+        const std::optional<int> invoices = invoicesFor(db, error);
+        if (!invoices) return std::nullopt;
+        lines.invoices = *invoices;
+    }
     return lines;
 }
 
 QString CarryOverLinesText(int nextYear, const EnteredLines& lines)
 {
     const QString from = lines.firstDay.isEmpty() ? QString() : lines.firstDay + QStringLiteral("부터 ");
-    return QStringLiteral("%1년도 파일에는 이미 %2입력한 거래 %3건이 있습니다. 년도이월작업을 다시 하면 이 거래가 "
+    if (lines.onlyLines())
+        return QStringLiteral("%1년도 파일에는 이미 %2입력한 거래 %3건이 있습니다. 년도이월작업을 다시 하면 이 거래가 "
+                              "지워지므로 하지 않습니다.")
+            .arg(nextYear)
+            .arg(from)
+            .arg(lines.count);
+    QStringList pieces;
+    if (lines.count > 0) pieces << QStringLiteral("%1입력한 거래 %2건").arg(from).arg(lines.count);
+    if (lines.reservations > 0) pieces << QStringLiteral("배달 예약 %1건").arg(lines.reservations);
+    pieces += lines.registered;
+    if (lines.invoices > 0) pieces << QStringLiteral("발행한 세금계산서 %1장").arg(lines.invoices);
+    return QStringLiteral("%1년도 파일에는 이미 그 해에 입력한 자료가 있습니다.\r\n%2\r\n년도이월작업을 다시 하면 이 자료가 "
                           "지워지므로 하지 않습니다.")
         .arg(nextYear)
-        .arg(from)
-        .arg(lines.count);
+        .arg(pieces.join(QStringLiteral("\r\n")));
 }
 
 QString CarryOverQuestion(int year)
@@ -172,10 +306,14 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
     // again while the build holds it, so nothing entered before the hold is built over.
     const auto enteredLines = std::make_shared<QString>();
     const int nextYear = YearOfFileName(QFileInfo(target).fileName()).value_or(0);
-    options.readReplaced = [handedOut, enteredLines, nextYear](dao::Database& replaced) {
-        const std::optional<EnteredLines> lines = LinesEnteredIn(replaced, nextYear);
-        if (!lines) return false;
-        if (lines->count > 0) {
+    options.readReplaced = [handedOut, enteredLines, nextYear, source](dao::Database& replaced) {
+        dao::Error error;
+        const std::optional<EnteredLines> lines = LinesEnteredIn(replaced, nextYear, source, &error);
+        if (!lines) {
+            if (error.isSet()) *enteredLines = error.description;
+            return false;
+        }
+        if (lines->any()) {
             *enteredLines = CarryOverLinesText(nextYear, *lines);
             return false;
         }
@@ -294,11 +432,21 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             return failed(named ? dao::Error { dao::ErrNumericOverflow, notCarriedText(*named), {} } : error);
         }
     }
+    // One carry-over or re-carry at a time on the folder: one already running is said before anything
+    // is asked.
+    const QString folder = QFileInfo(target).absolutePath();
+    const auto busy = [&](const DataFolderWorkLock& run) {
+        to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
+        result.outcome = RecarryResult::Busy;
+        result.error = { dao::ErrGeneral, run.busy() ? CarryOverBusyText() : run.refusal(), {} };
+        return result;
+    };
+    if (const DataFolderWorkLock probe(folder, FolderWork::CarryOver); !probe.held()) return busy(probe);
     // Which rows of the two files are one record: the carry-over's mark, the names, else the operator,
     // asked once for each code of a kind this carries (the staff are only named) and kept by his answer.
     // Asked before anything is held: a question waits as long as the operator does.
     const QString sourceName = QFileInfo(source).fileName();
-    const std::optional<CarriedMark> carried = CarriedFrom(*to, sourceName);
+    std::optional<CarriedMark> carried = CarriedFrom(*to, sourceName);
     struct Answer
     {
         CodeKind kind;
@@ -307,26 +455,57 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     };
     QList<Answer> answers;
     QList<YearClash> apart;
+    const int olderYear = YearOfFileName(sourceName).value_or(0);
+    const int newerYear = YearOfFileName(QFileInfo(target).fileName()).value_or(0);
+    // What the operator was asked, and his answers.
+    QList<std::pair<YearClash, bool>> given;
+    // The clashes as the file holds them, each settled by the answer kept there, else by the one the
+    // operator gave. Read again once the file is held: another desk may have answered meanwhile, and
+    // what it kept was carried by its answer, so that one stands.
+    std::optional<QList<YearClash>> clashes;
+    const auto settle = [&](const std::optional<CarriedMark>& asked) {
+        const auto sameMark = [](const std::optional<CarriedMark>& a, const std::optional<CarriedMark>& b) {
+            return a.has_value() == b.has_value()
+                && (!a
+                    || (a->codes.customer == b->codes.customer && a->codes.charge == b->codes.charge
+                        && a->codes.oil == b->codes.oil && a->answers == b->answers && a->stockPassed == b->stockPassed));
+        };
+        // Nothing kept meanwhile: the clashes read for the questions stand.
+        if (!sameMark(asked, carried)) clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
+        if (!clashes) return false;
+        answers.clear();
+        apart.clear();
+        result.clashes.clear();
+        result.answeredElsewhere.clear();
+        for (const auto& [clash, same] : given) {
+            const std::optional<bool> kept = carried ? carried->answer(clash.kind, clash.code) : std::nullopt;
+            if (kept && *kept != same) result.answeredElsewhere << YearClashLine(clash, olderYear, newerYear);
+            if (!kept) answers.append({ clash.kind, clash.code, same });
+        }
+        for (const YearClash& clash : *clashes) {
+            const auto said = std::find_if(answers.cbegin(), answers.cend(),
+                [&](const Answer& a) { return a.kind == clash.kind && a.code == clash.code; });
+            if (said != answers.cend() && said->same) continue;
+            apart << clash;
+            result.clashes << YearClashLine(clash, olderYear, newerYear);
+        }
+        return true;
+    };
     {
-        const std::optional<QList<YearClash>> clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
+        clashes = YearClashes(*to, QStringLiteral("recarry_source"), carried);
         if (!clashes) {
             const dao::Error why = to->lastError();
             to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
             return failed(why);
         }
-        const int olderYear = YearOfFileName(sourceName).value_or(0);
-        const int newerYear = YearOfFileName(QFileInfo(target).fileName()).value_or(0);
         for (const YearClash& clash : *clashes) {
             const bool carriedKind = clash.kind == CodeKind::Customer || clash.kind == CodeKind::Oil;
-            if (carriedKind && askSame && !(carried && carried->answer(clash.kind, clash.code))) {
-                const bool same = askSame(SameRecordQuestion(clash, olderYear, newerYear));
-                answers.append({ clash.kind, clash.code, same });
-                if (same) continue;
-            }
-            apart << clash;
-            result.clashes << YearClashLine(clash, olderYear, newerYear);
+            if (carriedKind && askSame && !(carried && carried->answer(clash.kind, clash.code)))
+                given.append({ clash, askSame(SameRecordQuestion(clash, olderYear, newerYear)) });
         }
     }
+    const DataFolderWorkLock run(folder, FolderWork::CarryOver);
+    if (!run.held()) return busy(run);
     const auto kindsApart = [&](dao::Database& db) {
         if (!ran(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecarryApart (Kind INTEGER, Code INTEGER)"))
             || !ran(db, QStringLiteral("DELETE FROM temp.RecarryApart")))
@@ -336,17 +515,17 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
                 return false;
         return true;
     };
-    if (!kindsApart(*to)) {
-        const dao::Error why = to->lastError();
-        to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
-        return failed(why);
-    }
     if (result.rows > 0 && started) started(result.rows);
     dao::Error failure;
     bool ok = false;
     {
         dao::Transaction tx(*to);
         ok = tx.isActive();
+        if (ok) {
+            const std::optional<CarriedMark> asked = carried;
+            carried = CarriedFrom(*to, sourceName);
+            ok = settle(asked) && kindsApart(*to);
+        }
         qint64 after = std::numeric_limits<qint64>::min();
         int done = 0;
         while (ok) {
@@ -410,6 +589,13 @@ QString RecarryClashText(const QStringList& clashes)
 {
     return QStringLiteral("아래 자료는 두 해의 파일에서 코드가 같지만 서로 다른 자료입니다. 이월하지 않고 그대로 두었습니다.\r\n")
         + clashes.join(QStringLiteral("\r\n"));
+}
+
+QString RecarryAnsweredElsewhereText(const QStringList& rows)
+{
+    return QStringLiteral("아래 자료는 그 사이 다른 곳에서 먼저 다르게 답하고 이월했습니다. 이번 답 대신 그 답대로 "
+                          "하였습니다.\r\n")
+        + rows.join(QStringLiteral("\r\n"));
 }
 
 QString RecarryFailureText(const dao::Error& error)

@@ -14,20 +14,31 @@
 // The question before the carry-over of `year` into the year after it.
 QString CarryOverQuestion(int year);
 
-// The lines entered into a next year's file since it was made: how many, and the first day among them.
+// The work entered into a next year's file since the carry-over made it: its lines (how many, the
+// first day among them), its delivery reservations, the records registered there, the tax invoices
+// issued for its lines.
 struct EnteredLines
 {
     int count = 0;
     QString firstDay; // "YYYY-MM-DD"; "" when none of them carries a date
+    int reservations = 0;
+    // One piece for each kind of record registered there, naming them: "거래처 1곳(새봄상회, 초기미수 30,000)".
+    QStringList registered;
+    int invoices = 0;
+
+    bool onlyLines() const { return reservations == 0 && registered.isEmpty() && invoices == 0; }
+    bool any() const { return count > 0 || !onlyLines(); }
 };
 
-// The lines of `db` (the year file of `year`) that no carry-over put there: every row naming a
-// counterpart (the carry-over leaves none), and rows without one dated in that year or later.
-// nullopt when the file could not be read (its error set).
-std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year);
+// What of `db` (the year file of `year`) no carry-over put there: every row naming a counterpart
+// (the carry-over leaves none), rows without one dated in that year or later, the counterparts, oils,
+// staff and vehicles, and dispensers the file from which it was carried over (`olderFile`) does not
+// hold under their codes, and the invoices of the tax-invoice register in its folder issued for its
+// lines. nullopt when a file could not be read (db's error set, or `error`).
+std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QString& olderFile, dao::Error* error = nullptr);
 
-// What the carry-over says of a next year's file that already holds entered lines: how many and from
-// which day. Such a file is never built over: the re-carry keeps them.
+// What the carry-over says of a next year's file that already holds entered work: what and how much.
+// Such a file is never built over: the re-carry keeps it.
 QString CarryOverLinesText(int nextYear, const EnteredLines& lines);
 
 // The next year's file made from the start-up year's file: the ledger emptied but for the oils'
@@ -48,12 +59,15 @@ QString CarryOverFailureText(const FileBuildResult& result);
 
 struct RecarryResult
 {
-    enum Outcome { Done, NoSource, NoTarget, Failed };
+    enum Outcome { Done, NoSource, NoTarget, Failed, Busy };
     Outcome outcome = Failed;
     int rows = 0;      // counterparts of the source
     // Rows of the two files sharing a code that are not one record, one line each: left as they were.
     QStringList clashes;
-    dao::Error error;  // Failed: the first failure; nothing was written then
+    dao::Error error;  // Failed: the first failure; nothing was written then. Busy: what holds the folder
+    // Rows the operator answered for that another desk had answered otherwise meanwhile: carried or
+    // left as that answer says, one line each.
+    QStringList answeredElsewhere;
 };
 
 // Every counterpart's final balance (TotNoPay) of the source file becomes its opening balance
@@ -62,7 +76,10 @@ struct RecarryResult
 // stock becomes the source's final stock in the same change, and the oil's stock moves by as much.
 // Only rows that are one record in both files are joined; a customer or oil whose names differ and
 // whose answer is not kept yet is put to `askSame` (true: one record), once, and the answer kept in
-// the target file. The others are listed in clashes and left as they were. `started` is told the
+// the target file; the others are listed in clashes and left as they were. The answers are asked
+// before anything is held and settled against the file once it is: an answer another desk kept
+// meanwhile stands (answeredElsewhere). One carry-over or re-carry at a time on the data folder: another one
+// running, or a backup or restore, stops this one (Busy) before it writes. `started` is told the
 // number of source rows before the first is written (never when there are none), `advanced` how many
 // are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
@@ -74,6 +91,10 @@ QString RecarryDoneText(int year);
 
 // The message naming the rows a re-carry left because their code names another record in the other file.
 QString RecarryClashText(const QStringList& clashes);
+
+// The message naming the rows whose answer another desk had kept otherwise before this re-carry held
+// the file: they were carried, or left, as that answer says.
+QString RecarryAnsweredElsewhereText(const QStringList& rows);
 
 // The message of a failed re-carry.
 QString RecarryFailureText(const dao::Error& error);

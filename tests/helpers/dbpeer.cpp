@@ -34,6 +34,13 @@
 //                          committed until a line arrives: "done <kept file>" or "failed <message>"
 //   commit <file> <ms> <sql>...  runs the statements as one transaction, waiting at most ms for the
 //                          file, and prints "committed" or "refused"
+//   owing <file> <name> <amount>  registers a customer of that name and opening balance by the
+//                          register's store and ends: "c<code>" or "refused <message>"
+//   recarry <from> <to> <asked|held> <yes|no>  re-carries <from>'s final balances into <to>,
+//                          answering each question whether two rows are one record as told; stops
+//                          until a line arrives at its first question ("asked") or once it holds the
+//                          folder ("held"), printing "ready" there. Then "done", "busy <text>" or
+//                          "failed <text>", and "clash <line>" for each row it left
 //   taxdb <folder>         after a line on stdin, makes the tax-invoice register in the data folder
 //                          as the start does when it lacks one, then opens it: "made" or
 //                          "failed", after "said <text>" for each message the making gave
@@ -275,6 +282,40 @@ int main(int argc, char** argv)
         say(result.ok ? QStringLiteral("done ") + result.keptAs : QStringLiteral("failed ") + CarryOverFailureText(result));
         return 0;
     }
+    if (mode == QLatin1String("recarry") && args.size() >= 6) {
+        const bool stopAsked = args.at(4) == QLatin1String("asked");
+        const bool same = args.at(5) == QLatin1String("yes");
+        bool stopped = false;
+        const auto stop = [&stopped] {
+            if (stopped) return;
+            stopped = true;
+            ready();
+            waitForLine();
+        };
+        const RecarryResult result = RecarryBalances(
+            file, args.at(3),
+            [&](int) {
+                if (!stopAsked) stop();
+            },
+            {},
+            [&](const QString&) {
+                if (stopAsked) stop();
+                return same;
+            });
+        switch (result.outcome) {
+        case RecarryResult::Done:
+            say(QStringLiteral("done"));
+            break;
+        case RecarryResult::Busy:
+            say(QStringLiteral("busy ") + result.error.description);
+            break;
+        default:
+            say(QStringLiteral("failed ") + result.error.description);
+            break;
+        }
+        for (const QString& clash : result.clashes) say(QStringLiteral("clash ") + clash);
+        return 0;
+    }
     if (mode == QLatin1String("readafter") && args.size() >= 4) {
         ready();
         QThread::msleep(ulong(args.at(3).toInt()));
@@ -435,6 +476,14 @@ int main(int argc, char** argv)
         }
         line.join();
         std::printf("refused %d\n", refused);
+        return 0;
+    }
+    if (mode == QLatin1String("owing") && args.size() >= 5) {
+        CustomerInput in;
+        in.cName = args.at(3);
+        in.baseNoPay = args.at(4);
+        const StoreResult r = CustomerStore(db).Save(in);
+        say(r.ok ? QStringLiteral("c%1").arg(r.code) : QStringLiteral("refused ") + r.error);
         return 0;
     }
     if (mode == QLatin1String("oils") && args.size() >= 5) {

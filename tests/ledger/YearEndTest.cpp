@@ -95,7 +95,7 @@ protected:
     void makeOldNextYear()
     {
         ASSERT_FALSE(app.copyYearFile(QStringLiteral("OIL2027.MDB")).isEmpty());
-        execOn(nextPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (500, '새해고객', 7, 7)") });
+        execOn(nextPath, { QStringLiteral("INSERT INTO Customer (Code, C_Name, BaseNoPay, TotNoPay) VALUES (1, '가나상회', 7, 7)") });
     }
 
     // A sale line made in the open file as the entry window makes it; its code.
@@ -252,8 +252,11 @@ TEST_F(YearEndTest, ARedoneCarryOverNeverHandsOutACodeTheReplacedFileUsed)
             FillLineFromRow(*ReadTradeRow(*ActiveDB, QStringLiteral("14")), line);
             ASSERT_TRUE(DeleteTradeLine(*ActiveDB, line).done());
         }
-        // A year that holds entered lines is never carried over afresh: they are taken out first.
-        execOn(nextPath, { QStringLiteral("DELETE FROM Trade WHERE CuCode IS NOT NULL AND CuCode <> -1") });
+        // A year that holds entered lines or registrations is never carried over afresh: they are taken
+        // out first.
+        execOn(nextPath, { QStringLiteral("DELETE FROM Trade WHERE CuCode IS NOT NULL AND CuCode <> -1"),
+                             QStringLiteral("DELETE FROM Customer WHERE Code = %1").arg(customer),
+                             QStringLiteral("DELETE FROM Charge WHERE Code = %1").arg(staff) });
         ActiveDB.reset();
 
         const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
@@ -485,7 +488,7 @@ TEST_F(YearEndTest, RerunGivesTheSameFileAndKeepsTheReplacedOne)
     EXPECT_TRUE(CarryOverDoneText(2027, first).endsWith(
         QStringLiteral("\n\r기존 2027년도 파일은 %1 (으)로 보관했습니다.").arg(QDir::toNativeSeparators(first.keptAs))));
     const QStringList once = contents(nextPath);
-    EXPECT_TRUE(rowsOf(nextPath, QStringLiteral("SELECT * FROM Customer WHERE Code = 500")).isEmpty());
+    EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")), QStringList { "60000" });
 
     const FileBuildResult second = CarryOverYear(yearPath, YearFilePath(2027));
     ASSERT_TRUE(second.ok);
@@ -1258,10 +1261,19 @@ protected:
     TerminateCatcher m_ending;
 };
 
+// A next year that holds only lines, the first of them on 2027-01-05.
+EnteredLines januaryLinesOnly(int count)
+{
+    EnteredLines lines;
+    lines.count = count;
+    lines.firstDay = QStringLiteral("2027-01-05");
+    return lines;
+}
+
 // The begun-year question and what each answer leaves.
 QString begunQuestion(int lines)
 {
-    return CarryOverLinesText(2027, { lines, QStringLiteral("2027-01-05") })
+    return CarryOverLinesText(2027, januaryLinesOnly(lines))
         + QStringLiteral("\r\n\r\n대신 2026년도의 최종 잔액과 재고를 2027년도의 기초로 다시 이월하시겠습니까?\r\n"
                          "(입력한 거래는 그대로 남습니다.)");
 }
@@ -1363,7 +1375,7 @@ TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
     });
     YearCarryOverCommand(nullptr);
     EXPECT_FALSE(messages.pending());
-    EXPECT_TRUE(refusal.endsWith(QStringLiteral("오류 내용 : ") + CarryOverLinesText(2027, { 2, QStringLiteral("2027-01-05") })))
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("오류 내용 : ") + CarryOverLinesText(2027, januaryLinesOnly(2))))
         << refusal.toStdString();
     EXPECT_EQ(entered.size(), 2);
     EXPECT_EQ(januaryLines(), entered);

@@ -216,7 +216,7 @@ TEST_F(YearNumberingTest, ALateEntryInTheOldYearAndARegistrationInTheNewYearNeve
 }
 
 // The carry-over done again after entries in both years: what either year handed out stays used in
-// both, and the two go on as one.
+// both, also a code given out in the new year and deleted there again, and the two go on as one.
 TEST_F(YearNumberingTest, ARedoneCarryOverKeepsTheTwoYearsOneNumbering)
 {
     withNoLinesInTheNewYear();
@@ -228,6 +228,9 @@ TEST_F(YearNumberingTest, ARedoneCarryOverKeepsTheTwoYearsOneNumbering)
         ASSERT_EQ(staff(newYear, false, QStringLiteral("새해기사")), 3);
         ASSERT_EQ(customer(oldYear, false, QStringLiteral("늦은고객"), 50000), 4);
         ASSERT_EQ(staff(oldYear, false, QStringLiteral("늦은기사")), 4);
+        // Registrations in the new year would keep the redo off: they are taken out again first.
+        ASSERT_EQ(newYear->execute(QStringLiteral("DELETE FROM Customer WHERE Code = 3")), 1);
+        ASSERT_EQ(newYear->execute(QStringLiteral("DELETE FROM Charge WHERE Code = 3")), 1);
     }
     const FileBuildResult redo = CarryOverYear(yearPath, YearFilePath(2027));
     ASSERT_TRUE(redo.ok) << CarryOverFailureText(redo).toStdString();
