@@ -6,7 +6,9 @@
 #include "platform/text/Chars.h"
 #include "reports/ReportLookups.h"
 
+#include <QDate>
 #include <QHash>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +19,6 @@ namespace amountlist {
 const QString& kWorkTable = AmountWorkTable;
 constexpr int kNameSize = 30;
 } // namespace amountlist
-
-// The counterparts with a running balance; a running balance of 0 now leaves one out whatever its
-// period held.
-const char* const kCounterpartSql
-    = "SELECT Code, C_Name, Addr2 FROM Customer WHERE Section = ? AND TotNoPay <> 0 ";
 
 // Every goods line and payment from the first day on, with its two dates: on which sides of the
 // bounds they fall is worked out here, so the rows are read once for the carried balance and the
@@ -198,24 +195,64 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     // A name typed but never searched for chooses nobody.
     if (filter.codeFilter && !filter.code) return sheet;
 
-    // Who is listed goes by the running balance as it stands in the latest year read.
-    const DbPtr& latest = files.back().db;
+    // Every counterpart either file holds: one the later file holds goes by its running balance and
+    // name there, one only an earlier file holds by what that file has of it. Who is listed goes by
+    // that running balance.
     const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
-    QString sql = QString::fromLatin1(kCounterpartSql);
+    QString sql = QStringLiteral("SELECT Code, C_Name, Addr2, TotNoPay, ifnull(BaseNoPay, 0), Regist FROM Customer "
+                                 "WHERE Section = ? ");
     QVariantList params { section };
     if (filter.codeFilter) {
         sql += QStringLiteral("AND Code = ? ");
         params << *filter.code;
     }
     sql += QStringLiteral("ORDER BY C_Name");
-    RsPtr counterparts = OpenDBOn(sql, latest, params);
-    if (!counterparts) return std::nullopt;
-    if (counterparts->recordCount() == 0) return sheet;
+    struct Counterpart
+    {
+        qint64 code;
+        QString name;
+        bool noName;
+        qint64 running;
+        size_t file; // the earliest file holding it
+        qint64 opening;
+        QString registered;
+    };
+    std::vector<Counterpart> listed;
+    QHash<qint64, size_t> held; // code -> place in listed
+    bool olderOnly = false;
+    for (size_t i = files.size(); i-- > 0;) {
+        RsPtr rs = OpenDBOn(sql, files[i].db, params);
+        if (!rs) return std::nullopt;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const qint64 code = rs->value(0).toLongLong();
+            if (const auto at = held.constFind(code); at != held.constEnd()) {
+                Counterpart& c = listed[*at];
+                c.file = i;
+                c.opening = WholeOf(rs->value(4));
+                c.registered = rs->value(5).toString();
+                continue;
+            }
+            const QVariant name = rs->value(1);
+            held.insert(code, listed.size());
+            listed.push_back({ code, name.isNull() ? rs->value(2).toString() : name.toString(), name.isNull(),
+                WholeOf(rs->value(3)), i, WholeOf(rs->value(4)), rs->value(5).toString() });
+            olderOnly = olderOnly || i + 1 < files.size();
+        }
+    }
+    std::erase_if(listed, [](const Counterpart& c) { return c.running == 0; });
+    if (listed.empty()) return sheet;
     sheet.found = true;
+    // The later file's counterparts come in its name order; one only an earlier file holds takes its
+    // place among them by name.
+    if (olderOnly)
+        std::stable_sort(listed.begin(), listed.end(), [](const Counterpart& a, const Counterpart& b) {
+            if (a.noName != b.noName) return a.noName;
+            return a.noName ? false : a.name.toUtf8() < b.name.toUtf8();
+        });
 
     SlotsByCode places;
-    for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())
-        places.add(counterparts->value(0).toLongLong());
+    for (const Counterpart& c : listed)
+        places.add(c.code);
 
     // The first day's file gives what was carried into it and its share of the period's lines; each
     // later file only its share of the lines.
@@ -239,15 +276,28 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     for (balances->moveFirst(); !balances->eof(); balances->moveNext())
         running.insert(balances->value(0).toLongLong(), WholeOf(balances->value(1)));
 
-    sheet.rows.reserve(counterparts->recordCount());
-    for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext()) {
-        const qint64 code = counterparts->value(0).toLongLong();
-        const size_t place = places.find(code) - 1;
-        const Figures& c = carried[place];
-        const Figures& f = period[place];
+    sheet.rows.reserve(qsizetype(listed.size()));
+    for (const Counterpart& c : listed) {
+        const size_t place = places.find(c.code) - 1;
+        const Figures& carriedIn = carried[place];
+        Figures f = period[place];
+        // A counterpart registered in a later year owed nothing on the first day: what it was
+        // registered owing counts on the day it was registered, when the period holds that day. A
+        // registration without a day counts on its year's first.
+        if (c.file > 0) {
+            const ReportFilter& share = files[c.file].filter;
+            const QString day = QDate::fromString(c.registered, QStringLiteral("yyyy-MM-dd")).isValid()
+                    && c.registered.left(4) == share.first.left(4)
+                ? c.registered
+                : share.first.left(4) + QStringLiteral("-01-01");
+            if (day >= share.first && day <= share.last) {
+                f.sale += c.opening;
+                f.owed += c.opening;
+            }
+        }
         AmountRow row;
-        row.code = code;
-        row.prev = running.value(code) + c.paidSince - c.goodsSince;
+        row.code = c.code;
+        row.prev = running.value(c.code) + carriedIn.paidSince - carriedIn.goodsSince;
         row.sale = f.sale;
         row.dc = f.dc;
         row.collect = f.lineCollect + f.periodPaid;
@@ -255,8 +305,7 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
         // line as that rule does, so carried + sales - D/C - collected is that balance.
         row.balance = row.prev + f.owed;
         if (row.balance == 0) continue;
-        const QVariant name = counterparts->value(1);
-        row.name = name.isNull() ? counterparts->value(2).toString() : name.toString();
+        row.name = c.name;
         sheet.prevTotal += row.prev;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;
