@@ -6,7 +6,6 @@
 #include "platform/text/Chars.h"
 #include "reports/ReportLookups.h"
 
-#include <QDate>
 #include <QHash>
 #include <algorithm>
 #include <string>
@@ -199,7 +198,7 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     // name there, one only an earlier file holds by what that file has of it. Who is listed goes by
     // that running balance.
     const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
-    QString sql = QStringLiteral("SELECT Code, C_Name, Addr2, TotNoPay, ifnull(BaseNoPay, 0), Regist FROM Customer "
+    QString sql = QStringLiteral("SELECT Code, C_Name, Addr2, TotNoPay, ifnull(BaseNoPay, 0) FROM Customer "
                                  "WHERE Section = ? ");
     QVariantList params { section };
     if (filter.codeFilter) {
@@ -215,7 +214,6 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
         qint64 running;
         size_t file; // the earliest file holding it
         qint64 opening;
-        QString registered;
     };
     std::vector<Counterpart> listed;
     QHash<qint64, size_t> held; // code -> place in listed
@@ -229,13 +227,12 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
                 Counterpart& c = listed[*at];
                 c.file = i;
                 c.opening = WholeOf(rs->value(4));
-                c.registered = rs->value(5).toString();
                 continue;
             }
             const QVariant name = rs->value(1);
             held.insert(code, listed.size());
             listed.push_back({ code, name.isNull() ? rs->value(2).toString() : name.toString(), name.isNull(),
-                WholeOf(rs->value(3)), i, WholeOf(rs->value(4)), rs->value(5).toString() });
+                WholeOf(rs->value(3)), i, WholeOf(rs->value(4)) });
             olderOnly = olderOnly || i + 1 < files.size();
         }
     }
@@ -282,18 +279,11 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
         const Figures& carriedIn = carried[place];
         Figures f = period[place];
         // A counterpart registered in a later year owed nothing on the first day: what it was
-        // registered owing counts on the day it was registered, when the period holds that day. A
-        // registration without a day counts on its year's first.
+        // registered owing counts within the period. The register's opening row carries no day of its
+        // own, so it counts from its year's first day, where that year's share of the period starts.
         if (c.file > 0) {
-            const ReportFilter& share = files[c.file].filter;
-            const QString day = QDate::fromString(c.registered, QStringLiteral("yyyy-MM-dd")).isValid()
-                    && c.registered.left(4) == share.first.left(4)
-                ? c.registered
-                : share.first.left(4) + QStringLiteral("-01-01");
-            if (day >= share.first && day <= share.last) {
-                f.sale += c.opening;
-                f.owed += c.opening;
-            }
+            f.sale += c.opening;
+            f.owed += c.opening;
         }
         AmountRow row;
         row.code = c.code;

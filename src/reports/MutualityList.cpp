@@ -15,7 +15,6 @@
 #include "platform/dao/Database.h"
 #include "platform/rows/RowSource.h"
 
-#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -255,14 +254,15 @@ struct Layout
 shell::TestHook<void()> betweenReads;
 
 // The partners a later year's file registered that the first day's file does not hold, of the mode and
-// class: each starts at 0 on the first day, and what it was registered owing is a line of the day it
-// was registered (its year's first day when the register has none), when that file's share of the
-// period holds the day. firstRegister is the first day's file's register when it was read.
+// class: each starts at 0 on the first day, and what it was registered owing is a line within the
+// period. The register's opening row carries no day of its own: it stands on its year's first day,
+// where that year's share of the period starts. firstRegister is the first day's file's register when
+// it was read.
 bool takeLaterOpenings(const std::vector<PeriodFile>& files, const ReportFilter& filter,
     const std::optional<QHash<qint64, qint64>>& firstRegister, mutualitylist::PassPart& part)
 {
     const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
-    QString sql = QStringLiteral("SELECT Code, C_Name, Tel_Home, ifnull(BaseNoPay, 0), Regist FROM Customer "
+    QString sql = QStringLiteral("SELECT Code, C_Name, Tel_Home, ifnull(BaseNoPay, 0) FROM Customer "
                                  "WHERE Section = ? AND ifnull(BaseNoPay, 0) <> 0");
     QVariantList params { section };
     if (filter.code) {
@@ -288,12 +288,7 @@ bool takeLaterOpenings(const std::vector<PeriodFile>& files, const ReportFilter&
             if (!held) return false;
             if (*held) continue;
             taken.insert(code);
-            const QString registered = rs->value(4).toString();
-            const QString day = QDate::fromString(registered, QStringLiteral("yyyy-MM-dd")).isValid()
-                    && registered.left(4) == share.first.left(4)
-                ? registered
-                : share.first.left(4) + QStringLiteral("-01-01");
-            if (day < share.first || day > share.last) continue;
+            const QString day = share.first;
             const QVariant comp = rs->value(1), phone = rs->value(2);
             const QByteArray compBytes = comp.toString().toUtf8(), phoneBytes = phone.toString().toUtf8();
             const QByteArray dayBytes = day.toUtf8();
