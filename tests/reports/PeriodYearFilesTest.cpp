@@ -17,6 +17,8 @@
 #include "ledger/LedgerLineChanges.h"
 #include "ledger/LedgerQueries.h"
 #include "ledger/YearEnd.h"
+#include "ledger/ReserveBook.h"
+#include "ledger/frmReserve.h"
 #include "ledger/frmTermDel.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
@@ -337,6 +339,65 @@ TEST_F(PeriodYearFilesTest, BatchDeletionRefusesAPeriodOutsideItsYearFile)
         closeProgram();
         EXPECT_EQ(payments(2026), c.left2026);
         EXPECT_EQ(payments(2027), c.left2027);
+    }
+}
+
+// The reservation view works in the year file the program works in, where its release writes: a
+// reservation taken in late December for a delivery in January stays in the old year's file, and the
+// view in the new year says where it is; in the old year it is listed.
+TEST_F(PeriodYearFilesTest, ReservationViewSaysWhichYearFileHoldsTheOthers)
+{
+    startOn(QDate(2026, 12, 28));
+    ReserveEntry entry;
+    entry.customer = ReadReserveCustomer(*ActiveDB, 1);
+    ASSERT_TRUE(entry.customer);
+    entry.dealDate = QDate(2026, 12, 28);
+    entry.rDate = QDate(2027, 1, 3);
+    ASSERT_EQ(InsertReservation(*ActiveDB, entry), 1);
+    closeProgram();
+
+    struct Case
+    {
+        int year;
+        const char* first;
+        const char* last;
+        int listed;
+        const char* box; // "" for none
+    };
+    const Case cases[] = {
+        { 2027, "2027-01-01", "2027-01-31", 0,
+            "이 목록은 지금 작업 중인 2027년 자료 파일의 배달예약만 보여 줍니다. 조회한 예약이 2026년 자료 파일에 1건 "
+            "더 있습니다. 그 예약은 판매 등록 화면의 연도를 그 해로 바꾼 뒤 조회하십시오." },
+        { 2027, "2026-12-01", "2027-01-31", 0,
+            "이 목록은 지금 작업 중인 2027년 자료 파일의 배달예약만 보여 줍니다. 조회한 예약이 2026년 자료 파일에 1건 "
+            "더 있습니다. 그 예약은 판매 등록 화면의 연도를 그 해로 바꾼 뒤 조회하십시오." },
+        { 2027, "2026-12-01", "2026-12-31", 0, "" },
+        { 2026, "2027-01-01", "2027-01-31", 1, "" },
+        { 2026, "2026-12-01", "2027-01-31", 1, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " ~ " + c.last + " in " + std::to_string(c.year));
+        startOn(c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        auto* view = ui::Forms::get<frmReserve>();
+        {
+            ScriptedResponder noBox;
+            view->InitForm();
+        }
+        drive::showActive(view);
+        view->txtInput[1]->setText(QString::fromLatin1(c.first));
+        view->txtInput[2]->setText(QString::fromLatin1(c.last));
+        {
+            ScriptedResponder messages;
+            if (*c.box) messages.expect(QString::fromUtf8(c.box), kMessageTitle);
+            view->btnSearch->click();
+            EXPECT_FALSE(messages.pending());
+            EXPECT_EQ(messages.shown().size(), *c.box ? 1 : 0) << messages.shown().join(u'\n').toStdString();
+        }
+        int listed = 0;
+        for (int r = 1; r <= view->grdList->maxRows(); ++r)
+            if (!GetCellText(view->grdList, 7, r).trimmed().isEmpty()) ++listed;
+        EXPECT_EQ(listed, c.listed);
+        closeProgram();
     }
 }
 
