@@ -205,7 +205,9 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
         sql += QStringLiteral("AND Code = ? ");
         params << *filter.code;
     }
-    sql += QStringLiteral("ORDER BY C_Name");
+    // One file lists only who owes; over several, whether another file holds a counterpart decides
+    // where its figures come from.
+    if (files.size() == 1) sql += QStringLiteral("AND TotNoPay <> 0 ");
     struct Counterpart
     {
         qint64 code;
@@ -214,12 +216,15 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
         qint64 running;
         size_t file; // the earliest file holding it
         qint64 opening;
+        QByteArray key = {}; // the name as the engine orders it, when the lists are merged
     };
     std::vector<Counterpart> listed;
     QHash<qint64, size_t> held; // code -> place in listed
     bool olderOnly = false;
     for (size_t i = files.size(); i-- > 0;) {
-        RsPtr rs = OpenDBOn(sql, files[i].db, params);
+        // Only the latest file's come in name order; the others' are placed among them below.
+        const bool latest = i + 1 == files.size();
+        RsPtr rs = OpenDBOn(latest ? sql + QStringLiteral("ORDER BY C_Name") : sql, files[i].db, params);
         if (!rs) return std::nullopt;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             const qint64 code = rs->value(0).toLongLong();
@@ -233,7 +238,7 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
             held.insert(code, listed.size());
             listed.push_back({ code, name.isNull() ? rs->value(2).toString() : name.toString(), name.isNull(),
                 WholeOf(rs->value(3)), i, WholeOf(rs->value(4)) });
-            olderOnly = olderOnly || i + 1 < files.size();
+            olderOnly = olderOnly || !latest;
         }
     }
     std::erase_if(listed, [](const Counterpart& c) { return c.running == 0; });
@@ -241,11 +246,14 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     sheet.found = true;
     // The later file's counterparts come in its name order; one only an earlier file holds takes its
     // place among them by name.
-    if (olderOnly)
+    if (olderOnly) {
+        for (Counterpart& c : listed)
+            c.key = c.noName ? QByteArray() : c.name.toUtf8();
         std::stable_sort(listed.begin(), listed.end(), [](const Counterpart& a, const Counterpart& b) {
             if (a.noName != b.noName) return a.noName;
-            return a.noName ? false : a.name.toUtf8() < b.name.toUtf8();
+            return a.key < b.key;
         });
+    }
 
     SlotsByCode places;
     for (const Counterpart& c : listed)
