@@ -61,6 +61,7 @@ protected:
         const RecarryResult recarried = RecarryBalances(YearFilePath(2026), YearFilePath(2027), {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << RecarryFailureText(recarried.error).toStdString();
         ASSERT_TRUE(register_(QStringLiteral("바다수산"), QStringLiteral("31000")));
+        ASSERT_TRUE(register_(QStringLiteral("남해유통"), QStringLiteral("7000"), CuSupplier));
         closeProgram();
         // January: 하늘식당 registered owing 10,000 and sold 70,000, and 5,000 collected from 한빛상회.
         startOn(QDate(2027, 1, 6));
@@ -68,6 +69,7 @@ protected:
         ASSERT_TRUE(sky);
         ASSERT_EQ(sell(*sky, QStringLiteral("하늘식당")).toStdString(), "");
         ASSERT_EQ(collect(QStringLiteral("5000")).toStdString(), "");
+        ASSERT_TRUE(register_(QStringLiteral("서해에너지"), QStringLiteral("4000"), CuSupplier));
         closeProgram();
     }
     void TearDown() override
@@ -93,9 +95,10 @@ protected:
         ReleaseDataFolder();
         resetSharedState();
     }
-    static std::optional<qint32> register_(const QString& name, const QString& owing)
+    static std::optional<qint32> register_(const QString& name, const QString& owing, int section = CuGeneral)
     {
         CustomerInput in;
+        in.section = section;
         in.cName = name;
         in.baseNoPay = owing;
         const StoreResult saved = CustomerStore(ActiveDB).Save(in);
@@ -247,6 +250,40 @@ TEST_F(PeriodYearFilesTest, ReceivablesListEveryCounterpartEitherYearHoldsAndAgr
             EXPECT_EQ(line.section(u'|', 8, 8), owedBy.value(partner)) << partner.toStdString();
         }
         EXPECT_EQ(subtotals, 2);
+        closeProgram();
+    }
+}
+
+// The purchase twins over the year's end: a supplier registered late in December in the old year only
+// and one registered in January in the new year only, each owed what it was registered with.
+TEST_F(PeriodYearFilesTest, PayablesAndSupplierLedgersListEverySupplierEitherYearHolds)
+{
+    for (const int year : { 2027, 2026 }) {
+        SCOPED_TRACE(year);
+        startOn(year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        ReportFrame* payables = openWindow("mnu구매미지불", "frmAmount");
+        ASSERT_NE(payables, nullptr);
+        search(payables, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-05"));
+        EXPECT_EQ(rowsShown(payables->grdList, payables->filledRows(), 6),
+            QStringList({ QStringLiteral("남해유통|7000|0|0|0|7000"), QStringLiteral("서해에너지|0|4000|0|0|4000") }));
+        ReportFrame* ledger = openWindow("mnu구매상호별", "frmMutuality");
+        ASSERT_NE(ledger, nullptr);
+        search(ledger, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-05"));
+        const QStringList lines = rowsShown(ledger->grdList, ledger->filledRows(), 9);
+        EXPECT_TRUE(lines.contains(QStringLiteral("|2027-01-01|<기초잔액>|0|0|4000|0|0|4000"))) << lines.join(u'\n').toStdString();
+        // The supplier chosen from the new year's register, its lines are read by its code: the same
+        // opening.
+        if (year == 2026) {
+            closeProgram();
+            continue;
+        }
+        ledger->txtInput_0->setFocus();
+        drive::typeText(QStringLiteral("서해에너지"));
+        drive::press(Qt::Key_Return);
+        search(ledger, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-05"));
+        EXPECT_EQ(rowsShown(ledger->grdList, ledger->filledRows(), 9).mid(0, 2),
+            QStringList({ QStringLiteral("서해에너지||<전기이월>||||||0"),
+                QStringLiteral("|2027-01-01|<기초잔액>|0|0|4000|0|0|4000") }));
         closeProgram();
     }
 }
