@@ -5,11 +5,13 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
+#include "core/YearFiles.h"
 #include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
 #include "ledger/ReserveBook.h"
 #include "ledger/TradeLine.h"
 #include "ledger/frmTradeReserve.h"
+#include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Fonts.h"
@@ -184,7 +186,34 @@ void frmReserve::InitForm()
     txtInput[InFrom]->setText(today);
     txtInput[InTo]->setText(today);
     LoadList();
+    sayOtherYearsReservations();
     txtInput[InSearch]->setFocus();
+}
+
+void frmReserve::sayOtherYearsReservations()
+{
+    // A reservation stays in the year file it was taken in until it is delivered: the carry-over
+    // leaves it there. The list and its release work on the file the program works in, so one taken
+    // in the year before (or, worked in an older year, the year after) for the days searched is not
+    // in it; the operator is told where they are rather than shown a list that looks complete.
+    const std::optional<int> worked = ActiveDB ? YearOfFileName(QFileInfo(ActiveDB->path()).fileName()) : std::nullopt;
+    if (!worked) return;
+    const ReserveQuery q = BuildReserveViewList(
+        txtInput[InSearch]->text(), ReserveDate(txtInput[InFrom]->text()), ReserveDate(txtInput[InTo]->text()));
+    QStringList elsewhere;
+    for (const int year : { *worked - 1, *worked + 1 }) {
+        QString refusal;
+        const DbPtr db = OpenNeighbourYear(YearFilePath(year), &refusal);
+        if (!db) continue;
+        const QVariant count = db->scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(q.sql), q.params);
+        if (count.toLongLong() > 0) elsewhere << QStringLiteral("%1년 자료 파일에 %2건").arg(year).arg(count.toLongLong());
+    }
+    if (elsewhere.isEmpty()) return;
+    ui::showMessage(QStringLiteral("이 목록은 지금 작업 중인 %1년 자료 파일의 배달예약만 보여 줍니다. 조회한 예약이 %2 더 "
+                                   "있습니다. 그 예약은 판매 등록 화면의 연도를 그 해로 바꾼 뒤 조회하십시오.")
+                        .arg(*worked)
+                        .arg(elsewhere.join(QStringLiteral(", "))),
+        AppTitle);
 }
 
 void frmReserve::LoadList()
@@ -245,6 +274,7 @@ void frmReserve::btnSearch_Click()
     // An empty box leaves that side of the period open; any other text must be a day.
     if (!DatesTyped({ static_cast<ui::MaskEdit*>(txtInput[InFrom]), static_cast<ui::MaskEdit*>(txtInput[InTo]) }, MsgNotAPeriod, true)) return;
     LoadList();
+    sayOtherYearsReservations();
 }
 
 void frmReserve::PickCustomer()

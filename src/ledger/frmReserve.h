@@ -56,6 +56,8 @@ protected:
 private:
     void buildControls();
     void ShowListRow(int row);
+    // Says how many reservations the search finds in the neighbouring years' files, when any.
+    void sayOtherYearsReservations();
     // Reservations another window of this copy wrote: the list read again with the cursor on its line.
     void showWrittenRows(const WrittenRows& rows);
     void PickCustomer();

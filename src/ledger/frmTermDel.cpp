@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
+#include "core/YearFiles.h"
 #include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
 #include "platform/dao/Statistics.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Widgets.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -43,6 +45,28 @@ QLabel* panel(QWidget* parent, const char* name, const QString& caption)
     ui::raisePanel(label);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(caption) + 16);
     return label;
+}
+
+// Whether the period lies in the year of the file the deletion runs on, said plainly when it does
+// not: that file holds only its own year's lines, so a period of another year, or one reaching over
+// the year's end, would delete none or only part of the period's lines and report it as done. Across
+// the year's end the deletion is refused rather than run in both files: two files cannot change in
+// one transaction, so an interruption could leave one year's lines deleted and the other's not.
+bool PeriodInWorkedYear(const QDate& from, const QDate& to)
+{
+    const std::optional<int> worked = ActiveDB ? YearOfFileName(QFileInfo(ActiveDB->path()).fileName()) : std::nullopt;
+    if (!worked || (from.year() == *worked && to.year() == *worked)) return true;
+    if (from.year() != to.year())
+        ShowError(QStringLiteral("삭제기간이 %1년과 %2년에 걸쳐 있습니다. 전표는 한 해의 자료 파일에서만 삭제하므로 "
+                                 "한 해씩 나누어 삭제하십시오.")
+                      .arg(from.year())
+                      .arg(to.year()));
+    else
+        ShowError(QStringLiteral("삭제기간은 %1년인데 지금 작업 중인 자료 파일은 %2년입니다. %1년의 전표는 "
+                                 "판매 등록 화면의 연도를 %1년으로 바꾼 뒤 삭제하십시오.")
+                      .arg(from.year())
+                      .arg(*worked));
+    return false;
 }
 
 } // namespace
@@ -206,6 +230,7 @@ void frmTermDel::btnSearch_Click()
             txtInput_1->setFocus();
             return;
         }
+        if (!PeriodInWorkedYear(from, to)) return;
         period = std::make_pair(from, to);
     }
 

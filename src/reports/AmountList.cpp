@@ -7,6 +7,7 @@
 #include "reports/ReportLookups.h"
 
 #include <QHash>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,6 @@ namespace amountlist {
 const QString& kWorkTable = AmountWorkTable;
 constexpr int kNameSize = 30;
 } // namespace amountlist
-
-// The counterparts with a running balance; a running balance of 0 now leaves one out whatever its
-// period held.
-const char* const kCounterpartSql
-    = "SELECT Code, C_Name, Addr2 FROM Customer WHERE Section = ? AND TotNoPay <> 0 ";
 
 // Every goods line and payment from the first day on, with its two dates: on which sides of the
 // bounds they fall is worked out here, so the rows are read once for the carried balance and the
@@ -198,24 +194,70 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     // A name typed but never searched for chooses nobody.
     if (filter.codeFilter && !filter.code) return sheet;
 
-    // Who is listed goes by the running balance as it stands in the latest year read.
-    const DbPtr& latest = files.back().db;
+    // Every counterpart either file holds: one the later file holds goes by its running balance and
+    // name there, one only an earlier file holds by what that file has of it. Who is listed goes by
+    // that running balance.
     const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
-    QString sql = QString::fromLatin1(kCounterpartSql);
+    QString sql = QStringLiteral("SELECT Code, C_Name, Addr2, TotNoPay, ifnull(BaseNoPay, 0) FROM Customer "
+                                 "WHERE Section = ? ");
     QVariantList params { section };
     if (filter.codeFilter) {
         sql += QStringLiteral("AND Code = ? ");
         params << *filter.code;
     }
-    sql += QStringLiteral("ORDER BY C_Name");
-    RsPtr counterparts = OpenDBOn(sql, latest, params);
-    if (!counterparts) return std::nullopt;
-    if (counterparts->recordCount() == 0) return sheet;
+    // One file lists only who owes; over several, whether another file holds a counterpart decides
+    // where its figures come from.
+    if (files.size() == 1) sql += QStringLiteral("AND TotNoPay <> 0 ");
+    struct Counterpart
+    {
+        qint64 code;
+        QString name;
+        bool noName;
+        qint64 running;
+        size_t file; // the earliest file holding it
+        qint64 opening;
+        QByteArray key = {}; // the name as the engine orders it, when the lists are merged
+    };
+    std::vector<Counterpart> listed;
+    QHash<qint64, size_t> held; // code -> place in listed
+    bool olderOnly = false;
+    for (size_t i = files.size(); i-- > 0;) {
+        // Only the latest file's come in name order; the others' are placed among them below.
+        const bool latest = i + 1 == files.size();
+        RsPtr rs = OpenDBOn(latest ? sql + QStringLiteral("ORDER BY C_Name") : sql, files[i].db, params);
+        if (!rs) return std::nullopt;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const qint64 code = rs->value(0).toLongLong();
+            if (const auto at = held.constFind(code); at != held.constEnd()) {
+                Counterpart& c = listed[*at];
+                c.file = i;
+                c.opening = WholeOf(rs->value(4));
+                continue;
+            }
+            const QVariant name = rs->value(1);
+            held.insert(code, listed.size());
+            listed.push_back({ code, name.isNull() ? rs->value(2).toString() : name.toString(), name.isNull(),
+                WholeOf(rs->value(3)), i, WholeOf(rs->value(4)) });
+            olderOnly = olderOnly || !latest;
+        }
+    }
+    std::erase_if(listed, [](const Counterpart& c) { return c.running == 0; });
+    if (listed.empty()) return sheet;
     sheet.found = true;
+    // The later file's counterparts come in its name order; one only an earlier file holds takes its
+    // place among them by name.
+    if (olderOnly) {
+        for (Counterpart& c : listed)
+            c.key = c.noName ? QByteArray() : c.name.toUtf8();
+        std::stable_sort(listed.begin(), listed.end(), [](const Counterpart& a, const Counterpart& b) {
+            if (a.noName != b.noName) return a.noName;
+            return a.key < b.key;
+        });
+    }
 
     SlotsByCode places;
-    for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext())
-        places.add(counterparts->value(0).toLongLong());
+    for (const Counterpart& c : listed)
+        places.add(c.code);
 
     // The first day's file gives what was carried into it and its share of the period's lines; each
     // later file only its share of the lines.
@@ -239,15 +281,21 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     for (balances->moveFirst(); !balances->eof(); balances->moveNext())
         running.insert(balances->value(0).toLongLong(), WholeOf(balances->value(1)));
 
-    sheet.rows.reserve(counterparts->recordCount());
-    for (counterparts->moveFirst(); !counterparts->eof(); counterparts->moveNext()) {
-        const qint64 code = counterparts->value(0).toLongLong();
-        const size_t place = places.find(code) - 1;
-        const Figures& c = carried[place];
-        const Figures& f = period[place];
+    sheet.rows.reserve(qsizetype(listed.size()));
+    for (const Counterpart& c : listed) {
+        const size_t place = places.find(c.code) - 1;
+        const Figures& carriedIn = carried[place];
+        Figures f = period[place];
+        // A counterpart registered in a later year owed nothing on the first day: what it was
+        // registered owing counts within the period. The register's opening row carries no day of its
+        // own, so it counts from its year's first day, where that year's share of the period starts.
+        if (c.file > 0) {
+            f.sale += c.opening;
+            f.owed += c.opening;
+        }
         AmountRow row;
-        row.code = code;
-        row.prev = running.value(code) + c.paidSince - c.goodsSince;
+        row.code = c.code;
+        row.prev = running.value(c.code) + carriedIn.paidSince - carriedIn.goodsSince;
         row.sale = f.sale;
         row.dc = f.dc;
         row.collect = f.lineCollect + f.periodPaid;
@@ -255,8 +303,7 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
         // line as that rule does, so carried + sales - D/C - collected is that balance.
         row.balance = row.prev + f.owed;
         if (row.balance == 0) continue;
-        const QVariant name = counterparts->value(1);
-        row.name = name.isNull() ? counterparts->value(2).toString() : name.toString();
+        row.name = c.name;
         sheet.prevTotal += row.prev;
         sheet.saleTotal += row.sale;
         sheet.dcTotal += row.dc;

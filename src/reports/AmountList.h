@@ -38,9 +38,11 @@ struct AmountSheet
 // The list in counterpart name order; a counterpart whose figures all cancel out is left out.
 // nullopt after a query failure was shown.
 std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& filter);
-// The same over a period read from several year files, earliest first (ReportFrame::periodFiles):
-// the counterparts and their running balances of the last, the balance carried into the first day
-// from the first, and the period's lines of each from its own share of the period.
+// The same over a period read from several year files, earliest first (PeriodYearFiles): every
+// counterpart any of them holds, with its name and running balance from the latest holding it, the
+// balance carried into the first day from the first (nothing for one it does not hold, whose opening
+// balance then counts among the period's sales), and the period's lines of each file from its own
+// share of the period.
 std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, const ReportFilter& filter);
 
 // The work table the print fills and the report file of the same name reads.

@@ -13,8 +13,10 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Widgets.h"
+#include "reports/PeriodFiles.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -164,34 +166,58 @@ void FrmDeciList::RefreshList()
 
     // A day that does not exist would compare as text and list nonsense; the operator is told.
     if (!DatesTyped({ txtInput_0, txtInput_1 }, MsgNotAPeriod)) return;
-    RsPtr rs = OpenDB(QString::fromLatin1(kListSql), true, { txtInput_0->text(), txtInput_1->text(), byMode });
-    if (!rs || rs->recordCount() == 0) return;
+    // A period that reaches over the year's end takes each year's payments from that year's file.
+    ReportFilter period;
+    period.first = txtInput_0->text();
+    period.last = txtInput_1->text();
+    const std::optional<std::vector<PeriodFile>> files = PeriodYearFiles(period);
+    if (!files) return;
+    struct Payment
+    {
+        QVariant code;
+        QString name;
+        QString date;
+        qint64 collect;
+    };
+    std::vector<Payment> payments;
+    for (const PeriodFile& file : *files) {
+        RsPtr rs = OpenDBOn(QString::fromLatin1(kListSql), file.db, { file.filter.first, file.filter.last, byMode });
+        if (!rs) return;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const QString comp = rs->value(0).toString();
+            payments.push_back({ rs->value(4), comp.isEmpty() ? rs->value(1).toString() : comp, rs->value(2).toString(),
+                rs->value(3).isNull() ? 0 : rs->value(3).toLongLong() });
+        }
+    }
+    if (payments.empty()) return;
+    // Each file's payments come by counterpart and day; a counterpart's of both years go together,
+    // the earlier year's first.
+    if (files->size() > 1)
+        std::stable_sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) {
+            if (a.code.isNull() != b.code.isNull()) return a.code.isNull();
+            return a.code.toLongLong() < b.code.toLongLong();
+        });
 
     std::vector<QString> names, dates, codes;
     std::vector<double> amounts;
     std::vector<int> subtotalRows;
-    const size_t lines = size_t(rs->recordCount()) * 2;
+    const size_t lines = payments.size() * 2;
     names.reserve(lines);
     dates.reserve(lines);
     codes.reserve(lines);
     amounts.reserve(lines);
     qint64 subtotal = 0;
     qint64 total = 0;
-    QVariant previous;
-    for (rs->moveFirst(); !rs->eof();) {
-        const QVariant code = rs->value(4);
-        const QString comp = rs->value(0).toString();
-        const bool firstOfCounterpart = names.empty() || code != previous;
-        names.push_back(firstOfCounterpart ? (comp.isEmpty() ? rs->value(1).toString() : comp) : QString());
-        dates.push_back(rs->value(2).toString());
-        const qint64 collect = rs->value(3).isNull() ? 0 : rs->value(3).toLongLong();
-        amounts.push_back(double(collect));
-        codes.push_back(code.toString());
-        subtotal += collect;
-        total += collect;
-        previous = code;
-        rs->moveNext();
-        if (rs->eof() || rs->value(4) != code) {
+    for (size_t at = 0; at < payments.size(); ++at) {
+        const Payment& p = payments[at];
+        const bool firstOfCounterpart = at == 0 || p.code != payments[at - 1].code;
+        names.push_back(firstOfCounterpart ? p.name : QString());
+        dates.push_back(p.date);
+        amounts.push_back(double(p.collect));
+        codes.push_back(p.code.toString());
+        subtotal += p.collect;
+        total += p.collect;
+        if (at + 1 == payments.size() || payments[at + 1].code != p.code) {
             subtotalRows.push_back(int(names.size()) + 1);
             names.push_back(QStringLiteral("< 소   계 >"));
             dates.emplace_back();

@@ -16,6 +16,7 @@
 #include "platform/rows/RowSource.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -193,6 +194,20 @@ struct PassPart
             oils.keep(oil ? *oil : std::string_view()), lines.size(), line.real(kPrice), line.real(kQuantity),
             line.whole(kSaleUnit), line.whole(kDc), line.whole(kCollect), line.whole(kUnpaid) });
     }
+
+    // What a partner registered in a later year was registered owing, as a line of its day: it owed
+    // nothing on the period's first day.
+    void takeOpening(qint64 code, std::optional<std::string_view> comp, std::optional<std::string_view> phone,
+        std::string_view day, std::string_view label, qint64 amount)
+    {
+        PartnerSums& partner = sums[code];
+        partner.subtotal.owed += amount;
+        partner.subtotal.sale += amount;
+        partner.comp = names.find(comp, partner.comp);
+        partner.phone = names.find(phone, partner.phone);
+        lines.push_back({ code, false, partner.comp, partner.phone, dates.keep(day), oils.keep(label), lines.size(), 0.0,
+            0.0, amount, 0, 0, amount });
+    }
 };
 } // namespace mutualitylist
 
@@ -238,6 +253,55 @@ struct Layout
 
 shell::TestHook<void()> betweenReads;
 
+// The partners a later year's file registered that the first day's file does not hold, of the mode and
+// class: each starts at 0 on the first day, and what it was registered owing is a line within the
+// period. The register's opening row carries no day of its own: it stands on its year's first day,
+// where that year's share of the period starts. firstRegister is the first day's file's register when
+// it was read.
+bool takeLaterOpenings(const std::vector<PeriodFile>& files, const ReportFilter& filter,
+    const std::optional<QHash<qint64, qint64>>& firstRegister, mutualitylist::PassPart& part)
+{
+    const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
+    QString sql = QStringLiteral("SELECT Code, C_Name, Tel_Home, ifnull(BaseNoPay, 0) FROM Customer "
+                                 "WHERE Section = ? AND ifnull(BaseNoPay, 0) <> 0");
+    QVariantList params { section };
+    if (filter.code) {
+        sql += QStringLiteral(" AND Code = ?");
+        params << *filter.code;
+    }
+    const auto heldFirst = [&](qint64 code) -> std::optional<bool> {
+        if (firstRegister) return firstRegister->contains(code);
+        RsPtr rs = OpenDBOn(QStringLiteral("SELECT 1 FROM Customer WHERE Code = ?"), files.front().db, { code });
+        if (!rs) return std::nullopt;
+        return !rs->eof();
+    };
+    QSet<qint64> taken;
+    const QByteArray label = QStringLiteral("<기초잔액>").toUtf8();
+    for (size_t i = 1; i < files.size(); ++i) {
+        const ReportFilter& share = files[i].filter;
+        RsPtr rs = OpenDBOn(sql, files[i].db, params);
+        if (!rs) return false;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const qint64 code = rs->value(0).toLongLong();
+            if (taken.contains(code)) continue;
+            const std::optional<bool> held = heldFirst(code);
+            if (!held) return false;
+            if (*held) continue;
+            taken.insert(code);
+            const QString day = share.first;
+            const QVariant comp = rs->value(1), phone = rs->value(2);
+            const QByteArray compBytes = comp.toString().toUtf8(), phoneBytes = phone.toString().toUtf8();
+            const QByteArray dayBytes = day.toUtf8();
+            part.takeOpening(code,
+                comp.isNull() ? std::nullopt : std::optional<std::string_view>(std::string_view(compBytes.constData(), size_t(compBytes.size()))),
+                phone.isNull() ? std::nullopt : std::optional<std::string_view>(std::string_view(phoneBytes.constData(), size_t(phoneBytes.size()))),
+                std::string_view(dayBytes.constData(), size_t(dayBytes.size())),
+                std::string_view(label.constData(), size_t(label.size())), WholeOf(rs->value(3)));
+        }
+    }
+    return true;
+}
+
 std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& files, const ReportFilter& filter)
 {
     MutualitySheet sheet;
@@ -273,6 +337,8 @@ std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& f
             oneCarried = PrevTransferOn(db, QString::number(*filter.code), filter.first);
         }
     }
+
+    if (files.size() > 1 && !takeLaterOpenings(files, filter, registered, parts.front())) return std::nullopt;
 
     // The parts' sums in one table before the lines are sorted: each part's holds a slot for every
     // partner of the year.

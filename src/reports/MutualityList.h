@@ -52,7 +52,8 @@ struct MutualitySheet
 std::optional<MutualitySheet> ReadMutualityList(const DbPtr& db, const ReportFilter& filter);
 // The same over a period read from several year files, earliest first (ReportFrame::periodFiles):
 // each partner's balance carried into the first day from the first, then the lines of every file's
-// share of the period, year after year, the running balance going on across them.
+// share of the period, year after year, the running balance going on across them. A partner a later
+// file registered starts at nothing, its opening balance a line "<기초잔액>" of that year's first day.
 std::optional<MutualitySheet> ReadMutualityList(const std::vector<PeriodFile>& files, const ReportFilter& filter);
 
 // Called once the ledger's lines are read, before its carried balances are.

@@ -123,13 +123,7 @@ protected:
     QString firstDay() const;
     QString lastDay() const;
     static bool isDate(const QString& text);
-    // The year files a list of the filter's period is read from, earliest first, each with the part
-    // of the period its year holds: the shared connection for its own year, the other years' files
-    // only read. A period with an open side, or lying in the shared connection's year, is that file
-    // alone. Each year file holds only its own year's lines, and the balance carried into the first
-    // day stands in the file of that day's year: a period of other years is read from their files,
-    // never from the one worked in. A first year without a file, or any year's file that is there but
-    // cannot be read, is said and gives nullopt; a later year without a file has no lines to give.
+    // The year files a list of the filter's period is read from (PeriodYearFiles).
     static std::optional<std::vector<PeriodFile>> periodFiles(const ReportFilter& filter);
     // The one year file a list that reads a single file takes for the period first ~ last ("" for an
     // open side), as periodFiles gives it. A period whose lines lie in two or more year files is said

@@ -86,7 +86,7 @@ TEST_F(frmTermDelTest, KindsPeriodAndCounterpart)
     const QString tradeBefore = tradeCodes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        freshLedger(QStringLiteral("OIL%1.MDB").arg(2000 + int(&c - cases)));
+        freshLedger(QStringLiteral("LEDGER%1.MDB").arg(int(&c - cases)));
         exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, CuComp, DealDate, Reserve) "
                               "VALUES (12, 1, 0, 4, '잔액없음', NULL, 1)") });
         const QStringList customers = rows(QStringLiteral("SELECT * FROM Customer ORDER BY Code"));
