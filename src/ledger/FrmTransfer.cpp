@@ -158,7 +158,7 @@ void recarryInto(int year)
         return;
     case RecarryResult::Done:
         if (!result.clashes.isEmpty()) ui::showMessage(RecarryClashText(result.clashes), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
-        ui::showMessage(RecarryDoneText(year), AppTitle);
+        ui::showMessage(RecarryDoneText(year, result), AppTitle);
         return;
     }
 }

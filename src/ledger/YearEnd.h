@@ -4,6 +4,7 @@
 
 #include "core/FileBuild.h"
 #include "core/Global.h"
+#include "core/TradeCodes.h"
 #include "core/YearFiles.h"
 
 #include <QString>
@@ -53,6 +54,18 @@ struct RecarryResult
     int rows = 0;      // counterparts of the source
     // Rows of the two files sharing a code that are not one record, one line each: left as they were.
     QStringList clashes;
+    // Records last year made after the carry-over, brought into this year's file whole.
+    struct Added
+    {
+        int customers = 0;
+        int oils = 0;
+        int staff = 0;
+        int dispensers = 0;
+    } added;
+    // Records the carry-over took that this year's file has deleted since: left deleted, one line each.
+    QStringList deleted;
+    // Records or figures left because the files cannot tell what to do with them, one line each with why.
+    QStringList unsure;
     dao::Error error;  // Failed: the first failure; nothing was written then
 };
 
@@ -62,15 +75,24 @@ struct RecarryResult
 // stock becomes the source's final stock in the same change, and the oil's stock moves by as much.
 // Only rows that are one record in both files are joined; a customer or oil whose names differ and
 // whose answer is not kept yet is put to `askSame` (true: one record), once, and the answer kept in
-// the target file. The others are listed in clashes and left as they were. `started` is told the
+// the target file. The others are listed in clashes and left as they were. Counterparts, oils, staff
+// and dispensers the source made after the carry-over (its mark tells) and the target lacks are
+// brought over as the carry-over would have made them; one whose name the target holds under another
+// code is put to `askSame` first (true: carried into that record, and the answer kept). Those the
+// carry-over took and the target deleted stay deleted. A dispenser's stock and meter move as the
+// balances do. `started` is told the
 // number of source rows before the first is written (never when there are none), `advanced` how many
 // are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
     const std::function<void(int done)>& advanced, const std::function<bool(const QString& question)>& askSame = {});
 
 // The closing message of a re-carry into `year`'s file: its balances moved with their opening
-// balances, so no balance check is left to do.
-QString RecarryDoneText(int year);
+// balances, so no balance check is left to do; what it brought over, and what it left and why.
+QString RecarryDoneText(int year, const RecarryResult& result = {});
+
+// The question whether a record last year made after the carry-over is this year's record of the
+// same name under another code.
+QString LateSameNameQuestion(CodeKind kind, qint64 olderCode, const QString& name, qint64 newerCode, int olderYear, int newerYear);
 
 // The message naming the rows a re-carry left because their code names another record in the other file.
 QString RecarryClashText(const QStringList& clashes);
