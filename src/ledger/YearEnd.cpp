@@ -348,6 +348,13 @@ bool recarryDispensers(dao::Database& db, const QString& sourceName, const std::
                 rows[row.integer(0)] = { row.text(1), { value(2), value(3), value(4) } };
             });
     };
+    // A file of a layout without dispensers has none to move.
+    for (const QString& schema : { QStringLiteral("recarry_source"), QStringLiteral("main") }) {
+        const QVariant tables = db.scalar(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'Oiler' COLLATE NOCASE").arg(schema));
+        if (db.lastError().isSet()) return false;
+        if (tables.toInt() == 0) return true;
+    }
     std::map<qint64, DispenserRow> older, newer;
     if (!read(QStringLiteral("recarry_source"), older) || !read(QStringLiteral("main"), newer)) return false;
     const QString word = QStringLiteral("주유기");

@@ -184,7 +184,7 @@ protected:
         customer.baseNoPay = QStringLiteral("3000");
         StoreResult r = CustomerStore(ActiveDB).Save(customer);
         ASSERT_TRUE(r.ok) << storeFailure(r).toStdString();
-        ASSERT_EQ(r.code, 3);
+        m_customer = r.code;
         OilInput oil;
         oil.name = QStringLiteral("특등유");
         oil.cost = QStringLiteral("1000");
@@ -192,20 +192,31 @@ protected:
         oil.initQty = oil.stock = QStringLiteral("1000");
         r = OilStore(ActiveDB).SaveNew(oil);
         ASSERT_TRUE(r.ok) << storeFailure(r).toStdString();
-        ASSERT_EQ(r.code, 2);
+        m_oil = r.code;
         ChargeRow staff;
         staff.name = QStringLiteral("2호차");
         r = ChargeStore(ActiveDB).Insert(staff);
         ASSERT_TRUE(r.ok) << storeFailure(r).toStdString();
-        ASSERT_EQ(r.code, 3);
+        m_staff = r.code;
         registerDispenser(QStringLiteral("2번 주유기"), QStringLiteral("특등유"));
         // The dealer keeps stock linked to the ledger: the sale moves it.
         StockLinked = true;
-        ASSERT_EQ(sell(QStringLiteral("3"), QStringLiteral("별빛펜션"), QStringLiteral("2"), QStringLiteral("특등유"),
+        ASSERT_EQ(sell(QString::number(m_customer), QStringLiteral("별빛펜션"), QString::number(m_oil), QStringLiteral("특등유"),
                       QStringLiteral("1400"), QStringLiteral("20"))
                       .toStdString(),
             "");
-        ASSERT_EQ(rowsOf(oldYear(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 3")), QStringList { "31000" });
+        ASSERT_EQ(rowsOf(oldYear(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE C_Name = '별빛펜션'")), QStringList { "31000" });
+        ASSERT_EQ(rowsOf(oldYear(), QStringLiteral("SELECT Stock FROM Oil WHERE Name = '특등유'")), QStringList { "980" });
+        ASSERT_EQ(rowsOf(oldYear(), QStringLiteral("SELECT count(*) FROM Oiler WHERE Name = '2번 주유기'")), QStringList { "1" });
+    }
+
+    // What 2027 should hold of them: 2026's records under their own codes, 별빛펜션 opening with its
+    // final 31,000 and 특등유 with its 980 L in its one opening-stock row, the dispensers as they stand.
+    QStringList lateRecordsCarried() const
+    {
+        return QStringList { QStringLiteral("customer|%1|별빛펜션|31000|31000").arg(m_customer),
+                   QStringLiteral("oil|%1|특등유|980|980.0 x1").arg(m_oil), QStringLiteral("staff|%1|2호차|<null>|<null>").arg(m_staff) }
+            + rowsOf(oldYear(), QStringLiteral("SELECT 'dispenser', Code, Name, Rest, Meter FROM Oiler ORDER BY Code"));
     }
 
     // What the new year holds of the late records: 별빛펜션's balances, 특등유's stock and opening row,
@@ -213,12 +224,12 @@ protected:
     QStringList lateRecordsOfNewYear() const
     {
         return rowsOf(newYear(),
-            QStringLiteral("SELECT 'customer', Code, C_Name, BaseNoPay, TotNoPay FROM Customer WHERE Code = 3 "
+            QStringLiteral("SELECT 'customer', Code, C_Name, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '별빛펜션' "
                            "UNION ALL SELECT 'oil', o.Code, o.Name, o.Stock, (SELECT Quantity FROM Trade WHERE Section = 2 AND "
                            "OCode = o.Code) || ' x' || (SELECT count(*) FROM Trade WHERE Section = 2 AND OCode = o.Code) "
-                           "FROM Oil AS o WHERE o.Code = 2 "
-                           "UNION ALL SELECT 'staff', Code, Name, NULL, NULL FROM Charge WHERE Code = 3 "
-                           "UNION ALL SELECT 'dispenser', Code, Name, Rest, Meter FROM Oiler"));
+                           "FROM Oil AS o WHERE o.Name = '특등유' "
+                           "UNION ALL SELECT 'staff', Code, Name, NULL, NULL FROM Charge WHERE Name = '2호차' "
+                           "UNION ALL SELECT * FROM (SELECT 'dispenser', Code, Name, Rest, Meter FROM Oiler ORDER BY Code)"));
     }
 
     // The re-carry by the menu with the program started in January, or offered by the year-end with
@@ -241,6 +252,9 @@ protected:
     }
 
     TerminateCatcher m_ending;
+    qint32 m_customer = 0;
+    qint32 m_oil = 0;
+    qint32 m_staff = 0;
 };
 
 // Registered in December after the carry-over and sold to: 별빛펜션 opens 2027 with its 31,000,
@@ -257,63 +271,52 @@ TEST_F(LateRecarryTest, RecordsMadeAfterTheCarryOverReachTheNewYearOnce)
         lateDecember();
         if (HasFatalFailure()) return;
         recarry(byMenu, { added(QStringLiteral("거래처 1곳, 석유 1종, 담당/차량 1건, 주유기 1대")) });
-        const QStringList expected { "customer|3|별빛펜션|31000|31000", "oil|2|특등유|980|980.0 x1", "staff|3|2호차|<null>|<null>",
-            "dispenser|1|1번 주유기|0|0", "dispenser|2|2번 주유기|0|0" };
+        const QStringList expected = lateRecordsCarried();
         EXPECT_EQ(lines(lateRecordsOfNewYear()), lines(expected));
         // The register's balance of the new year agrees with its ledger.
-        EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = 3")), QStringList { "0" });
+        EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT count(*) FROM Trade WHERE CuCode = %1").arg(m_customer)), QStringList { "0" });
 
         recarry(byMenu, { kDone });
         EXPECT_EQ(lines(lateRecordsOfNewYear()), lines(expected));
     }
 }
 
-// 가나상사 (3, owing 1,000) registered late in 2026 and again in 2027, where it got 4: asked once.
-// 예 carries 2026's 1,000 into 4 and is kept; 아니오 brings 3 over beside 4. Neither asks again.
+// 가나상사 owing 1,000 registered late in 2026 and again in 2027, where it got another code: asked
+// once. 예 carries 2026's 1,000 into 2027's record and is kept; 아니오 brings 2026's over beside it
+// under its own code. Neither asks again.
 TEST_F(LateRecarryTest, ANameRegisteredAgainInTheNewYearIsAskedAboutOnce)
 {
-    const struct
-    {
-        const char* what;
-        ui::Answer answer;
-        QStringList boxes;
-        QStringList customers;
-    } cases[] = {
-        { "예", ui::Answer::Yes, { kDone }, { "4|가나상사|1000|1000" } },
-        { "아니오", ui::Answer::No, { added(QStringLiteral("거래처 1곳")) }, { "3|가나상사|1000|1000", "4|가나상사|500|500" } },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const bool same : { true, false }) {
+        SCOPED_TRACE(same ? "예" : "아니오");
         closeProgram();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        startProgram(QDate(2026, 12, 28));
-        {
+        const auto registered = [](const QString& owing) {
             ScriptedResponder noBox;
             CustomerInput customer;
             customer.cName = QStringLiteral("가나상사");
-            customer.baseNoPay = QStringLiteral("1000");
+            customer.baseNoPay = owing;
             const StoreResult r = CustomerStore(ActiveDB).Save(customer);
-            ASSERT_TRUE(r.ok) << storeFailure(r).toStdString();
-            ASSERT_EQ(r.code, 3);
-        }
+            EXPECT_TRUE(r.ok) << storeFailure(r).toStdString();
+            return r.code;
+        };
+        startProgram(QDate(2026, 12, 28));
+        const qint32 late = registered(QStringLiteral("1000"));
         startProgram(QDate(2027, 1, 6));
-        {
-            ScriptedResponder noBox;
-            CustomerInput again;
-            again.cName = QStringLiteral("가나상사");
-            again.baseNoPay = QStringLiteral("500");
-            const StoreResult r = CustomerStore(ActiveDB).Save(again);
-            ASSERT_TRUE(r.ok) << storeFailure(r).toStdString();
-            ASSERT_EQ(r.code, 4);
-        }
-        QStringList boxes { LateSameNameQuestion(CodeKind::Customer, 3, QStringLiteral("가나상사"), 4, 2026, 2027) };
-        boxes << c.boxes;
-        recarry(true, boxes, { c.answer });
-        const QString customers = QStringLiteral("SELECT Code, C_Name, BaseNoPay, TotNoPay FROM Customer WHERE Code > 2 ORDER BY Code");
-        EXPECT_EQ(lines(rowsOf(newYear(), customers)), lines(c.customers));
+        const qint32 again = registered(QStringLiteral("500"));
+        ASSERT_GT(again, late);
+
+        recarry(true,
+            { LateSameNameQuestion(CodeKind::Customer, late, QStringLiteral("가나상사"), again, 2026, 2027),
+                same ? kDone : added(QStringLiteral("거래처 1곳")) },
+            { same ? ui::Answer::Yes : ui::Answer::No });
+        const QString customers = QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '가나상사' ORDER BY Code");
+        const QStringList expected = same
+            ? QStringList { QStringLiteral("%1|1000|1000").arg(again) }
+            : QStringList { QStringLiteral("%1|1000|1000").arg(late), QStringLiteral("%1|500|500").arg(again) };
+        EXPECT_EQ(lines(rowsOf(newYear(), customers)), lines(expected));
 
         recarry(true, { kDone });
-        EXPECT_EQ(lines(rowsOf(newYear(), customers)), lines(c.customers));
+        EXPECT_EQ(lines(rowsOf(newYear(), customers)), lines(expected));
     }
 }
 
@@ -324,14 +327,36 @@ TEST_F(LateRecarryTest, WhatTheNewYearDeletedStaysDeleted)
     lateDecember();
     if (HasFatalFailure()) return;
     recarry(true, { added(QStringLiteral("거래처 1곳, 석유 1종, 담당/차량 1건, 주유기 1대")) });
+    const QStringList gone = rowsOf(newYear(),
+        QStringLiteral("SELECT Code FROM Customer WHERE C_Name IN ('동해정유', '별빛펜션') ORDER BY Code"));
+    ASSERT_EQ(gone.size(), 2);
     {
         ScriptedResponder noBox;
-        for (const qint64 code : { 2, 3 })
-            ASSERT_TRUE(CustomerStore(ActiveDB).Delete({ code, CustomerStore::shape().read(*ActiveDB, code) }).ok) << code;
+        for (const QString& code : gone)
+            ASSERT_TRUE(CustomerStore(ActiveDB).Delete({ code.toInt(), CustomerStore::shape().read(*ActiveDB, code.toInt()) }).ok)
+                << code.toStdString();
     }
     recarry(true,
-        { kDone + QStringLiteral("\r\n\r\n아래 자료는 2027년도에서 삭제했으므로 다시 옮기지 않았습니다.\r\n거래처 2 동해정유\r\n거래처 3 별빛펜션") });
-    EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT Code FROM Customer ORDER BY Code")), QStringList { "1" });
+        { kDone
+            + QStringLiteral("\r\n\r\n아래 자료는 2027년도에서 삭제했으므로 다시 옮기지 않았습니다.\r\n거래처 %1 동해정유\r\n거래처 %2 별빛펜션")
+                  .arg(gone.value(0), gone.value(1)) });
+    EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT count(*) FROM Customer WHERE C_Name IN ('동해정유', '별빛펜션')")),
+        QStringList { "0" });
+}
+
+// A dispenser registered in 2026 after the carry-over whose code 2027 gave to a dispenser of its own
+// is named and left; 2027's keeps its place.
+TEST_F(LateRecarryTest, ADispenserWhoseCodeTheNewYearGaveToAnotherIsNamed)
+{
+    startProgram(QDate(2026, 12, 28));
+    registerDispenser(QStringLiteral("2번 주유기"), QStringLiteral("실내등유"));
+    startProgram(QDate(2027, 1, 6));
+    registerDispenser(QStringLiteral("새 주유기"), QStringLiteral("실내등유"));
+    const QString code = rowsOf(newYear(), QStringLiteral("SELECT Code FROM Oiler WHERE Name = '새 주유기'")).value(0);
+    ASSERT_EQ(rowsOf(oldYear(), QStringLiteral("SELECT Code FROM Oiler WHERE Name = '2번 주유기'")), QStringList { code });
+    const QStringList before = rowsOf(newYear(), QStringLiteral("SELECT * FROM Oiler ORDER BY Code"));
+    recarry(true, { RecarryClashText({ QStringLiteral("주유기 %1 : 2026년 2번 주유기 / 2027년 새 주유기").arg(code) }), kDone });
+    EXPECT_EQ(lines(rowsOf(newYear(), QStringLiteral("SELECT * FROM Oiler ORDER BY Code"))), lines(before));
 }
 
 // 1번 주유기 read in December after the carry-over (1,000 L delivered at meter 5,000): 2027 takes its
@@ -339,7 +364,7 @@ TEST_F(LateRecarryTest, WhatTheNewYearDeletedStaysDeleted)
 // 5,050: the tank held 950 in January, and 2027's later meter stays.
 TEST_F(LateRecarryTest, ADispensersStockAndMeterMoveAsTheBalancesDo)
 {
-    const QString dispenser = QStringLiteral("SELECT Rest, Meter FROM Oiler WHERE Code = 1");
+    const QString dispenser = QStringLiteral("SELECT Rest, Meter FROM Oiler WHERE Name = '1번 주유기'");
     startProgram(QDate(2026, 12, 28));
     readDispenser(QStringLiteral("1000"), QStringLiteral("5000"));
     ASSERT_EQ(rowsOf(oldYear(), dispenser), QStringList { "1000|5000" });
@@ -384,8 +409,9 @@ TEST_F(LateRecarryTest, TheMainWindowsMenuCarriesLateRegistrations)
     QApplication::processEvents();
     EXPECT_FALSE(messages.pending());
     EXPECT_EQ(lines(rowsOf(newYear(),
-                  QStringLiteral("SELECT C_Name, BaseNoPay, TotNoPay FROM Customer WHERE Code = 3 UNION ALL "
-                                 "SELECT Name, Stock, (SELECT Quantity FROM Trade WHERE Section = 2 AND OCode = 2) FROM Oil WHERE Code = 2"))),
+                  QStringLiteral("SELECT C_Name, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '별빛펜션' UNION ALL "
+                                 "SELECT Name, Stock, (SELECT Quantity FROM Trade WHERE Section = 2 AND OCode = Oil.Code) FROM Oil "
+                                 "WHERE Name = '특등유'"))),
         "별빛펜션|31000|31000\n특등유|980|980");
 }
 
