@@ -281,42 +281,57 @@ TEST_F(LateRecarryTest, RecordsMadeAfterTheCarryOverReachTheNewYearOnce)
     }
 }
 
-// 가나상사 owing 1,000 registered late in 2026 and again in 2027, where it got another code: asked
-// once. 예 carries 2026's 1,000 into 2027's record and is kept; 아니오 brings 2026's over beside it
-// under its own code. Neither asks again.
+// 가나상사 owing 1,000 and 특등유 with 1,000 L registered late in 2026 and again in 2027 (owing 500,
+// with 300 L), where they got other codes: each asked about once. 예 carries 2026's balance and stock
+// into 2027's records and is kept; 아니오 brings 2026's over beside them under their own codes.
+// Neither asks again.
 TEST_F(LateRecarryTest, ANameRegisteredAgainInTheNewYearIsAskedAboutOnce)
 {
     for (const bool same : { true, false }) {
         SCOPED_TRACE(same ? "예" : "아니오");
         closeProgram();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        const auto registered = [](const QString& owing) {
+        const auto registered = [](const QString& owing, const QString& litres) {
             ScriptedResponder noBox;
             CustomerInput customer;
             customer.cName = QStringLiteral("가나상사");
             customer.baseNoPay = owing;
-            const StoreResult r = CustomerStore(ActiveDB).Save(customer);
-            EXPECT_TRUE(r.ok) << storeFailure(r).toStdString();
-            return r.code;
+            const StoreResult c = CustomerStore(ActiveDB).Save(customer);
+            EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
+            OilInput oil;
+            oil.name = QStringLiteral("특등유");
+            oil.cost = QStringLiteral("1000");
+            oil.sale = QStringLiteral("1400");
+            oil.initQty = oil.stock = litres;
+            const StoreResult o = OilStore(ActiveDB).SaveNew(oil);
+            EXPECT_TRUE(o.ok) << storeFailure(o).toStdString();
+            return std::pair { c.code, o.code };
         };
         startProgram(QDate(2026, 12, 28));
-        const qint32 late = registered(QStringLiteral("1000"));
+        const auto [late, lateOil] = registered(QStringLiteral("1000"), QStringLiteral("1000"));
         startProgram(QDate(2027, 1, 6));
-        const qint32 again = registered(QStringLiteral("500"));
+        const auto [again, againOil] = registered(QStringLiteral("500"), QStringLiteral("300"));
         ASSERT_GT(again, late);
+        ASSERT_GT(againOil, lateOil);
 
+        const ui::Answer answer = same ? ui::Answer::Yes : ui::Answer::No;
         recarry(true,
             { LateSameNameQuestion(CodeKind::Customer, late, QStringLiteral("가나상사"), again, 2026, 2027),
-                same ? kDone : added(QStringLiteral("거래처 1곳")) },
-            { same ? ui::Answer::Yes : ui::Answer::No });
-        const QString customers = QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '가나상사' ORDER BY Code");
+                LateSameNameQuestion(CodeKind::Oil, lateOil, QStringLiteral("특등유"), againOil, 2026, 2027),
+                same ? kDone : added(QStringLiteral("거래처 1곳, 석유 1종")) },
+            { answer, answer });
+        const QString records = QStringLiteral(
+            "SELECT * FROM (SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '가나상사' ORDER BY Code) UNION ALL "
+            "SELECT * FROM (SELECT Code, Stock, (SELECT group_concat(Quantity) FROM Trade WHERE Section = 2 AND OCode = Oil.Code) "
+            "FROM Oil WHERE Name = '특등유' ORDER BY Code)");
         const QStringList expected = same
-            ? QStringList { QStringLiteral("%1|1000|1000").arg(again) }
-            : QStringList { QStringLiteral("%1|1000|1000").arg(late), QStringLiteral("%1|500|500").arg(again) };
-        EXPECT_EQ(lines(rowsOf(newYear(), customers)), lines(expected));
+            ? QStringList { QStringLiteral("%1|1000|1000").arg(again), QStringLiteral("%1|1000|1000.0").arg(againOil) }
+            : QStringList { QStringLiteral("%1|1000|1000").arg(late), QStringLiteral("%1|500|500").arg(again),
+                  QStringLiteral("%1|1000|1000.0").arg(lateOil), QStringLiteral("%1|300|300.0").arg(againOil) };
+        EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
 
         recarry(true, { kDone });
-        EXPECT_EQ(lines(rowsOf(newYear(), customers)), lines(expected));
+        EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
     }
 }
 
