@@ -383,13 +383,10 @@ bool recarryDispensers(dao::Database& db, const QString& sourceName, const std::
         const DispenserRow& now = here->second;
         const QString key = RecordNameKey(old.name);
         if (!listed && (key.isEmpty() || key != RecordNameKey(now.name))) {
+            // In one pass: a name holding "%5" stays as it is.
             result.clashes << QStringLiteral("%1 %2 : %3년 %4 / %5년 %6")
-                                  .arg(word)
-                                  .arg(code)
-                                  .arg(olderYear)
-                                  .arg(old.name)
-                                  .arg(newerYear)
-                                  .arg(now.name);
+                                  .arg(word, QString::number(code), QString::number(olderYear), old.name,
+                                      QString::number(newerYear), now.name);
             continue;
         }
         CarriedMark::Dispenser passed;
@@ -408,8 +405,10 @@ bool recarryDispensers(dao::Database& db, const QString& sourceName, const std::
                 if (!ran(db, QStringLiteral("UPDATE Oiler SET Rest = ?, Meter = ?, EditDate = ? WHERE Code = ?"),
                         { old.figures.rest, old.figures.meter, old.figures.editDate, code }))
                     return false;
-            } else if (!passed.editDate.toString().isEmpty()) {
-                // A first reading this year (none passed) set the stock outright and stands as it is.
+            } else if (passed.editDate.toString().isEmpty()) {
+                // Passed before its first reading: this year's first reading set the stock outright,
+                // and it stands.
+            } else {
                 const qint64 moved = old.figures.rest.toLongLong() + old.figures.meter.toLongLong()
                     - passed.rest.toLongLong() - passed.meter.toLongLong();
                 const qint64 rest = now.figures.rest.toLongLong() + moved;
