@@ -80,9 +80,8 @@ struct RecarryResult
 // brought over as the carry-over would have made them; one whose name the target holds under another
 // code is put to `askSame` first (true: carried into that record, and the answer kept). Those the
 // carry-over took and the target deleted stay deleted. A dispenser's stock and meter move as the
-// balances do. `started` is told the
-// number of source rows before the first is written (never when there are none), `advanced` how many
-// are done after each batch.
+// balances do. `started` is told the number of source rows before the first is written (never when
+// there are none), `advanced` how many are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
     const std::function<void(int done)>& advanced, const std::function<bool(const QString& question)>& askSame = {});
 
