@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace late_recarry_test {
 
@@ -279,6 +281,37 @@ TEST_F(LateRecarryTest, RecordsMadeAfterTheCarryOverReachTheNewYearOnce)
         recarry(byMenu, { kDone });
         EXPECT_EQ(lines(lateRecordsOfNewYear()), lines(expected));
     }
+}
+
+// A re-carry killed after it brought the late records in and wrote the balances, before the stock,
+// the dispensers and the commit: the new year is as it was; the next one brings them over.
+TEST_F(LateRecarryTest, AKilledReCarryLeavesTheNewYearWithoutHalfOfTheLateRecords)
+{
+    lateDecember();
+    if (HasFatalFailure()) return;
+    closeProgram();
+    const auto contents = [this] {
+        QStringList all;
+        for (const char* table : { "Customer", "Oil", "Charge", "Oiler", "Trade" })
+            all << rowsOf(newYear(), QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(table)));
+        return all;
+    };
+    const QStringList before = contents();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecarryBalances(oldYear(), newYear(), {}, [](int) { _exit(9); });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the re-carry did not reach its balances";
+    EXPECT_EQ(lines(contents()), lines(before));
+
+    const RecarryResult result = RecarryBalances(oldYear(), newYear(), {}, {});
+    ASSERT_EQ(result.outcome, RecarryResult::Done) << result.error.description.toStdString();
+    EXPECT_EQ(RecarryDoneText(2027, result), added(QStringLiteral("거래처 1곳, 석유 1종, 담당/차량 1건, 주유기 1대")));
+    EXPECT_EQ(lines(lateRecordsOfNewYear()), lines(lateRecordsCarried()));
 }
 
 // 가나상사 owing 1,000 and 특등유 with 1,000 L registered late in 2026 and again in 2027 (owing 500,
