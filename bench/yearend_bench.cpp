@@ -2,7 +2,8 @@
 // 1,000,000 ledger rows), each beside the bare SQLite work it cannot do without, run in the same
 // run (the "ratio" counter): the batch deletion of one month of every kind against the bare DELETE
 // (held to 4 s and 1.2x) and of one counterpart (0.3 s); the carry-over against a bare backup of the
-// file (2.5 s and 2.5x); the re-carry against one bare UPDATE ... FROM the attached last year (1 s and 5x).
+// file (2.5 s and 2.5x); the re-carry against one bare UPDATE ... FROM the attached last year (1 s and 5x),
+// also with customers registered last year after the carry-over to bring over.
 #include "BenchData.h"
 #include "core/Global.h"
 #include "ledger/YearEnd.h"
@@ -192,6 +193,72 @@ void BM_Recarry(benchmark::State& state)
     state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
 }
 BENCHMARK(BM_Recarry)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3))->UseRealTime();
+
+// The same re-carry on a pair this program's carry-over made, where last year registered 1,000
+// customers after the carry-over that this year lacks: each run brings them over as well.
+void BM_RecarryLateRecords(benchmark::State& state)
+{
+    constexpr int kLate = 1000;
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    ActiveDB->close();
+    ActiveDB.reset();
+    const QString source = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(bench::kYear - 1));
+    const QByteArray sourceName = QFileInfo(source).fileName().toUtf8();
+    app.copyIn(bench::bigYearFile(), QFileInfo(source).fileName());
+    if (sqlite3* db = bareOpen(source)) {
+        bare(db, "UPDATE Customer SET TotNoPay = Code * 7 % 100000");
+        sqlite3_close(db);
+    }
+    // The carry-over's mark: everything up to the last 1,000 customers came over by it.
+    if (sqlite3* db = bareOpen(YearDBPath)) {
+        bare(db, "CREATE TABLE CarryOverMark (SourceFile TEXT(255) COLLATE NOCASE, CustomerCode INTEGER, ChargeCode INTEGER, "
+                 "OilCode INTEGER)");
+        const QByteArray mark = "INSERT INTO CarryOverMark VALUES ('" + sourceName + "', (SELECT max(Code) - "
+            + QByteArray::number(kLate) + " FROM Customer), (SELECT max(Code) FROM Charge), (SELECT max(Code) FROM Oil))";
+        bare(db, mark.constData());
+        bare(db, "CREATE TABLE CarryOverOiler (SourceFile TEXT(255) COLLATE NOCASE, Code INTEGER, Rest INTEGER, "
+                 "Meter INTEGER, EditDate TEXT(20))");
+        const QByteArray listed = "INSERT INTO CarryOverOiler (SourceFile, Code) VALUES ('" + sourceName + "', NULL)";
+        bare(db, listed.constData());
+        sqlite3_close(db);
+    }
+    double opMs = 0, referenceMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // This year lacks them again and has not heard of them.
+        if (sqlite3* db = bareOpen(YearDBPath)) {
+            bare(db, "DELETE FROM Customer WHERE Code > (SELECT CustomerCode FROM CarryOverMark)");
+            bare(db, "DROP TABLE IF EXISTS CarryOverAnswer");
+            sqlite3_close(db);
+        }
+        QElapsedTimer reference;
+        reference.start();
+        {
+            sqlite3* db = bareOpen(YearDBPath);
+            const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(source) + "' AS src";
+            bare(db, attach.constData());
+            bare(db, "BEGIN IMMEDIATE");
+            bare(db, "UPDATE Customer SET BaseNoPay = s.TotNoPay FROM src.Customer AS s WHERE Customer.Code = s.Code");
+            bare(db, "COMMIT");
+            sqlite3_close(db);
+        }
+        referenceMs += msSince(reference);
+        state.ResumeTiming();
+
+        QElapsedTimer op;
+        op.start();
+        const RecarryResult result = RecarryBalances(source, YearDBPath, {}, {});
+        opMs += msSince(op);
+        if (result.outcome != RecarryResult::Done || result.added.customers != kLate) {
+            state.SkipWithError("the re-carry did not bring the late customers over");
+            break;
+        }
+    }
+    state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
+}
+BENCHMARK(BM_RecarryLateRecords)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3))->UseRealTime();
 
 } // namespace
 

@@ -10,6 +10,11 @@ const QString kCarryMarkTable = QStringLiteral("CarryOverMark");
 // carried whole on a pair the mark does not cover.
 const QString kAnswerTable = QStringLiteral("CarryOverAnswer");
 const QString kStockTable = QStringLiteral("CarryOverStock");
+// Records of the older file that are another code's record in the newer one.
+const QString kJoinTable = QStringLiteral("CarryOverJoin");
+// The dispensers as they were passed; a row without a code says this program's carry-over listed
+// everything it took.
+const QString kDispenserTable = QStringLiteral("CarryOverOiler");
 
 struct PairTable
 {
@@ -101,6 +106,31 @@ std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceN
                 mark.answers[{ t.kind, answers->value(0).toLongLong() }] = answers->value(1).toInt() != 0;
         }
     }
+    if (db.findTable(kJoinTable)) {
+        for (const PairTable& t : kPairTables) {
+            const auto joins = db.openSnapshot(
+                QStringLiteral("SELECT OlderCode, NewerCode FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? "
+                               "ORDER BY rowid")
+                    .arg(kJoinTable),
+                { sourceName, QLatin1String(t.table) });
+            if (!joins) return std::nullopt;
+            for (joins->moveFirst(); !joins->eof(); joins->moveNext())
+                mark.joinedTo[{ t.kind, joins->value(0).toLongLong() }] = joins->value(1).toLongLong();
+        }
+    }
+    if (db.findTable(kDispenserTable)) {
+        const auto passed = db.openSnapshot(
+            QStringLiteral("SELECT Code, Rest, Meter, EditDate FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE ORDER BY rowid")
+                .arg(kDispenserTable),
+            { sourceName });
+        if (!passed) return std::nullopt;
+        for (passed->moveFirst(); !passed->eof(); passed->moveNext()) {
+            if (passed->value(0).isNull())
+                mark.listsEverything = true;
+            else
+                mark.dispensers[passed->value(0).toLongLong()] = { passed->value(1), passed->value(2), passed->value(3) };
+        }
+    }
     if (db.findTable(kStockTable)) {
         const auto oils = db.openSnapshot(
             QStringLiteral("SELECT OilCode FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE").arg(kStockTable), { sourceName });
@@ -125,7 +155,7 @@ bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMar
             { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) })))
         return false;
     // What was said or carried against another file does not describe this pair.
-    for (const QString& table : { kAnswerTable, kStockTable })
+    for (const QString& table : { kAnswerTable, kStockTable, kJoinTable, kDispenserTable })
         if (db.findTable(table)
             && !ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile <> ? COLLATE NOCASE").arg(table),
                 { sourceName })))
@@ -159,6 +189,62 @@ bool RecordStockPassed(dao::Database& db, const QString& sourceName, qint64 oil)
             { sourceName, oil }))
         && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, OilCode) VALUES (?, ?)").arg(kStockTable),
             { sourceName, oil }));
+}
+
+bool RecordJoinedTo(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 olderCode, qint64 newerCode)
+{
+    using namespace yearpair;
+    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
+    const QString table = QLatin1String(pairTableOf(kind).table);
+    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                                        "Kind TEXT(20), OlderCode INTEGER, NewerCode INTEGER)")
+                             .arg(kJoinTable)))
+        && ok(db.execute(
+            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND OlderCode = ?").arg(kJoinTable),
+            { sourceName, table, olderCode }))
+        && ok(db.execute(
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, OlderCode, NewerCode) VALUES (?, ?, ?, ?)").arg(kJoinTable),
+            { sourceName, table, olderCode, newerCode }));
+}
+
+namespace yearpair {
+
+bool makeDispenserTable(dao::Database& db)
+{
+    return db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                                     "Code INTEGER, Rest INTEGER, Meter INTEGER, EditDate TEXT(20))")
+                          .arg(kDispenserTable))
+        >= 0
+        && !db.lastError().isSet();
+}
+
+} // namespace yearpair
+
+bool RecordDispenserPassed(dao::Database& db, const QString& sourceName, qint64 code, const CarriedMark::Dispenser& passed)
+{
+    using namespace yearpair;
+    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
+    return makeDispenserTable(db)
+        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Code = ?").arg(kDispenserTable),
+            { sourceName, code }))
+        && ok(db.execute(
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) VALUES (?, ?, ?, ?, ?)").arg(kDispenserTable),
+            { sourceName, code, passed.rest, passed.meter, passed.editDate }));
+}
+
+bool MarkCarryOver(dao::Database& db, const QString& sourceName)
+{
+    using namespace yearpair;
+    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
+    const std::optional<CodeMarks> carried = RowCodes(db);
+    return carried && MarkCarriedFrom(db, sourceName, *carried) && makeDispenserTable(db)
+        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kDispenserTable)))
+        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code) VALUES (?, NULL)").arg(kDispenserTable),
+            { sourceName }))
+        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) "
+                                        "SELECT ?, Code, Rest, Meter, EditDate FROM Oiler ORDER BY Code")
+                             .arg(kDispenserTable),
+            { sourceName }));
 }
 
 std::optional<CodeMarks> RowCodes(dao::Database& db)

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QVariant>
 #include <QString>
 #include <map>
 #include <optional>
@@ -23,9 +24,24 @@
 struct CarriedMark
 {
     CodeMarks codes;
-    // What the operator said of codes whose names differ in the two files: one record or not.
+    // What the operator said of codes whose names differ in the two files: one record or not. A
+    // record a re-carry brought over whole is one record too.
     std::map<std::pair<CodeKind, qint64>, bool> answers;
+    // Records of the older file the operator said are another code's record in the newer one (the
+    // same name registered again there): older code to newer code.
+    std::map<std::pair<CodeKind, qint64>, qint64> joinedTo;
     QSet<qint64> stockPassed;
+    // Made by this program's carry-over, which lists what it took: a kind without a code had no
+    // record then, and the dispensers are listed one by one.
+    bool listsEverything = false;
+    // The dispensers' figures as they were passed from the older file, by code.
+    struct Dispenser
+    {
+        QVariant rest;
+        QVariant meter;
+        QVariant editDate;
+    };
+    std::map<qint64, Dispenser> dispensers;
 
     std::optional<bool> answer(CodeKind kind, qint64 code) const;
     bool covers(CodeKind kind, qint64 code) const;
@@ -49,6 +65,17 @@ bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMar
 // Records the operator's answer for one code of that kind (one record or not), in place of any
 // earlier one. Runs in the caller's transaction, if any.
 bool RecordSameAnswer(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 code, bool same);
+
+// Records that the older file's record `olderCode` is the newer file's `newerCode`. Runs in the
+// caller's transaction, if any.
+bool RecordJoinedTo(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 olderCode, qint64 newerCode);
+
+// Records the dispenser's figures as they were passed from sourceName, in place of earlier ones.
+bool RecordDispenserPassed(dao::Database& db, const QString& sourceName, qint64 code, const CarriedMark::Dispenser& passed);
+
+// The mark of a carry-over on the new file db, a copy of the file named sourceName: the highest code
+// of each kind, and every dispenser with its figures. Runs in the caller's transaction, if any.
+bool MarkCarryOver(dao::Database& db, const QString& sourceName);
 
 // Records that the oil's opening-stock row now holds the stock passed from sourceName.
 bool RecordStockPassed(dao::Database& db, const QString& sourceName, qint64 oil);

@@ -163,7 +163,7 @@ void recarryInto(int year)
         if (!result.answeredElsewhere.isEmpty())
             ui::showMessage(RecarryAnsweredElsewhereText(result.answeredElsewhere), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
         if (!result.clashes.isEmpty()) ui::showMessage(RecarryClashText(result.clashes), AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
-        ui::showMessage(RecarryDoneText(year), AppTitle);
+        ui::showMessage(RecarryDoneText(year, result), AppTitle);
         return;
     }
 }

@@ -59,6 +59,8 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, 
     struct Oil
     {
         qint64 code;
+        qint64 olderCode;
+        bool joined; // this year's record of the same name as a later one of last year's
         double stock;
         double passed;
         double opening;
@@ -68,25 +70,28 @@ bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, 
     const bool read = db.forEachRow(
         QStringLiteral("SELECT n.Code, ifnull(n.Stock, 0), ifnull(s.Stock, 0), ifnull(t.Quantity, 0), "
                        "(SELECT ifnull(Quantity, 0) FROM recarry_source.Trade WHERE rowid = "
-                       "(SELECT min(rowid) FROM recarry_source.Trade WHERE Section = ?1 AND OCode = s.Code)) "
-                       "FROM Oil AS n JOIN recarry_source.Oil AS s ON s.Code = n.Code "
+                       "(SELECT min(rowid) FROM recarry_source.Trade WHERE Section = ?1 AND OCode = s.Code)), s.Code, "
+                       "s.Code <> n.Code FROM Oil AS n JOIN recarry_source.Oil AS s ON s.Code = ifnull((SELECT j.Older "
+                       "FROM temp.RecarryJoin AS j WHERE j.Kind = ?2 AND j.Newer = n.Code), n.Code) "
                        "JOIN Trade AS t ON t.rowid = (SELECT min(rowid) FROM Trade WHERE Section = ?1 AND OCode = n.Code) "
                        "WHERE n.Code NOT IN (SELECT Code FROM temp.RecarryApart WHERE Kind = ?2) ORDER BY n.Code"),
         { int(SectionInitStock), int(CodeKind::Oil) }, [&oils](const dao::RowView& row) {
-            oils.append({ row.integer(0), row.real(1), row.real(2), row.real(3),
+            oils.append({ row.integer(0), row.integer(5), row.integer(6) != 0, row.real(1), row.real(2), row.real(3),
                 row.isNull(4) ? std::nullopt : std::optional<double>(row.real(4)) });
         });
     if (!read) return false;
     const auto passedBefore = [&carried](qint64 oil) { return carried && carried->passedStockOf(oil); };
+    // A joined oil was registered this year with an opening of its own, never last year's.
+    const auto mayBeKept = [&](const Oil& oil) { return !oil.joined && !passedBefore(oil.code); };
     // Both ledgers are read only when some oil's row may be as an earlier version left it.
     QHash<qint64, qint64> movedHere, movedThere;
-    if (std::any_of(oils.cbegin(), oils.cend(), [&](const Oil& oil) { return !passedBefore(oil.code); })
+    if (std::any_of(oils.cbegin(), oils.cend(), mayBeKept)
         && (!movedLitres(db, QStringLiteral("main"), movedHere)
             || !movedLitres(db, QStringLiteral("recarry_source"), movedThere)))
         return false;
     for (const Oil& oil : oils) {
-        const bool keptLastYears = !passedBefore(oil.code) && oil.openedThere && *oil.openedThere == oil.opening
-            && movedThere.value(oil.code) != 0;
+        const bool keptLastYears = mayBeKept(oil) && oil.openedThere && *oil.openedThere == oil.opening
+            && movedThere.value(oil.olderCode) != 0;
         const double builtOn = keptLastYears ? oil.stock - double(movedHere.value(oil.code)) : oil.opening;
         if (!ran(db, QStringLiteral("UPDATE Oil SET Stock = ? WHERE Code = ?"), { oil.stock + oil.passed - builtOn, oil.code })
             || !ran(db,
@@ -148,7 +153,346 @@ std::optional<int> invoicesFor(dao::Database& db, dao::Error* error)
     return int(invoices.size());
 }
 
+// The kinds the old year may register after the carry-over that the re-carry brings over whole,
+// besides the dispensers (numbered in each file alone, so handled apart).
+struct LateKind
+{
+    CodeKind kind;
+    const char* table;
+    const char* nameColumn;
+};
+const LateKind kLateKinds[] = {
+    { CodeKind::Customer, "Customer", "C_Name" },
+    { CodeKind::Oil, "Oil", "Name" },
+    { CodeKind::Charge, "Charge", "Name" },
+};
+
+QString kindWord(CodeKind kind)
+{
+    return kind == CodeKind::Oil ? QStringLiteral("석유")
+        : kind == CodeKind::Charge ? QStringLiteral("담당/차량")
+                                   : QStringLiteral("거래처");
+}
+
+QString namedLine(const QString& kind, qint64 code, const QString& name, const QString& why = {})
+{
+    const QString line = QStringLiteral("%1 %2 %3").arg(kind).arg(code).arg(name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name);
+    return why.isEmpty() ? line : line + QStringLiteral(" : ") + why;
+}
+
+// Made by this program's carry-over, whose files number their records as one: a re-carry of a pair
+// an earlier version made leaves a mark without codes.
+bool sharesCodes(const std::optional<CarriedMark>& carried)
+{
+    return carried
+        && (carried->listsEverything || carried->codes.customer || carried->codes.charge || carried->codes.oil);
+}
+
+QString unsureWhy()
+{
+    return QStringLiteral("이월작업 때 옮긴 자료인지 알 수 없어 옮기지 않았습니다.");
+}
+
+// A record of last year's file that this year's file lacks, and what the re-carry does with it.
+struct LateRecord
+{
+    CodeKind kind;
+    qint64 code;
+    std::optional<qint64> joinedTo; // this year's record of the same name it is carried into
+    bool newAnswer = false;         // the join was said now and is to be kept
+};
+
+// Last year's records this year's file lacks: those the carry-over (or a re-carry) took and this year
+// deleted stay deleted and are named; those made after it are brought over, or carried into this
+// year's record of the same name where the operator says it is the one. Where the mark cannot tell
+// which, they are named and left. Asked before anything is held.
+bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carried,
+    const std::function<bool(const QString&)>& askSame, int olderYear, int newerYear, QList<LateRecord>& late,
+    RecarryResult& result)
+{
+    for (const LateKind& k : kLateKinds) {
+        const QString table = QLatin1String(k.table);
+        const QString name = QLatin1String(k.nameColumn);
+        QList<std::pair<qint64, QString>> missing;
+        if (!db.forEachRow(QStringLiteral("SELECT o.Code, o.%1 FROM recarry_source.\"%2\" AS o WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM main.\"%2\" AS n WHERE n.Code = o.Code) ORDER BY o.Code")
+                               .arg(name, table),
+                {}, [&missing](const dao::RowView& row) { missing.append({ row.integer(0), row.text(1) }); }))
+            return false;
+        if (missing.isEmpty()) continue;
+        CodeMarks codes = carried ? carried->codes : CodeMarks {};
+        const std::optional<qint64> highest
+            = k.kind == CodeKind::Oil ? codes.oil : k.kind == CodeKind::Charge ? codes.charge : codes.customer;
+        const bool known = carried && (carried->listsEverything || highest);
+        // This year's records that last year's file does not hold, by name: read once, when needed.
+        std::optional<QList<std::pair<qint64, QString>>> ownRecords;
+        QSet<qint64> taken;
+        for (const auto& [code, recordName] : missing) {
+            if (carried) {
+                const auto joined = carried->joinedTo.find({ k.kind, code });
+                if (joined != carried->joinedTo.end()) {
+                    const QVariant there = db.scalar(
+                        QStringLiteral("SELECT count(*) FROM main.\"%1\" WHERE Code = ?").arg(table), { joined->second });
+                    if (db.lastError().isSet()) return false;
+                    if (there.toInt() > 0) {
+                        late.append({ k.kind, code, joined->second, false });
+                        taken.insert(joined->second);
+                    } else {
+                        result.deleted << namedLine(kindWord(k.kind), code, recordName);
+                    }
+                    continue;
+                }
+                if (carried->covers(k.kind, code) || carried->answer(k.kind, code).value_or(false)) {
+                    result.deleted << namedLine(kindWord(k.kind), code, recordName);
+                    continue;
+                }
+            }
+            if (!known) {
+                // A pair numbered file by file (made by an earlier version) shares no codes: its
+                // missing rows say nothing, as the re-carry always left them.
+                if (sharesCodes(carried)) result.unsure << namedLine(kindWord(k.kind), code, recordName, unsureWhy());
+                continue;
+            }
+            LateRecord record { k.kind, code, std::nullopt, false };
+            const QString key = RecordNameKey(recordName);
+            if (askSame && !key.isEmpty()) {
+                if (!ownRecords) {
+                    ownRecords.emplace();
+                    if (!db.forEachRow(QStringLiteral("SELECT n.Code, n.%1 FROM main.\"%2\" AS n WHERE NOT EXISTS "
+                                                      "(SELECT 1 FROM recarry_source.\"%2\" AS o WHERE o.Code = n.Code) "
+                                                      "ORDER BY n.Code")
+                                           .arg(name, table),
+                            {}, [&ownRecords](const dao::RowView& row) { ownRecords->append({ row.integer(0), row.text(1) }); }))
+                        return false;
+                }
+                for (const auto& [own, ownName] : *ownRecords) {
+                    if (taken.contains(own) || RecordNameKey(ownName) != key) continue;
+                    if (askSame(LateSameNameQuestion(k.kind, code, recordName, own, olderYear, newerYear))) {
+                        record.joinedTo = own;
+                        record.newAnswer = true;
+                        taken.insert(own);
+                    }
+                    break;
+                }
+            }
+            late.append(record);
+        }
+    }
+    return true;
+}
+
+// The columns a row copied from last year's table into this year's carries: those both files have.
+std::optional<QString> sharedColumns(dao::Database& db, const QString& table)
+{
+    QStringList columns;
+    if (!db.forEachRow(QStringLiteral("SELECT n.name FROM pragma_table_info(?1, 'main') AS n "
+                                      "JOIN pragma_table_info(?1, 'recarry_source') AS o ON o.name = n.name COLLATE NOCASE "
+                                      "ORDER BY n.cid"),
+            { table }, [&columns](const dao::RowView& row) {
+                columns << QLatin1Char('"') + row.text(0).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            }))
+        return std::nullopt;
+    return columns.join(QStringLiteral(", "));
+}
+
+// Brings the records made after the carry-over into this year's file as the carry-over would have
+// made them: a counterpart opening with its final balance, an oil with its opening-stock row at its
+// final stock, staff as they stand; and carries a joined record's final balance into this year's record
+// of the same name. Inside the re-carry's transaction.
+bool bringLateRecords(dao::Database& db, const QString& sourceName, const QList<LateRecord>& late, RecarryResult& result)
+{
+    std::map<QString, QString> columns;
+    CodeMarks added;
+    for (const LateRecord& record : late) {
+        if (record.joinedTo) {
+            if (record.newAnswer && !RecordJoinedTo(db, sourceName, record.kind, record.code, *record.joinedTo))
+                return false;
+            if (record.kind == CodeKind::Oil) {
+                if (!ran(db, QStringLiteral("INSERT INTO temp.RecarryJoin (Kind, Older, Newer) VALUES (?, ?, ?)"),
+                        { int(record.kind), record.code, *record.joinedTo }))
+                    return false;
+            } else if (record.kind == CodeKind::Customer
+                && !ran(db,
+                    QStringLiteral("UPDATE Customer SET BaseNoPay = s.TotNoPay, TotNoPay = ifnull(Customer.TotNoPay, 0) + "
+                                   "ifnull(s.TotNoPay, 0) - ifnull(Customer.BaseNoPay, 0) FROM recarry_source.Customer AS s "
+                                   "WHERE s.Code = ? AND Customer.Code = ?"),
+                    { record.code, *record.joinedTo })) {
+                return false;
+            }
+            continue;
+        }
+        const LateKind& k = *std::find_if(std::begin(kLateKinds), std::end(kLateKinds),
+            [&record](const LateKind& each) { return each.kind == record.kind; });
+        const QString table = QLatin1String(k.table);
+        if (!columns.count(table)) {
+            const std::optional<QString> shared = sharedColumns(db, table);
+            if (!shared) return false;
+            columns[table] = *shared;
+        }
+        const int copied = db.execute(QStringLiteral("INSERT INTO main.\"%1\" (%2) SELECT %2 FROM recarry_source.\"%1\" AS o "
+                                                     "WHERE o.Code = ? AND NOT EXISTS (SELECT 1 FROM main.\"%1\" WHERE Code = ?)")
+                                          .arg(table, columns[table]),
+            { record.code, record.code });
+        if (copied < 0 || db.lastError().isSet()) return false;
+        if (copied == 0) continue;
+        switch (record.kind) {
+        case CodeKind::Customer:
+            // No line of this year names it yet: its running balance is its opening one.
+            if (!ran(db, QStringLiteral("UPDATE Customer SET BaseNoPay = TotNoPay WHERE Code = ?"), { record.code }))
+                return false;
+            ++result.added.customers;
+            added.customer = std::max(added.customer.value_or(0), record.code);
+            break;
+        case CodeKind::Oil: {
+            const std::optional<qint32> row = TakeTradeCode(db);
+            if (!row
+                || !ran(db,
+                    QStringLiteral("INSERT INTO Trade (Code, Section, CuSection, CuCode, OCode, OilName, Quantity, DealDate) "
+                                   "SELECT ?, ?, ?, ?, o.Code, o.Name, ifnull(o.Stock, 0), (SELECT DealDate FROM "
+                                   "recarry_source.Trade WHERE rowid = (SELECT min(rowid) FROM recarry_source.Trade "
+                                   "WHERE Section = ? AND OCode = o.Code)) FROM recarry_source.Oil AS o WHERE o.Code = ?"),
+                    { *row, int(SectionInitStock), int(CuNone), NoCode, int(SectionInitStock), record.code })
+                || !RecordStockPassed(db, sourceName, record.code))
+                return false;
+            ++result.added.oils;
+            added.oil = std::max(added.oil.value_or(0), record.code);
+            break;
+        }
+        default:
+            ++result.added.staff;
+            added.charge = std::max(added.charge.value_or(0), record.code);
+            break;
+        }
+        // Brought over whole: one record in both files, and if this year deletes it, it stays deleted.
+        if (!RecordSameAnswer(db, sourceName, record.kind, record.code, true)) return false;
+    }
+    return RaiseCodeMarks(db, added);
+}
+
+struct DispenserRow
+{
+    QString name;
+    CarriedMark::Dispenser figures;
+};
+
+bool sameFigures(const CarriedMark::Dispenser& a, const CarriedMark::Dispenser& b)
+{
+    return a.rest.toLongLong() == b.rest.toLongLong() && a.meter.toLongLong() == b.meter.toLongLong()
+        && a.editDate.toString() == b.editDate.toString();
+}
+
+// Each dispenser last year's file holds: one both files hold takes what last year moved since it was
+// passed (its stock, and its last reading where this year has taken none since); one made after the
+// carry-over is brought over as it stands, unless this year gave its code to another dispenser, which
+// is named. The stock and meter move together: a reading this year counted from the passed meter, so
+// the stock moves by last year's change of stock and meter both, and this year's later meter stays.
+bool recarryDispensers(dao::Database& db, const QString& sourceName, const std::optional<CarriedMark>& carried,
+    int olderYear, int newerYear, RecarryResult& result)
+{
+    const auto read = [&db](const QString& schema, std::map<qint64, DispenserRow>& rows) {
+        return db.forEachRow(
+            QStringLiteral("SELECT Code, Name, Rest, Meter, EditDate FROM %1.Oiler ORDER BY Code").arg(schema), {},
+            [&rows](const dao::RowView& row) {
+                const auto value = [&row](int col) {
+                    return row.isNull(col) ? QVariant() : col == 4 ? QVariant(row.text(col)) : QVariant(row.whole(col));
+                };
+                rows[row.integer(0)] = { row.text(1), { value(2), value(3), value(4) } };
+            });
+    };
+    // A file of a layout without dispensers has none to move.
+    for (const QString& schema : { QStringLiteral("recarry_source"), QStringLiteral("main") }) {
+        const QVariant tables = db.scalar(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'Oiler' COLLATE NOCASE").arg(schema));
+        if (db.lastError().isSet()) return false;
+        if (tables.toInt() == 0) return true;
+    }
+    std::map<qint64, DispenserRow> older, newer;
+    if (!read(QStringLiteral("recarry_source"), older) || !read(QStringLiteral("main"), newer)) return false;
+    const QString word = QStringLiteral("주유기");
+    const QString thisYear = QStringLiteral("%1-").arg(newerYear % 100, 2, 10, QLatin1Char('0'));
+    for (const auto& [code, old] : older) {
+        const CarriedMark::Dispenser* passedThen = nullptr;
+        if (carried)
+            if (const auto found = carried->dispensers.find(code); found != carried->dispensers.end()) passedThen = &found->second;
+        const bool listed = passedThen != nullptr;
+        const auto here = newer.find(code);
+        if (here == newer.end()) {
+            if (listed) {
+                result.deleted << namedLine(word, code, old.name);
+            } else if (carried && carried->listsEverything) {
+                if (!ran(db, QStringLiteral("INSERT INTO Oiler (Code, Name, OilKind, Rest, Meter, EditDate) SELECT Code, Name, "
+                                            "OilKind, Rest, Meter, EditDate FROM recarry_source.Oiler WHERE Code = ?"),
+                        { code })
+                    || !RecordDispenserPassed(db, sourceName, code, old.figures))
+                    return false;
+                ++result.added.dispensers;
+            } else if (sharesCodes(carried)) {
+                result.unsure << namedLine(word, code, old.name, unsureWhy());
+            }
+            continue;
+        }
+        const DispenserRow& now = here->second;
+        const QString key = RecordNameKey(old.name);
+        if (!listed && (key.isEmpty() || key != RecordNameKey(now.name))) {
+            // In one pass: a name holding "%5" stays as it is.
+            result.clashes << QStringLiteral("%1 %2 : %3년 %4 / %5년 %6")
+                                  .arg(word, QString::number(code), QString::number(olderYear), old.name,
+                                      QString::number(newerYear), now.name);
+            continue;
+        }
+        CarriedMark::Dispenser passed;
+        if (listed) {
+            passed = *passedThen;
+        } else if (!now.figures.editDate.toString().startsWith(thisYear) || sameFigures(old.figures, now.figures)) {
+            // Not read this year: it holds what it was given.
+            passed = now.figures;
+        } else {
+            result.unsure << namedLine(word, code, old.name,
+                QStringLiteral("%1년에 검침한 뒤여서 재고와 미터를 옮기지 않았습니다.").arg(newerYear));
+            continue;
+        }
+        if (!sameFigures(old.figures, passed)) {
+            if (sameFigures(now.figures, passed)) {
+                if (!ran(db, QStringLiteral("UPDATE Oiler SET Rest = ?, Meter = ?, EditDate = ? WHERE Code = ?"),
+                        { old.figures.rest, old.figures.meter, old.figures.editDate, code }))
+                    return false;
+            } else if (passed.editDate.toString().isEmpty()) {
+                // Passed before its first reading: this year's first reading set the stock outright,
+                // and it stands.
+            } else {
+                const qint64 moved = old.figures.rest.toLongLong() + old.figures.meter.toLongLong()
+                    - passed.rest.toLongLong() - passed.meter.toLongLong();
+                const qint64 rest = now.figures.rest.toLongLong() + moved;
+                if (now.figures.meter.toLongLong() < old.figures.meter.toLongLong() || rest < std::numeric_limits<qint32>::min()
+                    || rest > std::numeric_limits<qint32>::max()) {
+                    result.unsure << namedLine(word, code, old.name,
+                        QStringLiteral("두 해의 미터가 맞지 않아 재고를 옮기지 않았습니다."));
+                    continue;
+                }
+                if (!ran(db, QStringLiteral("UPDATE Oiler SET Rest = ? WHERE Code = ?"), { rest, code })) return false;
+            }
+        }
+        if (!listed || !sameFigures(old.figures, passed))
+            if (!RecordDispenserPassed(db, sourceName, code, old.figures)) return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QString LateSameNameQuestion(CodeKind kind, qint64 olderCode, const QString& name, qint64 newerCode, int olderYear, int newerYear)
+{
+    const QString word = kindWord(kind);
+    const QString same = kind == CodeKind::Customer
+        ? QStringLiteral("%1년의 최종 잔액을 %2년의 %3번으로 이월합니다.").arg(olderYear).arg(newerYear).arg(newerCode)
+        : kind == CodeKind::Oil
+        ? QStringLiteral("%1년의 최종 재고를 %2년의 %3번 기초재고로 이월합니다.").arg(olderYear).arg(newerYear).arg(newerCode)
+        : QStringLiteral("%1번을 %2년에 따로 옮기지 않습니다.").arg(olderCode).arg(newerYear);
+    return QStringLiteral("%1년의 %2 %3번 %4와(과) 이름이 같은 %2가(이) %5년에는 %6번으로 있습니다.\r\n\r\n같은 %2입니까?\r\n\r\n"
+                          "예 : 같은 %2로 보고 %7\r\n아니오 : 다른 %2로 보고 %3번으로 %5년에 새로 옮깁니다.")
+        .arg(QString::number(olderYear), word, QString::number(olderCode), name, QString::number(newerYear),
+            QString::number(newerCode), same);
+}
 
 std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QString& olderFile, dao::Error* error)
 {
@@ -327,9 +671,8 @@ FileBuildResult CarryOverYear(const QString& source, const QString& target)
         const std::optional<CodeMarks> invoiced = InvoicedCodes(targetName);
         if (!invoiced || !EnsureCodeMarks(copy)) return false;
         // The records the new file takes over are known as the same ones by their codes from now on,
-        // whatever either file later calls them.
-        const std::optional<CodeMarks> carried = RowCodes(copy);
-        if (!carried || !MarkCarriedFrom(copy, sourceName, *carried)) return false;
+        // whatever either file later calls them; what the old year makes afterwards is told from them.
+        if (!MarkCarryOver(copy, sourceName)) return false;
         // The old ledger's codes and the counterparts and staff it names stay used in the new file.
         std::optional<CodeMarks> marks = HandedOutCodes(copy);
         if (!marks) return false;
@@ -504,11 +847,27 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
                 given.append({ clash, askSame(SameRecordQuestion(clash, olderYear, newerYear)) });
         }
     }
+    // What last year made after the carry-over, and what this year deleted of what it took; the
+    // operator's answers kept by their question, to be given again once the file is held.
+    QList<LateRecord> late;
+    QHash<QString, bool> lateAnswers;
+    const std::function<bool(const QString&)> askLate = [&](const QString& question) {
+        const bool same = askSame(question);
+        lateAnswers.insert(question, same);
+        return same;
+    };
+    if (!planLateRecords(*to, carried, askSame ? askLate : nullptr, olderYear, newerYear, late, result)) {
+        const dao::Error why = to->lastError();
+        to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
+        return failed(why);
+    }
     const DataFolderWorkLock run(folder, FolderWork::CarryOver);
     if (!run.held()) return busy(run);
     const auto kindsApart = [&](dao::Database& db) {
         if (!ran(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecarryApart (Kind INTEGER, Code INTEGER)"))
-            || !ran(db, QStringLiteral("DELETE FROM temp.RecarryApart")))
+            || !ran(db, QStringLiteral("DELETE FROM temp.RecarryApart"))
+            || !ran(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecarryJoin (Kind INTEGER, Older INTEGER, Newer INTEGER)"))
+            || !ran(db, QStringLiteral("DELETE FROM temp.RecarryJoin")))
             return false;
         for (const YearClash& clash : apart)
             if (!ran(db, QStringLiteral("INSERT INTO temp.RecarryApart (Kind, Code) VALUES (?, ?)"), { int(clash.kind), clash.code }))
@@ -518,6 +877,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     if (result.rows > 0 && started) started(result.rows);
     dao::Error failure;
     bool ok = false;
+    bool changedMeanwhile = false;
     {
         dao::Transaction tx(*to);
         ok = tx.isActive();
@@ -526,6 +886,29 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             carried = CarriedFrom(*to, sourceName);
             ok = settle(asked) && kindsApart(*to);
         }
+        // Last year's late records planned again on the mark as held now: another desk's re-carry may
+        // have brought or joined some of them meanwhile. The operator's answers stand; a question he
+        // was never asked cannot be answered inside the transaction, so nothing is written then.
+        bool unasked = false;
+        const std::function<bool(const QString&)> replay = [&](const QString& question) {
+            const auto said = lateAnswers.constFind(question);
+            if (said == lateAnswers.cend()) {
+                unasked = true;
+                return false;
+            }
+            return *said;
+        };
+        if (ok) {
+            late.clear();
+            result.deleted.clear();
+            result.unsure.clear();
+            ok = planLateRecords(*to, carried, askSame ? replay : nullptr, olderYear, newerYear, late, result);
+        }
+        if (ok && unasked) {
+            ok = false;
+            changedMeanwhile = true;
+        }
+        if (ok) ok = bringLateRecords(*to, sourceName, late, result);
         qint64 after = std::numeric_limits<qint64>::min();
         int done = 0;
         while (ok) {
@@ -558,6 +941,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
         }
         QList<qint64> carriedWhole;
         if (ok) ok = recarryStock(*to, carried, carriedWhole);
+        if (ok) ok = recarryDispensers(*to, sourceName, carried, olderYear, newerYear, result);
         // The mark covers what this program carried over; what a re-carry of a pair it did not make
         // carried whole is listed beside it, and the operator's answers are kept there.
         if (ok) ok = MarkCarriedFrom(*to, sourceName, carried ? carried->codes : CodeMarks {});
@@ -571,18 +955,39 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
     if (!ok && !failure.isSet()) failure = { dao::ErrGeneral, QStringLiteral("The database engine could not complete the operation.") };
     to->execute(QStringLiteral("DETACH DATABASE recarry_source"));
     to->close();
+    if (changedMeanwhile) {
+        result.outcome = RecarryResult::Busy;
+        result.error = { dao::ErrGeneral, RecarryChangedMeanwhileText(), {} };
+        return result;
+    }
     if (!ok) return failed(failure);
     // The windows of this copy on the file (the customer and oil registers) show the new figures
     // rather than take them for another desk's change.
-    for (const QString& table : { QStringLiteral("Customer"), QStringLiteral("Oil"), QStringLiteral("Trade") })
+    for (const QString& table :
+        { QStringLiteral("Customer"), QStringLiteral("Oil"), QStringLiteral("Trade"), QStringLiteral("Charge"), QStringLiteral("Oiler") })
         TellTableWrittenIn(to->path(), table);
     result.outcome = RecarryResult::Done;
     return result;
 }
 
-QString RecarryDoneText(int year)
+QString RecarryDoneText(int year, const RecarryResult& result)
 {
-    return QStringLiteral("이월이 완료 되었습니다. %1년도 거래처의 최종잔액도 새 기초잔액에 맞추었습니다.").arg(year);
+    QString text = QStringLiteral("이월이 완료 되었습니다. %1년도 거래처의 최종잔액도 새 기초잔액에 맞추었습니다.").arg(year);
+    QStringList added;
+    for (const auto& [count, what] : { std::pair { result.added.customers, QStringLiteral("거래처 %1곳") },
+             std::pair { result.added.oils, QStringLiteral("석유 %1종") },
+             std::pair { result.added.staff, QStringLiteral("담당/차량 %1건") },
+             std::pair { result.added.dispensers, QStringLiteral("주유기 %1대") } })
+        if (count > 0) added << what.arg(count);
+    if (!added.isEmpty())
+        text += QStringLiteral("\r\n\r\n%1년도 이월작업 뒤에 등록한 자료를 %2년도에 새로 옮겼습니다 : ").arg(year - 1).arg(year)
+            + added.join(QStringLiteral(", "));
+    if (!result.deleted.isEmpty())
+        text += QStringLiteral("\r\n\r\n아래 자료는 %1년도에서 삭제했으므로 다시 옮기지 않았습니다.\r\n").arg(year)
+            + result.deleted.join(QStringLiteral("\r\n"));
+    if (!result.unsure.isEmpty())
+        text += QStringLiteral("\r\n\r\n아래 자료는 옮기지 않았습니다.\r\n") + result.unsure.join(QStringLiteral("\r\n"));
+    return text;
 }
 
 QString RecarryClashText(const QStringList& clashes)
@@ -596,6 +1001,12 @@ QString RecarryAnsweredElsewhereText(const QStringList& rows)
     return QStringLiteral("아래 자료는 그 사이 다른 곳에서 먼저 다르게 답하고 이월했습니다. 이번 답 대신 그 답대로 "
                           "하였습니다.\r\n")
         + rows.join(QStringLiteral("\r\n"));
+}
+
+QString RecarryChangedMeanwhileText()
+{
+    return QStringLiteral("그 사이 다른 곳에서 전년도 자료를 다시 이월하였습니다. 아무것도 바꾸지 않았으니 다시 한 번 "
+                          "이월하십시오.");
 }
 
 QString RecarryFailureText(const dao::Error& error)

@@ -4,6 +4,7 @@
 
 #include "core/FileBuild.h"
 #include "core/Global.h"
+#include "core/TradeCodes.h"
 #include "core/YearFiles.h"
 
 #include <QString>
@@ -64,10 +65,24 @@ struct RecarryResult
     int rows = 0;      // counterparts of the source
     // Rows of the two files sharing a code that are not one record, one line each: left as they were.
     QStringList clashes;
-    dao::Error error;  // Failed: the first failure; nothing was written then. Busy: what holds the folder
     // Rows the operator answered for that another desk had answered otherwise meanwhile: carried or
     // left as that answer says, one line each.
     QStringList answeredElsewhere;
+    // Records last year made after the carry-over, brought into this year's file whole.
+    struct Added
+    {
+        int customers = 0;
+        int oils = 0;
+        int staff = 0;
+        int dispensers = 0;
+    } added;
+    // Records the carry-over took that this year's file has deleted since: left deleted, one line each.
+    QStringList deleted;
+    // Records or figures left because the files cannot tell what to do with them, one line each with why.
+    QStringList unsure;
+    // Failed: the first failure; nothing was written then. Busy: what holds the folder, or that another
+    // desk's re-carry changed what was asked meanwhile.
+    dao::Error error;
 };
 
 // Every counterpart's final balance (TotNoPay) of the source file becomes its opening balance
@@ -76,18 +91,27 @@ struct RecarryResult
 // stock becomes the source's final stock in the same change, and the oil's stock moves by as much.
 // Only rows that are one record in both files are joined; a customer or oil whose names differ and
 // whose answer is not kept yet is put to `askSame` (true: one record), once, and the answer kept in
-// the target file; the others are listed in clashes and left as they were. The answers are asked
-// before anything is held and settled against the file once it is: an answer another desk kept
-// meanwhile stands (answeredElsewhere). One carry-over or re-carry at a time on the data folder: another one
-// running, or a backup or restore, stops this one (Busy) before it writes. `started` is told the
-// number of source rows before the first is written (never when there are none), `advanced` how many
-// are done after each batch.
+// the target file; the others are listed in clashes and left as they were. Counterparts, oils, staff
+// and dispensers the source made after the carry-over (its mark tells) and the target lacks are
+// brought over as the carry-over would have made them; one whose name the target holds under another
+// code is put to `askSame` first (true: carried into that record, and the answer kept). Those the
+// carry-over took and the target deleted stay deleted. A dispenser's stock and meter move as the
+// balances do. The answers are asked before anything is held and settled against the file once it
+// is: an answer another desk kept meanwhile stands (answeredElsewhere); a question the records held
+// then would raise anew stops the re-carry unwritten (Busy). One carry-over or re-carry at a time on
+// the data folder: another one running, or a backup or restore, stops this one (Busy) before it
+// writes. `started` is told the number of source rows before the first is written (never when there
+// are none), `advanced` how many are done after each batch.
 RecarryResult RecarryBalances(const QString& source, const QString& target, const std::function<void(int rows)>& started,
     const std::function<void(int done)>& advanced, const std::function<bool(const QString& question)>& askSame = {});
 
 // The closing message of a re-carry into `year`'s file: its balances moved with their opening
-// balances, so no balance check is left to do.
-QString RecarryDoneText(int year);
+// balances, so no balance check is left to do; what it brought over, and what it left and why.
+QString RecarryDoneText(int year, const RecarryResult& result = {});
+
+// The question whether a record last year made after the carry-over is this year's record of the
+// same name under another code.
+QString LateSameNameQuestion(CodeKind kind, qint64 olderCode, const QString& name, qint64 newerCode, int olderYear, int newerYear);
 
 // The message naming the rows a re-carry left because their code names another record in the other file.
 QString RecarryClashText(const QStringList& clashes);
@@ -95,6 +119,9 @@ QString RecarryClashText(const QStringList& clashes);
 // The message naming the rows whose answer another desk had kept otherwise before this re-carry held
 // the file: they were carried, or left, as that answer says.
 QString RecarryAnsweredElsewhereText(const QStringList& rows);
+
+// Why a re-carry stopped unwritten: another desk's re-carry changed what it had asked about.
+QString RecarryChangedMeanwhileText();
 
 // The message of a failed re-carry.
 QString RecarryFailureText(const dao::Error& error);

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <algorithm>
 #include <set>
 
 namespace year_numbering_test {
@@ -193,11 +194,17 @@ TEST_F(YearNumberingTest, ALateEntryInTheOldYearAndARegistrationInTheNewYearNeve
                   .arg(late) });
         ActiveDB.reset();
 
-        // The re-carry passes the old year's balances to the same records only.
+        // The re-carry passes the old year's balances to the same records only, and brings the late
+        // one over under its own code with its final balance.
+        const QString lateFinal
+            = rowsOf(yearPath, QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = %1").arg(late)).value(0);
         const RecarryResult recarried = RecarryBalances(yearPath, nextPath, {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << recarried.error.description.toStdString();
+        QStringList expected { "1|한빛상회|150000", QStringLiteral("%1|새해고객|0").arg(fresh),
+            QStringLiteral("%1|늦은고객|%2").arg(late).arg(lateFinal) };
+        std::sort(expected.begin() + 1, expected.end());
         EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, C_Name, BaseNoPay FROM Customer WHERE Code IN (1, 3, 4) ORDER BY Code")),
-            (QStringList { "1|한빛상회|150000", QStringLiteral("%1|새해고객|0").arg(fresh) }));
+            expected);
 
         // A 2027 session: last year's panel under the new customer lists nothing of the late one.
         YearDBPath = nextPath;
@@ -285,7 +292,7 @@ TEST_F(YearNumberingTest, ARegistrationWaitsForAnotherCopyWritingTheOtherYearsFi
 }
 
 // The dealer's folder holds oil 1: the first new oil in either year gets 2, the next 3. The re-carry's
-// stock step then leaves the new year's oil with its own 280 L.
+// stock step then leaves the new year's oil with its own 280 L and brings the late one over with its own.
 TEST_F(YearNumberingTest, AnOilOfTheOldYearAndOneOfTheNewYearNeverShareACodeNorTheirStock)
 {
     struct Case
@@ -321,8 +328,11 @@ TEST_F(YearNumberingTest, AnOilOfTheOldYearAndOneOfTheNewYearNeverShareACodeNorT
 
         const RecarryResult recarried = RecarryBalances(yearPath, nextPath, {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << recarried.error.description.toStdString();
-        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code >= 2")),
+        // The late oil comes over under its own code with its stock; the new year's keeps its own.
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code = %1").arg(fresh)),
             QStringList { QStringLiteral("%1|새해기름|280").arg(fresh) });
+        EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code = %1").arg(late)),
+            rowsOf(yearPath, QStringLiteral("SELECT Code, Name, Stock FROM Oil WHERE Code = %1").arg(late)));
     }
 }
 
