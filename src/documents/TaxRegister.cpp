@@ -236,9 +236,10 @@ bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
     if (!files->eof()) {
         const QString file = files->value(0).toString();
         ledgerPath = JoinPath(DBFolder, file);
-        reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE CuCode = ? AND Code IN "
+        // The rows it covered, whatever customer a correction has put on them since.
+        reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE Code IN "
                                 "(SELECT Code FROM main.TaxLink WHERE SeqNum = ? AND LedgerFile = ?)");
-        params = { cuCode, serial, file };
+        params = { serial, file };
     } else if (!startDate.isEmpty() && !endDate.isEmpty() && ActiveDB && ActiveDB->isOpen()) {
         ledgerPath = ActiveDB->path();
         reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE DealDate BETWEEN ? AND ? AND CuCode = ?");

@@ -69,7 +69,7 @@ public:
     static const RowShape& InvoiceShape();
 
     // Removes the invoice the list showed (`listed`: its serial and stamp) and reopens the ledger rows
-    // it marked (those still of its buyer), in the year file it marked them in. When another desk
+    // it marked (whatever customer they are under now), in the year file it marked them in. When another desk
     // changed it, or deleted it and issued another under the serial, nothing is deleted: false with
     // changedElsewhere(). Invoices recorded before the register remembered its rows reopen
     // the rows of their stored conditions in the shared connection's file. False, with nothing
