@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -201,6 +202,63 @@ protected:
         drive::press(Qt::Key_Delete);
     }
 
+    FrmDealList* openStatements()
+    {
+        frmMain* main = ui::Forms::get<frmMain>();
+        main->show();
+        FrmDealList* w = ui::Forms::get<FrmDealList>();
+        {
+            ScriptedResponder noBox;
+            w->InitForm();
+        }
+        drive::showActive(w);
+        return w;
+    }
+    static void search(FrmDealList* w, const QString& first, const QString& last)
+    {
+        for (int i = 0; i < 2; ++i) {
+            w->txtDate[size_t(i)]->setFocus();
+            w->txtDate[size_t(i)]->selectAll();
+            drive::typeText(QString(i == 0 ? first : last).remove(u'-'));
+        }
+        ScriptedResponder noBox;
+        QTest::mouseClick(w->btnFind, Qt::LeftButton);
+    }
+    // The listed lines' dates, customers and amounts.
+    static std::string lines(FrmDealList* w)
+    {
+        QStringList out;
+        for (int r = 1; r <= w->LineCount(); ++r)
+            out << w->grdList->cellText(FrmDealList::ColDealDate, r) + u'|' + w->grdList->cellText(FrmDealList::ColCuCode, r)
+                    + u'|' + w->grdList->cellText(FrmDealList::ColAmount, r);
+        return out.join(u' ').toStdString();
+    }
+    // Every ticked line printed on full sheets; the job's words.
+    QString printStatements(FrmDealList* w)
+    {
+        const int before = int(QDir(m_pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files).size());
+        m_strips = std::make_unique<ModalScript>([](QDialog* d) {
+            if (auto* msg = qobject_cast<FrmMsg*>(d)) {
+                msg->findChild<QRadioButton*>(QStringLiteral("OptPrint_1"))->setChecked(true);
+                msg->findChild<QPushButton*>(QStringLiteral("btnEnvel"))->click();
+            }
+        });
+        {
+            ScriptedResponder noBox;
+            w->btnPrint->click();
+            QApplication::processEvents();
+        }
+        m_strips.reset();
+        EXPECT_EQ(before + 1, int(QDir(m_pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files).size()));
+        return printedPages().join(u' ');
+    }
+    // What the customer owes by the year file's register.
+    QString owed(const QString& yearFile) const
+    {
+        return QLocale(QLocale::English).toString(
+            rowsOf(rdb(yearFile), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")).value(0).toLongLong());
+    }
+
     TerminateCatcher m_ending;
     QString m_pdfFolder;
     std::unique_ptr<ModalScript> m_strips;
@@ -315,6 +373,44 @@ TEST_F(DocumentYearsTest, AnInvoicedLineIsTheInvoicesUntilTheInvoiceIsDeleted)
     deleteInvoice(w, 1);
     EXPECT_EQ(registerRows(), QStringList());
     EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:0 2026-12-28:0");
+}
+
+// The statement of a period lists the lines of every year file it lies in, asked from either year,
+// and each statement carries the balance the year file of the period's last day holds.
+TEST_F(DocumentYearsTest, StatementsListBothYearsAndTheLastDaysBalance)
+{
+    const QString december = owed(dealer_folder::kOldYearFile);
+    const QString january = owed(dealer_folder::kNewYearFile);
+    ASSERT_NE(december, january);
+    for (const QDate& day : { QDate(2027, 1, 6), QDate(2026, 12, 28) }) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        startOn(day);
+        FrmDealList* w = openStatements();
+        search(w, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
+        EXPECT_EQ(lines(w), "2026-12-10|1|12000 2026-12-28|1|6000 2027-01-05|1|60000");
+        QString printed = printStatements(w);
+        for (const char* date : { "2026-12-10", "2026-12-28", "2027-01-05" })
+            EXPECT_TRUE(printed.contains(QString::fromLatin1(date))) << date << " in " << printed.toStdString();
+        EXPECT_TRUE(printed.contains(january)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(december)) << printed.toStdString();
+        // Unticked, January's line leaves the selection and December's stay, whatever code each
+        // year file numbered its lines with.
+        w->grdList_DblClick(FrmDealList::ColOil, 3);
+        EXPECT_EQ(rowsOf(w->store()->db(), QStringLiteral("SELECT DealDate || '|' || SaleKum FROM 거래명세표 ORDER BY DealDate")),
+            QStringList({ "2026-12-10|12000", "2026-12-28|6000" }));
+
+        search(w, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"));
+        EXPECT_EQ(lines(w), "2026-12-10|1|12000 2026-12-28|1|6000");
+        printed = printStatements(w);
+        EXPECT_TRUE(printed.contains(december)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(january)) << printed.toStdString();
+
+        search(w, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
+        EXPECT_EQ(lines(w), "2027-01-05|1|60000");
+        printed = printStatements(w);
+        EXPECT_TRUE(printed.contains(january)) << printed.toStdString();
+        closeProgram();
+    }
 }
 
 } // namespace document_years_test
