@@ -826,7 +826,21 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
     QString who = grdList->cellText(ColCuCode, row).trimmed();
     if (!buyer->C_Name.isEmpty()) who += QLatin1Char(' ') + buyer->C_Name;
 
-    if (firstTab) sheet.grouping = m_loaded.grouping;
+    if (firstTab) {
+        sheet.grouping = m_loaded.grouping;
+    } else if (m_register) {
+        // A reprint reads as the invoice did when it was issued, whatever the options show now.
+        const auto form = m_register->IssuedFormOf(grdList->cellText(ColSerial, row));
+        if (!form) {
+            ShowError(m_register->lastError());
+            return std::nullopt;
+        }
+        if (form->grouping) sheet.grouping = *form->grouping;
+        if (sheet.grouping == TaxGrouping::ByUnitPrice) {
+            sheet.cost = form->cost;
+            sheet.quantity = form->quantity;
+        }
+    }
     // A figure that would not print whole is known before anything is recorded.
     const QString unfit = TaxInvoiceUnfit(sheet);
     if (!unfit.isEmpty()) {

@@ -148,9 +148,11 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
 
         const auto serial = NextTaxSerial(dealDate.left(4), dealDate.mid(5, 2));
         if (!serial) return false;
-        // Remembered rows of a serial no invoice carries any more belong to nothing.
-        m_db->execute(QStringLiteral("DELETE FROM TaxLink WHERE SeqNum = ?"), { *serial });
-        if (m_db->lastError().isSet()) return fail(m_db->lastError());
+        // Remembered rows and grouping of a serial no invoice carries any more belong to nothing.
+        for (const char* table : { "TaxLink", "TaxIssue" }) {
+            m_db->execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { *serial });
+            if (m_db->lastError().isSet()) return fail(m_db->lastError());
+        }
 
         const QString startDate = source.conditions.startDate;
         const QString endDate = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
@@ -186,6 +188,10 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
                            "(SELECT Code FROM main.TaxLink WHERE SeqNum = ? AND LedgerFile = ?)"),
             { *serial, file });
         if (marked != count || m_db->lastError().isSet()) return fail(m_db->lastError());
+        if (m_db->execute(QStringLiteral("INSERT INTO TaxIssue (SeqNum, Grouping) VALUES (?, ?)"),
+                { *serial, int(source.conditions.grouping) })
+            != 1)
+            return fail(m_db->lastError());
         if (!tx.commit()) return fail(m_db->lastError());
 
         invoice.SeqNum = *serial;
@@ -285,12 +291,39 @@ bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
         m_db->execute(reopen, params);
         if (m_db->lastError().isSet()) return fail(m_db->lastError());
     }
-    m_db->execute(QStringLiteral("DELETE FROM TaxLink WHERE SeqNum = ?"), { serial });
-    if (m_db->lastError().isSet()) return fail(m_db->lastError());
+    for (const char* table : { "TaxLink", "TaxIssue" }) {
+        m_db->execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { serial });
+        if (m_db->lastError().isSet()) return fail(m_db->lastError());
+    }
     const int deleted = m_db->execute(QStringLiteral("DELETE FROM 세금계산서 WHERE SeqNum = ?"), { serial });
     if (deleted < 1 || m_db->lastError().isSet()) return fail(m_db->lastError());
     if (!tx.commit()) return fail(m_db->lastError());
     return true;
+}
+
+std::optional<IssuedForm> TaxRegister::IssuedFormOf(const QString& serial)
+{
+    m_error.clear();
+    RsPtr rs = m_db->openSnapshot(
+        QStringLiteral("SELECT ifnull(DealSeq, 0), ifnull(Cost, 0), ifnull(Quant, 0), "
+                       "(SELECT min(Grouping) FROM TaxIssue WHERE TaxIssue.SeqNum = 세금계산서.SeqNum) "
+                       "FROM 세금계산서 WHERE SeqNum = ?"),
+        { serial });
+    if (!rs) {
+        fail(m_db->lastError());
+        return std::nullopt;
+    }
+    IssuedForm form;
+    if (rs->eof()) return form;
+    form.cost = rs->value(1).toDouble();
+    form.quantity = rs->value(2).toDouble();
+    const QVariant grouping = rs->value(3);
+    const int g = grouping.toInt();
+    if (!grouping.isNull() && g >= int(TaxGrouping::ByUnitPrice) && g <= int(TaxGrouping::ByPeriod))
+        form.grouping = TaxGrouping(g);
+    else if (rs->value(0).toInt() != DealSeqManual && form.cost != 0 && form.quantity != 0)
+        form.grouping = TaxGrouping::ByUnitPrice;
+    return form;
 }
 
 RsPtr TaxRegister::ListRegister(bool byUnitPrice)

@@ -40,6 +40,14 @@ struct TaxSource
     TaxCandidate candidate;
 };
 
+// What an issued invoice's item line was printed from.
+struct IssuedForm
+{
+    std::optional<TaxGrouping> grouping;
+    double cost = 0;
+    double quantity = 0;
+};
+
 class TaxRegister
 {
 public:
@@ -79,6 +87,11 @@ public:
     bool DeleteTaxInvoice(const RowStamp& listed, QString* unreopened = nullptr);
     // The last delete was refused because the invoice is no longer the one listed.
     bool changedElsewhere() const { return m_changedElsewhere; }
+
+    // How an issued invoice was printed: the grouping it was issued under (one issued by unit price
+    // when the register holds nothing else of it; nothing for a manual one or one of an earlier
+    // version), its unit price and quantity. Nothing when the register could not be read.
+    std::optional<IssuedForm> IssuedFormOf(const QString& serial);
 
     // The list views: IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode,
     // Cost, Quant and the stamp (InvoiceShape). By unit price: the invoices with a unit price and quantity, by serial; otherwise the

@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -160,9 +161,12 @@ protected:
         }
     }
 
-    // Every listed row ticked and printed on the paper the question offers first.
+    // Every listed row ticked and printed on the paper the question offers first, the only job in
+    // the folder.
     void printAll(FrmTax* w)
     {
+        for (const QString& f : QDir(m_pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files))
+            QFile::remove(QDir(m_pdfFolder).filePath(f));
         m_strips = std::make_unique<ModalScript>([](QDialog* d) {
             if (auto* msg = qobject_cast<FrmMsg*>(d)) msg->findChild<QPushButton*>(QStringLiteral("btnEnvel"))->click();
         });
@@ -236,7 +240,9 @@ protected:
     // Every ticked line printed on full sheets; the job's words.
     QString printStatements(FrmDealList* w)
     {
-        const int before = int(QDir(m_pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files).size());
+        for (const QString& f : QDir(m_pdfFolder).entryList({ QStringLiteral("*.pdf") }, QDir::Files))
+            QFile::remove(QDir(m_pdfFolder).filePath(f));
+        const int before = 0;
         m_strips = std::make_unique<ModalScript>([](QDialog* d) {
             if (auto* msg = qobject_cast<FrmMsg*>(d)) {
                 msg->findChild<QRadioButton*>(QStringLiteral("OptPrint_1"))->setChecked(true);
@@ -373,6 +379,35 @@ TEST_F(DocumentYearsTest, AnInvoicedLineIsTheInvoicesUntilTheInvoiceIsDeleted)
     deleteInvoice(w, 1);
     EXPECT_EQ(registerRows(), QStringList());
     EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:0 2026-12-28:0");
+}
+
+// Reprinted from the register tab, an invoice reads as it did when it was issued, whatever grouping
+// the window shows now: January's, issued by month, reads "01월"; December's, issued by unit price,
+// keeps its month, litres and unit price also in the list of every invoice.
+TEST_F(DocumentYearsTest, AReprintReadsAsTheInvoiceWasIssued)
+{
+    startOn(QDate(2027, 1, 6));
+    FrmTax* w = openTax();
+    group(w, TaxGrouping::ByMonth);
+    search(w, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
+    printAll(w);
+    group(w, TaxGrouping::ByUnitPrice);
+    search(w, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"));
+    printAll(w);
+    ASSERT_EQ(registerRows(),
+        QStringList({ "2612-001|2026-12-01|18000|2026-12-01|2027-01-01", "2701-001|2027-01-01|60000|2027-01-01|2027-01-07" }));
+
+    group(w, TaxGrouping::ByPeriod);
+    w->tabSection->setCurrentIndex(1);
+    ASSERT_EQ(2, w->RegisterCount());
+    printAll(w);
+    const QStringList pages = printedPages();
+    ASSERT_EQ(pages.size(), 2);
+    for (const char* word : { "12월", "15", "1,200.00", "16,364" })
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(word))) << word << " in " << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("12-01"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("01월"))) << pages[1].toStdString();
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("01-01"))) << pages[1].toStdString();
 }
 
 // The statement of a period lists the lines of every year file it lies in, asked from either year,
