@@ -72,6 +72,22 @@ std::optional<LedgerOutcome> RefuseStaleLine(dao::Database& db, TradeLine& line,
     return out;
 }
 
+namespace {
+
+// The refusal of a change to a line an issued invoice holds, naming the invoice.
+LedgerOutcome invoicedRefusal(const dao::Database& db, qint64 code)
+{
+    const std::optional<QString> serial = InvoiceHoldingLine(QFileInfo(db.path()).fileName(), code);
+    const QString which = serial && !serial->isEmpty() ? QStringLiteral("세금계산서 %1").arg(*serial)
+                                                       : QStringLiteral("발행된 세금계산서");
+    return LedgerOutcome::refused(
+        QStringLiteral("이 거래는 %1에 들어 있어 거래처나 금액을 바꿀 수 없습니다.\r\n"
+                       "세금계산서 발행의 재발행에서 그 세금계산서를 삭제한 뒤 바꾸고 다시 발행하십시오.")
+            .arg(which));
+}
+
+} // namespace
+
 std::optional<LedgerOutcome> RefuseInvoicedChange(dao::Database& db, const TradeRow& before, const QString& failure)
 {
     const RsPtr now = db.openSnapshot(
@@ -81,13 +97,7 @@ std::optional<LedgerOutcome> RefuseInvoicedChange(dao::Database& db, const Trade
     if (now->value(1).toLongLong() == before.CuCode && now->value(2).toLongLong() == before.SaleAll
         && now->value(3).toInt() == before.Section)
         return std::nullopt;
-    const std::optional<QString> serial = InvoiceHoldingLine(QFileInfo(db.path()).fileName(), before.Code);
-    const QString which = serial && !serial->isEmpty() ? QStringLiteral("세금계산서 %1").arg(*serial)
-                                                       : QStringLiteral("발행된 세금계산서");
-    return LedgerOutcome::refused(
-        QStringLiteral("이 거래는 %1에 들어 있어 거래처나 금액을 바꿀 수 없습니다.\r\n"
-                       "세금계산서 발행의 재발행에서 그 세금계산서를 삭제한 뒤 바꾸고 다시 발행하십시오.")
-            .arg(which));
+    return invoicedRefusal(db, before.Code);
 }
 
 std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code)

@@ -348,11 +348,10 @@ TEST_F(DocumentYearsTest, AnInvoicedLineIsTheInvoicesUntilTheInvoiceIsDeleted)
     startOn(QDate(2026, 12, 28));
     const QString code = rowsOf(ActiveDB, QStringLiteral("SELECT Code FROM Trade WHERE DealDate = '2026-12-10'")).value(0);
     ASSERT_FALSE(code.isEmpty());
-    const std::string refused = QStringLiteral("line %1: 이 거래는 세금계산서 2612-001에 들어 있어 거래처나 금액을 바꿀 수 "
-                                               "없습니다.\r\n세금계산서 발행의 재발행에서 그 세금계산서를 삭제한 뒤 바꾸고 "
-                                               "다시 발행하십시오.")
-                                    .arg(code)
-                                    .toStdString();
+    const QString refusal = QStringLiteral("이 거래는 세금계산서 2612-001에 들어 있어 거래처나 금액을 바꿀 수 "
+                                           "없습니다.\r\n세금계산서 발행의 재발행에서 그 세금계산서를 삭제한 뒤 바꾸고 "
+                                           "다시 발행하십시오.");
+    const std::string refused = QStringLiteral("line %1: %2").arg(code, refusal).toStdString();
     EXPECT_EQ(dealer_folder::EditSaleLine(code, { { TradeLine::CellQuantity, QStringLiteral("12") } },
                   [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); })
                   .toStdString(),
