@@ -800,20 +800,38 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
         : m_groupMode == 1                ? TaxGrouping::ByPeriod
                                           : TaxGrouping::ByMonth;
 
-    // A candidate's buyer is the one its year file knows: a customer new in one year is in no other.
+    // The buyer is the one the year file of the invoice's lines knows: a customer new in one year is
+    // in no other. A reprint reads as the invoice did when it was issued, whatever the options show now.
+    QString linesFile;
+    if (firstTab) {
+        sheet.grouping = m_loaded.grouping;
+        if (row <= m_candidates.size()) linesFile = m_candidates[row - 1].ledgerPath;
+    } else if (m_register) {
+        const auto form = m_register->IssuedFormOf(grdList->cellText(ColSerial, row));
+        if (!form) {
+            ShowError(m_register->lastError());
+            return std::nullopt;
+        }
+        if (form->grouping) sheet.grouping = *form->grouping;
+        if (sheet.grouping == TaxGrouping::ByUnitPrice) {
+            sheet.cost = form->cost;
+            sheet.quantity = form->quantity;
+        }
+        // A year file gone since leaves the buyer as the shared connection knows it.
+        if (!form->ledgerFile.isEmpty()) {
+            const QString path = dao::resolvePathNoCase(JoinPath(DBFolder, form->ledgerFile));
+            if (QFileInfo(path).isFile()) linesFile = path;
+        }
+    }
     DbPtr yearFile;
-    if (firstTab && row <= m_candidates.size()) {
-        const QString path = m_candidates[row - 1].ledgerPath;
-        if (ActiveDB && QFileInfo(ActiveDB->path()) != QFileInfo(path)) {
-            QString refusal;
-            yearFile = OpenNeighbourYear(path, &refusal);
-            if (!yearFile) {
-                ui::showMessage(refusal.isEmpty()
-                        ? QStringLiteral("%1 파일이 없습니다.").arg(QFileInfo(path).fileName())
-                        : refusal,
-                    AppTitle);
-                return std::nullopt;
-            }
+    if (!linesFile.isEmpty() && ActiveDB && QFileInfo(ActiveDB->path()) != QFileInfo(linesFile)) {
+        QString refusal;
+        yearFile = OpenNeighbourYear(linesFile, &refusal);
+        if (!yearFile) {
+            ui::showMessage(refusal.isEmpty() ? QStringLiteral("%1 파일이 없습니다.").arg(QFileInfo(linesFile).fileName())
+                                              : refusal,
+                AppTitle);
+            return std::nullopt;
         }
     }
     dao::Error error;
@@ -826,21 +844,6 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
     QString who = grdList->cellText(ColCuCode, row).trimmed();
     if (!buyer->C_Name.isEmpty()) who += QLatin1Char(' ') + buyer->C_Name;
 
-    if (firstTab) {
-        sheet.grouping = m_loaded.grouping;
-    } else if (m_register) {
-        // A reprint reads as the invoice did when it was issued, whatever the options show now.
-        const auto form = m_register->IssuedFormOf(grdList->cellText(ColSerial, row));
-        if (!form) {
-            ShowError(m_register->lastError());
-            return std::nullopt;
-        }
-        if (form->grouping) sheet.grouping = *form->grouping;
-        if (sheet.grouping == TaxGrouping::ByUnitPrice) {
-            sheet.cost = form->cost;
-            sheet.quantity = form->quantity;
-        }
-    }
     // A figure that would not print whole is known before anything is recorded.
     const QString unfit = TaxInvoiceUnfit(sheet);
     if (!unfit.isEmpty()) {

@@ -306,7 +306,8 @@ std::optional<IssuedForm> TaxRegister::IssuedFormOf(const QString& serial)
     m_error.clear();
     RsPtr rs = m_db->openSnapshot(
         QStringLiteral("SELECT ifnull(DealSeq, 0), ifnull(Cost, 0), ifnull(Quant, 0), "
-                       "(SELECT min(Grouping) FROM TaxIssue WHERE TaxIssue.SeqNum = 세금계산서.SeqNum) "
+                       "(SELECT min(Grouping) FROM TaxIssue WHERE TaxIssue.SeqNum = 세금계산서.SeqNum), "
+                       "(SELECT min(LedgerFile) FROM TaxLink WHERE TaxLink.SeqNum = 세금계산서.SeqNum) "
                        "FROM 세금계산서 WHERE SeqNum = ?"),
         { serial });
     if (!rs) {
@@ -317,6 +318,7 @@ std::optional<IssuedForm> TaxRegister::IssuedFormOf(const QString& serial)
     if (rs->eof()) return form;
     form.cost = rs->value(1).toDouble();
     form.quantity = rs->value(2).toDouble();
+    form.ledgerFile = rs->value(4).toString();
     const QVariant grouping = rs->value(3);
     const int g = grouping.toInt();
     if (!grouping.isNull() && g >= int(TaxGrouping::ByUnitPrice) && g <= int(TaxGrouping::ByPeriod))

@@ -46,6 +46,7 @@ struct IssuedForm
     std::optional<TaxGrouping> grouping;
     double cost = 0;
     double quantity = 0;
+    QString ledgerFile; // the year file its lines lie in; "" when the register does not know it
 };
 
 class TaxRegister
@@ -90,7 +91,8 @@ public:
 
     // How an issued invoice was printed: the grouping it was issued under (one issued by unit price
     // when the register holds nothing else of it; nothing for a manual one or one of an earlier
-    // version), its unit price and quantity. Nothing when the register could not be read.
+    // version), its unit price and quantity, and the year file of its lines. Nothing when the register
+    // could not be read.
     std::optional<IssuedForm> IssuedFormOf(const QString& serial);
 
     // The list views: IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode,

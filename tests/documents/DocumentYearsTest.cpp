@@ -14,7 +14,9 @@
 #include "documents/FrmDealList.h"
 #include "documents/FrmTax.h"
 #include "documents/TaxRegister.h"
+#include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
+#include "ledger/LedgerQueries.h"
 #include "ledger/LedgerCellWrites.h"
 #include "ledger/LedgerLineChanges.h"
 #include "platform/grid/Grid.h"
@@ -265,6 +267,42 @@ protected:
             rowsOf(rdb(yearFile), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")).value(0).toLongLong());
     }
 
+    // A customer registered in the shared connection's year and a sale of oil 1 at 1,200 to it on
+    // the day ("MM-dd"), entered as the entry window enters them. The customer's code.
+    static qint32 newCustomerWithSale(const QString& name, const QString& day, const QString& litres)
+    {
+        CustomerInput customer;
+        customer.cName = name;
+        const StoreResult stored = CustomerStore(ActiveDB).Save(customer);
+        EXPECT_TRUE(stored.ok) << stored.error.toStdString();
+        const QString code = QString::number(stored.code);
+        TradeLine line;
+        line.TradeMode = SectionSale;
+        line.CuClass = CuGeneral;
+        line.Year = CurYear;
+        line.StockLinked = StockLinked;
+        const std::optional<qint32> next = NextTradeCode(*ActiveDB);
+        EXPECT_TRUE(next);
+        line.cell(TradeLine::CellCode) = QString::number(next.value_or(0));
+        line.cell(TradeLine::CellDate) = day;
+        line.cell(TradeLine::CellCuCode) = code;
+        line.cell(TradeLine::CellCustomer) = name;
+        const LedgerOutcome added = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, code, SectionSale, CuGeneral));
+        EXPECT_TRUE(added.done()) << added.message().toStdString();
+        const QString lineCode = line.cell(TradeLine::CellCode);
+        EXPECT_EQ(dealer_folder::EditSaleLine(lineCode,
+                      { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1200") },
+                          { TradeLine::CellOCode, QStringLiteral("1") } },
+                      [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); })
+                      .toStdString(),
+            "");
+        EXPECT_EQ(dealer_folder::EditSaleLine(lineCode, { { TradeLine::CellQuantity, litres } },
+                      [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); })
+                      .toStdString(),
+            "");
+        return stored.code;
+    }
+
     TerminateCatcher m_ending;
     QString m_pdfFolder;
     std::unique_ptr<ModalScript> m_strips;
@@ -407,6 +445,36 @@ TEST_F(DocumentYearsTest, AReprintReadsAsTheInvoiceWasIssued)
     EXPECT_FALSE(pages[0].contains(QStringLiteral("12-01"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("01월"))) << pages[1].toStdString();
     EXPECT_FALSE(pages[1].contains(QStringLiteral("01-01"))) << pages[1].toStdString();
+}
+
+// A customer registered in January buys there; with the program on the old year its invoice is
+// issued and reprinted all the same, the buyer as the new year's file knows it.
+TEST_F(DocumentYearsTest, ABuyerNewInTheNewYearIsInvoicedFromTheOldYear)
+{
+    startOn(QDate(2027, 1, 6));
+    const qint32 code = newCustomerWithSale(QStringLiteral("새봄식당"), QStringLiteral("01-06"), QStringLiteral("10"));
+    ASSERT_TRUE(rowsOf(rdb(dealer_folder::kOldYearFile), QStringLiteral("SELECT C_Name FROM Customer WHERE Code = %1").arg(code))
+                    .isEmpty());
+    closeProgram();
+
+    startOn(QDate(2026, 12, 28));
+    FrmTax* w = openTax();
+    group(w, TaxGrouping::ByMonth);
+    search(w, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
+    EXPECT_EQ(rows(w), "2027-01|한빛상회|||60000|실내등유\n2027-01|새봄식당|||12000|실내등유");
+    printAll(w);
+    EXPECT_EQ(registerRows(),
+        QStringList({ "2701-001|2027-01-01|60000|2027-01-01|2027-01-07", "2701-002|2027-01-01|12000|2027-01-01|2027-01-07" }));
+    QStringList pages = printedPages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("새봄식당"))) << pages[1].toStdString();
+
+    w->tabSection->setCurrentIndex(1);
+    ASSERT_EQ(2, w->RegisterCount());
+    printAll(w);
+    pages = printedPages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("새봄식당"))) << pages[1].toStdString();
 }
 
 // The statement of a period lists the lines of every year file it lies in, asked from either year,
