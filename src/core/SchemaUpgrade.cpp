@@ -35,8 +35,8 @@ bool EnsureTaxLinkTable(const DbPtr& tax)
 {
     if (!tax || !tax->isOpen()) return false;
     const bool link = tax->findTable(QStringLiteral("TaxLink")).has_value();
-    const bool issue = tax->findTable(QStringLiteral("TaxIssue")).has_value();
-    if (link && issue) return true;
+    const bool group = tax->findTable(QStringLiteral("TaxGroup")).has_value();
+    if (link && group) return true;
     dao::FieldDef code;
     code.name = QStringLiteral("Code");
     code.type = dao::TypeLong;
@@ -50,7 +50,7 @@ bool EnsureTaxLinkTable(const DbPtr& tax)
                            code })
                    && tax->execute(QStringLiteral("CREATE INDEX TaxLink_SeqNum ON TaxLink (SeqNum)")) >= 0
                    && !tax->lastError().isSet()))
-        && (issue || tax->createTable(QStringLiteral("TaxIssue"), { textField(QStringLiteral("SeqNum"), 8, false), grouping }))
+        && (group || tax->createTable(QStringLiteral("TaxGroup"), { textField(QStringLiteral("SeqNum"), 8, false), grouping }))
         && tx.commit();
 }
 

@@ -18,7 +18,7 @@ bool RecomputeOpeningBalance(const DbPtr& db);
 
 // The register's own records of each invoice from the ledger: which ledger rows it marked (table
 // TaxLink: serial, ledger file name, Trade.Code) and how its lines were grouped when it was issued
-// (table TaxIssue: serial, grouping), so that a reprint reads as the invoice did. Each is made when
+// (table TaxGroup: serial, grouping), so that a reprint reads as the invoice did. Each is made when
 // the register lacks it; false when it could not be.
 bool EnsureTaxLinkTable(const DbPtr& tax);
 

@@ -99,7 +99,7 @@ bool SaveManualInvoices(TaxRegister& reg, const QString& issueDate, const QStrin
         const auto serial = reg.NextTaxSerial(deal.left(4), deal.mid(5, 2));
         if (!serial) return failWith(error, reg.lastError());
         // Remembered ledger rows and grouping of a serial no invoice carries any more belong to nothing.
-        for (const char* table : { "TaxLink", "TaxIssue" }) {
+        for (const char* table : { "TaxLink", "TaxGroup" }) {
             db.execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { *serial });
             if (db.lastError().isSet()) return failWith(error, db.lastError());
         }

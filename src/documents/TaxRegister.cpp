@@ -149,7 +149,7 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
         const auto serial = NextTaxSerial(dealDate.left(4), dealDate.mid(5, 2));
         if (!serial) return false;
         // Remembered rows and grouping of a serial no invoice carries any more belong to nothing.
-        for (const char* table : { "TaxLink", "TaxIssue" }) {
+        for (const char* table : { "TaxLink", "TaxGroup" }) {
             m_db->execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { *serial });
             if (m_db->lastError().isSet()) return fail(m_db->lastError());
         }
@@ -188,7 +188,7 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
                            "(SELECT Code FROM main.TaxLink WHERE SeqNum = ? AND LedgerFile = ?)"),
             { *serial, file });
         if (marked != count || m_db->lastError().isSet()) return fail(m_db->lastError());
-        if (m_db->execute(QStringLiteral("INSERT INTO TaxIssue (SeqNum, Grouping) VALUES (?, ?)"),
+        if (m_db->execute(QStringLiteral("INSERT INTO TaxGroup (SeqNum, Grouping) VALUES (?, ?)"),
                 { *serial, int(source.conditions.grouping) })
             != 1)
             return fail(m_db->lastError());
@@ -291,7 +291,7 @@ bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
         m_db->execute(reopen, params);
         if (m_db->lastError().isSet()) return fail(m_db->lastError());
     }
-    for (const char* table : { "TaxLink", "TaxIssue" }) {
+    for (const char* table : { "TaxLink", "TaxGroup" }) {
         m_db->execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { serial });
         if (m_db->lastError().isSet()) return fail(m_db->lastError());
     }
@@ -306,7 +306,7 @@ std::optional<IssuedForm> TaxRegister::IssuedFormOf(const QString& serial)
     m_error.clear();
     RsPtr rs = m_db->openSnapshot(
         QStringLiteral("SELECT ifnull(DealSeq, 0), ifnull(Cost, 0), ifnull(Quant, 0), "
-                       "(SELECT min(Grouping) FROM TaxIssue WHERE TaxIssue.SeqNum = 세금계산서.SeqNum), "
+                       "(SELECT min(Grouping) FROM TaxGroup WHERE TaxGroup.SeqNum = 세금계산서.SeqNum), "
                        "(SELECT min(LedgerFile) FROM TaxLink WHERE TaxLink.SeqNum = 세금계산서.SeqNum) "
                        "FROM 세금계산서 WHERE SeqNum = ?"),
         { serial });
