@@ -465,6 +465,9 @@ TEST_F(DocumentYearsTest, ABuyerNewInTheNewYearIsInvoicedFromTheOldYear)
     printAll(w);
     EXPECT_EQ(registerRows(),
         QStringList({ "2701-001|2027-01-01|60000|2027-01-01|2027-01-07", "2701-002|2027-01-01|12000|2027-01-01|2027-01-07" }));
+    // The marks went to the file January's lines lie in, not to the one the program works in.
+    EXPECT_EQ(marked(dealer_folder::kNewYearFile), "2027-01-05:1 2027-01-06:1");
+    EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:0 2026-12-28:0");
     QStringList pages = printedPages();
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(pages[1].contains(QStringLiteral("새봄식당"))) << pages[1].toStdString();
