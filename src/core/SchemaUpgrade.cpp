@@ -34,15 +34,24 @@ bool hasColumn(const DbPtr& db, const QString& table, const QString& column, boo
 bool EnsureTaxLinkTable(const DbPtr& tax)
 {
     if (!tax || !tax->isOpen()) return false;
-    if (tax->findTable(QStringLiteral("TaxLink"))) return true;
+    const bool link = tax->findTable(QStringLiteral("TaxLink")).has_value();
+    const bool group = tax->findTable(QStringLiteral("TaxGroup")).has_value();
+    if (link && group) return true;
     dao::FieldDef code;
     code.name = QStringLiteral("Code");
     code.type = dao::TypeLong;
+    dao::FieldDef grouping;
+    grouping.name = QStringLiteral("Grouping");
+    grouping.type = dao::TypeLong;
     dao::Transaction tx(*tax);
-    return tax->createTable(QStringLiteral("TaxLink"),
-               { textField(QStringLiteral("SeqNum"), 8, false), textField(QStringLiteral("LedgerFile"), 255, false), code })
-        && tax->execute(QStringLiteral("CREATE INDEX TaxLink_SeqNum ON TaxLink (SeqNum)")) >= 0
-        && !tax->lastError().isSet() && tx.commit();
+    return (link
+               || (tax->createTable(QStringLiteral("TaxLink"),
+                       { textField(QStringLiteral("SeqNum"), 8, false), textField(QStringLiteral("LedgerFile"), 255, false),
+                           code })
+                   && tax->execute(QStringLiteral("CREATE INDEX TaxLink_SeqNum ON TaxLink (SeqNum)")) >= 0
+                   && !tax->lastError().isSet()))
+        && (group || tax->createTable(QStringLiteral("TaxGroup"), { textField(QStringLiteral("SeqNum"), 8, false), grouping }))
+        && tx.commit();
 }
 
 void RefreshStatisticsIfDue(const DbPtr& db, bool layoutChanged)

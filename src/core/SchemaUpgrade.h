@@ -16,8 +16,10 @@ bool UpgradeYearFile(const DbPtr& db);
 void UpgradeSchemas();
 bool RecomputeOpeningBalance(const DbPtr& db);
 
-// The register's own record of which ledger rows each invoice from the ledger marked (table TaxLink:
-// serial, ledger file name, Trade.Code), made when the register lacks it; false when it could not be.
+// The register's own records of each invoice from the ledger: which ledger rows it marked (table
+// TaxLink: serial, ledger file name, Trade.Code) and how its lines were grouped when it was issued
+// (table TaxGroup: serial, grouping), so that a reprint reads as the invoice did. Each is made when
+// the register lacks it; false when it could not be.
 bool EnsureTaxLinkTable(const DbPtr& tax);
 
 // Measures the file's planner statistics when it has none or its layout has just changed (a read-only

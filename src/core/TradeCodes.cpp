@@ -455,6 +455,21 @@ std::optional<CodeMarks> InvoicedCodes(const QString& yearFileName)
     return codes;
 }
 
+std::optional<QString> InvoiceHoldingLine(const QString& yearFileName, qint64 code)
+{
+    if (DBFolder.isEmpty() || yearFileName.isEmpty()) return QString();
+    const QString taxPath = dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")));
+    if (!QFileInfo(taxPath).isFile()) return QString();
+    const DbPtr tax = dao::Database::open(taxPath, false, nullptr, true);
+    if (!tax) return std::nullopt;
+    if (!tax->findTable(QStringLiteral("TaxLink"))) return QString();
+    const auto rs = tax->openSnapshot(
+        QStringLiteral("SELECT SeqNum FROM TaxLink WHERE LedgerFile = ? COLLATE NOCASE AND Code = ? ORDER BY SeqNum"),
+        { yearFileName, code });
+    if (!rs) return std::nullopt;
+    return rs->recordCount() > 0 ? rs->value(0).toString() : QString();
+}
+
 bool RaiseCodeMarks(dao::Database& db, const CodeMarks& to)
 {
     CodeMarks wanted = to;

@@ -90,6 +90,11 @@ std::optional<CodeMarks> HandedOutCodes(dao::Database& db);
 // (its name without regard to case) and every buyer's code. Nothing when the register cannot be read.
 std::optional<CodeMarks> InvoicedCodes(const QString& yearFileName);
 
+// The serial of the invoice the register of the data folder says holds the ledger line of that code
+// in that year file (its name without regard to case); "" when no invoice names it, nothing when the
+// register cannot be read.
+std::optional<QString> InvoiceHoldingLine(const QString& yearFileName, qint64 code);
+
 // Raises each mark of the file to at least the given code; never lowers one. Runs in the caller's
 // transaction, if any.
 bool RaiseCodeMarks(dao::Database& db, const CodeMarks& to);

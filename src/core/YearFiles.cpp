@@ -136,3 +136,39 @@ QString NeighbourYearRefusal(const QString& path)
     OpenNeighbourYear(path, &refusal);
     return refusal;
 }
+
+std::optional<std::vector<PeriodYearFile>> PeriodYearFiles(const QString& first, const QString& last, QString* refusal)
+{
+    if (refusal) refusal->clear();
+    const bool shared = ActiveDB && ActiveDB->isOpen();
+    // The year the shared connection's file names; 0 when it names none.
+    int openedYear = 0;
+    if (shared)
+        if (const std::optional<int> named = YearOfFileName(QFileInfo(ActiveDB->path()).fileName())) openedYear = *named;
+    const int firstYear = first.left(4).toInt();
+    const int lastYear = last.left(4).toInt();
+    if (openedYear == 0 || firstYear <= 0 || lastYear < firstYear)
+        return std::vector<PeriodYearFile> { { openedYear, first, last, shared ? ActiveDB->path() : QString(), ActiveDB } };
+    std::vector<PeriodYearFile> files;
+    for (int year = firstYear; year <= lastYear; ++year) {
+        PeriodYearFile file;
+        file.year = year;
+        file.first = year == firstYear ? first : QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'));
+        file.last = year == lastYear ? last : QStringLiteral("%1-12-31").arg(year, 4, 10, QLatin1Char('0'));
+        if (year == openedYear) {
+            file.path = ActiveDB->path();
+            file.db = ActiveDB;
+        } else {
+            file.path = YearFilePath(year);
+            QString why;
+            file.db = OpenNeighbourYear(file.path, &why);
+            if (!file.db) {
+                if (why.isEmpty()) continue;
+                if (refusal) *refusal = why;
+                return std::nullopt;
+            }
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 QString YearFileName(int year);
 // The year a file name (without regard to case) names when it is a year file's; nothing otherwise.
@@ -38,3 +39,18 @@ QString NeighbourYearRefusal(const QString& path);
 QString NeighbourYearReadRefusal(const DbPtr& db, const QString& path, const QStringList& statements);
 // Why that file could not be read, when reading it failed with e.
 QString NeighbourYearRefusal(const QString& path, const dao::Error& e);
+
+// One year's share of a period: its days in that year and the file its lines lie in.
+struct PeriodYearFile
+{
+    int year = 0;
+    QString first; // "YYYY-MM-DD"
+    QString last;
+    QString path;
+    DbPtr db; // the shared connection for the sales entry's year, a read-only one for any other
+};
+// The year files a period lies in, whatever year the sales entry shows, oldest first. A year without
+// a file holds no lines and is left out; nothing, with refusal naming the file, when one is there
+// but cannot be read. A period the shared connection's file name says no year of, or that ends
+// before it begins, is the shared connection's alone.
+std::optional<std::vector<PeriodYearFile>> PeriodYearFiles(const QString& first, const QString& last, QString* refusal);

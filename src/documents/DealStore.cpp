@@ -158,7 +158,8 @@ bool DealStore::RemoveStatementLine(qint32 seqNum, qint32 cuCode, const QString&
 {
     dao::Transaction tx(*m_db);
     if (!tx.isActive()) return fail();
-    if (m_db->execute(QStringLiteral("DELETE FROM 거래명세표 WHERE SeqNum = ?"), { seqNum }) < 0) return fail();
+    if (m_db->execute(QStringLiteral("DELETE FROM 거래명세표 WHERE SeqNum = ? AND DealDate = ?"), { seqNum, dealDate }) < 0)
+        return fail();
     const QVariant left = m_db->scalar(
         QStringLiteral("SELECT count(*) FROM 거래명세표 WHERE CuCode = ? AND DealDate = ?"), { cuCode, dealDate });
     if (!left.isValid()) return fail();
@@ -222,13 +223,14 @@ qint64 DealStore::GetStatementSum(qint32 cuCode)
     return m_db->scalar(QStringLiteral("SELECT sum(SaleKum) FROM 거래명세표 WHERE CuCode = ?"), { cuCode }).toLongLong();
 }
 
-bool DealStore::GetStatementAmounts(qint32 cuCode, QList<QPair<qint32, qint64>>* amounts)
+bool DealStore::GetStatementAmounts(qint32 cuCode, QList<QPair<StatementLineKey, qint64>>* amounts)
 {
     amounts->clear();
     const std::unique_ptr<dao::Recordset> rs = m_db->openSnapshot(
-        QStringLiteral("SELECT SeqNum, SaleKum FROM 거래명세표 WHERE CuCode = ? ORDER BY DealDate, SeqNum"), { cuCode });
+        QStringLiteral("SELECT DealDate, SeqNum, SaleKum FROM 거래명세표 WHERE CuCode = ? ORDER BY DealDate, SeqNum"),
+        { cuCode });
     if (!rs) return fail();
     for (; !rs->eof(); rs->moveNext())
-        amounts->append({ rs->value(0).toInt(), rs->value(1).toLongLong() });
+        amounts->append({ { rs->value(0).toString(), rs->value(1).toInt() }, rs->value(2).toLongLong() });
     return true;
 }

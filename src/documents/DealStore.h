@@ -27,6 +27,9 @@ struct StatementLine
 // Moved as its bytes when a long list grows.
 Q_DECLARE_TYPEINFO(StatementLine, Q_RELOCATABLE_TYPE);
 
+// What tells one line of the store from every other: its date and its ledger code.
+using StatementLineKey = QPair<QString, qint32>;
+
 // The unit price as the store keeps it: "#,###,###.##" with a fraction, "#,###,###" when whole, "0"
 // for 0.
 QString StatementUnitText(double cost);
@@ -53,8 +56,8 @@ public:
     // Writes the line and, when missing, its customer-and-date pair. Names too long for the columns
     // are cut to fit.
     bool AddStatementLine(const StatementLine& line);
-    // Deletes the line of that ledger code and, when its customer has no line of that date left, the
-    // pair.
+    // Deletes the line of that ledger code and date (codes are numbered per year file, and a list
+    // may hold two years' lines) and, when its customer has no line of that date left, the pair.
     bool RemoveStatementLine(qint32 seqNum, qint32 cuCode, const QString& dealDate);
     // Both tables emptied, then every line written, as one: on failure the store is as it was.
     bool StoreAll(const QList<StatementLine>& lines);
@@ -63,9 +66,9 @@ public:
 
     // The sum of SaleKum over the customer's lines; 0 when it has none.
     qint64 GetStatementSum(qint32 cuCode);
-    // SaleKum of each of the customer's lines by its SeqNum, in date order (SeqNum within a date);
-    // false (lastError() says why) when the store cannot be read.
-    bool GetStatementAmounts(qint32 cuCode, QList<QPair<qint32, qint64>>* amounts);
+    // SaleKum of each of the customer's lines by its date and SeqNum, in date order (SeqNum within a
+    // date); false (lastError() says why) when the store cannot be read.
+    bool GetStatementAmounts(qint32 cuCode, QList<QPair<StatementLineKey, qint64>>* amounts);
 
 private:
     explicit DealStore(DbPtr db);

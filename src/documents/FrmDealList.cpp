@@ -8,6 +8,7 @@
 #include "core/SingleRow.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "core/frmPrinter.h"
 #include "customers/FindCustomer.h"
 #include "customers/frmClientList.h"
@@ -34,6 +35,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -314,7 +316,14 @@ void FrmDealList::LoadStatementList()
         };
         Column dates, companies, oils, charges, oilCodeTexts;
         QHash<double, QString> units; // a month's prices are few
-        listed = PassDBOn(sql, ActiveDB, params, [&](const dao::RowView& row) {
+        // Every year file the period lies in gives its own days' lines, the older year's first; the
+        // buyers and their balances are those of the year of the period's last day.
+        QString refusal;
+        const auto files = PeriodYearFiles(start, last, &refusal);
+        if (!files) ui::showMessage(refusal, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        m_yearFilePath = files && !files->empty() ? files->back().path : QString();
+        listed = files.has_value();
+        const auto take = [&](const dao::RowView& row) {
             const auto textOf = [&](Column& column, int index) {
                 if (row.isNull(index)) return QString();
                 if (row.isText(index)) return column.shared.take(row.bytes(index));
@@ -347,7 +356,13 @@ void FrmDealList::LoadStatementList()
             total += line.SaleKum;
             costs.push_back(cost);
             oilCodes.push_back(textOf(oilCodeTexts, 7));
-        });
+        };
+        for (size_t f = 0; listed && f < files->size(); ++f) {
+            const PeriodYearFile& file = (*files)[f];
+            params[0] = file.first;
+            params[1] = file.last;
+            listed = PassDBOn(sql, file.db, params, take);
+        }
     }
     // Without a list the store must hold no selection either.
     if (!listed) {
@@ -629,6 +644,19 @@ void FrmDealList::btnPrint_Click()
         ui::showMessage(QStringLiteral("거래명세표를 발행할 내역을 선택하여 주십시요."), AppTitle);
         return;
     }
+    // The buyers and balances of the listed period's last year, read-only when that is not the
+    // year the program works in.
+    DbPtr yearFile;
+    if (!m_yearFilePath.isEmpty() && ActiveDB && QFileInfo(ActiveDB->path()) != QFileInfo(m_yearFilePath)) {
+        QString refusal;
+        yearFile = OpenNeighbourYear(m_yearFilePath, &refusal);
+        if (!yearFile) {
+            ui::showMessage(refusal.isEmpty() ? QStringLiteral("%1 파일이 없습니다.").arg(QFileInfo(m_yearFilePath).fileName())
+                                              : refusal,
+                AppTitle);
+            return;
+        }
+    }
     FrmMsg* paper = ui::Forms::get<FrmMsg>();
     paper->InitForm2(PrintKindStatement, QStringLiteral("거래명세표 발행"), QStringLiteral("거래명세표 인쇄"),
         QStringLiteral("잉크젯(레이저)(&L)"), QStringLiteral("인쇄취소(&C)"));
@@ -648,6 +676,7 @@ void FrmDealList::btnPrint_Click()
         m_statementLeftMargin = int(offsets.left);
         StatementJob job;
         job.store = m_store.get();
+        job.yearFile = yearFile;
         job.supplier = m_supplier;
         job.vat = vatMode();
         job.oilFilter = !txtOCode->text().isEmpty();

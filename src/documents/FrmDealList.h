@@ -105,6 +105,8 @@ private:
     std::unique_ptr<DealStore> m_store;
     // The listed lines, row by row, as the store takes them.
     QList<StatementLine> m_lines;
+    // The year file of the listed period's last day: the buyers' and balances' year.
+    QString m_yearFilePath;
     int m_lineCount = 0;
     quint8 m_customerClass = 0;
     bool m_inDoubleClick = false;

@@ -7,6 +7,7 @@
 #include "core/PrintOptions.h"
 #include "core/SingleRow.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "core/frmPrinter.h"
 #include "documents/FrmNewAcount.h"
 #include "platform/grid/Grid.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -390,19 +392,36 @@ void FrmTax::LoadCandidates()
     conditions.lastDate = last;
     conditions.oilFilter = txtOCode->text().trimmed().toInt();
 
-    QList<TaxCandidate> found;
-    dao::Error error;
-    if (!LoadTaxCandidates(ActiveDB, conditions, &found, &error)) {
+    // Each year file the period lies in gives the candidates of its own days: an invoice never holds
+    // lines of two years, nor names a month its lines are not in.
+    QString refusal;
+    const auto files = PeriodYearFiles(start, last, &refusal);
+    if (!files) {
         finish();
-        ShowError(error);
+        ui::showMessage(refusal, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
+    QList<TaxSource> found;
+    for (const PeriodYearFile& file : *files) {
+        CandidateConditions own = conditions;
+        own.startDate = file.first;
+        own.lastDate = file.last;
+        QList<TaxCandidate> read;
+        dao::Error error;
+        if (!LoadTaxCandidates(file.db, own, &read, &error)) {
+            finish();
+            ShowError(YearFileRefusal(error, file.path));
+            return;
+        }
+        for (const TaxCandidate& t : read)
+            found.append(TaxSource { file.path, own, t });
+    }
     m_loaded = conditions;
-    m_loadedLedger = ActiveDB->path();
     const QString today = todayText();
     int row = 0;
     QList<TaxCandidate> refused;
-    for (const TaxCandidate& t : found) {
+    for (const TaxSource& source : found) {
+        const TaxCandidate& t = source.candidate;
         const auto split = Split(t.amount);
         // Listed, such an amount could be neither shown whole nor recorded; the rest are listed.
         if (!split) {
@@ -412,7 +431,8 @@ void FrmTax::LoadCandidates()
         ++row;
         if (row > grdList->maxRows()) grdList->setMaxRows(row);
         grdList->setCellText(ColIssue, row, today);
-        grdList->setCellText(ColDeal, row, conditions.grouping == TaxGrouping::ByMonth ? t.month : start.left(7));
+        grdList->setCellText(
+            ColDeal, row, conditions.grouping == TaxGrouping::ByMonth ? t.month : source.conditions.startDate.left(7));
         grdList->setCellText(ColName, row, t.cuComp.toString());
         grdList->setCellValue(ColSupply, row, split->supply);
         grdList->setCellValue(ColVat, row, split->tax);
@@ -426,7 +446,7 @@ void FrmTax::LoadCandidates()
         supply += split->supply;
         tax += split->tax;
         total += split->total;
-        m_candidates.append(t);
+        m_candidates.append(source);
         m_candidateCount = row;
     }
     SetBlockBackColor(grdList, 1, 1, grdList->maxCols(), grdList->maxRows(), PlainRowColor);
@@ -678,16 +698,19 @@ void FrmTax::btnPrint_Click()
         // Whatever the run recorded leaves the candidates, a refused invoice or not; what stays ticked
         // was not printed and stays ticked for another try.
         if (currentTab() == 0) {
-            QList<TaxCandidate> retry;
+            QList<TaxSource> retry;
             for (int row = 1; row <= m_candidateCount && row <= m_candidates.size(); ++row)
                 if (isTicked(row)) retry << m_candidates[row - 1];
             LoadCandidates();
-            const auto same = [](const TaxCandidate& a, const TaxCandidate& b) {
-                return a.month == b.month && a.cuCode == b.cuCode && a.oCode == b.oCode && a.cost == b.cost;
+            const auto same = [](const TaxSource& x, const TaxSource& y) {
+                const TaxCandidate& a = x.candidate;
+                const TaxCandidate& b = y.candidate;
+                return x.ledgerPath == y.ledgerPath && a.month == b.month && a.cuCode == b.cuCode && a.oCode == b.oCode
+                    && a.cost == b.cost;
             };
             for (int row = 1; row <= m_candidateCount && row <= m_candidates.size(); ++row) {
-                const TaxCandidate& listed = m_candidates[row - 1];
-                if (std::any_of(retry.cbegin(), retry.cend(), [&](const TaxCandidate& t) { return same(t, listed); }))
+                const TaxSource& listed = m_candidates[row - 1];
+                if (std::any_of(retry.cbegin(), retry.cend(), [&](const TaxSource& t) { return same(t, listed); }))
                     SetTick(row, true, PlainRowColor);
             }
         }
@@ -777,8 +800,42 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
         : m_groupMode == 1                ? TaxGrouping::ByPeriod
                                           : TaxGrouping::ByMonth;
 
+    // The buyer is the one the year file of the invoice's lines knows: a customer new in one year is
+    // in no other. A reprint reads as the invoice did when it was issued, whatever the options show now.
+    QString linesFile;
+    if (firstTab) {
+        sheet.grouping = m_loaded.grouping;
+        if (row <= m_candidates.size()) linesFile = m_candidates[row - 1].ledgerPath;
+    } else if (m_register) {
+        const auto form = m_register->IssuedFormOf(grdList->cellText(ColSerial, row));
+        if (!form) {
+            ShowError(m_register->lastError());
+            return std::nullopt;
+        }
+        if (form->grouping) sheet.grouping = *form->grouping;
+        if (sheet.grouping == TaxGrouping::ByUnitPrice) {
+            sheet.cost = form->cost;
+            sheet.quantity = form->quantity;
+        }
+        // A year file gone since leaves the buyer as the shared connection knows it.
+        if (!form->ledgerFile.isEmpty()) {
+            const QString path = dao::resolvePathNoCase(JoinPath(DBFolder, form->ledgerFile));
+            if (QFileInfo(path).isFile()) linesFile = path;
+        }
+    }
+    DbPtr yearFile;
+    if (!linesFile.isEmpty() && ActiveDB && QFileInfo(ActiveDB->path()) != QFileInfo(linesFile)) {
+        QString refusal;
+        yearFile = OpenNeighbourYear(linesFile, &refusal);
+        if (!yearFile) {
+            ui::showMessage(refusal.isEmpty() ? QStringLiteral("%1 파일이 없습니다.").arg(QFileInfo(linesFile).fileName())
+                                              : refusal,
+                AppTitle);
+            return std::nullopt;
+        }
+    }
     dao::Error error;
-    const auto buyer = ReadTaxBuyer(grdList->cellText(ColCuCode, row), &error);
+    const auto buyer = ReadTaxBuyer(grdList->cellText(ColCuCode, row), &error, yearFile);
     if (!buyer) {
         ShowError(error);
         return std::nullopt;
@@ -787,7 +844,6 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
     QString who = grdList->cellText(ColCuCode, row).trimmed();
     if (!buyer->C_Name.isEmpty()) who += QLatin1Char(' ') + buyer->C_Name;
 
-    if (firstTab) sheet.grouping = m_loaded.grouping;
     // A figure that would not print whole is known before anything is recorded.
     const QString unfit = TaxInvoiceUnfit(sheet);
     if (!unfit.isEmpty()) {
@@ -798,7 +854,7 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
     }
 
     if (firstTab) {
-        const TaxSource source { m_loadedLedger, m_loaded, m_candidates.value(row - 1) };
+        const TaxSource source = m_candidates.value(row - 1);
         TaxInvoice invoice;
         invoice.IssueDate = sheet.issueDate;
         invoice.DealDate = sheet.dealDate;

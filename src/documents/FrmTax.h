@@ -127,10 +127,10 @@ private:
     // The listed invoices' stamps by serial: a delete from the list removes only the invoice it showed.
     QHash<QString, qint64> m_listedStamps;
     dao::Error m_loadError;
-    // The candidates listed, row by row, and what they were read under.
-    QList<TaxCandidate> m_candidates;
+    // The candidates listed, row by row, each with the year file and the days of the period it was
+    // read from, and what the list was read under.
+    QList<TaxSource> m_candidates;
     CandidateConditions m_loaded;
-    QString m_loadedLedger;
     int m_candidateCount = 0;
     int m_registerCount = 0;
     int m_groupMode = 0;

@@ -98,9 +98,11 @@ bool SaveManualInvoices(TaxRegister& reg, const QString& issueDate, const QStrin
         // lines of one save take consecutive serials of their month.
         const auto serial = reg.NextTaxSerial(deal.left(4), deal.mid(5, 2));
         if (!serial) return failWith(error, reg.lastError());
-        // Remembered ledger rows of a serial no invoice carries any more belong to nothing.
-        db.execute(QStringLiteral("DELETE FROM TaxLink WHERE SeqNum = ?"), { *serial });
-        if (db.lastError().isSet()) return failWith(error, db.lastError());
+        // Remembered ledger rows and grouping of a serial no invoice carries any more belong to nothing.
+        for (const char* table : { "TaxLink", "TaxGroup" }) {
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { *serial });
+            if (db.lastError().isSet()) return failWith(error, db.lastError());
+        }
         const int inserted = db.execute(
             QStringLiteral("INSERT INTO 세금계산서 (DealSeq, SeqNum, IssueDate, DealDate, CuCode, CuName, SaleKum, "
                            "VatKum, SumKum, DealList) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

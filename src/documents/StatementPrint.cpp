@@ -117,9 +117,9 @@ struct Statement
     qint32 cuCode = 0;
     TaxBuyer buyer;
     StatementSplit totals;
-    // The supply amount and VAT of each of the customer's lines by its SeqNum: the rows of all the
-    // customer's statements add up to the totals they carry.
-    QHash<qint32, StatementSplit> rows;
+    // The supply amount and VAT of each of the customer's lines by its date and SeqNum: the rows of
+    // all the customer's statements add up to the totals they carry.
+    QHash<StatementLineKey, StatementSplit> rows;
     qint64 balance = 0;
 };
 
@@ -139,7 +139,7 @@ public:
     Read read(qint32 cuCode, Statement* s, dao::Error* error)
     {
         dao::Error e;
-        const auto buyer = ReadTaxBuyer(QString::number(cuCode), &e);
+        const auto buyer = ReadTaxBuyer(QString::number(cuCode), &e, m_job.yearFile);
         if (!buyer) {
             if (e.number == dao::ErrNoCurrentRecord) return Read::LeftRegister;
             *error = e;
@@ -147,7 +147,7 @@ public:
         }
         s->cuCode = cuCode;
         s->buyer = *buyer;
-        QList<QPair<qint32, qint64>> lines;
+        QList<QPair<StatementLineKey, qint64>> lines;
         if (!m_job.store->GetStatementAmounts(cuCode, &lines)) {
             *error = m_job.store->lastError();
             return Read::Failed;
@@ -162,9 +162,10 @@ public:
             s->rows.insert(lines[i].first, splits[i]);
         s->totals = StatementTotalsSplit(std::accumulate(amounts.cbegin(), amounts.cend(), qint64(0)), m_job.vat);
         // A balance that cannot be read is not printed as 0.
-        const auto balance = GetCustomerNoPay(cuCode);
+        const DbPtr& yearFile = m_job.yearFile ? m_job.yearFile : ActiveDB;
+        const auto balance = GetCustomerNoPay(cuCode, yearFile);
         if (!balance) {
-            *error = ActiveDB ? ActiveDB->lastError() : dao::Error {};
+            *error = yearFile ? yearFile->lastError() : dao::Error {};
             return Read::Failed;
         }
         s->balance = *balance;
@@ -247,7 +248,8 @@ public:
     {
         const qint64 saleKum = rs.value(QStringLiteral("SaleKum")).toLongLong();
         const StatementSplit split
-            = s.rows.value(rs.value(QStringLiteral("SeqNum")).toInt(), StatementRowSplit(saleKum, m_job.vat));
+            = s.rows.value({ rs.value(QStringLiteral("DealDate")).toString(), rs.value(QStringLiteral("SeqNum")).toInt() },
+                StatementRowSplit(saleKum, m_job.vat));
         statementprint::Line line(m_job.left, n);
         line.at(m_p.itemCols[0], rs.value(QStringLiteral("DealDate")).toString());
         line.at(m_p.itemCols[1], rs.value(QStringLiteral("OName")).toString());
@@ -409,9 +411,10 @@ StatementSplit StatementTotalsSplit(qint64 t, StatementVat mode)
     return {};
 }
 
-std::optional<qint64> GetCustomerNoPay(qint32 cuCode)
+std::optional<qint64> GetCustomerNoPay(qint32 cuCode, const DbPtr& db)
 {
-    RsPtr rs = OpenDB(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), true, { cuCode });
+    RsPtr rs = db ? OpenDBOn(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), db, { cuCode })
+                  : OpenDB(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), true, { cuCode });
     if (!rs) return std::nullopt;
     return rs->eof() ? 0 : rs->value(0).toLongLong();
 }

@@ -39,6 +39,9 @@ QList<StatementSplit> StatementRowsSplit(const QList<qint64>& amounts, Statement
 struct StatementJob
 {
     DealStore* store = nullptr;
+    // The year file the buyers and their balances are read from: that of the period's last day
+    // (nullptr: the shared connection's).
+    DbPtr yearFile;
     TaxSupplier supplier;
     StatementVat vat = StatementVat::Included;
     // The window's oil and staff filters are set: the full sheet orders each customer's lines by
@@ -58,6 +61,6 @@ struct StatementJob
 bool PrintStatementFull(const StatementJob& job, dao::Error* error);
 bool PrintStatementHalf(const StatementJob& job, dao::Error* error);
 
-// Customer.TotNoPay of the code on the shared connection; 0 when there is no such customer, nothing
-// when the read failed.
-std::optional<qint64> GetCustomerNoPay(qint32 cuCode);
+// Customer.TotNoPay of the code in the year file of db (the shared connection's by default); 0 when
+// there is no such customer, nothing when the read failed.
+std::optional<qint64> GetCustomerNoPay(qint32 cuCode, const DbPtr& db = nullptr);

@@ -117,19 +117,20 @@ QString plainNumber(int n)
 
 } // namespace
 
-std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error)
+std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error, const DbPtr& db)
 {
+    const DbPtr& on = db ? db : ActiveDB;
     bool isCode = false;
     const qint32 value = code.trimmed().toInt(&isCode);
-    RsPtr rs = isCode ? OpenDB(QStringLiteral("SELECT C_Name, U_Name, sa_number, Addr1, BirthDay, Regist "
-                                              "FROM Customer WHERE Code = ?"),
-                   true, { value })
-                      : nullptr;
+    RsPtr rs = isCode && on ? OpenDBOn(QStringLiteral("SELECT C_Name, U_Name, sa_number, Addr1, BirthDay, Regist "
+                                                      "FROM Customer WHERE Code = ?"),
+                                  on, { value })
+                            : nullptr;
     if (!rs || rs->eof()) {
         if (error) {
-            *error = rs || !isCode || !ActiveDB
+            *error = rs || !isCode || !on
                 ? dao::Error { dao::ErrNoCurrentRecord, QStringLiteral("No current record."), {} }
-                : ActiveDB->lastError();
+                : on->lastError();
         }
         return std::nullopt;
     }

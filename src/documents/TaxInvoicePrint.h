@@ -32,9 +32,10 @@ struct TaxBuyer
     QString Regist;
 };
 
-// The Customer row of the code on the shared connection; nothing (error says why) when the code
-// names no customer or the read failed.
-std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error);
+// The Customer row of the code in the year file of db (the shared connection's by default): the
+// buyer as that year knows it. Nothing (error says why) when the code names no customer or the read
+// failed.
+std::optional<TaxBuyer> ReadTaxBuyer(const QString& code, dao::Error* error, const DbPtr& db = nullptr);
 
 // What one invoice prints.
 struct TaxInvoiceSheet

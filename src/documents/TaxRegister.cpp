@@ -148,9 +148,11 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
 
         const auto serial = NextTaxSerial(dealDate.left(4), dealDate.mid(5, 2));
         if (!serial) return false;
-        // Remembered rows of a serial no invoice carries any more belong to nothing.
-        m_db->execute(QStringLiteral("DELETE FROM TaxLink WHERE SeqNum = ?"), { *serial });
-        if (m_db->lastError().isSet()) return fail(m_db->lastError());
+        // Remembered rows and grouping of a serial no invoice carries any more belong to nothing.
+        for (const char* table : { "TaxLink", "TaxGroup" }) {
+            m_db->execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { *serial });
+            if (m_db->lastError().isSet()) return fail(m_db->lastError());
+        }
 
         const QString startDate = source.conditions.startDate;
         const QString endDate = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
@@ -186,6 +188,10 @@ bool TaxRegister::RecordTaxInvoice(TaxInvoice& invoice, const TaxSource& source)
                            "(SELECT Code FROM main.TaxLink WHERE SeqNum = ? AND LedgerFile = ?)"),
             { *serial, file });
         if (marked != count || m_db->lastError().isSet()) return fail(m_db->lastError());
+        if (m_db->execute(QStringLiteral("INSERT INTO TaxGroup (SeqNum, Grouping) VALUES (?, ?)"),
+                { *serial, int(source.conditions.grouping) })
+            != 1)
+            return fail(m_db->lastError());
         if (!tx.commit()) return fail(m_db->lastError());
 
         invoice.SeqNum = *serial;
@@ -236,9 +242,10 @@ bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
     if (!files->eof()) {
         const QString file = files->value(0).toString();
         ledgerPath = JoinPath(DBFolder, file);
-        reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE CuCode = ? AND Code IN "
+        // The rows it covered, whatever customer a correction has put on them since.
+        reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE Code IN "
                                 "(SELECT Code FROM main.TaxLink WHERE SeqNum = ? AND LedgerFile = ?)");
-        params = { cuCode, serial, file };
+        params = { serial, file };
     } else if (!startDate.isEmpty() && !endDate.isEmpty() && ActiveDB && ActiveDB->isOpen()) {
         ledgerPath = ActiveDB->path();
         reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE DealDate BETWEEN ? AND ? AND CuCode = ?");
@@ -284,12 +291,41 @@ bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
         m_db->execute(reopen, params);
         if (m_db->lastError().isSet()) return fail(m_db->lastError());
     }
-    m_db->execute(QStringLiteral("DELETE FROM TaxLink WHERE SeqNum = ?"), { serial });
-    if (m_db->lastError().isSet()) return fail(m_db->lastError());
+    for (const char* table : { "TaxLink", "TaxGroup" }) {
+        m_db->execute(QStringLiteral("DELETE FROM %1 WHERE SeqNum = ?").arg(QLatin1String(table)), { serial });
+        if (m_db->lastError().isSet()) return fail(m_db->lastError());
+    }
     const int deleted = m_db->execute(QStringLiteral("DELETE FROM 세금계산서 WHERE SeqNum = ?"), { serial });
     if (deleted < 1 || m_db->lastError().isSet()) return fail(m_db->lastError());
     if (!tx.commit()) return fail(m_db->lastError());
     return true;
+}
+
+std::optional<IssuedForm> TaxRegister::IssuedFormOf(const QString& serial)
+{
+    m_error.clear();
+    RsPtr rs = m_db->openSnapshot(
+        QStringLiteral("SELECT ifnull(DealSeq, 0), ifnull(Cost, 0), ifnull(Quant, 0), "
+                       "(SELECT min(Grouping) FROM TaxGroup WHERE TaxGroup.SeqNum = 세금계산서.SeqNum), "
+                       "(SELECT min(LedgerFile) FROM TaxLink WHERE TaxLink.SeqNum = 세금계산서.SeqNum) "
+                       "FROM 세금계산서 WHERE SeqNum = ?"),
+        { serial });
+    if (!rs) {
+        fail(m_db->lastError());
+        return std::nullopt;
+    }
+    IssuedForm form;
+    if (rs->eof()) return form;
+    form.cost = rs->value(1).toDouble();
+    form.quantity = rs->value(2).toDouble();
+    form.ledgerFile = rs->value(4).toString();
+    const QVariant grouping = rs->value(3);
+    const int g = grouping.toInt();
+    if (!grouping.isNull() && g >= int(TaxGrouping::ByUnitPrice) && g <= int(TaxGrouping::ByPeriod))
+        form.grouping = TaxGrouping(g);
+    else if (rs->value(0).toInt() != DealSeqManual && form.cost != 0 && form.quantity != 0)
+        form.grouping = TaxGrouping::ByUnitPrice;
+    return form;
 }
 
 RsPtr TaxRegister::ListRegister(bool byUnitPrice)

@@ -40,6 +40,15 @@ struct TaxSource
     TaxCandidate candidate;
 };
 
+// What an issued invoice's item line was printed from.
+struct IssuedForm
+{
+    std::optional<TaxGrouping> grouping;
+    double cost = 0;
+    double quantity = 0;
+    QString ledgerFile; // the year file its lines lie in; "" when the register does not know it
+};
+
 class TaxRegister
 {
 public:
@@ -69,7 +78,7 @@ public:
     static const RowShape& InvoiceShape();
 
     // Removes the invoice the list showed (`listed`: its serial and stamp) and reopens the ledger rows
-    // it marked (those still of its buyer), in the year file it marked them in. When another desk
+    // it marked (whatever customer they are under now), in the year file it marked them in. When another desk
     // changed it, or deleted it and issued another under the serial, nothing is deleted: false with
     // changedElsewhere(). Invoices recorded before the register remembered its rows reopen
     // the rows of their stored conditions in the shared connection's file. False, with nothing
@@ -79,6 +88,12 @@ public:
     bool DeleteTaxInvoice(const RowStamp& listed, QString* unreopened = nullptr);
     // The last delete was refused because the invoice is no longer the one listed.
     bool changedElsewhere() const { return m_changedElsewhere; }
+
+    // How an issued invoice was printed: the grouping it was issued under (one issued by unit price
+    // when the register holds nothing else of it; nothing for a manual one or one of an earlier
+    // version), its unit price and quantity, and the year file of its lines. Nothing when the register
+    // could not be read.
+    std::optional<IssuedForm> IssuedFormOf(const QString& serial);
 
     // The list views: IssueDate, DealDate, CuName, SaleKum, VatKum, SumKum, DealList, SeqNum, CuCode,
     // Cost, Quant and the stamp (InvoiceShape). By unit price: the invoices with a unit price and quantity, by serial; otherwise the

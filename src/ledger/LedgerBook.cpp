@@ -6,6 +6,7 @@
 #include "core/TradeCodes.h"
 #include "core/WrittenRows.h"
 
+#include <QFileInfo>
 #include <limits>
 
 namespace {
@@ -69,6 +70,34 @@ std::optional<LedgerOutcome> RefuseStaleLine(dao::Database& db, TradeLine& line,
     LedgerOutcome out = LedgerOutcome::refused(MsgChangedElsewhere);
     out.changedElsewhere = true;
     return out;
+}
+
+namespace {
+
+// The refusal of a change to a line an issued invoice holds, naming the invoice.
+LedgerOutcome invoicedRefusal(const dao::Database& db, qint64 code)
+{
+    const std::optional<QString> serial = InvoiceHoldingLine(QFileInfo(db.path()).fileName(), code);
+    const QString which = serial && !serial->isEmpty() ? QStringLiteral("세금계산서 %1").arg(*serial)
+                                                       : QStringLiteral("발행된 세금계산서");
+    return LedgerOutcome::refused(
+        QStringLiteral("이 거래는 %1에 들어 있어 거래처나 금액을 바꿀 수 없습니다.\r\n"
+                       "세금계산서 발행의 재발행에서 그 세금계산서를 삭제한 뒤 바꾸고 다시 발행하십시오.")
+            .arg(which));
+}
+
+} // namespace
+
+std::optional<LedgerOutcome> RefuseInvoicedChange(dao::Database& db, const TradeRow& before, const QString& failure)
+{
+    const RsPtr now = db.openSnapshot(
+        QStringLiteral("SELECT Tax, CuCode, ifnull(SaleAll, 0), Section FROM Trade WHERE Code = ?"), { before.Code });
+    if (!now) return FailedOn(db, failure);
+    if (now->recordCount() == 0 || now->value(0).toInt() != 1) return std::nullopt;
+    if (now->value(1).toLongLong() == before.CuCode && now->value(2).toLongLong() == before.SaleAll
+        && now->value(3).toInt() == before.Section)
+        return std::nullopt;
+    return invoicedRefusal(db, before.Code);
 }
 
 std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code)

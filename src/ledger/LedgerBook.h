@@ -61,6 +61,12 @@ const RowShape& TradeRowShape();
 // `failure`.
 std::optional<LedgerOutcome> RefuseStaleLine(dao::Database& db, TradeLine& line, const QString& failure);
 
+// Inside a write's transaction, after the body wrote: nothing unless the row is covered by a tax
+// invoice and the write changed its customer, its amount or its kind. Then the refusal naming the
+// invoice: what an issued invoice states must stay what its lines hold, and deleting it on the
+// register tab reopens the lines for a corrected one.
+std::optional<LedgerOutcome> RefuseInvoicedChange(dao::Database& db, const TradeRow& before, const QString& failure);
+
 // The row with that Code as stored, with its stamp; nothing when there is none (or the code is not a number, or the
 // read failed).
 std::optional<TradeRow> ReadTradeRow(dao::Database& db, const QString& code);

@@ -74,6 +74,8 @@ LedgerOutcome RunLineWrite(dao::Database& db, TradeLine& line, const QString& fa
     }
     TradeLine shown = line;
     LedgerOutcome out = body(*before, shown);
+    if (out.done())
+        if (std::optional<LedgerOutcome> invoiced = RefuseInvoicedChange(db, *before, failure)) out = *invoiced;
     if (out.done()) {
         // The line shows the row as written: the next write from it is checked against that.
         shown.Stamp = TradeRowShape().read(db, before->Code);

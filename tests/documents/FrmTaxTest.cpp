@@ -411,7 +411,13 @@ TEST_F(FrmTaxTest, AnInvoiceWhoseYearFileIsNoDatabaseIsKeptNamingTheFile)
         file.write(QByteArray(4096, 'x'));
     }
 
-    FrmTax* w = open();
+    FrmTax* w = nullptr;
+    {
+        // March's candidates lie in that file too: the window says it cannot read it.
+        ScriptedResponder refusal;
+        refusal.expectContains(QFileInfo(broken).fileName());
+        w = open();
+    }
     w->tabSection->setFocus();
     drive::press(Qt::Key_Right);
     ASSERT_EQ(1, w->RegisterCount());
