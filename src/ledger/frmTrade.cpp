@@ -896,6 +896,22 @@ bool frmTrade::showStoredLine(const LedgerOutcome& out, const TradeLine& line, i
     return true;
 }
 
+bool frmTrade::keepTypedAfterFailure(const LedgerOutcome& out, int col, int row)
+{
+    if (out.status != LedgerStatus::Failed || out.changedElsewhere) return false;
+    // Nothing was written: the cells the write filled in from the typed text, or a pick made for it,
+    // go back to what they showed.
+    if (m_rowBeforeEdit == row)
+        putLine(m_lineBeforeEdit, row);
+    else
+        grdList->setCellText(col, row, SavedCellText);
+    showMessages(out);
+    grdList->setFocus();
+    SpreadGoCell(grdList, col, row);
+    grdList->keepTyped(col, row, m_typed);
+    return true;
+}
+
 void frmTrade::showStoredLines(const std::function<bool(int row)>& affected)
 {
     if (!ActiveDB) return;
@@ -1136,6 +1152,8 @@ void frmTrade::grdList_EditMode(int col, int row, bool editing, bool changed)
 {
     if (editing) {
         SavedCellText = GetCellText(grdList, col, row);
+        m_lineBeforeEdit = lineAt(row);
+        m_rowBeforeEdit = row;
         // A caller waiting for the customer cell of a new line is taken as soon as the operator gets
         // there: once the grid has opened the cell, so the search runs on a settled editor.
         if (col == ColCustomer && SavedCellText.isEmpty()) {
@@ -1145,6 +1163,7 @@ void frmTrade::grdList_EditMode(int col, int row, bool editing, bool changed)
         }
         return;
     }
+    m_typed = GetCellText(grdList, col, row);
     if (NewEntryPending) {
         // Until the new line has its customer, no other line is written: a change typed there is put
         // back, so the grid shows only what the ledger holds.
@@ -1224,7 +1243,7 @@ void frmTrade::dateEdited(int row, bool changed)
     }
     TradeLine line = lineAt(row);
     const LedgerOutcome out = UpdateRowDate(*ActiveDB, line);
-    if (showStoredLine(out, line, row, ColDate)) return;
+    if (showStoredLine(out, line, row, ColDate) || keepTypedAfterFailure(out, ColDate, row)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1340,7 +1359,7 @@ void frmTrade::oilEdited(int row)
     // The look-up wrote the chosen oil into the line; the ledger moves it from the stored one.
     const LedgerOutcome out = ChangeOil(*ActiveDB, line, newOil);
     txtOCode->clear();
-    if (showStoredLine(out, line, row, ColOil)) return;
+    if (showStoredLine(out, line, row, ColOil) || keepTypedAfterFailure(out, ColOil, row)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1363,7 +1382,7 @@ void frmTrade::chargeEdited(int row)
     TradeLine line = lineAt(row);
     const LedgerOutcome out = ChangeCharge(*ActiveDB, line);
     txtCCode->clear();
-    if (showStoredLine(out, line, row, ColCharge)) return;
+    if (showStoredLine(out, line, row, ColCharge) || keepTypedAfterFailure(out, ColCharge, row)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1436,6 +1455,7 @@ void frmTrade::amountEdited(int col, int row, bool changed)
             if (!out.rowGone) showBalance(line.cell(ColCuCode));
             return;
         }
+        if (keepTypedAfterFailure(out, col, row)) return;
         putLine(line, row);
         showMessages(out);
         grdList->setFocus();
@@ -1937,7 +1957,11 @@ void frmTrade::closeEvent(QCloseEvent* event)
     // Form_Unload: every change was written when it was made. Closing is a command: a change typed
     // into the open cell is settled first, as leaving the cell settles it (its question, then the
     // write, or nothing on No); an open cell without one goes with the window.
-    grdList->settleTypedChange();
+    // A write the file refused keeps the window open with the typed change, as any command waits.
+    if (!grdList->settleTypedChange()) {
+        event->ignore();
+        return;
+    }
     grdList->disconnect(this);
     grdList->endEdit(false);
     SetStatus(QString());
