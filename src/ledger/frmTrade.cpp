@@ -51,6 +51,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <algorithm>
 #include <new>
@@ -893,6 +894,10 @@ bool frmTrade::showStoredLine(const LedgerOutcome& out, const TradeLine& line, i
     grdList->setFocus();
     SpreadGoCell(grdList, col, std::min(row, grdList->maxRows()));
     if (out.rowGone && ListedRows == 0) toEmptyLine();
+    // What the operator typed waits in its cell over what is now shown, to be entered again or left.
+    // A figure or a date, that is: a name typed for a search is searched again by its Enter.
+    const bool figure = col == ColDate || (col >= ColQuantity && col <= ColCollect);
+    if (m_settlingEdit && figure && !out.rowGone && rowOfCode(code) == row) grdList->keepTyped(col, row, m_typed);
     return true;
 }
 
@@ -1164,6 +1169,7 @@ void frmTrade::grdList_EditMode(int col, int row, bool editing, bool changed)
         return;
     }
     m_typed = GetCellText(grdList, col, row);
+    const QScopedValueRollback<bool> settling(m_settlingEdit, true);
     if (NewEntryPending) {
         // Until the new line has its customer, no other line is written: a change typed there is put
         // back, so the grid shows only what the ledger holds.

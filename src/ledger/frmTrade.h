@@ -241,6 +241,7 @@ private:
     TradeLine m_lineBeforeEdit;
     int m_rowBeforeEdit = 0;
     QString m_typed;
+    bool m_settlingEdit = false; // while an ended edit's change is asked about and written
 
     // A cell's editing begins (its text kept) or ends: a change to a written line is asked for
     // where its column asks, then written through the ledger, or the old text put back.

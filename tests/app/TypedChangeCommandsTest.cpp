@@ -603,10 +603,9 @@ protected:
     }
 };
 
-// The dealer's folder with the program started on 2027-01-06 and its sales entry open over January:
-// the one line there (한빛상회, 50 L of 실내등유 at 1,200) has 700 typed over its 판매량 while another
-// desk, a process of its own, holds the year file.
-class RefusedWrite : public EntryWindowFixture<DealersFolder>
+// The dealer's folder with the program started on 2027-01-06 and its sales entry open over January,
+// the cursor in the 판매량 of the one line there (한빛상회, 50 L of 실내등유 at 1,200).
+class EntryOnTheDealersFolder : public EntryWindowFixture<DealersFolder>
 {
 protected:
     void SetUp() override
@@ -643,11 +642,6 @@ protected:
         SpreadGoCell(m_entry->grdList, ColQuantity, 1);
         QApplication::processEvents();
         ASSERT_EQ(cursor(m_entry), QPoint(ColQuantity, 1));
-        ASSERT_TRUE(retype(QStringLiteral("700")));
-        ASSERT_EQ(m_entry->grdList->shownText(ColQuantity, 1), QStringLiteral("700"));
-
-        m_otherDesk = std::make_unique<DbPeer>(QStringList { QStringLiteral("exclusive"), yearFile() }, m_app.settingsFolder());
-        ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
     }
     void TearDown() override
     {
@@ -667,6 +661,29 @@ protected:
         m_otherDesk->finish();
         m_otherDesk.reset();
     }
+
+    frmMain* m_main = nullptr;
+    frmTrade* m_entry = nullptr;
+    QString m_code;
+    QString m_before;
+    QString m_shown;
+    std::unique_ptr<DbPeer> m_otherDesk;
+};
+
+// 700 typed over the 판매량 while another desk, a process of its own, holds the year file.
+class RefusedWrite : public EntryOnTheDealersFolder
+{
+protected:
+    void SetUp() override
+    {
+        EntryOnTheDealersFolder::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(retype(QStringLiteral("700")));
+        ASSERT_EQ(m_entry->grdList->shownText(ColQuantity, 1), QStringLiteral("700"));
+
+        m_otherDesk = std::make_unique<DbPeer>(QStringList { QStringLiteral("exclusive"), yearFile() }, m_app.settingsFolder());
+        ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
+    }
     // The entry as the refusal left it: open and in front, nothing else open, the change still typed
     // into the open cell over the figure the file holds.
     void entryWaitsWithTheTypedChange(const QPointer<frmTrade>& w)
@@ -684,13 +701,6 @@ protected:
         EXPECT_EQ(cell(w, ColQuantity, 1), m_shown) << "the cell shows a figure the file does not hold";
         EXPECT_EQ(cell(w, ColAmount, 1), QStringLiteral("60000"));
     }
-
-    frmMain* m_main = nullptr;
-    frmTrade* m_entry = nullptr;
-    QString m_code;
-    QString m_before;
-    QString m_shown;
-    std::unique_ptr<DbPeer> m_otherDesk;
 };
 
 // The ways of the sweep above, the entry's own function keys, and Enter.
@@ -765,6 +775,74 @@ TEST_P(ARefusedWrite, HoldsTheCommandUntilItStores)
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, ARefusedWrite, testing::ValuesIn(waysToAct()),
     [](const testing::TestParamInfo<Command>& info) { return std::string(info.param.name); });
+
+// ---- two desks, one cell ------------------------------------------------------------------------
+
+// Two desks on the same line's 판매량 within the same second: this one, and another, a process of its
+// own, that read the line before either wrote.
+class TwoDesksOneCell : public EntryOnTheDealersFolder
+{
+protected:
+    void otherDeskTypes(const QString& litres)
+    {
+        m_otherDesk = std::make_unique<DbPeer>(
+            QStringList { QStringLiteral("retype"), yearFile(), m_code, litres }, m_app.settingsFolder());
+        ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
+    }
+    QString otherDeskEnters()
+    {
+        m_otherDesk->release();
+        const QString said = m_otherDesk->finish();
+        m_otherDesk.reset();
+        return said;
+    }
+};
+
+// This desk enters first: the other desk's Enter a moment later is refused, saying so, and this
+// desk's screen shows what the file holds.
+TEST_F(TwoDesksOneCell, TheLaterEnterIsRefusedAndSaysWhy)
+{
+    ASSERT_TRUE(retype(QStringLiteral("500")));
+    otherDeskTypes(QStringLiteral("600"));
+    {
+        ScriptedResponder noWord;
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    EXPECT_EQ(otherDeskEnters(), QStringLiteral("ready\nrefused ") + MsgChangedElsewhere + u'\n');
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("500"));
+    EXPECT_EQ(cell(m_entry, ColAmount, 1), QStringLiteral("600000"));
+}
+
+// The other desk enters first: this desk's Enter is refused, saying so; the line shows what the file
+// holds and the typed figure waits in its open cell, for the next Enter to write over what is now
+// shown.
+TEST_F(TwoDesksOneCell, TheRefusedDeskKeepsItsTypedFigure)
+{
+    ASSERT_TRUE(retype(QStringLiteral("495")));
+    otherDeskTypes(QStringLiteral("500"));
+    EXPECT_EQ(otherDeskEnters(), QStringLiteral("ready\nstored\n"));
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    {
+        ScriptedResponder told;
+        told.expect(MsgChangedElsewhere, AppTitle);
+        drive::press(Qt::Key_Return);
+        EXPECT_FALSE(told.pending());
+    }
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("500"));
+    EXPECT_EQ(cell(m_entry, ColAmount, 1), QStringLiteral("600000"));
+    EXPECT_EQ(cursor(m_entry), QPoint(ColQuantity, 1));
+    ASSERT_TRUE(m_entry->grdList->isEditing());
+    EXPECT_EQ(m_entry->grdList->shownText(ColQuantity, 1), QStringLiteral("495"));
+    {
+        ScriptedResponder noWord;
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("495|594000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("495"));
+}
 
 } // namespace
 
