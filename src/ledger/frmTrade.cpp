@@ -1328,7 +1328,7 @@ void frmTrade::kindEdited(int row, bool changed)
         TradeLine line = lineAt(row);
         const bool toPayment = line.cell(ColKind) == ::KindText(TradeMode, true);
         const LedgerOutcome out = toPayment ? ChangeToCollectRow(*ActiveDB, line) : ChangeToGoodsLine(*ActiveDB, line);
-        if (!showStoredLine(out, line, row, ColKind)) {
+        if (!showStoredLine(out, line, row, ColKind) && !keepTypedAfterFailure(out, ColKind, row)) {
             putLine(line, row);
             showMessages(out);
             grdList->setFocus();
