@@ -776,6 +776,44 @@ TEST_P(ARefusedWrite, HoldsTheCommandUntilItStores)
 INSTANTIATE_TEST_SUITE_P(EveryWay, ARefusedWrite, testing::ValuesIn(waysToAct()),
     [](const testing::TestParamInfo<Command>& info) { return std::string(info.param.name); });
 
+// The other desk in the middle of a write of its own (not holding the file exclusively): this desk's
+// Enter waits for it a moment, then says why; the typed figure waits in its cell, and the 종료 on the
+// toolbar waits with it; once the other desk has finished, Enter writes it.
+TEST_F(EntryOnTheDealersFolder, AWriteBesideAnotherDesksWriteWaitsTypedUntilItStores)
+{
+    ASSERT_TRUE(retype(QStringLiteral("700")));
+    m_otherDesk = std::make_unique<DbPeer>(QStringList { QStringLiteral("reserve"), yearFile() }, m_app.settingsFolder());
+    ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
+    {
+        ScriptedResponder refusal;
+        refusal.expectContains(MsgQuantityWrite);
+        refusal.expectContains(MsgQuantityWrite);
+        QStringList windows;
+        ModalScript script([&](QDialog* d) {
+            windows << d->objectName();
+            d->reject();
+        });
+        TerminateCatcher noEnd;
+        drive::press(Qt::Key_Return);
+        clickToolButton(m_main, 15);
+        EXPECT_FALSE(refusal.pending());
+        EXPECT_EQ(windows, QStringList()) << "the exit ran";
+        EXPECT_EQ(noEnd.codes(), QList<int>());
+    }
+    EXPECT_EQ(cursor(m_entry), QPoint(ColQuantity, 1));
+    ASSERT_TRUE(m_entry->grdList->isEditing());
+    EXPECT_EQ(m_entry->grdList->shownText(ColQuantity, 1), QStringLiteral("700"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), m_shown);
+    otherDeskLetsGo();
+    EXPECT_EQ(stored(), m_before);
+    {
+        ScriptedResponder noWord;
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("700|840000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("700"));
+}
+
 // ---- two desks, one cell ------------------------------------------------------------------------
 
 // Two desks on the same line's 판매량 within the same second: this one, and another, a process of its
