@@ -567,7 +567,8 @@ void frmMain::MenuClick(const QString& name)
     // A command works on what is stored: a change typed into a cell is settled first, its question
     // asked before the command's own. A cell open without a change waits under the command's
     // password, question or dialog as it stood.
-    grid::Grid::settleTypedChanges();
+    // A change whose write the file refused stays typed in its cell, and the command waits with it.
+    if (!grid::Grid::settleTypedChanges()) return;
     const grid::EditsWaitUnderBoxes waiting;
     if (!PassGate(entry->gate)) return;
     entry->action(*this);
@@ -793,7 +794,10 @@ void frmMain::closeEvent(QCloseEvent* event)
 {
     // Ending the program is a command like any other, whichever way it comes (the close box, 종료,
     // the archiver): a change typed into a cell is settled before the exit's own question.
-    grid::Grid::settleTypedChanges();
+    if (!grid::Grid::settleTypedChanges()) {
+        event->ignore();
+        return;
+    }
     // The only step the operator can still call off, asked while every window is still open; not
     // offered when the window is not shown. A backup chosen there starts once the windows have closed.
     if (isVisible() && !ExecBackUpAuto(QString())) {

@@ -165,6 +165,8 @@ frmTermDel::frmTermDel(QWidget* parent)
     connect(chkDelAll, &QCheckBox::clicked, this, &frmTermDel::chkDelAll_Click);
     connect(btnSearch, &QPushButton::clicked, this, &frmTermDel::btnSearch_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    // A counterpart typed over since its pick is no longer the one picked.
+    connect(txtInput_0, &QLineEdit::textEdited, txtCusCode, &QLineEdit::clear);
     for (QWidget* box : { static_cast<QWidget*>(txtInput_0), static_cast<QWidget*>(txtInput_1),
              static_cast<QWidget*>(txtInput_2) })
         box->installEventFilter(this);
@@ -237,6 +239,13 @@ void frmTermDel::btnSearch_Click()
     std::optional<qint64> cuCode;
     if (txtInput_0->text().isEmpty()) txtCusCode->clear();
     const QString code = txtCusCode->text().trimmed();
+    // A name typed without a pick (or over one) limits nothing yet: it is searched, as Enter does,
+    // and the deletion waits for the button again.
+    if (code.isEmpty() && !txtInput_0->text().trimmed().isEmpty()) {
+        txtInput_0->setFocus();
+        FindCounterpart();
+        return;
+    }
     if (!code.isEmpty()) {
         // A counterpart deleted since it was chosen is no limit any more: nothing is deleted for it.
         if (!ActiveDB
@@ -249,7 +258,23 @@ void frmTermDel::btnSearch_Click()
     }
 
     const TermDelQuery q = BuildTermDelQuery(sections, period, cuCode);
-    const int n = ActiveDB ? ActiveDB->execute(q.sql, q.params) : -1;
+    int n = -1;
+    int asked = 0;
+    // What the operator agreed to is what goes: when another desk changed the count meanwhile, the
+    // question is asked again with the new one.
+    while (ActiveDB) {
+        if (!askBeforeDeleting(q, sections, period, &asked)) return;
+        if (asked < 0) break; // the file could not be read: said below
+        dao::Transaction tx(*ActiveDB);
+        if (!tx.isActive()) break;
+        n = ActiveDB->execute(q.sql, q.params);
+        if (n != asked) {
+            if (n < 0) break;
+            continue;
+        }
+        if (!tx.commit()) n = -1;
+        break;
+    }
     if (n < 0 || (ActiveDB && ActiveDB->lastError().isSet())) {
         const dao::Error error = ActiveDB ? ActiveDB->lastError() : dao::Error {};
         ShowError(QStringLiteral("전표를 삭제하는 중 오류가 발생했습니다.") + QStringLiteral("\r\n")
@@ -264,6 +289,37 @@ void frmTermDel::btnSearch_Click()
         ShowTimedMessage(QString::number(n) + QStringLiteral("건의 전표를 삭제했습니다."), 2000);
     else
         ShowTimedMessage(QStringLiteral("삭제할 전표가 없습니다."), 2000);
+}
+
+bool frmTermDel::askBeforeDeleting(const TermDelQuery& q, const QList<int>& sections,
+    const std::optional<std::pair<QDate, QDate>>& period, int* lines)
+{
+    QString count = q.sql;
+    count.replace(QStringLiteral("DELETE FROM"), QStringLiteral("SELECT count(*) FROM"));
+    const QVariant n = ActiveDB->scalar(count, q.params);
+    if (n.isNull()) {
+        *lines = -1;
+        return true; // the deletion itself tells why the file cannot be read
+    }
+    *lines = n.toInt();
+    if (*lines == 0) {
+        ShowTimedMessage(QStringLiteral("삭제할 전표가 없습니다."), 2000);
+        return false;
+    }
+    QStringList kinds;
+    if (sections.contains(SectionPurchase)) kinds << Check1_0->text();
+    if (sections.contains(SectionSale)) kinds << Check1_1->text();
+    if (sections.contains(SectionCollect)) kinds << Check1_2->text();
+    const QString counterpart = txtCusCode->text().trimmed().isEmpty() ? QStringLiteral("모든 거래처") : txtInput_0->text();
+    const QString days = period ? period->first.toString(StoredDateFormat) + QStringLiteral(" ~ ")
+            + period->second.toString(StoredDateFormat)
+                                : QStringLiteral("모든 기간");
+    const QString question = QStringLiteral("거래처 : ") + counterpart + QStringLiteral("\r\n구분 : ")
+        + kinds.join(QStringLiteral(" / ")) + QStringLiteral("\r\n삭제기간 : ") + days + QStringLiteral("\r\n\r\n")
+        + QString::number(*lines) + QStringLiteral("건의 전표를 삭제하시겠습니까?");
+    return ui::showMessage(question, QStringLiteral("전표 일괄 삭제"), ui::Buttons::YesNo, ui::Icon::Question,
+               ui::Answer::No)
+        == ui::Answer::Yes;
 }
 
 void frmTermDel::FindCounterpart()

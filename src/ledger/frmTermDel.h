@@ -61,6 +61,10 @@ protected:
 
 private:
     void FindCounterpart();
+    // The question before the deletion, naming the counterpart, the kinds, the period and the number
+    // of lines the choice takes now; false on No, or when it takes none (said so).
+    bool askBeforeDeleting(const TermDelQuery& q, const QList<int>& sections,
+        const std::optional<std::pair<QDate, QDate>>& period, int* lines);
     // A box whose text is no whole date gets today's date.
     static void keepDate(ui::MaskEdit* box);
 

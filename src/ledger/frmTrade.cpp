@@ -51,6 +51,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <algorithm>
 #include <new>
@@ -893,6 +894,26 @@ bool frmTrade::showStoredLine(const LedgerOutcome& out, const TradeLine& line, i
     grdList->setFocus();
     SpreadGoCell(grdList, col, std::min(row, grdList->maxRows()));
     if (out.rowGone && ListedRows == 0) toEmptyLine();
+    // What the operator typed waits in its cell over what is now shown, to be entered again or left.
+    // A figure or a date, that is: a name typed for a search is searched again by its Enter.
+    const bool figure = col == ColDate || (col >= ColQuantity && col <= ColCollect);
+    if (m_settlingEdit && figure && !out.rowGone && rowOfCode(code) == row) grdList->keepTyped(col, row, m_typed);
+    return true;
+}
+
+bool frmTrade::keepTypedAfterFailure(const LedgerOutcome& out, int col, int row)
+{
+    if (out.status != LedgerStatus::Failed || out.changedElsewhere) return false;
+    // Nothing was written: the cells the write filled in from the typed text, or a pick made for it,
+    // go back to what they showed.
+    if (m_rowBeforeEdit == row)
+        putLine(m_lineBeforeEdit, row);
+    else
+        grdList->setCellText(col, row, SavedCellText);
+    showMessages(out);
+    grdList->setFocus();
+    SpreadGoCell(grdList, col, row);
+    grdList->keepTyped(col, row, m_typed);
     return true;
 }
 
@@ -1136,6 +1157,8 @@ void frmTrade::grdList_EditMode(int col, int row, bool editing, bool changed)
 {
     if (editing) {
         SavedCellText = GetCellText(grdList, col, row);
+        m_lineBeforeEdit = lineAt(row);
+        m_rowBeforeEdit = row;
         // A caller waiting for the customer cell of a new line is taken as soon as the operator gets
         // there: once the grid has opened the cell, so the search runs on a settled editor.
         if (col == ColCustomer && SavedCellText.isEmpty()) {
@@ -1145,6 +1168,8 @@ void frmTrade::grdList_EditMode(int col, int row, bool editing, bool changed)
         }
         return;
     }
+    m_typed = GetCellText(grdList, col, row);
+    const QScopedValueRollback<bool> settling(m_settlingEdit, true);
     if (NewEntryPending) {
         // Until the new line has its customer, no other line is written: a change typed there is put
         // back, so the grid shows only what the ledger holds.
@@ -1224,7 +1249,7 @@ void frmTrade::dateEdited(int row, bool changed)
     }
     TradeLine line = lineAt(row);
     const LedgerOutcome out = UpdateRowDate(*ActiveDB, line);
-    if (showStoredLine(out, line, row, ColDate)) return;
+    if (showStoredLine(out, line, row, ColDate) || keepTypedAfterFailure(out, ColDate, row)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1303,7 +1328,7 @@ void frmTrade::kindEdited(int row, bool changed)
         TradeLine line = lineAt(row);
         const bool toPayment = line.cell(ColKind) == ::KindText(TradeMode, true);
         const LedgerOutcome out = toPayment ? ChangeToCollectRow(*ActiveDB, line) : ChangeToGoodsLine(*ActiveDB, line);
-        if (!showStoredLine(out, line, row, ColKind)) {
+        if (!showStoredLine(out, line, row, ColKind) && !keepTypedAfterFailure(out, ColKind, row)) {
             putLine(line, row);
             showMessages(out);
             grdList->setFocus();
@@ -1340,7 +1365,7 @@ void frmTrade::oilEdited(int row)
     // The look-up wrote the chosen oil into the line; the ledger moves it from the stored one.
     const LedgerOutcome out = ChangeOil(*ActiveDB, line, newOil);
     txtOCode->clear();
-    if (showStoredLine(out, line, row, ColOil)) return;
+    if (showStoredLine(out, line, row, ColOil) || keepTypedAfterFailure(out, ColOil, row)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1363,7 +1388,7 @@ void frmTrade::chargeEdited(int row)
     TradeLine line = lineAt(row);
     const LedgerOutcome out = ChangeCharge(*ActiveDB, line);
     txtCCode->clear();
-    if (showStoredLine(out, line, row, ColCharge)) return;
+    if (showStoredLine(out, line, row, ColCharge) || keepTypedAfterFailure(out, ColCharge, row)) return;
     putLine(line, row);
     showMessages(out);
     grdList->setFocus();
@@ -1436,6 +1461,7 @@ void frmTrade::amountEdited(int col, int row, bool changed)
             if (!out.rowGone) showBalance(line.cell(ColCuCode));
             return;
         }
+        if (keepTypedAfterFailure(out, col, row)) return;
         putLine(line, row);
         showMessages(out);
         grdList->setFocus();
@@ -1937,7 +1963,11 @@ void frmTrade::closeEvent(QCloseEvent* event)
     // Form_Unload: every change was written when it was made. Closing is a command: a change typed
     // into the open cell is settled first, as leaving the cell settles it (its question, then the
     // write, or nothing on No); an open cell without one goes with the window.
-    grdList->settleTypedChange();
+    // A write the file refused keeps the window open with the typed change, as any command waits.
+    if (!grdList->settleTypedChange()) {
+        event->ignore();
+        return;
+    }
     grdList->disconnect(this);
     grdList->endEdit(false);
     SetStatus(QString());

@@ -204,6 +204,11 @@ private:
     // the ledger holds (a row gone leaves the list), the message is told and the cursor waits in
     // that column. False, and nothing done, for any other outcome.
     bool showStoredLine(const LedgerOutcome& out, const TradeLine& line, int row, int col);
+    // A write the file refused (held at another desk, a full or read-only disk): the line shows what
+    // it showed before the edit, the message is told, and the cell's edit stays open with what the
+    // operator typed, for the next Enter or command to write again. False, and nothing done, for any
+    // other outcome.
+    bool keepTypedAfterFailure(const LedgerOutcome& out, int col, int row);
     // A listed line leaves the grid; the lines below move up.
     void removeListedLine(int row);
     // Of the listed lines `affected` picks, those whose rows no longer hold what the lines show: a
@@ -232,6 +237,11 @@ private:
     // The Code of the customer the panel shows; empty while it shows none.
     QString m_panelCode;
     QWidget* m_cellAnchor = nullptr;
+    // The line as it stood when the cell's edit began, and what the ended edit left in its cell.
+    TradeLine m_lineBeforeEdit;
+    int m_rowBeforeEdit = 0;
+    QString m_typed;
+    bool m_settlingEdit = false; // while an ended edit's change is asked about and written
 
     // A cell's editing begins (its text kept) or ends: a change to a written line is asked for
     // where its column asks, then written through the ledger, or the old text put back.

@@ -317,6 +317,8 @@ TEST_F(PlannerStatisticsTest, StatisticsAreMadeWithTheFilesAndFollowTheirChanges
     {
         QStringList strips;
         ModalScript script([&](QDialog* dialog) { drive::takeStrip(dialog, strips); });
+        ScriptedResponder asked;
+        asked.expectContains(QString::number(sales) + QStringLiteral("건의 전표를 삭제하시겠습니까?"), ui::Answer::Yes);
         del->btnSearch->click();
         EXPECT_EQ(QStringList { QString::number(sales) + QStringLiteral("건의 전표를 삭제했습니다.") }, strips);
     }

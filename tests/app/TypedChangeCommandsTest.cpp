@@ -2,22 +2,34 @@
 // the operator reaches the main window's commands: opening, walking and closing a menu leaves the cell
 // open as it stood; a command chosen anywhere (a menu entry by keys or mouse, a toolbar button, the
 // entry's close box, the main window's close and 종료) first settles the change as leaving the cell
-// would (the column's question, then the write, or nothing on No) and then runs.
+// would (the column's question, then the write, or nothing on No) and then runs. On the dealer's folder
+// while another desk, a process of its own, holds the year file: the refused write holds every one of
+// those commands, the entry's function keys and Enter, the typed figure waiting in its open cell over
+// the stored one; the same command once the desk let go writes it, then runs.
 #include "app/frmMain.h"
 
+#include "app/Startup.h"
+#include "core/CoreFixture.h"
+#include "core/DataFolderLock.h"
 #include "core/GridHelpers.h"
 #include "ledger/EntryWindowFixture.h"
+#include "ledger/LedgerCellWrites.h"
 #include "ledger/LedgerFixture.h"
 #include "ledger/frmTrade.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
+#include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
+#include "support/AppFolderTest.h"
+#include "support/DbPeer.h"
+#include "support/DealerFolder.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -426,7 +438,6 @@ const Command kCommands[] = {
             auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
             ASSERT_NE(frame, nullptr);
             clickCloseBox(frame);
-            EXPECT_EQ(ui::Forms::find(QStringLiteral("frmTrade")), nullptr) << "the entry is open still";
         },
         "" },
     { "MainWindowsClose", [](frmMain* main, frmTrade*) { main->close(); }, "frmMsgBackUp" },
@@ -492,6 +503,9 @@ TEST_P(ChoosingACommand, SettlesTheTypedChangeFirstThenRuns)
             if (*c.question) {
                 EXPECT_EQ(asked, QStringList { QString::fromUtf8(c.question) }) << "the column's question first";
                 EXPECT_EQ(openAtQuestion, QStringList()) << "the command ran before the change was settled";
+            }
+            if (command.name == std::string("EntrysCloseBox")) {
+                EXPECT_EQ(ui::Forms::find(QStringLiteral("frmTrade")), nullptr) << "the entry is open still";
             }
             if (!shown.storedAtFirst) shown.storedAtFirst = everything();
             EXPECT_EQ(*shown.storedAtFirst, settled) << "the change is settled before the command shows anything";
@@ -564,6 +578,308 @@ TEST_F(EndingTheProgram, TheMainWindowsCloseWritesTheTypedChangeFirst)
 TEST_F(EndingTheProgram, TheMenusExitWritesTheTypedChangeFirst)
 {
     endsWithTheChangeWritten([](frmMain* main) { main->findChild<QAction*>(QStringLiteral("mnu종료"))->trigger(); });
+}
+
+// ---- a write the file refuses ------------------------------------------------------------------
+
+// A copy of the dealer's folder, the program not yet started.
+class DealersFolder : public AppFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        resetSharedState();
+        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        AppPath = m_app.path();
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        ReleaseDataFolder();
+        resetSharedState();
+        AppFolderTest::TearDown();
+    }
+};
+
+// The dealer's folder with the program started on 2027-01-06 and its sales entry open over January,
+// the cursor in the 판매량 of the one line there (한빛상회, 50 L of 실내등유 at 1,200).
+class EntryOnTheDealersFolder : public EntryWindowFixture<DealersFolder>
+{
+protected:
+    void SetUp() override
+    {
+        EntryWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        shell::setToday(dealer_folder::kNextYearStart.addDays(1));
+        {
+            ScriptedResponder noBox;
+            try {
+                StartUp(m_app.path());
+            } catch (const ui::ProgramTerminated&) {
+                FAIL() << "the program ended at its start";
+            }
+        }
+        ASSERT_EQ(CurYear, QStringLiteral("2027"));
+        m_main = ui::Forms::get<frmMain>();
+        drive::showActive(m_main);
+        {
+            ScriptedResponder noBox;
+            m_main->OpenTrade(SectionSale);
+        }
+        m_entry = qobject_cast<frmTrade*>(ui::Forms::find(QStringLiteral("frmTrade")));
+        ASSERT_NE(m_entry, nullptr);
+        drive::showActive(m_main);
+        ASSERT_EQ(m_entry->ListedRows, 1);
+        m_code = cell(m_entry, ColCode, 1);
+        ASSERT_FALSE(m_code.isEmpty());
+        m_before = stored();
+        ASSERT_EQ(m_before, QStringLiteral("50|60000"));
+        m_shown = cell(m_entry, ColQuantity, 1);
+
+        SpreadGoCell(m_entry->grdList, ColCustomer, 1);
+        SpreadGoCell(m_entry->grdList, ColQuantity, 1);
+        QApplication::processEvents();
+        ASSERT_EQ(cursor(m_entry), QPoint(ColQuantity, 1));
+    }
+    void TearDown() override
+    {
+        m_otherDesk.reset();
+        EntryWindowFixture::TearDown();
+    }
+
+    QString yearFile() const { return QDir(m_app.dbFolder()).filePath(dealer_folder::kNewYearFile); }
+    // The line's litres and amount as the file holds them, read afresh.
+    QString stored() const
+    {
+        return rowsOf(yearFile(), QStringLiteral("SELECT Quantity, SaleAll FROM Trade WHERE Code = %1").arg(m_code)).join(u'/');
+    }
+    void otherDeskLetsGo()
+    {
+        m_otherDesk->release();
+        m_otherDesk->finish();
+        m_otherDesk.reset();
+    }
+
+    frmMain* m_main = nullptr;
+    frmTrade* m_entry = nullptr;
+    QString m_code;
+    QString m_before;
+    QString m_shown;
+    std::unique_ptr<DbPeer> m_otherDesk;
+};
+
+// 700 typed over the 판매량 while another desk, a process of its own, holds the year file.
+class RefusedWrite : public EntryOnTheDealersFolder
+{
+protected:
+    void SetUp() override
+    {
+        EntryOnTheDealersFolder::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(retype(QStringLiteral("700")));
+        ASSERT_EQ(m_entry->grdList->shownText(ColQuantity, 1), QStringLiteral("700"));
+
+        m_otherDesk = std::make_unique<DbPeer>(QStringList { QStringLiteral("exclusive"), yearFile() }, m_app.settingsFolder());
+        ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
+    }
+    // The entry as the refusal left it: open and in front, nothing else open, the change still typed
+    // into the open cell over the figure the file holds.
+    void entryWaitsWithTheTypedChange(const QPointer<frmTrade>& w)
+    {
+        ASSERT_FALSE(w.isNull()) << "the entry was closed";
+        EXPECT_EQ(ui::Forms::find(QStringLiteral("frmTrade")), w.data()) << "the entry was opened anew";
+        EXPECT_EQ(w->TradeMode, SectionSale);
+        QStringList children;
+        for (QMdiSubWindow* sub : m_main->mdiArea()->subWindowList())
+            if (sub->widget()) children << sub->widget()->objectName();
+        EXPECT_EQ(children, QStringList { QStringLiteral("frmTrade") });
+        EXPECT_EQ(cursor(w), QPoint(ColQuantity, 1));
+        EXPECT_TRUE(w->grdList->isEditing()) << "the cell's edit was closed";
+        EXPECT_EQ(w->grdList->shownText(ColQuantity, 1), QStringLiteral("700"));
+        EXPECT_EQ(cell(w, ColQuantity, 1), m_shown) << "the cell shows a figure the file does not hold";
+        EXPECT_EQ(cell(w, ColAmount, 1), QStringLiteral("60000"));
+    }
+};
+
+// The ways of the sweep above, the entry's own function keys, and Enter.
+std::vector<Command> waysToAct()
+{
+    std::vector<Command> ways(std::begin(kCommands), std::end(kCommands));
+    for (const auto& [name, key] : { std::pair("F2", Qt::Key_F2), std::pair("F4", Qt::Key_F4),
+             std::pair("F5", Qt::Key_F5), std::pair("F8", Qt::Key_F8), std::pair("Enter", Qt::Key_Return) })
+        ways.push_back({ name, [key](frmMain*, frmTrade*) { drive::press(key); }, "" });
+    return ways;
+}
+
+class ARefusedWrite : public RefusedWrite, public testing::WithParamInterface<Command>
+{
+};
+
+// The command waits for the refused write, saying why; the same command tries the write again once
+// the other desk has let go, and then runs on what is stored.
+TEST_P(ARefusedWrite, HoldsTheCommandUntilItStores)
+{
+    const Command& command = GetParam();
+    QPointer<frmTrade> w = m_entry;
+    {
+        ScriptedResponder refusal;
+        refusal.expectContains(MsgQuantityWrite);
+        QStringList windows;
+        ModalScript script([&](QDialog* d) {
+            windows << d->objectName();
+            d->reject();
+        });
+        TerminateCatcher noEnd;
+        try {
+            command.choose(m_main, w);
+        } catch (const ui::ProgramTerminated&) {
+            ADD_FAILURE() << "the program ended";
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(refusal.pending()) << "the refusal was not told";
+        EXPECT_EQ(refusal.shown().size(), 1) << refusal.shown().join(u'|').toStdString();
+        EXPECT_EQ(windows, QStringList()) << "the command ran";
+        EXPECT_EQ(noEnd.codes(), QList<int>());
+        entryWaitsWithTheTypedChange(w);
+        if (HasFailure()) return;
+    }
+    otherDeskLetsGo();
+    ASSERT_EQ(stored(), m_before);
+
+    std::optional<QString> storedAtFirst;
+    const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+        if (!storedAtFirst) storedAtFirst = stored();
+        if (request.buttons == ui::Buttons::Ok) return ui::Answer::Ok;
+        return request.buttons == ui::Buttons::OkCancel ? ui::Answer::Cancel : ui::Answer::No;
+    });
+    ModalScript script([&](QDialog* d) {
+        if (!storedAtFirst) storedAtFirst = stored();
+        QStringList strips;
+        if (!drive::takeStrip(d, strips)) d->reject();
+    });
+    TerminateCatcher noEnd;
+    try {
+        command.choose(m_main, w);
+    } catch (const ui::ProgramTerminated&) {
+        ADD_FAILURE() << "the program ended";
+    }
+    QApplication::processEvents();
+    ui::setResponder(previous);
+    if (storedAtFirst) {
+        EXPECT_EQ(*storedAtFirst, QStringLiteral("700|840000")) << "the command ran before the write";
+    }
+    EXPECT_EQ(stored(), QStringLiteral("700|840000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ARefusedWrite, testing::ValuesIn(waysToAct()),
+    [](const testing::TestParamInfo<Command>& info) { return std::string(info.param.name); });
+
+// The other desk in the middle of a write of its own (not holding the file exclusively): this desk's
+// Enter waits for it a moment, then says why; the typed figure waits in its cell, and the 종료 on the
+// toolbar waits with it; once the other desk has finished, Enter writes it.
+TEST_F(EntryOnTheDealersFolder, AWriteBesideAnotherDesksWriteWaitsTypedUntilItStores)
+{
+    ASSERT_TRUE(retype(QStringLiteral("700")));
+    m_otherDesk = std::make_unique<DbPeer>(QStringList { QStringLiteral("reserve"), yearFile() }, m_app.settingsFolder());
+    ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
+    {
+        ScriptedResponder refusal;
+        refusal.expectContains(MsgQuantityWrite);
+        refusal.expectContains(MsgQuantityWrite);
+        QStringList windows;
+        ModalScript script([&](QDialog* d) {
+            windows << d->objectName();
+            d->reject();
+        });
+        TerminateCatcher noEnd;
+        drive::press(Qt::Key_Return);
+        clickToolButton(m_main, 15);
+        EXPECT_FALSE(refusal.pending());
+        EXPECT_EQ(windows, QStringList()) << "the exit ran";
+        EXPECT_EQ(noEnd.codes(), QList<int>());
+    }
+    EXPECT_EQ(cursor(m_entry), QPoint(ColQuantity, 1));
+    ASSERT_TRUE(m_entry->grdList->isEditing());
+    EXPECT_EQ(m_entry->grdList->shownText(ColQuantity, 1), QStringLiteral("700"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), m_shown);
+    otherDeskLetsGo();
+    EXPECT_EQ(stored(), m_before);
+    {
+        ScriptedResponder noWord;
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("700|840000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("700"));
+}
+
+// ---- two desks, one cell ------------------------------------------------------------------------
+
+// Two desks on the same line's 판매량 within the same second: this one, and another, a process of its
+// own, that read the line before either wrote.
+class TwoDesksOneCell : public EntryOnTheDealersFolder
+{
+protected:
+    void otherDeskTypes(const QString& litres)
+    {
+        m_otherDesk = std::make_unique<DbPeer>(
+            QStringList { QStringLiteral("retype"), yearFile(), m_code, litres }, m_app.settingsFolder());
+        ASSERT_TRUE(m_otherDesk->waitReady()) << m_otherDesk->errors().toStdString();
+    }
+    QString otherDeskEnters()
+    {
+        m_otherDesk->release();
+        const QString said = m_otherDesk->finish();
+        m_otherDesk.reset();
+        return said;
+    }
+};
+
+// This desk enters first: the other desk's Enter a moment later is refused, saying so, and this
+// desk's screen shows what the file holds.
+TEST_F(TwoDesksOneCell, TheLaterEnterIsRefusedAndSaysWhy)
+{
+    ASSERT_TRUE(retype(QStringLiteral("500")));
+    otherDeskTypes(QStringLiteral("600"));
+    {
+        ScriptedResponder noWord;
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    EXPECT_EQ(otherDeskEnters(), QStringLiteral("ready\nrefused ") + MsgChangedElsewhere + u'\n');
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("500"));
+    EXPECT_EQ(cell(m_entry, ColAmount, 1), QStringLiteral("600000"));
+}
+
+// The other desk enters first: this desk's Enter is refused, saying so; the line shows what the file
+// holds and the typed figure waits in its open cell, for the next Enter to write over what is now
+// shown.
+TEST_F(TwoDesksOneCell, TheRefusedDeskKeepsItsTypedFigure)
+{
+    ASSERT_TRUE(retype(QStringLiteral("495")));
+    otherDeskTypes(QStringLiteral("500"));
+    EXPECT_EQ(otherDeskEnters(), QStringLiteral("ready\nstored\n"));
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    {
+        ScriptedResponder told;
+        told.expect(MsgChangedElsewhere, AppTitle);
+        drive::press(Qt::Key_Return);
+        EXPECT_FALSE(told.pending());
+    }
+    EXPECT_EQ(stored(), QStringLiteral("500|600000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("500"));
+    EXPECT_EQ(cell(m_entry, ColAmount, 1), QStringLiteral("600000"));
+    EXPECT_EQ(cursor(m_entry), QPoint(ColQuantity, 1));
+    ASSERT_TRUE(m_entry->grdList->isEditing());
+    EXPECT_EQ(m_entry->grdList->shownText(ColQuantity, 1), QStringLiteral("495"));
+    {
+        ScriptedResponder noWord;
+        drive::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("495|594000"));
+    EXPECT_EQ(cell(m_entry, ColQuantity, 1), QStringLiteral("495"));
 }
 
 } // namespace

@@ -262,6 +262,8 @@ const QList<WritePath>& writePaths()
                 QStringList strips;
                 {
                     ModalScript script([&](QDialog* d) { drive::takeStrip(d, strips); });
+                    ScriptedResponder asked;
+                    if (before > 0) asked.expectContains(QStringLiteral("%1건의 전표를 삭제하시겠습니까?").arg(before), ui::Answer::Yes);
                     w->btnSearch->click();
                 }
                 ui::Forms::destroyAll();

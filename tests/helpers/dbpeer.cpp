@@ -44,6 +44,9 @@
 //   taxdb <folder>         after a line on stdin, makes the tax-invoice register in the data folder
 //                          as the start does when it lacks one, then opens it: "made" or
 //                          "failed", after "said <text>" for each message the making gave
+//   retype <file> <code> <litres>  reads the sale line <code> as the entry window lists it and has the
+//                          litres typed over its quantity; after a line on stdin writes them as the
+//                          window does: "stored" or "refused <message>"
 //   moves <file>           moves 7 from one of the first hundred rows of T to one of the last hundred
 //                          (Id 1..20000) again and again, each move a transaction, until a line
 //                          arrives; prints "moved <n>" at the end
@@ -55,6 +58,7 @@
 #include "customers/CustomerStore.h"
 #include "documents/TaxDB.h"
 #include "ledger/LedgerBook.h"
+#include "ledger/LedgerCellWrites.h"
 #include "ledger/YearEnd.h"
 #include "platform/print/LinePrinter.h"
 #include "platform/report/ReportRenderer.h"
@@ -380,6 +384,22 @@ int main(int argc, char** argv)
         QElapsedTimer held;
         held.start();
         while (!told && held.elapsed() < args.at(3).toInt()) QThread::msleep(5);
+        return 0;
+    }
+    if (mode == QLatin1String("retype") && args.size() >= 5) {
+        const std::optional<TradeRow> row = ReadTradeRow(*db, args.at(3));
+        if (!row) return fail("read", db);
+        TradeLine line;
+        line.TradeMode = SectionSale;
+        line.CuClass = CuGeneral;
+        line.Year = QFileInfo(file).completeBaseName().right(4);
+        FillLineFromRow(*row, line);
+        line.Stamp = row->Stamp;
+        line.cell(TradeLine::CellQuantity) = args.at(4);
+        ready();
+        waitForLine();
+        const LedgerOutcome out = UpdateRowQuantity(*db, line);
+        say(out.done() ? QStringLiteral("stored") : QStringLiteral("refused ") + out.message());
         return 0;
     }
     if (mode == QLatin1String("open")) {

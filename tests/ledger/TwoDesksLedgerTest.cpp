@@ -248,7 +248,7 @@ protected:
 
 // The sale month lists codes 1, 9, 2, 10 and the payment 3 last. Desk B changes a line; desk A then
 // types into it, or deletes it, as its operator would: refused with the one message, nothing written,
-// and the grid shows what a fresh listing shows, with no editor holding the typed text.
+// and the grid shows what a fresh listing shows, a typed figure waiting in its open cell.
 TEST_F(TwoDesksEntryWindowTest, EveryCellWriteOfALineChangedAtTheOtherDeskIsRefusedAndShowsTheLedger)
 {
     struct Case
@@ -311,8 +311,17 @@ TEST_F(TwoDesksEntryWindowTest, EveryCellWriteOfALineChangedAtTheOtherDeskIsRefu
             EXPECT_EQ(responder.shown().size(), c.question ? 2 : 1) << responder.shown().join(u'/').toStdString();
         }
         EXPECT_EQ(everything(), before) << "nothing written";
+        // A figure or date typed waits in its open cell over what the line now shows, to be entered
+        // again; the operator leaves it here (Esc). A name typed for a search is no longer there.
+        const bool figure = c.col == ColDate || (c.col >= ColQuantity && c.col <= ColCollect);
         if (auto* editor = qobject_cast<QLineEdit*>(drive::focused()); editor && c.typed) {
-            EXPECT_NE(editor->text(), QString::fromUtf8(c.typed)) << "no editor holds the typed text";
+            if (figure && rowOf(w, code) > 0) {
+                EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed)) << "the typed figure waits in its cell";
+                ScriptedResponder nothingAsked;
+                drive::press(Qt::Key_Escape);
+            } else {
+                EXPECT_NE(editor->text(), QString::fromUtf8(c.typed)) << "no editor holds the typed text";
+            }
         }
 
         // Every line the grid shows is as a fresh listing of the year shows it; a deleted one is gone.

@@ -3,19 +3,26 @@
 // nothing but the ledger, so the balance check brings every balance back to the rule.
 #include "ledger/frmTermDel.h"
 
+#include "app/Startup.h"
+#include "core/CoreFixture.h"
+#include "core/DataFolderLock.h"
 #include "customers/BalanceCheck.h"
 #include "customers/frmClientList.h"
 #include "ledger/LedgerFixture.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "support/AppFolderTest.h"
+#include "support/DealerFolder.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace frm_term_del_test {
 
@@ -44,13 +51,23 @@ protected:
         drive::showActive(w);
         return w;
     }
-    // Presses the delete button and gives back the strip it showed ("" when none).
-    static QString deleteNow(frmTermDel* w)
+    // Presses the delete button, answers 예 to the question when one is expected, and gives back the
+    // strip it showed ("" when none).
+    static QString deleteNow(frmTermDel* w, const QString& question = {})
     {
         QStringList strips;
         ModalScript script([&](QDialog* dialog) { drive::takeStrip(dialog, strips); });
+        std::optional<ScriptedResponder> asked;
+        if (!question.isEmpty()) asked.emplace().expect(question, QStringLiteral("전표 일괄 삭제"), ui::Answer::Yes);
         w->btnSearch->click();
         return strips.join(u'|');
+    }
+    // The question the deletion asks first.
+    static QString question(const QString& counterpart, const QString& kinds, const QString& period, int lines)
+    {
+        return QStringLiteral("거래처 : %1\r\n구분 : %2\r\n삭제기간 : %3\r\n\r\n%4건의 전표를 삭제하시겠습니까?")
+            .arg(counterpart, kinds, period)
+            .arg(lines);
     }
     QString tradeCodes() { return rows(QStringLiteral("SELECT Code FROM Trade ORDER BY Code")).join(u','); }
 };
@@ -108,7 +125,19 @@ TEST_F(frmTermDelTest, KindsPeriodAndCounterpart)
             drive::press(Qt::Key_Return);
             EXPECT_EQ(w->txtInput_0->text(), QString::fromUtf8(c.counterpart));
         }
-        EXPECT_EQ(deleteNow(w), QString::fromUtf8(c.strip));
+        QStringList kinds;
+        if (c.purchase) kinds << QStringLiteral("매입");
+        if (c.sale) kinds << QStringLiteral("매출");
+        if (c.payment) kinds << QStringLiteral("수금,지불");
+        const QString strip = QString::fromUtf8(c.strip);
+        const QString asked = strip.endsWith(QStringLiteral("삭제했습니다."))
+            ? question(c.counterpart ? QString::fromUtf8(c.counterpart) : QStringLiteral("모든 거래처"),
+                  kinds.join(QStringLiteral(" / ")),
+                  c.from ? QString::fromLatin1(c.from) + QStringLiteral(" ~ ") + QString::fromLatin1(c.to)
+                         : QStringLiteral("모든 기간"),
+                  strip.section(u'건', 0, 0).toInt())
+            : QString();
+        EXPECT_EQ(deleteNow(w, asked), strip);
         EXPECT_EQ(tradeCodes(), QString::fromLatin1(c.survivors));
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Customer ORDER BY Code")), customers);
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Oil ORDER BY Code")), oils);
@@ -189,18 +218,20 @@ TEST_F(frmTermDelTest, WindowKeysAndBoxes)
     EXPECT_EQ(w->txtInput_2->text(), QStringLiteral("2026-03-15"));
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
 
-    // A counterpart found by name; typing over the name without Enter keeps it; emptying the box
-    // and leaving it drops it.
+    // A counterpart found by name; typing over the name drops the pick, as does emptying the box.
     drive::typeText(QStringLiteral("정유"));
     drive::press(Qt::Key_Return);
     EXPECT_EQ(w->txtInput_0->text(), QStringLiteral("정유공급"));
     EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("3"));
     EXPECT_EQ(drive::focusName(), QStringLiteral("btnSearch"));
     w->txtInput_0->setFocus();
-    w->txtInput_0->setText(QStringLiteral("다른이름"));
+    w->txtInput_0->selectAll();
+    drive::typeText(QStringLiteral("다른이름"));
     drive::press(Qt::Key_Up);
-    EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->txtCusCode->text(), QString());
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_2"));
+    w->txtInput_0->setText(QStringLiteral("정유공급"));
+    w->txtCusCode->setText(QStringLiteral("3"));
     w->txtInput_0->setFocus();
     w->txtInput_0->clear();
     drive::press(Qt::Key_Down);
@@ -235,7 +266,9 @@ TEST_F(frmTermDelTest, OnlyTheLedgerChangesAndTheBalanceCheckRestoresTheRule)
     w->Check1_2->setChecked(true);
     w->txtInput_1->setText(QStringLiteral("2026-03-01"));
     w->txtInput_2->setText(QStringLiteral("2026-03-05"));
-    EXPECT_EQ(deleteNow(w), QStringLiteral("4건의 전표를 삭제했습니다."));
+    EXPECT_EQ(deleteNow(w, question(QStringLiteral("모든 거래처"), QStringLiteral("매출 / 수금,지불"),
+                  QStringLiteral("2026-03-01 ~ 2026-03-05"), 4)),
+        QStringLiteral("4건의 전표를 삭제했습니다."));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Customer ORDER BY Code")), customers);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Oil ORDER BY Code")), oils);
 
@@ -254,6 +287,107 @@ TEST(TermDelQueryTest, KindsOutsideTheThreeAreNeverDeleted)
     const TermDelQuery q = BuildTermDelQuery({ SectionInitStock, SectionSale, SectionInitKum }, std::nullopt, 7);
     EXPECT_EQ(q.sql, QStringLiteral("DELETE FROM Trade WHERE Section IN (1) AND CuCode = ?"));
     EXPECT_EQ(q.params, (QVariantList { qint64(7) }));
+}
+
+// The dealer's folder as the program made it, started on 2027-01-06: its year file holds a sale to
+// 한빛상회 (customer 1); 동해정유 (customer 2) has no sale.
+class frmTermDelOnTheDealersFolder : public AppFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        resetSharedState();
+        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        AppPath = m_app.path();
+        shell::setToday(dealer_folder::kNextYearStart.addDays(1));
+        ScriptedResponder noBox;
+        try {
+            StartUp(m_app.path());
+        } catch (const ui::ProgramTerminated&) {
+            FAIL() << "the program ended at its start";
+        }
+    }
+    void TearDown() override
+    {
+        ui::Forms::destroyAll();
+        ActiveDB.reset();
+        ReleaseDataFolder();
+        resetSharedState();
+        AppFolderTest::TearDown();
+    }
+    static QString sales()
+    {
+        return rowsOf(ActiveDB, QStringLiteral("SELECT CuCode, count(*) FROM Trade WHERE Section = 1 GROUP BY CuCode"))
+            .join(u',');
+    }
+    // The box typed over as the operator does: its text selected, the new one typed.
+    static void typeOver(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        drive::typeText(text);
+    }
+};
+
+// A counterpart picked by search and then typed over is no pick: 삭제 searches what the box shows and
+// deletes nothing; the deletion asks once, naming the counterpart, the kinds, the period and the
+// number of lines, and 아니오 deletes nothing.
+TEST_F(frmTermDelOnTheDealersFolder, ActsOnWhatItsBoxesShowAndAsksFirst)
+{
+    const QString before = sales();
+    ASSERT_EQ(before, QStringLiteral("1|1"));
+    frmTermDel* w = ui::Forms::get<frmTermDel>();
+    drive::showActive(w);
+    w->chkDelAll->click();
+    w->Check1_1->setChecked(true);
+    typeOver(w->txtInput_0, QStringLiteral("한빛"));
+    drive::press(Qt::Key_Return);
+    ASSERT_EQ(w->txtInput_0->text(), QStringLiteral("한빛상회"));
+    ASSERT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+
+    const auto pressDelete = [w](ScriptedResponder& boxes) {
+        QStringList strips;
+        ModalScript script([&](QDialog* dialog) { drive::takeStrip(dialog, strips); });
+        w->btnSearch->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(boxes.pending());
+        return strips.join(u'|');
+    };
+    {
+        SCOPED_TRACE("typed over with a name nobody has");
+        typeOver(w->txtInput_0, QStringLiteral("빛회"));
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("검색하고자 하는 거래처가 없습니다. 다시 검색하여 주십시요."), QStringLiteral("Orvane"));
+        EXPECT_EQ(pressDelete(boxes), QString());
+        EXPECT_EQ(sales(), before);
+        EXPECT_EQ(w->txtCusCode->text(), QString());
+    }
+    {
+        SCOPED_TRACE("typed over with another counterpart's name");
+        typeOver(w->txtInput_0, QStringLiteral("동해"));
+        ScriptedResponder boxes;
+        EXPECT_EQ(pressDelete(boxes), QString()) << "the search is all the button does";
+        EXPECT_EQ(w->txtInput_0->text(), QStringLiteral("동해정유"));
+        EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("2"));
+        EXPECT_EQ(pressDelete(boxes), QStringLiteral("삭제할 전표가 없습니다."));
+        EXPECT_EQ(sales(), before);
+    }
+    {
+        SCOPED_TRACE("picked again, asked, 아니오 then 예");
+        typeOver(w->txtInput_0, QStringLiteral("한빛"));
+        drive::press(Qt::Key_Return);
+        const QString question
+            = QStringLiteral("거래처 : 한빛상회\r\n구분 : 매출\r\n삭제기간 : 모든 기간\r\n\r\n1건의 전표를 삭제하시겠습니까?");
+        ScriptedResponder no;
+        no.expect(question, QStringLiteral("전표 일괄 삭제"), ui::Answer::No);
+        EXPECT_EQ(pressDelete(no), QString());
+        EXPECT_EQ(sales(), before);
+        ScriptedResponder yes;
+        yes.expect(question, QStringLiteral("전표 일괄 삭제"), ui::Answer::Yes);
+        EXPECT_EQ(pressDelete(yes), QStringLiteral("1건의 전표를 삭제했습니다."));
+        EXPECT_EQ(sales(), QString());
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -486,6 +487,9 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
             }, Qt::QueuedConnection);
         }
         emit editModeChanged(index.column() + 1, index.row() + 1, true, false);
+        // The text of a refused write is still what the operator typed.
+        if (m_kept && m_kept->first == index && isEditing()) retypeKept();
+        else m_kept.reset();
     }
     return result;
 }
@@ -533,6 +537,7 @@ bool Grid::handleEditorKey(QWidget* editor, QKeyEvent* event)
         return true;
     }
     if (settlesFirst(key)) {
+        if (holdsTypedChange()) return true; // the write was refused: the key waits with the change
         bool consumed = false;
         emit keyDown(key, event->modifiers(), &consumed);
         // The cell the key left the cursor on is open for typing again, so the next key is typed there.
@@ -595,23 +600,62 @@ bool Grid::holdsTypedChange() const
     return false;
 }
 
-void Grid::settleTypedChanges()
+bool Grid::settleTypedChanges()
 {
     // A window's answer to one change may close or open others: each grid is looked at as it is then.
     std::vector<QPointer<Grid>> grids;
     for (Grid* grid : livingGrids())
         grids.emplace_back(grid);
-    for (const QPointer<Grid>& grid : grids)
-        if (grid) grid->settleTypedChange();
+    bool settled = true;
+    for (const QPointer<Grid>& grid : grids) {
+        // One refused write is enough to hold the command: the others stay open as they stood.
+        if (grid && !grid->settleTypedChange()) {
+            settled = false;
+            break;
+        }
+    }
+    return settled;
 }
 
-void Grid::settleTypedChange()
+bool Grid::settleTypedChange()
 {
-    if (!holdsTypedChange()) return;
+    if (!holdsTypedChange()) return true;
     QPointer<Grid> self(this);
     endEdit(true);
+    if (!self) return true;
     // As after a function key: the cell the window left the cursor on is open for typing again.
-    if (self) openPermanentEditor();
+    openPermanentEditor();
+    return !holdsTypedChange();
+}
+
+void Grid::keepTyped(int col, int row, const QString& typed)
+{
+    if (col < 1 || row < 1 || col > maxCols() || row > maxRows()) return;
+    const QModelIndex index = m_model->cellIndex(col, row);
+    if (typed == m_model->cellText(col, row)) return; // nothing typed is left to keep
+    m_kept.emplace(QPersistentModelIndex(index), typed);
+    // Within a move the edit opens where the move ends (the window sends it back here).
+    if (m_moving) return;
+    if (isEditing() && m_edit.index != index) endEdit(true);
+    if (isEditing()) {
+        retypeKept();
+        return;
+    }
+    if (index != currentIndex()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    edit(index);
+    m_kept.reset();
+}
+
+void Grid::retypeKept()
+{
+    if (!m_kept || !isEditing()) return;
+    const auto [index, typed] = *std::exchange(m_kept, std::nullopt);
+    if (index != m_edit.index) return;
+    if (auto* line = qobject_cast<QLineEdit*>(m_edit.editor.data())) {
+        line->setText(typed);
+        line->selectAll();
+        m_edit.keptAfterRefusedWrite = true;
+    }
 }
 
 bool Grid::settlesFirst(int key)
@@ -634,6 +678,19 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
         // Opening, walking and closing a menu leaves the cell open as it stood; a command chosen
         // there settles the change itself (settleTypedChanges) before it runs.
         if (event->type() == QEvent::FocusOut && inMenus()) return true;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // The grid's own window taking the focus by a press on its title bar is not leaving the
+            // cell: closing the window settles the change itself.
+            if (const QWidget* now = QApplication::focusWidget();
+                reason == Qt::MouseFocusReason && now && now->isAncestorOf(this))
+                return true;
+            // A change whose write was refused waits for the operator's Enter, move, command or Esc,
+            // not for a box or menu going: the same refusal would only be told again.
+            if (m_edit.keptAfterRefusedWrite
+                && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+                return true;
+        }
         if (event->type() == QEvent::FocusOut && editsWaiting > 0) {
             const QWidget* box = QApplication::activeModalWidget();
             if (box && box != window()) return true;
@@ -658,6 +715,10 @@ void Grid::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool settled = settlesFirst(event->key());
+    if (settled && holdsTypedChange()) {
+        event->accept(); // the write was refused: the key waits with the change
+        return;
+    }
     bool consume = false;
     emit keyDown(event->key(), event->modifiers(), &consume);
     if (settled) openPermanentEditor();

@@ -132,9 +132,17 @@ public:
     // window's close, the program's end): a change typed into an open cell of any grid is kept as
     // when the cursor leaves the cell, so its window asks and writes (or puts the old text back) and
     // the command then works on what is stored. An open cell without a change stays open as it is.
-    static void settleTypedChanges();
+    // False when a change is still typed into a cell afterwards (its write was refused, see
+    // keepTyped()): the command must not run.
+    static bool settleTypedChanges();
     // The same for this grid alone (a window's own close).
-    void settleTypedChange();
+    bool settleTypedChange();
+    // The write that was to keep what the operator typed into the cell was refused (the file held
+    // elsewhere, a full or read-only disk): the cell keeps the text it had, and its edit opens again
+    // holding the typed text, so the change is still pending. The next Enter, move or command tries
+    // the write again; until then no command runs (settleTypedChanges). Called while the cursor is
+    // moving, the edit opens in the cell the move ends on when that is this cell.
+    void keepTyped(int col, int row, const QString& typed);
 
     bool showsBlockSelection() const { return m_blockShown; }
 
@@ -191,6 +199,7 @@ private:
         QPointer<QWidget> editor;
         QString oldText;
         std::optional<QString> refused {}; // what the cell did not take when the edit was kept
+        bool keptAfterRefusedWrite = false; // reopened by keepTyped()
     };
 
     void moveTo(int col, int row);
@@ -203,6 +212,8 @@ private:
     // Before the window hears a function key: a change typed into the open cell is kept. True when
     // an edit was ended so.
     bool settlesFirst(int key);
+    // Puts the text keepTyped() kept into the open editor of its cell.
+    void retypeKept();
     bool hasFocusWithin() const;
     void onFocusChanged(QWidget* old, QWidget* now);
     void onScrolled();
@@ -214,6 +225,8 @@ private:
 
     GridModel* m_model;
     EditState m_edit;
+    // What keepTyped() puts back into the cell's editor when it next opens.
+    std::optional<std::pair<QPersistentModelIndex, QString>> m_kept;
     bool m_permanent = false;
     bool m_moving = false;
     std::optional<QPoint> m_redirect;
