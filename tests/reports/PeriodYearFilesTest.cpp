@@ -368,7 +368,13 @@ TEST_F(PeriodYearFilesTest, BatchDeletionRefusesAPeriodOutsideItsYearFile)
         w->txtInput_2->setText(QString::fromLatin1(c.last));
         {
             ScriptedResponder messages;
-            if (*c.refusal) messages.expect(QString::fromUtf8(c.refusal), kMessageTitle);
+            if (*c.refusal)
+                messages.expect(QString::fromUtf8(c.refusal), kMessageTitle);
+            else
+                messages.expect(QStringLiteral("거래처 : 모든 거래처\r\n구분 : 수금,지불\r\n삭제기간 : %1 ~ %2\r\n\r\n1건의 "
+                                               "전표를 삭제하시겠습니까?")
+                                    .arg(QString::fromLatin1(c.first), QString::fromLatin1(c.last)),
+                    QStringLiteral("전표 일괄 삭제"), ui::Answer::Yes);
             ModalScript strips([](QDialog*) {});
             w->btnSearch->click();
             EXPECT_FALSE(messages.pending());
