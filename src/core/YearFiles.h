@@ -29,8 +29,13 @@ dao::Error YearFileRefusal(const dao::Error& e, const QString& path);
 // panel or balances): nullptr with refusal empty when there is no such file; nullptr with the reason
 // in Korean, naming the file, when it is there but cannot be read in any way (a folder, not a
 // database, not a year file, cut short, held by another program, no permission to read); else a
-// read-only connection to it.
+// read-only connection to it. A file an earlier version left is first put in form by the start-up's
+// pass (waiting for another desk's write as it does; its refusal, a read-only file's say, is the
+// reason then), so that no reader ever takes one of its figures as stored.
 DbPtr OpenNeighbourYear(const QString& path, QString* refusal);
+// A year file opened read-only as the engine opens it, put in form first as above; error tells why
+// not (the pass's refusal in its description).
+DbPtr OpenYearFileToRead(const QString& path, dao::Error* error);
 // The same check without keeping the connection: "" when the file is missing or readable.
 QString NeighbourYearRefusal(const QString& path);
 // Whether the statements a window reads that file with can be read there: "" when they can, else
