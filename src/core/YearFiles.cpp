@@ -7,6 +7,29 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+YearNews& YearNews::hub()
+{
+    static YearNews news;
+    return news;
+}
+
+void TellYearOpened()
+{
+    emit YearNews::hub().opened();
+}
+
+std::optional<int> YearOf(const DbPtr& db)
+{
+    if (!db) return std::nullopt;
+    return YearOfFileName(QFileInfo(db->path()).fileName());
+}
+
+QString CaptionWithYear(const QString& caption, const DbPtr& db)
+{
+    const std::optional<int> year = YearOf(db);
+    return year ? QStringLiteral("%1 (%2년)").arg(caption).arg(*year) : caption;
+}
+
 DbPtr StartYearConnection()
 {
     const QString path = dao::resolvePathNoCase(YearDBPath);

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "platform/dao/DaoError.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +16,32 @@ std::optional<int> YearOfFileName(const QString& fileName);
 // The year's file in the data folder: an existing file under any case of its name, else
 // "OIL<year>.MDB".
 QString YearFilePath(int year);
+
+// The year a window works on is the one the sales entry's year list shows: the shared connection's
+// (ActiveDB). The registers, the sales entry's panels and the stock chart read and write that year's
+// file, name it in their captions, and follow the list when it moves.
+class YearNews : public QObject
+{
+    Q_OBJECT
+
+public:
+    static YearNews& hub();
+
+signals:
+    // The shared connection now works on another year's file, put in form and ready to be read.
+    void opened();
+};
+
+// Said by whoever re-points the shared connection at another year, once the file is ready.
+void TellYearOpened();
+
+// The year whose file the connection works on; nothing for a connection to a file that is not a year
+// file's.
+std::optional<int> YearOf(const DbPtr& db);
+
+// A window's caption naming the year it works on: "신규 고객 등록 (2026년)"; the caption as it is when
+// the connection names no year.
+QString CaptionWithYear(const QString& caption, const DbPtr& db);
 
 // The connection to the start-up year's file, whatever year the sales entry shows: the shared one
 // while it holds that file, else one of its own. The registers read and write through it.
