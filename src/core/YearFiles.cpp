@@ -30,14 +30,6 @@ QString CaptionWithYear(const QString& caption, const DbPtr& db)
     return year ? QStringLiteral("%1 (%2년)").arg(caption).arg(*year) : caption;
 }
 
-DbPtr StartYearConnection()
-{
-    const QString path = dao::resolvePathNoCase(YearDBPath);
-    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
-    if (path.isEmpty()) return ActiveDB;
-    return dao::Database::open(path);
-}
-
 QString YearFileName(int year)
 {
     return QStringLiteral("OIL%1.MDB").arg(year);

@@ -43,10 +43,6 @@ std::optional<int> YearOf(const DbPtr& db);
 // the connection names no year.
 QString CaptionWithYear(const QString& caption, const DbPtr& db);
 
-// The connection to the start-up year's file, whatever year the sales entry shows: the shared one
-// while it holds that file, else one of its own. The registers read and write through it.
-DbPtr StartYearConnection();
-
 // Why a year file could not be opened or written, in the operator's words and naming the file where
 // the engine's would be English or name none: no database, another copy holding it past the wait.
 // Any other failure is handed back as it was.
