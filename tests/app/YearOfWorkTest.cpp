@@ -19,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/ReportFrame.h"
+#include "stock/frmOil.h"
 #include "stock/frmStock.h"
 #include "support/AppFolderTest.h"
 #include "support/DealerFolder.h"
@@ -192,6 +193,30 @@ TEST_F(YearOfWorkTest, TheStockChartChartsTheYearTheListShows)
     yearBack();
     EXPECT_EQ(chart->windowTitle(), QStringLiteral("현재 재고량 (2026년)"));
     EXPECT_EQ(GetCellText(chart->grdList, 3, 1), QStringLiteral("4900"));
+}
+
+// The oil and the staff and vehicle registers, open when the list moves, follow it and name the year;
+// the oil register then shows 2026's stock of 실내등유.
+TEST_F(YearOfWorkTest, TheStockRegistersFollowTheYearList)
+{
+    execOn(yearFile(dealer_folder::kOldYearFile), { QStringLiteral("UPDATE Oil SET Stock = 4900 WHERE Code = 1") });
+    const char* const menus[] = { "mnu석유등록", "mnu배달자등록" };
+    for (const char* menu : menus)
+        m_main->MenuClick(QString::fromUtf8(menu));
+    auto* oils = qobject_cast<frmOil*>(ui::Forms::find(QStringLiteral("frmOil")));
+    auto* staff = ui::Forms::find(QStringLiteral("FrmCharge"));
+    ASSERT_NE(oils, nullptr);
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(oils->windowTitle(), QStringLiteral("석유명 등록 (2027년)"));
+    EXPECT_EQ(staff->windowTitle(), QStringLiteral("판매 담당/차량 등록 (2027년)"));
+    yearBack();
+    EXPECT_EQ(oils->windowTitle(), QStringLiteral("석유명 등록 (2026년)"));
+    EXPECT_EQ(staff->windowTitle(), QStringLiteral("판매 담당/차량 등록 (2026년)"));
+    ShowFormFront(oils);
+    oils->grdList->setFocus();
+    SpreadGoCell(oils->grdList, 1, 2);
+    key(Qt::Key_Up);
+    EXPECT_EQ(oils->txtInput[1]->text(), QStringLiteral("4900"));
 }
 
 // The lists by staff and by district read one year file. Listed for January, then asked for their
