@@ -44,20 +44,19 @@ std::string besideName(const ::testing::TestParamInfo<Beside>& info)
     return {};
 }
 
-// The dealer's folder with its old year's file (OIL2026.MDB) turned back into an earlier version's:
-// the sale of 2026-11-20 (100 L at 1,200, 20,000 collected) stored as text, the file not marked as put
-// in form. The program then starts on 2027-01-06, on OIL2027.MDB.
-class NeighbourYearFormTest : public AppFolderTest, public ::testing::WithParamInterface<Beside>
+// The dealer's folder with one year file turned back into an earlier version's: its sales stored as
+// text ('120,000'), the file not marked as put in form; the program then started in the other year.
+class OlderYearFileTest : public AppFolderTest
 {
 protected:
-    void SetUp() override
+    void startBeside(const QString& olderName, const QDate& day)
     {
-        AppFolderTest::SetUp();
         resetSharedState();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        m_older = QDir(m_app.dbFolder()).filePath(olderName);
         makeOlder();
         ASSERT_TRUE(rowsOf(older(), QStringLiteral("PRAGMA user_version")) == QStringList { QStringLiteral("0") });
-        shell::setToday(QDate(2027, 1, 6));
+        shell::setToday(day);
         ScriptedResponder noBox;
         try {
             StartUp(m_app.path());
@@ -81,15 +80,44 @@ protected:
     {
         execOn(older(),
             { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
-                QStringLiteral("UPDATE Trade SET SaleUnit = '120,000', SaleAll = '120,000', Collect = '20,000' "
-                               "WHERE Section = 1"),
+                QStringLiteral("UPDATE Trade SET SaleUnit = printf('%,d', SaleUnit), SaleAll = printf('%,d', SaleAll), "
+                               "Collect = printf('%,d', Collect) WHERE Section = 1 AND typeof(SaleAll) <> 'text'"),
                 QStringLiteral("PRAGMA user_version = 0") });
     }
-    QString older() const { return QDir(m_app.dbFolder()).filePath(dealer_folder::kOldYearFile); }
+    QString older() const { return m_older; }
     QString storedSale() const
     {
         return rowsOf(older(), QStringLiteral("SELECT typeof(SaleAll), SaleAll, Collect FROM Trade WHERE Section = 1"))
             .join(u'\n');
+    }
+
+    // The filled rows of a list, the first cols cells of each.
+    static QStringList listed(ReportFrame* w, int cols)
+    {
+        QStringList rows;
+        for (int r = 1; r <= w->filledRows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= cols; ++c)
+                cells << GetCellText(w->grdList, c, r);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    QString m_older;
+    frmMain* m_main = nullptr;
+    TerminateCatcher m_ending;
+};
+
+// Last year's file (OIL2026.MDB: the sale of 2026-11-20, 100 L at 1,200 with 20,000 collected) is the
+// older one, read from 2027-01-06: at one desk, while another desk writes it, and read-only.
+class NeighbourYearFormTest : public OlderYearFileTest, public ::testing::WithParamInterface<Beside>
+{
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        startBeside(dealer_folder::kOldYearFile, QDate(2027, 1, 6));
     }
 
     // What the reader is given while another desk writes the file, or it is read-only: the wait box
@@ -128,9 +156,6 @@ protected:
         return QStringLiteral("OIL2026.MDB 파일을 읽을 수 없습니다. 연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 "
                               "두었습니다.\r\n읽기 전용 파일이라 바꿀 수 없습니다.");
     }
-
-    frmMain* m_main = nullptr;
-    TerminateCatcher m_ending;
 };
 
 // The sales entry's panel of last year's lines for 한빛상회: the sale 120,000 with 100,000 left
@@ -188,17 +213,7 @@ TEST_P(NeighbourYearFormTest, ReportsReadLastYearsFileInForm)
         auto* w = qobject_cast<ReportFrame*>(ui::Forms::find(QString::fromLatin1(report.window)));
         ASSERT_NE(w, nullptr);
         drive::showActive(w);
-        const auto listed = [w, &report] {
-            QStringList rows;
-            for (int r = 1; r <= w->filledRows(); ++r) {
-                QStringList cells;
-                for (int c = 1; c <= report.cols; ++c)
-                    cells << GetCellText(w->grdList, c, r);
-                rows << cells.join(u'|');
-            }
-            return rows;
-        };
-        const QStringList before = listed();
+        const QStringList before = listed(w, report.cols);
         readBeside([&] {
             ScriptedResponder answers;
             if (GetParam() == Beside::ReadOnly) answers.expect(readOnlyRefusal(), QStringLiteral("Orvane"));
@@ -209,16 +224,45 @@ TEST_P(NeighbourYearFormTest, ReportsReadLastYearsFileInForm)
         });
         if (GetParam() == Beside::ReadOnly) {
             // Refused, the list shown before stays.
-            EXPECT_EQ(listed(), before);
+            EXPECT_EQ(listed(w, report.cols), before);
             EXPECT_EQ(storedSale(), "text|120,000|20,000");
         } else {
-            EXPECT_EQ(listed(), QStringList { QString::fromUtf8(report.row) });
+            EXPECT_EQ(listed(w, report.cols), QStringList { QString::fromUtf8(report.row) });
             EXPECT_EQ(storedSale(), "integer|120000|20000");
         }
         ui::Forms::destroyAll();
         m_main = ui::Forms::get<frmMain>();
         m_main->show();
     }
+}
+
+// Started in the old year (2026-12-28), the new year's file is the older one (January's sale of
+// 60,000 stored as text): the receivables over both years read it in form.
+class NextYearFormTest : public OlderYearFileTest
+{
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        startBeside(dealer_folder::kNewYearFile, QDate(2026, 12, 28));
+    }
+};
+
+TEST_F(NextYearFormTest, TheReceivablesOverBothYearsReadTheNewYearsFileInForm)
+{
+    ASSERT_EQ(storedSale(), "text|60,000|0");
+    m_main->MenuClick(QStringLiteral("mnu판매미수금"));
+    auto* w = qobject_cast<ReportFrame*>(ui::Forms::find(QStringLiteral("frmAmount")));
+    ASSERT_NE(w, nullptr);
+    drive::showActive(w);
+    {
+        ScriptedResponder noBox;
+        w->txtInput_1->setText(QStringLiteral("2026-11-01"));
+        w->txtInput_2->setText(QStringLiteral("2027-01-05"));
+        w->btnSearch->click();
+    }
+    EXPECT_EQ(listed(w, 6), QStringList { QStringLiteral("한빛상회|50000|180000|0|20000|210000") });
+    EXPECT_EQ(storedSale(), "integer|60000|0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
