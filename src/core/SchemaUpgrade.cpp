@@ -282,7 +282,22 @@ QString reasonOf(const dao::Error& e)
 
 } // namespace
 
+bool YearFileUpgradeDue(const DbPtr& db)
+{
+    return db && db->isOpen() && (layoutDue(db) || StoredValuesDue(*db));
+}
+
 bool UpgradeYearFile(const DbPtr& db)
+{
+    return UpgradeYearFile(db, nullptr);
+}
+
+QString YearFileUpgradeReason(const dao::Error& failure)
+{
+    return reasonOf(failure);
+}
+
+bool UpgradeYearFile(const DbPtr& db, dao::Error* failure)
 {
     if (!db || !db->isOpen()) return false;
     const bool layout = layoutDue(db);
@@ -293,7 +308,11 @@ bool UpgradeYearFile(const DbPtr& db)
     }
     // A file not yet in form is not worked on: every sum the engine works out itself would read a
     // figure stored as text in part ('54,000' as 54).
-    const auto refuse = [&db](const dao::Error& why) {
+    const auto refuse = [&db, failure](const dao::Error& why) {
+        if (failure) {
+            *failure = why;
+            return false;
+        }
         ui::showMessage(QStringLiteral("%1\r\n연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 두었습니다.\r\n%2")
                             .arg(db->path(), reasonOf(why)),
             AppTitle, ui::Buttons::Ok, ui::Icon::Critical);

@@ -12,6 +12,15 @@
 // can stop the wait. False when the file could not be brought to this version (said, the file as it
 // was: read-only, the wait stopped, a full disk): the program does not work on it.
 bool UpgradeYearFile(const DbPtr& db);
+// The same step with nothing refused in a box: false with why it failed in `failure` (a read-only file
+// as dao::ErrFileReadOnly, a wait stopped as the busy error), for a reader that says it its own way
+// (the waits and the rows named are shown as above).
+bool UpgradeYearFile(const DbPtr& db, dao::Error* failure);
+// That failure in the operator's words, as the refusal above gives it.
+QString YearFileUpgradeReason(const dao::Error& failure);
+// Whether the file has yet to be through that step (its values' mark or its layout); reads the header
+// and the layout only, so it may be asked of a read-only connection.
+bool YearFileUpgradeDue(const DbPtr& db);
 // The tax-invoice register's layout.
 void UpgradeSchemas();
 bool RecomputeOpeningBalance(const DbPtr& db);

@@ -1,17 +1,33 @@
 #include "core/YearFiles.h"
 
 #include "core/Global.h"
+#include "core/SchemaUpgrade.h"
 #include "platform/dao/Database.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-DbPtr StartYearConnection()
+YearNews& YearNews::hub()
 {
-    const QString path = dao::resolvePathNoCase(YearDBPath);
-    if (ActiveDB && ActiveDB->isOpen() && QFileInfo(ActiveDB->path()) == QFileInfo(path)) return ActiveDB;
-    if (path.isEmpty()) return ActiveDB;
-    return dao::Database::open(path);
+    static YearNews news;
+    return news;
+}
+
+void TellYearOpened()
+{
+    emit YearNews::hub().opened();
+}
+
+std::optional<int> YearOf(const DbPtr& db)
+{
+    if (!db) return std::nullopt;
+    return YearOfFileName(QFileInfo(db->path()).fileName());
+}
+
+QString CaptionWithYear(const QString& caption, const DbPtr& db)
+{
+    const std::optional<int> year = YearOf(db);
+    return year ? QStringLiteral("%1 (%2년)").arg(caption).arg(*year) : caption;
 }
 
 QString YearFileName(int year)
@@ -72,6 +88,47 @@ QString NeighbourYearRefusal(const QString& path, const dao::Error& e)
     }
 }
 
+namespace {
+
+// A file an earlier version left ('54,000' as text, an older layout) is read as this year's is: after
+// the start-up's own pass, with its wait for another desk's write and its refusal of a file that
+// cannot be changed. Read as stored, the engine's sums would take such a figure in part. Then opened
+// again, read-only.
+DbPtr putInFormAndReopen(const QString& path, QString* refusal)
+{
+    dao::Error error;
+    DbPtr writable = dao::Database::open(path, false, &error);
+    if (!writable) {
+        *refusal = NeighbourYearRefusal(path, error);
+        return nullptr;
+    }
+    dao::Error failure;
+    if (!UpgradeYearFile(writable, &failure)) {
+        switch (failure.number) {
+        case dao::ErrFileReadOnly:
+        case dao::ErrCurrentlyLocked:
+        case dao::ErrExclusivelyLocked:
+        case dao::ErrDiskFull:
+        case dao::ErrWaitStopped:
+            *refusal = QStringLiteral("%1 파일을 읽을 수 없습니다. 연도 파일을 이 판의 형식으로 바꾸지 못해 파일을 그대로 "
+                                      "두었습니다.\r\n%2")
+                           .arg(QFileInfo(path).fileName(), YearFileUpgradeReason(failure));
+            break;
+        default:
+            // Its tables in another form than a year file's: said as a reader finding them would.
+            *refusal = NeighbourYearRefusal(path, failure);
+            break;
+        }
+        return nullptr;
+    }
+    writable.reset();
+    DbPtr db = dao::Database::open(path, false, &error, true);
+    if (!db) *refusal = NeighbourYearRefusal(path, error);
+    return db;
+}
+
+} // namespace
+
 DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
 {
     refusal->clear();
@@ -120,6 +177,19 @@ DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
         *refusal = NeighbourYearRefusal(path, db->lastError());
         return nullptr;
     }
+    if (!YearFileUpgradeDue(db)) return db;
+    db.reset();
+    return putInFormAndReopen(path, refusal);
+}
+
+DbPtr OpenYearFileToRead(const QString& path, dao::Error* error)
+{
+    DbPtr db = dao::Database::open(path, false, error, true);
+    if (!db || !YearFileUpgradeDue(db)) return db;
+    db.reset();
+    QString refusal;
+    db = putInFormAndReopen(path, &refusal);
+    if (!db && error) *error = { dao::ErrFileReadOnly, refusal, QStringLiteral("DAO.Database") };
     return db;
 }
 

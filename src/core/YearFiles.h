@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "platform/dao/DaoError.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,9 +18,31 @@ std::optional<int> YearOfFileName(const QString& fileName);
 // "OIL<year>.MDB".
 QString YearFilePath(int year);
 
-// The connection to the start-up year's file, whatever year the sales entry shows: the shared one
-// while it holds that file, else one of its own. The registers read and write through it.
-DbPtr StartYearConnection();
+// The year a window works on is the one the sales entry's year list shows: the shared connection's
+// (ActiveDB). The registers, the sales entry's panels and the stock chart read and write that year's
+// file, name it in their captions, and follow the list when it moves.
+class YearNews : public QObject
+{
+    Q_OBJECT
+
+public:
+    static YearNews& hub();
+
+signals:
+    // The shared connection now works on another year's file, put in form and ready to be read.
+    void opened();
+};
+
+// Said by whoever re-points the shared connection at another year, once the file is ready.
+void TellYearOpened();
+
+// The year whose file the connection works on; nothing for a connection to a file that is not a year
+// file's.
+std::optional<int> YearOf(const DbPtr& db);
+
+// A window's caption naming the year it works on: "신규 고객 등록 (2026년)"; the caption as it is when
+// the connection names no year.
+QString CaptionWithYear(const QString& caption, const DbPtr& db);
 
 // Why a year file could not be opened or written, in the operator's words and naming the file where
 // the engine's would be English or name none: no database, another copy holding it past the wait.
@@ -30,8 +53,13 @@ dao::Error YearFileRefusal(const dao::Error& e, const QString& path);
 // panel or balances): nullptr with refusal empty when there is no such file; nullptr with the reason
 // in Korean, naming the file, when it is there but cannot be read in any way (a folder, not a
 // database, not a year file, cut short, held by another program, no permission to read); else a
-// read-only connection to it.
+// read-only connection to it. A file an earlier version left is first put in form by the start-up's
+// pass (waiting for another desk's write as it does; its refusal, a read-only file's say, is the
+// reason then), so that no reader ever takes one of its figures as stored.
 DbPtr OpenNeighbourYear(const QString& path, QString* refusal);
+// A year file opened read-only as the engine opens it, put in form first as above; error tells why
+// not (the pass's refusal in its description).
+DbPtr OpenYearFileToRead(const QString& path, dao::Error* error);
 // The same check without keeping the connection: "" when the file is missing or readable.
 QString NeighbourYearRefusal(const QString& path);
 // Whether the statements a window reads that file with can be read there: "" when they can, else

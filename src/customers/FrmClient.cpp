@@ -137,6 +137,7 @@ FrmClient::FrmClient()
         w->installEventFilter(this);
     KeepFixedSize(this);
     connect(&RowNews::hub(), &RowNews::written, this, &FrmClient::showWrittenRows);
+    connect(&YearNews::hub(), &YearNews::opened, this, &FrmClient::followYear);
 }
 
 FrmClient::~FrmClient() = default;
@@ -321,10 +322,12 @@ void FrmClient::InitForm(quint8 nMode, qint32 /*lWnd*/)
 {
     m_mode = nMode == 1 ? 1 : 0;
     m_section = m_mode == 1 ? CuSupplier : CuGeneral;
-    m_db = StartYearConnection();
+    // The year the sales entry's list shows, as every window that works on a year.
+    m_db = ActiveDB;
     m_store = std::make_unique<CustomerStore>(m_db);
     const bool customer = m_mode == 0;
-    setWindowTitle(customer ? QStringLiteral("신규 고객 등록") : QStringLiteral("신규 구매소 등록"));
+    m_caption = customer ? QStringLiteral("신규 고객 등록") : QStringLiteral("신규 구매소 등록");
+    setWindowTitle(CaptionWithYear(m_caption, m_db));
     btnGubun->setText(QStringLiteral("일반고객"));
     btnGubun->setVisible(customer);
     pnlTitle[10]->setVisible(customer);
@@ -719,6 +722,19 @@ void FrmClient::showWrittenRows(const WrittenRows& rows)
     }
 }
 
+// The sales entry's year list moved: the register works on the year it now shows, its list read
+// afresh from that year's file. Nothing typed over a record of the other year is written into this
+// one.
+void FrmClient::followYear()
+{
+    if (!m_db || !ActiveDB || m_db == ActiveDB) return;
+    m_db = ActiveDB;
+    m_store = std::make_unique<CustomerStore>(m_db);
+    setWindowTitle(CaptionWithYear(m_caption, m_db));
+    m_state = StateBrowse;
+    LoadClientList();
+}
+
 void FrmClient::btnPost_Click()
 {
     QLineEdit* post = txtInput[client::kPost];
@@ -749,7 +765,7 @@ void FrmClient::btnCalcBaln_Click()
     RecalcBalances();
 }
 
-// Runs on the shared connection, so it corrects the year the sales entry has chosen.
+// Checks and corrects the year the register lists, the one the sales entry's list shows.
 void FrmClient::RecalcBalances()
 {
     const ui::Answer answer = ui::showMessage(
@@ -758,7 +774,7 @@ void FrmClient::RecalcBalances()
         AppTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No);
     if (answer != ui::Answer::Yes) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const DbPtr checked = ActiveDB;
+    const DbPtr checked = m_db;
     const BalanceCheckResult result = CheckBalances(checked);
     QApplication::restoreOverrideCursor();
     if (!result.ok || !checked) return;
@@ -770,7 +786,7 @@ void FrmClient::RecalcBalances()
         ShowError(message);
 }
 
-// The list always comes from the start-up year's file, like the register's own list.
+// The list comes from the year the register lists.
 void FrmClient::btnPrint_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

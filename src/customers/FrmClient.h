@@ -103,6 +103,7 @@ private:
     void RecalcBalances();
     void ShowStoredAfterRefusal(const StoreResult& result);
     void showWrittenRows(const WrittenRows& rows);
+    void followYear();
 
     bool inputKey(int index, int key);
     void inputFocusIn(int index);
@@ -111,6 +112,8 @@ private:
     void phoneFocusOut(int index);
 
     DbPtr m_db;
+    // The caption without the year it names.
+    QString m_caption;
     std::unique_ptr<CustomerStore> m_store;
     RsPtr m_list;
     int m_mode = 0;

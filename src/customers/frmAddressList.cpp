@@ -186,6 +186,10 @@ AddressQuery BuildAddressQuery(int kind, const QString& from, const QString& to)
 frmAddressList::frmAddressList()
 {
     setWindowTitle(QStringLiteral("DM 출력"));
+    // Once listed, it follows the year list to the year it moves to.
+    connect(&YearNews::hub(), &YearNews::opened, this, [this] {
+        if (m_db && m_db != ActiveDB) InitForm();
+    });
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     // Every control's keys come here first, as the window previews them.
@@ -290,7 +294,9 @@ void frmAddressList::buildControls()
 
 void frmAddressList::InitForm()
 {
-    if (!m_db) m_db = StartYearConnection();
+    // The year the sales entry's list shows, as the register beside it.
+    m_db = ActiveDB;
+    setWindowTitle(CaptionWithYear(QStringLiteral("DM 출력"), m_db));
     Search();
 }
 

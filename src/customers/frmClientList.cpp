@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/GridHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/YearFiles.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/SeenText.h"
 #include "platform/text/TypedFigure.h"
@@ -166,6 +167,8 @@ void frmClientList::SetObject(const PickTarget& sCode)
 PickAnswer frmClientList::InitForm(const QString& sData, int byMode, int byGubun, bool /*bSet*/)
 {
     PnlTitle_0->setText(QStringLiteral("재 검 색"));
+    // It lists the year the sales entry's list shows, and says which.
+    setWindowTitle(CaptionWithYear(QStringLiteral("고객 검색"), ActiveDB));
     m_mode = byMode;
     m_gubun = byGubun == 5 ? 0 : byGubun;
     return search(sData);

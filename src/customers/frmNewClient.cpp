@@ -5,6 +5,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "core/frmPostCode.h"
 #include "customers/CustomerStore.h"
 #include "platform/shell/Clock.h"
@@ -182,7 +183,8 @@ void frmNewClient::InitForm(const QString& sName, quint8 nMode, quint8 nGubun)
     txtInput[newclient::kRegist]->setText(text::formatDate(shell::today(), QStringLiteral("yyyy-MM-dd")));
     btnMove->setChecked(false);
     txtAddr->clear();
-    setWindowTitle(m_supplier ? QStringLiteral("신규 구매소 등록") : QStringLiteral("신규 고객 등록"));
+    // It registers into the year the sales entry's list shows, and says which.
+    setWindowTitle(CaptionWithYear(m_supplier ? QStringLiteral("신규 구매소 등록") : QStringLiteral("신규 고객 등록"), ActiveDB));
     lblTitle[newclient::kBase]->setText(m_supplier ? QStringLiteral("초기미불") : QStringLiteral("초기미수"));
     lblTitle[newclient::kBirth]->setVisible(!m_supplier);
     txtInput[newclient::kBirth]->setVisible(!m_supplier);

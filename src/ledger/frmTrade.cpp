@@ -212,8 +212,9 @@ frmTrade::frmTrade()
     // opening left the shared connection on another year.
     chkLastYear->setChecked(false);
     const QString startYear = dao::resolvePathNoCase(YearDBPath);
-    if (!startYear.isEmpty() && (!ActiveDB || QFileInfo(ActiveDB->path()) != QFileInfo(startYear)))
-        OpenYearDB(startYear);
+    if (!startYear.isEmpty() && (!ActiveDB || QFileInfo(ActiveDB->path()) != QFileInfo(startYear))
+        && OpenYearDB(startYear))
+        TellYearOpened();
     if (ActiveDB) EnsureTradeListIndex(*ActiveDB);
     m_lastYearPath = LastYearDBPath(QString::number(shell::today().year()));
     if (ui::Forms::isLoaded<frmStock>()) ui::Forms::unload<frmStock>();
@@ -1623,6 +1624,10 @@ void frmTrade::OpenYearFile()
         grdLastYear->clearSheet();
         grdLastYear->setMaxRows(0);
         if (chkLastYear->isChecked()) LoadLastYearList(shownCode);
+        // The information panel sits over the grid: the customer it shows is read again from the
+        // year the grid now lists.
+        if (!m_panelCode.isEmpty()) ShowCustomerInfo(m_panelCode);
+        TellYearOpened();
     }
 
     // Another month is another place for the cursor: callers held back in the old one are taken again,

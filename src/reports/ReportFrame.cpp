@@ -308,6 +308,7 @@ void ReportFrame::noteListedPeriod()
 {
     m_listedFirst = txtInput_1->text();
     m_listedLast = txtInput_2->text();
+    m_listedClass = byGubun;
 }
 
 void ReportFrame::btnSearch_Click()
@@ -334,6 +335,11 @@ void ReportFrame::btnGubun_Click()
         byGubun = CuGeneral;
     }
     RefreshList();
+    // A search refused (a period over two years, say) keeps the list shown: the button names its class.
+    if (m_listedClass && *m_listedClass != byGubun) {
+        byGubun = *m_listedClass;
+        btnGubun->setText(byGubun == CuWhole ? QStringLiteral("도매고객") : QStringLiteral("일반고객"));
+    }
 }
 
 void ReportFrame::btnPrint_Click()

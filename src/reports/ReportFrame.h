@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QString>
+#include <optional>
 #include <QWidget>
 #include <array>
 
@@ -146,8 +147,11 @@ protected:
     // The grid lets go of the rows it shows from a list (the designed rows stay, empty), so that the
     // list's memory goes with the window's last hold on it.
     void letGoOfListRows();
-    // The rows about to be listed are those of the period in the boxes (clearList notes it too).
+    // The rows about to be listed are those of the period in the boxes (clearList notes it too), and
+    // of the class chosen.
     void noteListedPeriod();
+    // The class of the counterparts the list shown is of; nothing before a first list.
+    std::optional<int> listedClass() const { return m_listedClass; }
     // The customer strip for a grid row (its code column).
     virtual void showCustomer(int row);
     // Shows or hides the class row; the grid takes its place while it is hidden.
@@ -172,6 +176,7 @@ private:
     bool m_printable = false;
     QString m_listedFirst;
     QString m_listedLast;
+    std::optional<int> m_listedClass;
     bool m_placed = false;
 };
 

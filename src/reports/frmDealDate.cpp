@@ -283,7 +283,7 @@ bool frmDealDate::openYear(const QString& yearOf)
     }
     dao::Error error;
     // Shared, and only read through: the year file may be the one the rest of the program writes.
-    m_yearDb = dao::Database::open(path, false, &error, true);
+    m_yearDb = OpenYearFileToRead(path, &error);
     if (!m_yearDb) {
         // Held exclusively by another program, or not a database: the layer says which.
         ShowError(error.description, AppTitle);

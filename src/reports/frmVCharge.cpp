@@ -379,17 +379,22 @@ void frmVCharge::searchOil()
 void frmVCharge::tbChange_ButtonClick(QToolButton* button)
 {
     if (!periodTyped()) return;
+    const int gubun = byGubun;
+    const QString caption = keyCustomer->text();
     if (button == keyCharge)
         setListMode(m_listMode == 0 ? 1 : 0);
     else if (button == keyCustomer)
         setClass(byGubun == CuGeneral ? CuWhole : CuGeneral,
             byGubun == CuGeneral ? QStringLiteral("도매 고객 ") : QStringLiteral("일반 고객 "));
     RefreshList();
+    keepClassOfList(gubun, caption);
 }
 
 void frmVCharge::tbChange_ButtonMenuClick(const QString& key)
 {
     if (!periodTyped()) return;
+    const int gubun = byGubun;
+    const QString caption = keyCustomer->text();
     if (key == QStringLiteral("skSTrade"))
         setListMode(0);
     else if (key == QStringLiteral("skSDate"))
@@ -399,6 +404,13 @@ void frmVCharge::tbChange_ButtonMenuClick(const QString& key)
     else if (key == QStringLiteral("skWhole"))
         setClass(CuWhole, QStringLiteral("도매 고객"));
     RefreshList();
+    keepClassOfList(gubun, caption);
+}
+
+void frmVCharge::keepClassOfList(int gubun, const QString& caption)
+{
+    // A search refused (a period over two years, say) keeps the list shown: the button names its class.
+    if (listedClass() && *listedClass() != byGubun) setClass(gubun, caption);
 }
 
 void frmVCharge::setListMode(int mode)

@@ -57,6 +57,7 @@ private:
     void searchStaff();
     void searchOil();
     void setListMode(int mode);
+    void keepClassOfList(int gubun, const QString& caption);
     void setClass(int gubun, const QString& caption);
     VChargeFilter currentFilter() const;
     void showSheet();

@@ -97,6 +97,15 @@ FrmCharge::FrmCharge()
     setWindowTitle(QStringLiteral("판매 담당/차량 등록"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
+    // Once open, it follows the sales entry's year list to the year it moves to.
+    connect(&YearNews::hub(), &YearNews::opened, this, [this] {
+        if (!m_db || m_db == ActiveDB) return;
+        m_db = ActiveDB;
+        m_store = std::make_unique<ChargeStore>(m_db);
+        setWindowTitle(CaptionWithYear(QStringLiteral("판매 담당/차량 등록"), m_db));
+        setMode(ModeBrowse, false);
+        if (!grdList->isHidden()) LoadList();
+    });
     ClearInputs();
     setMode(ModeBrowse, false);
     btnDel->setEnabled(false);
@@ -243,8 +252,9 @@ void FrmCharge::buildControls()
 
 void FrmCharge::InitForm(quint8 nMode, qint32 /*lWnd*/)
 {
-    setWindowTitle(QStringLiteral("판매 담당/차량 등록"));
-    m_db = StartYearConnection();
+    // The year the sales entry's list shows, as every register.
+    m_db = ActiveDB;
+    setWindowTitle(CaptionWithYear(QStringLiteral("판매 담당/차량 등록"), m_db));
     m_store = std::make_unique<ChargeStore>(m_db);
     setMode(ModeBrowse, false);
     if (nMode == 1) {

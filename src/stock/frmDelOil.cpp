@@ -35,10 +35,11 @@ QString wonText(const QVariant& value)
 frmDelOil::frmDelOil(QWidget* parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_db(StartYearConnection())
+    // The oil register's year: the one the sales entry's list shows.
+    , m_db(ActiveDB)
     , m_store(m_db)
 {
-    setWindowTitle(QStringLiteral("삭제된 석유 리스트"));
+    setWindowTitle(CaptionWithYear(QStringLiteral("삭제된 석유 리스트"), m_db));
     setFixedSize(6150 / 15, 4410 / 15);
     move(1470 / 15, 2820 / 15);
 

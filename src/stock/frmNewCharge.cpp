@@ -5,6 +5,7 @@
 #include "core/ModCommon.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "core/frmPostCode.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/SeenText.h"
@@ -141,7 +142,8 @@ bool frmNewCharge::SetObject(const PickTarget& scCode, const PickTarget& scName,
 
 void frmNewCharge::InitForm(const QString& sData, qint32 /*lWnd*/)
 {
-    setWindowTitle(QStringLiteral("담당자 등록"));
+    // It registers into the year the sales entry's list shows, and says which.
+    setWindowTitle(CaptionWithYear(QStringLiteral("담당자 등록"), ActiveDB));
     txtInput[InName]->setText(sData);
 }
 

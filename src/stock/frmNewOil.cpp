@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "platform/text/SeenText.h"
 #include "platform/ui/DesktopKeys.h"
 #include "platform/ui/MessageService.h"
@@ -133,7 +134,8 @@ void frmNewOil::InitForm(const QString& sData, quint8 byMode)
 {
     txtInput[newoil::kName]->setText(sData);
     m_mode = byMode;
-    setWindowTitle(QStringLiteral("석유명 등록"));
+    // It registers into the year the sales entry's list shows, and says which.
+    setWindowTitle(CaptionWithYear(QStringLiteral("석유명 등록"), ActiveDB));
     btnSave->setVisible(true);
     btnCancel->setVisible(true);
     pnlComment->clear();

@@ -96,6 +96,10 @@ frmOil::frmOil()
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     connect(&RowNews::hub(), &RowNews::written, this, &frmOil::showWrittenRows);
+    // Once open, it follows the sales entry's year list to the year it moves to.
+    connect(&YearNews::hub(), &YearNews::opened, this, [this] {
+        if (m_db && m_db != ActiveDB) InitForm(m_mode, 0);
+    });
 }
 
 frmOil::~frmOil() = default;
@@ -215,13 +219,14 @@ void frmOil::buildControls()
 void frmOil::InitForm(quint8 nMode, qint32 /*lWnd*/)
 {
     m_mode = nMode;
-    if (!m_db) {
-        m_db = StartYearConnection();
+    // The year the sales entry's list shows, as every register.
+    if (m_db != ActiveDB) {
+        m_db = ActiveDB;
         m_store = std::make_unique<OilStore>(m_db);
     }
     m_state = ModeBrowse;
     m_reselectRow = -1;
-    setWindowTitle(QStringLiteral("석유명 등록"));
+    setWindowTitle(CaptionWithYear(QStringLiteral("석유명 등록"), m_db));
     LoadOilList();
 }
 

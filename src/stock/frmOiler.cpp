@@ -101,6 +101,10 @@ frmOiler::frmOiler()
     setWindowTitle(QStringLiteral("주유기별 재고관리"));
     setFont(ui::formFont());
     buildControls();
+    // Once open, it follows the sales entry's year list to the year it moves to.
+    connect(&YearNews::hub(), &YearNews::opened, this, [this] {
+        if (m_db && m_db != ActiveDB) InitForm();
+    });
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
@@ -189,7 +193,9 @@ void frmOiler::buildControls()
 
 void frmOiler::InitForm()
 {
-    m_db = StartYearConnection();
+    // The year the sales entry's list shows, as every register.
+    m_db = ActiveDB;
+    setWindowTitle(CaptionWithYear(QStringLiteral("주유기별 재고관리"), m_db));
     m_row = -1;
     LoadDispensers();
 }

@@ -2,6 +2,7 @@
 
 #include "core/StoredValues.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "platform/grid/Grid.h"
 #include "platform/text/Format.h"
 
@@ -138,6 +139,8 @@ frmStock::frmStock()
     picStock->installEventFilter(this);
     fitPicture();
     Refresh_Sheet();
+    // It charts the stock of the year the sales entry's list shows, and follows the list.
+    connect(&YearNews::hub(), &YearNews::opened, this, &frmStock::Refresh_Sheet);
 }
 
 void frmStock::fitPicture()
@@ -175,6 +178,7 @@ void frmStock::showEvent(QShowEvent* event)
 
 void frmStock::Refresh_Sheet()
 {
+    setWindowTitle(CaptionWithYear(QStringLiteral("현재 재고량"), ActiveDB));
     m_largest = 0;
     grdList->clearSheet();
     if (StockLinked) {

@@ -29,6 +29,7 @@
 #include "support/DbPeer.h"
 #include "support/DealerFolder.h"
 #include "support/FaultVfs.h"
+#include "support/ReadOnlyFile.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
@@ -42,43 +43,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace stored_values_test {
 
 namespace {
-
-// The file shown read-only at its own place, as on a share given read-only, while the object lives:
-// a bind mount in a mount namespace of this thread's own, so nothing of it is seen outside the test.
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(const QString& path) : m_path(QFile::encodeName(path))
-    {
-        static const bool own
-            = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        m_held = own && ::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND, nullptr) == 0;
-        if (m_held
-            && ::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-            ::umount2(m_path.constData(), MNT_DETACH);
-            m_held = false;
-        }
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_held) ::umount2(m_path.constData(), MNT_DETACH);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    bool held() const { return m_held; }
-
-private:
-    QByteArray m_path;
-    bool m_held = false;
-};
 
 class StoredValuesTest : public ::testing::Test
 {
@@ -575,9 +545,10 @@ TEST_F(NotYetInFormTest, AStartBesideAWritingDeskWaitsInViewThenPutsTheFileInFor
     EXPECT_EQ(owed->saleTotal, 21000 + 5000 + 54000);
 }
 
-// The re-carry reads last year's file as it is, which no start may have put in form: a balance there
-// that is no number is named, and nothing is carried.
-TEST_F(StoredValuesTest, TheReCarryNamesALastYearsBalanceThatIsNoNumber)
+// The re-carry reads last year's file, which no start may have put in form, only after the start-up's
+// pass has: a balance there stored as '7,000' is carried as 7,000; one that says no plain number is
+// named by the pass and by the re-carry, and nothing is carried.
+TEST_F(StoredValuesTest, TheReCarryPutsLastYearsFileInFormFirst)
 {
     ASSERT_TRUE(startUp());
     restart();
@@ -587,13 +558,28 @@ TEST_F(StoredValuesTest, TheReCarryNamesALastYearsBalanceThatIsNoNumber)
     execOn(lastYear,
         { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
             QStringLiteral("INSERT INTO Customer (Code, Section, C_Name, TotNoPay) VALUES (1, 0, '한빛상사', '7,000'), "
-                           "(2, 0, '동해기름', 300)") });
+                           "(2, 0, '동해기름', 300)"),
+            QStringLiteral("PRAGMA user_version = 0") });
+    {
+        ScriptedResponder nothingSaid;
+        const RecarryResult result = RecarryBalances(lastYear, yearPath(), {}, {});
+        EXPECT_EQ(result.outcome, RecarryResult::Done) << RecarryFailureText(result.error).toStdString();
+    }
+    EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")),
+        (QStringList { QStringLiteral("1|7000"), QStringLiteral("2|300"), QStringLiteral("3|0") }));
+
+    execOn(lastYear,
+        { QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+            QStringLiteral("UPDATE Customer SET TotNoPay = '약 7,000' WHERE Code = 1"), QStringLiteral("PRAGMA user_version = 0") });
     const QStringList before = rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code"));
+    ScriptedResponder named;
+    named.expectContains(QStringLiteral("거래처 1 (한빛상사): 잔액 \"약 7,000\""));
     const RecarryResult result = RecarryBalances(lastYear, yearPath(), {}, {});
+    EXPECT_FALSE(named.pending());
     EXPECT_EQ(result.outcome, RecarryResult::Failed);
     EXPECT_EQ(result.error.description,
         QStringLiteral("아래 자료의 값이 숫자가 아니어서 이월할 수 없습니다. 바르게 고친 뒤 다시 하십시오.\r\n"
-                       "거래처 1 (한빛상사): 잔액 \"7,000\""));
+                       "거래처 1 (한빛상사): 잔액 \"약 7,000\""));
     EXPECT_EQ(rowsOf(yearPath(), QStringLiteral("SELECT Code, BaseNoPay FROM Customer ORDER BY Code")), before);
 }
 

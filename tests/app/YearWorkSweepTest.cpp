@@ -97,20 +97,20 @@ const QList<WritePath>& writePaths()
                 CustomerInput in;
                 in.cName = QStringLiteral("새고객");
                 in.baseNoPay = QStringLiteral("10000");
-                return storeResult(CustomerStore(StartYearConnection()).Save(in));
+                return storeResult(CustomerStore(ActiveDB).Save(in));
             } },
         { "supplier register",
             [] {
                 CustomerInput in;
                 in.section = CuSupplier;
                 in.cName = QStringLiteral("새정유");
-                return storeResult(CustomerStore(StartYearConnection()).Save(in));
+                return storeResult(CustomerStore(ActiveDB).Save(in));
             } },
         { "staff and vehicle register",
             [] {
                 ChargeRow row;
                 row.name = QStringLiteral("2호차");
-                return storeResult(ChargeStore(StartYearConnection()).Insert(row));
+                return storeResult(ChargeStore(ActiveDB).Insert(row));
             } },
         { "oil register",
             [] {
@@ -119,7 +119,7 @@ const QList<WritePath>& writePaths()
                 in.cost = QStringLiteral("950");
                 in.sale = QStringLiteral("1250");
                 in.initQty = in.stock = QStringLiteral("300");
-                return storeResult(OilStore(StartYearConnection()).SaveNew(in));
+                return storeResult(OilStore(ActiveDB).SaveNew(in));
             } },
         { "dispenser register",
             [] {
@@ -504,13 +504,13 @@ TEST_P(KilledDeskTest, LeavesNothingHalfWrittenAndThisDesksRegistrationStores)
     ScriptedResponder noBox;
     CustomerInput customer;
     customer.cName = QStringLiteral("다음고객");
-    const StoreResult registered = CustomerStore(StartYearConnection()).Save(customer);
+    const StoreResult registered = CustomerStore(ActiveDB).Save(customer);
     ASSERT_TRUE(registered.ok) << registered.error.toStdString();
     // The folder's customers are 1 and 2.
     EXPECT_EQ(registered.code, 3 + kill.used);
     ChargeRow staff;
     staff.name = QStringLiteral("다음기사");
-    const StoreResult staffed = ChargeStore(StartYearConnection()).Insert(staff);
+    const StoreResult staffed = ChargeStore(ActiveDB).Insert(staff);
     ASSERT_TRUE(staffed.ok) << staffed.error.toStdString();
     EXPECT_EQ(noBox.shown(), QStringList {});
 

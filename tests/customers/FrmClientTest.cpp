@@ -62,7 +62,7 @@ TEST_F(FrmClientTest, NewToSaveByKeysRegistersTheCustomerWithItsOpeningBalance)
     exec({ QStringLiteral(
         "INSERT INTO Customer (Code, Section, C_Name) VALUES (1, 0, '가나상회'), (2, 1, '공급처')") });
     FrmClient* w = open(0);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 고객 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 고객 등록 (2026년)"));
     EXPECT_EQ(w->grdList->maxRows(), 21);
     EXPECT_EQ(w->grdList->cellText(1, 1), QStringLiteral("가나상회"));
     EXPECT_TRUE(w->grdList->cellText(1, 2).isEmpty()) << "only the class shown is listed";
@@ -431,7 +431,7 @@ TEST_F(FrmClientTest, TheEmptyRowsBalanceIsCaptionedAsTheOpeningBalance)
 TEST_F(FrmClientTest, SaveWithNothingToKnowTheCustomerByIsRefused)
 {
     FrmClient* w = open(1);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 구매소 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 구매소 등록 (2026년)"));
     EXPECT_FALSE(w->btnGubun->isVisible());
     w->btnNew_Click();
     w->txtInput[9]->setText(QStringLiteral("메모만"));
@@ -612,7 +612,7 @@ TEST_F(frmNewClientTest, SaveWritesTheNewCodeIntoTheCallersFieldAndCancelLeavesI
     frmNewClient* w = ui::Forms::get<frmNewClient>();
     w->SetObject(&callerField);
     w->InitForm(QStringLiteral("새이웃"), 1, 2);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 고객 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 고객 등록 (2026년)"));
     EXPECT_EQ(w->btnGubun->text(), QStringLiteral("도매고객"));
     EXPECT_EQ(w->txtInput[0]->text(), QStringLiteral("새이웃"));
     w->txtInput[2]->setText(QStringLiteral("0311234567"));
@@ -628,7 +628,7 @@ TEST_F(frmNewClientTest, SaveWritesTheNewCodeIntoTheCallersFieldAndCancelLeavesI
     // A new registration: a cancel confirmed with Yes writes nothing back.
     w->SetObject(&callerField);
     w->InitForm(QStringLiteral("취소할이름"), 0, 0);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 구매소 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("신규 구매소 등록 (2026년)"));
     EXPECT_EQ(w->txtInput[2]->text(), QString()) << "each registration starts from empty boxes";
     EXPECT_EQ(w->txtInput[6]->text(), QStringLiteral("0"));
     {

@@ -150,7 +150,7 @@ protected:
 TEST_F(frmAddressListTest, OpensOnTheDistrictKindListingEveryCustomerButTheSuppliers)
 {
     frmAddressList* w = open();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("DM 출력"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("DM 출력 (2026년)"));
     EXPECT_TRUE(w->optSel[SearchDistrict]->isChecked());
     EXPECT_FALSE(w->txtInput[1]->isVisible());
     EXPECT_FALSE(w->pnlTitle[1]->isVisible());

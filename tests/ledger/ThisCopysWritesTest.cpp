@@ -439,9 +439,9 @@ TEST_F(ThisCopysWritesTest, AStockMovedElsewhereInThisCopyShowsInTheOilRegisterW
     }
 }
 
-// The entry's year switched away and back opens the year file on a new shared connection, while the
-// oil register keeps the one it opened with: a sale at the entry then is still this copy's own,
-// shown in the register, whose count typed afterwards goes through without a word of another desk.
+// The entry's year switched away and back opens the year file on a new shared connection, and the
+// oil register follows it there and back: a sale at the entry then is still this copy's own, shown in
+// the register, whose count typed afterwards goes through without a word of another desk.
 TEST_F(ThisCopysWritesTest, AfterTheEntrysYearSwitchAwayAndBackASaleShowsInTheOilRegister)
 {
     YearDBPath = ActiveDB->path();
@@ -483,9 +483,13 @@ TEST_F(ThisCopysWritesTest, AfterTheEntrysYearSwitchAwayAndBackASaleShowsInTheOi
     drive::press(Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(rowsText(QStringLiteral("SELECT CAST(Quantity AS INTEGER) FROM Trade WHERE Code = 1")), "120");
+    // The register read its list afresh as it followed the year list: the oil is picked again.
+    drive::showActive(oils);
+    oils->grdList->setFocus();
+    SpreadGoCell(oils->grdList, 1, 2);
+    drive::press(Qt::Key_Up);
     EXPECT_EQ(oils->txtInput[1]->text(), QStringLiteral("4980")) << "the register shows what is stored";
 
-    drive::showActive(oils);
     retypeField(oils->txtInput[1], QStringLiteral("4900"));
     {
         QStringList strips;

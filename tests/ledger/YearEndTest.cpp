@@ -813,6 +813,9 @@ TEST_F(RecarryTest, MissingFilesAndEmptySource)
 // First with last year's file held for writing all along, then against a real registration.
 TEST_F(RecarryTest, ARegistrationAtAnotherCopyAndTheReCarryBothGoThrough)
 {
+    // Last year's file as the program left it, in form: the first reading of a file that is not puts
+    // it in form first, and waits for a desk writing it.
+    ASSERT_TRUE(UpgradeYearFile(dao::Database::open(lastPath)));
     {
         DbPeer holder({ QStringLiteral("reserve"), lastPath }, app.settingsFolder());
         ASSERT_TRUE(holder.waitReady()) << holder.errors().toStdString();

@@ -5,6 +5,7 @@
 
 #include "app/frmMain.h"
 #include "core/GridHelpers.h"
+#include "core/SchemaUpgrade.h"
 #include "core/WindowHelpers.h"
 #include "links/CallerQueue.h"
 #include "links/FrmSeeIDStanbyList.h"
@@ -648,6 +649,8 @@ TEST_F(frmTradeTest, PreviousYearPanelShowsTheCustomersLinesOfTheYearBefore)
                          "(2, 5, 0, 1, '가나상회', -1, '', 0, 0, 0, 0, 5000, NULL, '2025-02-01', 0),"
                          "(3, 1, 0, 4, '잔액없음', 1, '등유', 1, 1000, 1000, 1000, 0, '2025-01-05', NULL, 0),"
                          "(4, 1, 0, 1, '가나상회', 1, '등유', 1, 1000, 1000, 1000, 0, '2025-01-06', NULL, 1)") });
+    // Put in form once, as the first reading of a year file does; from then on the panel only reads it.
+    ASSERT_TRUE(UpgradeYearFile(dao::Database::open(previous)));
     const auto digest = [&previous] {
         QFile f(previous);
         return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)

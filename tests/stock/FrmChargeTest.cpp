@@ -79,7 +79,7 @@ protected:
 TEST_F(FrmChargeTest, EmptyTableTakesAnyTypingAsANewRowWithCodeOne)
 {
     FrmCharge* w = open();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("판매 담당/차량 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("판매 담당/차량 등록 (2026년)"));
     EXPECT_EQ(w->grdList->maxRows(), 500);
     EXPECT_TRUE(w->grdList->isColHidden(FrmCharge::ColCode));
     EXPECT_EQ(w->entryMode(), ModeBrowse);

@@ -104,7 +104,7 @@ TEST_F(frmNewChargeTest, CancelAsksAndWritesNothing)
 {
     w->SetObject(&code, &name, &call);
     w->InitForm(QStringLiteral("취소할이름"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("담당자 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("담당자 등록 (2026년)"));
     {
         ScriptedResponder responder;
         responder.expect(

@@ -39,7 +39,7 @@ TEST_F(frmNewOilTest, NewOilHandsBackItsCodeNameAndPriceByMode)
 {
     w->SetObject(&code, &name, &price);
     w->InitForm(QStringLiteral("등유 "), 1);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록 (2026년)"));
     w->txtInput[2]->setText(QStringLiteral("1,000"));
     w->txtInput[3]->setText(QStringLiteral("1,100.5"));
     w->txtInput[1]->setText(QStringLiteral("2,500"));

@@ -83,7 +83,7 @@ TEST_F(frmOilTest, FirstOilTypedIntoAnEmptyFile)
 {
     exec({ QStringLiteral("INSERT INTO Trade (Code, Section, CuCode) VALUES (7, 4, 1)") });
     frmOil* w = open();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록 (2026년)"));
     EXPECT_EQ(w->listCount(), 0);
     EXPECT_EQ(w->grdList->activeRow(), 1);
     EXPECT_EQ(w->state(), ModeNew);
@@ -348,7 +348,7 @@ TEST_F(frmOilTest, F5RestoresAnOilThatTheListThenShows)
             return;
         }
         shown = true;
-        EXPECT_EQ(removed->windowTitle(), QStringLiteral("삭제된 석유 리스트"));
+        EXPECT_EQ(removed->windowTitle(), QStringLiteral("삭제된 석유 리스트 (2026년)"));
         EXPECT_EQ(removed->listCount(), 1);
         ScriptedResponder responder;
         responder.expect(QStringLiteral("현재 선택하신 '폐유' 제품을 다시 사용하시겠습니까?   "),
@@ -374,7 +374,7 @@ TEST_F(frmOilTest, MenuOpensTheRegisterAsAChildWithItsKeyHelp)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(main->mdiArea()->subWindowList().first()->widget(), w);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("석유명 등록 (2026년)"));
     auto* status = main->findChild<QLabel*>(QStringLiteral("spStatus"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), QStringLiteral("[신규등록 : INSERT]      [삭제된 석유 리스트 출력:F5]"));

@@ -165,7 +165,7 @@ TEST_F(frmOilerTest, RegisterGivesTheHighestCodePlusOne)
 {
     ScriptedResponder boxes;
     frmOiler* w = open();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("주유기별 재고관리"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("주유기별 재고관리 (2026년)"));
     EXPECT_EQ(w->pnlComment->text(),
         QStringLiteral(
             "    [F2:주유기 등록]     [F3:매입,미터량등록] \r\n    [F4:주유기 삭제]     [F5:초기화]"));

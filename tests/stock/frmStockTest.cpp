@@ -112,7 +112,7 @@ TEST_F(frmStockTest, WithoutLinkedStockTheSampleBarsAreDrawn)
     addOil(1, QStringLiteral("경유"), QStringLiteral("99999"));
     StockLinked = false;
     frmStock* window = shownChart();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("현재 재고량"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("현재 재고량 (2026년)"));
     EXPECT_EQ(window->picStock->geometry(), window->rect());
     EXPECT_EQ(window->largestStock(), 40000);
     const QStringList names { "실내등유", "보일러등유", "경유" };
