@@ -200,6 +200,8 @@ struct LateRecord
     qint64 code;
     std::optional<qint64> joinedTo; // this year's record of the same name it is carried into
     bool newAnswer = false;         // the join was said now and is to be kept
+    QString name;
+    std::optional<bool> answered;   // what the operator said when asked whether it is that record
 };
 
 // Last year's records this year's file lacks: those the carry-over (or a re-carry) took and this year
@@ -235,7 +237,7 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                         QStringLiteral("SELECT count(*) FROM main.\"%1\" WHERE Code = ?").arg(table), { joined->second });
                     if (db.lastError().isSet()) return false;
                     if (there.toInt() > 0) {
-                        late.append({ k.kind, code, joined->second, false });
+                        late.append({ k.kind, code, joined->second, false, recordName, std::nullopt });
                         taken.insert(joined->second);
                     } else {
                         result.deleted << namedLine(kindWord(k.kind), code, recordName);
@@ -253,7 +255,7 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                 if (sharesCodes(carried)) result.unsure << namedLine(kindWord(k.kind), code, recordName, unsureWhy());
                 continue;
             }
-            LateRecord record { k.kind, code, std::nullopt, false };
+            LateRecord record { k.kind, code, std::nullopt, false, recordName, std::nullopt };
             const QString key = RecordNameKey(recordName);
             if (askSame && !key.isEmpty()) {
                 if (!ownRecords) {
@@ -267,7 +269,8 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                 }
                 for (const auto& [own, ownName] : *ownRecords) {
                     if (taken.contains(own) || RecordNameKey(ownName) != key) continue;
-                    if (askSame(LateSameNameQuestion(k.kind, code, recordName, own, olderYear, newerYear))) {
+                    record.answered = askSame(LateSameNameQuestion(k.kind, code, recordName, own, olderYear, newerYear));
+                    if (*record.answered) {
                         record.joinedTo = own;
                         record.newAnswer = true;
                         taken.insert(own);
@@ -899,10 +902,20 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             return *said;
         };
         if (ok) {
+            const QList<LateRecord> asked = late;
             late.clear();
             result.deleted.clear();
             result.unsure.clear();
             ok = planLateRecords(*to, carried, askSame ? replay : nullptr, olderYear, newerYear, late, result);
+            // A record another desk brought over or joined meanwhile went by its answer: where that
+            // differs from the operator's, he is told his did not decide it.
+            for (const LateRecord& was : asked) {
+                if (!ok || !was.answered) continue;
+                const auto now = std::find_if(late.cbegin(), late.cend(),
+                    [&was](const LateRecord& r) { return r.kind == was.kind && r.code == was.code; });
+                if ((now != late.cend() && now->joinedTo.has_value()) != *was.answered)
+                    result.answeredElsewhere << namedLine(kindWord(was.kind), was.code, was.name);
+            }
         }
         if (ok && unasked) {
             ok = false;

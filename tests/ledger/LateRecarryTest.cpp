@@ -12,6 +12,7 @@
 #include "core/CoreFixture.h"
 #include "core/DataFolderLock.h"
 #include "core/YearFiles.h"
+#include "core/YearPair.h"
 #include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerCellWrites.h"
@@ -23,6 +24,7 @@
 #include "stock/OilStore.h"
 #include "stock/frmOiler.h"
 #include "support/AppFolderTest.h"
+#include "support/DbPeer.h"
 #include "support/DealerFolder.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
@@ -464,6 +466,132 @@ TEST_F(LateRecarryTest, TheMainWindowsMenuCarriesLateRegistrations)
                                  "SELECT Name, Stock, (SELECT Quantity FROM Trade WHERE Section = 2 AND OCode = Oil.Code) FROM Oil "
                                  "WHERE Name = '특등유'"))),
         "별빛펜션|31000|31000\n특등유|980|980");
+}
+
+// 가나상사 registered late in 2026 (owing 1,000) and again in 2027 (owing 500). Two desks re-carry at
+// once, both asked before either holds the file: A (a copy of its own) answers first and saves, B
+// answers otherwise and saves after. One outcome stands, A's, as carried and kept; B's box names the
+// record its answer did not decide, and a later re-carry asks nothing and changes nothing.
+TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeAndTellTheSecond)
+{
+    for (const bool firstSame : { true, false }) {
+        SCOPED_TRACE(firstSame ? "A 예, B 아니오" : "A 아니오, B 예");
+        closeProgram();
+        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        const auto owing = [](const QString& amount) {
+            ScriptedResponder noBox;
+            CustomerInput customer;
+            customer.cName = QStringLiteral("가나상사");
+            customer.baseNoPay = amount;
+            const StoreResult c = CustomerStore(ActiveDB).Save(customer);
+            EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
+            return c.code;
+        };
+        startProgram(QDate(2026, 12, 28));
+        const qint32 late = owing(QStringLiteral("1000"));
+        startProgram(QDate(2027, 1, 6));
+        const qint32 again = owing(QStringLiteral("500"));
+        const QString question = LateSameNameQuestion(CodeKind::Customer, late, QStringLiteral("가나상사"), again, 2026, 2027);
+
+        DbPeer deskA({ QStringLiteral("recarry"), oldYear(), newYear(), QStringLiteral("asked"),
+                         firstSame ? QStringLiteral("yes") : QStringLiteral("no") },
+            m_app.settingsFolder());
+        ASSERT_TRUE(deskA.waitReady()) << deskA.errors().toStdString();
+        QStringList shown;
+        {
+            const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+                shown << request.text;
+                if (request.text == question) {
+                    deskA.release();
+                    EXPECT_EQ(deskA.finish(), QStringLiteral("ready\ndone\n")) << deskA.errors().toStdString();
+                    return firstSame ? ui::Answer::No : ui::Answer::Yes;
+                }
+                return request.text == kRecarryQuestion ? ui::Answer::Yes : ui::Answer::Ok;
+            });
+            BalanceRecarryCommand(nullptr);
+            ui::setResponder(previous);
+        }
+        EXPECT_EQ(lines(shown),
+            lines({ kRecarryQuestion, question, RecarryAnsweredElsewhereText({ QStringLiteral("거래처 %1 가나상사").arg(late) }),
+                kDone }));
+
+        const QString records = QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '가나상사' ORDER BY Code");
+        const QStringList expected = firstSame
+            ? QStringList { QStringLiteral("%1|1000|1000").arg(again) }
+            : QStringList { QStringLiteral("%1|1000|1000").arg(late), QStringLiteral("%1|500|500").arg(again) };
+        EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
+        {
+            const DbPtr db = dao::Database::open(newYear());
+            ASSERT_TRUE(db);
+            const std::optional<CarriedMark> mark = CarriedFrom(*db, dealer_folder::kOldYearFile);
+            ASSERT_TRUE(mark);
+            const auto joined = mark->joinedTo.find({ CodeKind::Customer, late });
+            EXPECT_EQ(joined != mark->joinedTo.end() ? joined->second : 0, firstSame ? again : 0);
+            EXPECT_EQ(mark->answer(CodeKind::Customer, late), firstSame ? std::nullopt : std::optional<bool>(true));
+        }
+        recarry(true, { kDone });
+        EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
+    }
+}
+
+// While the operator answers for 가나상사, another desk registers 나라상사 in 2027, a name 2026
+// registered after the carry-over too: a question he was never asked. Nothing is written and he is
+// told to run it again, which asks both and carries them.
+TEST_F(LateRecarryTest, AQuestionRaisedWhileTheOperatorAnsweredStopsTheReCarryUnwritten)
+{
+    const auto owing = [](const QString& name, const QString& amount) {
+        ScriptedResponder noBox;
+        CustomerInput customer;
+        customer.cName = name;
+        customer.baseNoPay = amount;
+        const StoreResult c = CustomerStore(ActiveDB).Save(customer);
+        EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
+        return c.code;
+    };
+    startProgram(QDate(2026, 12, 28));
+    const qint32 gana = owing(QStringLiteral("가나상사"), QStringLiteral("1000"));
+    const qint32 nara = owing(QStringLiteral("나라상사"), QStringLiteral("2000"));
+    startProgram(QDate(2027, 1, 6));
+    const qint32 ganaAgain = owing(QStringLiteral("가나상사"), QStringLiteral("500"));
+    const QString ganaQuestion = LateSameNameQuestion(CodeKind::Customer, gana, QStringLiteral("가나상사"), ganaAgain, 2026, 2027);
+    const auto contents = [this] {
+        QStringList all;
+        for (const char* table : { "Customer", "Oil", "Charge", "Oiler", "Trade", "CarryOverMark" })
+            all << rowsOf(newYear(), QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
+        return all;
+    };
+    QStringList before;
+    QString naraAgain;
+    QStringList shown;
+    {
+        const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+            shown << request.text;
+            if (request.text == ganaQuestion) {
+                DbPeer deskB({ QStringLiteral("owing"), newYear(), QStringLiteral("나라상사"), QStringLiteral("700") },
+                    m_app.settingsFolder());
+                naraAgain = deskB.finish().trimmed();
+                EXPECT_TRUE(naraAgain.startsWith(u'c')) << naraAgain.toStdString() << deskB.errors().toStdString();
+                naraAgain.remove(0, 1);
+                before = contents();
+                return ui::Answer::Yes;
+            }
+            return request.text == kRecarryQuestion ? ui::Answer::Yes : ui::Answer::Ok;
+        });
+        BalanceRecarryCommand(nullptr);
+        ui::setResponder(previous);
+    }
+    EXPECT_EQ(lines(shown), lines({ kRecarryQuestion, ganaQuestion, RecarryChangedMeanwhileText() }));
+    EXPECT_EQ(lines(contents()), lines(before));
+    EXPECT_EQ(lines(rowsOf(newYear(), QStringLiteral("SELECT count(*) FROM Customer WHERE C_Name = '나라상사'"))), "1");
+
+    recarry(true,
+        { ganaQuestion,
+            LateSameNameQuestion(CodeKind::Customer, nara, QStringLiteral("나라상사"), naraAgain.toLongLong(), 2026, 2027),
+            kDone },
+        { ui::Answer::Yes, ui::Answer::Yes });
+    EXPECT_EQ(lines(rowsOf(newYear(),
+                  QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name IN ('가나상사', '나라상사') ORDER BY Code"))),
+        lines({ QStringLiteral("%1|1000|1000").arg(ganaAgain), QStringLiteral("%1|2000|2000").arg(naraAgain) }));
 }
 
 } // namespace
