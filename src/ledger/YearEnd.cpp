@@ -1018,8 +1018,9 @@ QString RecarryAnsweredElsewhereText(const QStringList& rows)
 
 QString RecarryChangedMeanwhileText()
 {
-    return QStringLiteral("그 사이 다른 곳에서 전년도 자료를 다시 이월하였습니다. 아무것도 바꾸지 않았으니 다시 한 번 "
-                          "이월하십시오.");
+    // Another desk's re-carry or a registration in either year raises it alike: said as what happened.
+    return QStringLiteral("그 사이 다른 곳에서 두 해의 자료를 바꾸어 새로 물어볼 것이 생겼습니다. 아무것도 바꾸지 "
+                          "않았으니 다시 한 번 이월하십시오.");
 }
 
 QString RecarryFailureText(const dao::Error& error)

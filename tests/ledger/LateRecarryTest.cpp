@@ -580,7 +580,11 @@ TEST_F(LateRecarryTest, AQuestionRaisedWhileTheOperatorAnsweredStopsTheReCarryUn
         BalanceRecarryCommand(nullptr);
         ui::setResponder(previous);
     }
-    EXPECT_EQ(lines(shown), lines({ kRecarryQuestion, ganaQuestion, RecarryChangedMeanwhileText() }));
+    // Nobody re-carried meanwhile: the box says what did happen.
+    EXPECT_EQ(lines(shown),
+        lines({ kRecarryQuestion, ganaQuestion,
+            QStringLiteral("그 사이 다른 곳에서 두 해의 자료를 바꾸어 새로 물어볼 것이 생겼습니다. 아무것도 바꾸지 않았으니 "
+                           "다시 한 번 이월하십시오.") }));
     EXPECT_EQ(lines(contents()), lines(before));
     EXPECT_EQ(lines(rowsOf(newYear(), QStringLiteral("SELECT count(*) FROM Customer WHERE C_Name = '나라상사'"))), "1");
 
