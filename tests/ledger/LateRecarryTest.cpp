@@ -26,6 +26,7 @@
 #include "support/AppFolderTest.h"
 #include "support/DbPeer.h"
 #include "support/DealerFolder.h"
+#include "support/FaultVfs.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -466,6 +468,67 @@ TEST_F(LateRecarryTest, TheMainWindowsMenuCarriesLateRegistrations)
                                  "SELECT Name, Stock, (SELECT Quantity FROM Trade WHERE Section = 2 AND OCode = Oil.Code) FROM Oil "
                                  "WHERE Name = '특등유'"))),
         "별빛펜션|31000|31000\n특등유|980|980");
+}
+
+// The re-carry bringing December's late registrations, killed at every file event of its run (a process
+// of its own): the new year holds all of them and their marks or none, and the next re-carry leaves it as
+// a whole run does.
+TEST_F(LateRecarryTest, AReCarryKilledAtAnyFileEventBringsTheLateRecordsWhollyOrNot)
+{
+    lateDecember();
+    if (HasFatalFailure()) return;
+    closeProgram();
+    // Every table but the engine's statistics, which a connection may refresh as it closes.
+    const auto contents = [](const QString& file) {
+        QStringList all;
+        for (const QString& table : rowsOf(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_stat1' ORDER BY name")))
+            all << table + QLatin1Char(':') + rowsOf(file, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table)).join(u' ');
+        return all;
+    };
+    const QStringList before = contents(newYear());
+    const QString pristine = QDir(m_app.path()).filePath(QStringLiteral("pristine.mdb"));
+    ASSERT_TRUE(QFile::copy(newYear(), pristine));
+    {
+        const RecarryResult done = RecarryBalances(oldYear(), newYear(), {}, {});
+        ASSERT_EQ(done.outcome, RecarryResult::Done) << done.error.description.toStdString();
+    }
+    const QStringList after = contents(newYear());
+    ASSERT_NE(after, before);
+    bool finished = false;
+    int kills = 0;
+    for (int n = 1; n <= 300 && !finished; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(QFile::remove(newYear()) && QFile::copy(pristine, newYear()));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            faultvfs::install();
+            auto count = std::make_shared<int>(0);
+            faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
+                if (++*count == n) _exit(9);
+            });
+            const RecarryResult result = RecarryBalances(oldYear(), newYear(), {}, {});
+            _exit(result.outcome == RecarryResult::Done ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1) << "the re-carry failed";
+        finished = WEXITSTATUS(status) == 0;
+        if (!finished) ++kills;
+        {
+            // Opened as the program opens the year, which takes back a write the kill left half done.
+            const DbPtr db = dao::Database::open(newYear());
+            ASSERT_TRUE(db);
+        }
+        const QStringList now = contents(newYear());
+        EXPECT_TRUE(now == before || now == after) << lines(now);
+        const RecarryResult again = RecarryBalances(oldYear(), newYear(), {}, {});
+        ASSERT_EQ(again.outcome, RecarryResult::Done) << again.error.description.toStdString();
+        EXPECT_EQ(lines(contents(newYear())), lines(after));
+    }
+    EXPECT_TRUE(finished) << "the re-carry never ran to its end";
+    EXPECT_GT(kills, 3);
 }
 
 // 가나상사 registered late in 2026 (owing 1,000) and again in 2027 (owing 500). Two desks re-carry at
