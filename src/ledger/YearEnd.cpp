@@ -559,6 +559,9 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
             }
             QList<qint64> own;
             for (auto it = newer.cbegin(); it != newer.cend(); ++it) {
+                // Kept as one record with the older year's (a re-carry brought it over, or the operator
+                // said so): it came from there too.
+                if (r.kind && carried && carried->answer(*r.kind, it.key()).value_or(false)) continue;
                 const auto old = there.constFind(it.key());
                 if (old == there.cend() || RecordNameKey(*old) != RecordNameKey(it.value())) own << it.key();
             }

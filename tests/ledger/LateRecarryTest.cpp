@@ -531,6 +531,22 @@ TEST_F(LateRecarryTest, AReCarryKilledAtAnyFileEventBringsTheLateRecordsWhollyOr
     EXPECT_GT(kills, 3);
 }
 
+// 2호차, registered in December after the carry-over and brought over by the re-carry, is deleted in
+// 2026 afterwards: it came from there, so the year-end's count of what 2027 made of its own leaves it
+// out and offers the re-carry over 2027's one January line, as before.
+TEST_F(LateRecarryTest, ALateRecordTheOldYearDeletedAfterItCameOverIsNotTheNewYearsOwn)
+{
+    lateDecember();
+    if (HasFatalFailure()) return;
+    recarry(false, { added(QStringLiteral("거래처 1곳, 석유 1종, 담당/차량 1건, 주유기 1대")) });
+    {
+        ScriptedResponder noBox;
+        ASSERT_TRUE(ChargeStore(ActiveDB).Delete({ m_staff, ChargeStore::shape().read(*ActiveDB, m_staff) }).ok);
+    }
+    recarry(false, { kDone });
+    EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT Name FROM Charge WHERE Code = %1").arg(m_staff)), QStringList { "2호차" });
+}
+
 // 가나상사 registered late in 2026 (owing 1,000) and again in 2027 (owing 500). Two desks re-carry at
 // once, both asked before either holds the file: A (a copy of its own) answers first and saves, B
 // answers otherwise and saves after. One outcome stands, A's, as carried and kept; B's box names the
