@@ -547,7 +547,7 @@ TEST_F(LateRecarryTest, ALateRecordTheOldYearDeletedAfterItCameOverIsNotTheNewYe
     EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT Name FROM Charge WHERE Code = %1").arg(m_staff)), QStringList { "2호차" });
 }
 
-// 가나상사 registered late in 2026 (owing 1,000) and again in 2027 (owing 500). Two desks re-carry at
+// 가나상사 and 특등유 registered late in 2026 (owing 1,000, 1,000 L) and again in 2027 (500, 300 L). Two desks re-carry at
 // once, both asked before either holds the file: A (a copy of its own) answers first and saves, B
 // answers otherwise and saves after. One outcome stands, A's, as carried and kept; B's box names the
 // record its answer did not decide, and a later re-carry asks nothing and changes nothing.
@@ -557,20 +557,26 @@ TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeA
         SCOPED_TRACE(firstSame ? "A 예, B 아니오" : "A 아니오, B 예");
         closeProgram();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        const auto owing = [](const QString& amount) {
+        const auto registered = [](const QString& owing, const QString& litres) {
             ScriptedResponder noBox;
             CustomerInput customer;
             customer.cName = QStringLiteral("가나상사");
-            customer.baseNoPay = amount;
+            customer.baseNoPay = owing;
             const StoreResult c = CustomerStore(ActiveDB).Save(customer);
             EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
-            return c.code;
+            OilInput oil;
+            oil.name = QStringLiteral("특등유");
+            oil.initQty = oil.stock = litres;
+            const StoreResult o = OilStore(ActiveDB).SaveNew(oil);
+            EXPECT_TRUE(o.ok) << storeFailure(o).toStdString();
+            return std::pair { c.code, o.code };
         };
         startProgram(QDate(2026, 12, 28));
-        const qint32 late = owing(QStringLiteral("1000"));
+        const auto [late, lateOil] = registered(QStringLiteral("1000"), QStringLiteral("1000"));
         startProgram(QDate(2027, 1, 6));
-        const qint32 again = owing(QStringLiteral("500"));
+        const auto [again, againOil] = registered(QStringLiteral("500"), QStringLiteral("300"));
         const QString question = LateSameNameQuestion(CodeKind::Customer, late, QStringLiteral("가나상사"), again, 2026, 2027);
+        const QString oilQuestion = LateSameNameQuestion(CodeKind::Oil, lateOil, QStringLiteral("특등유"), againOil, 2026, 2027);
 
         DbPeer deskA({ QStringLiteral("recarry"), oldYear(), newYear(), QStringLiteral("asked"),
                          firstSame ? QStringLiteral("yes") : QStringLiteral("no") },
@@ -580,7 +586,9 @@ TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeA
         {
             const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
                 shown << request.text;
-                if (request.text == question) {
+                if (request.text == question) return firstSame ? ui::Answer::No : ui::Answer::Yes;
+                if (request.text == oilQuestion) {
+                    // Asked both: A saves now.
                     deskA.release();
                     EXPECT_EQ(deskA.finish(), QStringLiteral("ready\ndone\n")) << deskA.errors().toStdString();
                     return firstSame ? ui::Answer::No : ui::Answer::Yes;
@@ -591,13 +599,21 @@ TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeA
             ui::setResponder(previous);
         }
         EXPECT_EQ(lines(shown),
-            lines({ kRecarryQuestion, question, RecarryAnsweredElsewhereText({ QStringLiteral("거래처 %1 가나상사").arg(late) }),
+            lines({ kRecarryQuestion, question, oilQuestion,
+                RecarryAnsweredElsewhereText(
+                    { QStringLiteral("거래처 %1 가나상사").arg(late), QStringLiteral("석유 %1 특등유").arg(lateOil) }),
                 kDone }));
 
-        const QString records = QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '가나상사' ORDER BY Code");
+        // Each name once in the outcome said first: 2026's figures carried into 2027's record, or brought
+        // over beside it; an oil's stock and its one opening row agree.
+        const QString records = QStringLiteral(
+            "SELECT * FROM (SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '가나상사' ORDER BY Code) UNION ALL "
+            "SELECT * FROM (SELECT Code, Stock, (SELECT group_concat(Quantity) FROM Trade WHERE Section = 2 AND OCode = Oil.Code) "
+            "FROM Oil WHERE Name = '특등유' ORDER BY Code)");
         const QStringList expected = firstSame
-            ? QStringList { QStringLiteral("%1|1000|1000").arg(again) }
-            : QStringList { QStringLiteral("%1|1000|1000").arg(late), QStringLiteral("%1|500|500").arg(again) };
+            ? QStringList { QStringLiteral("%1|1000|1000").arg(again), QStringLiteral("%1|1000|1000.0").arg(againOil) }
+            : QStringList { QStringLiteral("%1|1000|1000").arg(late), QStringLiteral("%1|500|500").arg(again),
+                  QStringLiteral("%1|1000|1000.0").arg(lateOil), QStringLiteral("%1|300|300.0").arg(againOil) };
         EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
         {
             const DbPtr db = dao::Database::open(newYear());
@@ -607,6 +623,9 @@ TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeA
             const auto joined = mark->joinedTo.find({ CodeKind::Customer, late });
             EXPECT_EQ(joined != mark->joinedTo.end() ? joined->second : 0, firstSame ? again : 0);
             EXPECT_EQ(mark->answer(CodeKind::Customer, late), firstSame ? std::nullopt : std::optional<bool>(true));
+            const auto joinedOil = mark->joinedTo.find({ CodeKind::Oil, lateOil });
+            EXPECT_EQ(joinedOil != mark->joinedTo.end() ? joinedOil->second : 0, firstSame ? againOil : 0);
+            EXPECT_EQ(mark->answer(CodeKind::Oil, lateOil), firstSame ? std::nullopt : std::optional<bool>(true));
         }
         recarry(true, { kDone });
         EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
