@@ -260,6 +260,27 @@ protected:
         EXPECT_FALSE(messages.pending());
     }
 
+    // A customer of that name owing that much, and (given litres) 특등유 with that stock, registered in
+    // the shared connection's year by the registers' stores: their codes (the oil's 0 when none).
+    static std::pair<qint32, qint32> registerNamed(const QString& name, const QString& owing, const QString& litres = {})
+    {
+        ScriptedResponder noBox;
+        CustomerInput customer;
+        customer.cName = name;
+        customer.baseNoPay = owing;
+        const StoreResult c = CustomerStore(ActiveDB).Save(customer);
+        EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
+        if (litres.isEmpty()) return { c.code, 0 };
+        OilInput oil;
+        oil.name = QStringLiteral("특등유");
+        oil.cost = QStringLiteral("1000");
+        oil.sale = QStringLiteral("1400");
+        oil.initQty = oil.stock = litres;
+        const StoreResult o = OilStore(ActiveDB).SaveNew(oil);
+        EXPECT_TRUE(o.ok) << storeFailure(o).toStdString();
+        return { c.code, o.code };
+    }
+
     TerminateCatcher m_ending;
     qint32 m_customer = 0;
     qint32 m_oil = 0;
@@ -331,26 +352,10 @@ TEST_F(LateRecarryTest, ANameRegisteredAgainInTheNewYearIsAskedAboutOnce)
         SCOPED_TRACE(same ? "예" : "아니오");
         closeProgram();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        const auto registered = [](const QString& owing, const QString& litres) {
-            ScriptedResponder noBox;
-            CustomerInput customer;
-            customer.cName = QStringLiteral("가나상사");
-            customer.baseNoPay = owing;
-            const StoreResult c = CustomerStore(ActiveDB).Save(customer);
-            EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
-            OilInput oil;
-            oil.name = QStringLiteral("특등유");
-            oil.cost = QStringLiteral("1000");
-            oil.sale = QStringLiteral("1400");
-            oil.initQty = oil.stock = litres;
-            const StoreResult o = OilStore(ActiveDB).SaveNew(oil);
-            EXPECT_TRUE(o.ok) << storeFailure(o).toStdString();
-            return std::pair { c.code, o.code };
-        };
         startProgram(QDate(2026, 12, 28));
-        const auto [late, lateOil] = registered(QStringLiteral("1000"), QStringLiteral("1000"));
+        const auto [late, lateOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("1000"), QStringLiteral("1000"));
         startProgram(QDate(2027, 1, 6));
-        const auto [again, againOil] = registered(QStringLiteral("500"), QStringLiteral("300"));
+        const auto [again, againOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("500"), QStringLiteral("300"));
         ASSERT_GT(again, late);
         ASSERT_GT(againOil, lateOil);
 
@@ -547,34 +552,21 @@ TEST_F(LateRecarryTest, ALateRecordTheOldYearDeletedAfterItCameOverIsNotTheNewYe
     EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT Name FROM Charge WHERE Code = %1").arg(m_staff)), QStringList { "2호차" });
 }
 
-// 가나상사 and 특등유 registered late in 2026 (owing 1,000, 1,000 L) and again in 2027 (500, 300 L). Two desks re-carry at
-// once, both asked before either holds the file: A (a copy of its own) answers first and saves, B
-// answers otherwise and saves after. One outcome stands, A's, as carried and kept; B's box names the
-// record its answer did not decide, and a later re-carry asks nothing and changes nothing.
+// 가나상사 and 특등유 registered late in 2026 (owing 1,000, 1,000 L) and again in 2027 (500, 300 L).
+// Two desks re-carry at once, both asked before either holds the file: A (a copy of its own) answers
+// first and saves, B answers otherwise and saves after. One outcome stands, A's, as carried and kept;
+// B's box names the records its answers did not decide, and a later re-carry asks nothing and changes
+// nothing.
 TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeAndTellTheSecond)
 {
     for (const bool firstSame : { true, false }) {
         SCOPED_TRACE(firstSame ? "A 예, B 아니오" : "A 아니오, B 예");
         closeProgram();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        const auto registered = [](const QString& owing, const QString& litres) {
-            ScriptedResponder noBox;
-            CustomerInput customer;
-            customer.cName = QStringLiteral("가나상사");
-            customer.baseNoPay = owing;
-            const StoreResult c = CustomerStore(ActiveDB).Save(customer);
-            EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
-            OilInput oil;
-            oil.name = QStringLiteral("특등유");
-            oil.initQty = oil.stock = litres;
-            const StoreResult o = OilStore(ActiveDB).SaveNew(oil);
-            EXPECT_TRUE(o.ok) << storeFailure(o).toStdString();
-            return std::pair { c.code, o.code };
-        };
         startProgram(QDate(2026, 12, 28));
-        const auto [late, lateOil] = registered(QStringLiteral("1000"), QStringLiteral("1000"));
+        const auto [late, lateOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("1000"), QStringLiteral("1000"));
         startProgram(QDate(2027, 1, 6));
-        const auto [again, againOil] = registered(QStringLiteral("500"), QStringLiteral("300"));
+        const auto [again, againOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("500"), QStringLiteral("300"));
         const QString question = LateSameNameQuestion(CodeKind::Customer, late, QStringLiteral("가나상사"), again, 2026, 2027);
         const QString oilQuestion = LateSameNameQuestion(CodeKind::Oil, lateOil, QStringLiteral("특등유"), againOil, 2026, 2027);
 
@@ -637,20 +629,11 @@ TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeA
 // told to run it again, which asks both and carries them.
 TEST_F(LateRecarryTest, AQuestionRaisedWhileTheOperatorAnsweredStopsTheReCarryUnwritten)
 {
-    const auto owing = [](const QString& name, const QString& amount) {
-        ScriptedResponder noBox;
-        CustomerInput customer;
-        customer.cName = name;
-        customer.baseNoPay = amount;
-        const StoreResult c = CustomerStore(ActiveDB).Save(customer);
-        EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
-        return c.code;
-    };
     startProgram(QDate(2026, 12, 28));
-    const qint32 gana = owing(QStringLiteral("가나상사"), QStringLiteral("1000"));
-    const qint32 nara = owing(QStringLiteral("나라상사"), QStringLiteral("2000"));
+    const qint32 gana = registerNamed(QStringLiteral("가나상사"), QStringLiteral("1000")).first;
+    const qint32 nara = registerNamed(QStringLiteral("나라상사"), QStringLiteral("2000")).first;
     startProgram(QDate(2027, 1, 6));
-    const qint32 ganaAgain = owing(QStringLiteral("가나상사"), QStringLiteral("500"));
+    const qint32 ganaAgain = registerNamed(QStringLiteral("가나상사"), QStringLiteral("500")).first;
     const QString ganaQuestion = LateSameNameQuestion(CodeKind::Customer, gana, QStringLiteral("가나상사"), ganaAgain, 2026, 2027);
     const auto contents = [this] {
         QStringList all;
