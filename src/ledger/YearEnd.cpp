@@ -200,6 +200,8 @@ struct LateRecord
     qint64 code;
     std::optional<qint64> joinedTo; // this year's record of the same name it is carried into
     bool newAnswer = false;         // the join was said now and is to be kept
+    QString name;
+    std::optional<bool> answered;   // what the operator said when asked whether it is that record
 };
 
 // Last year's records this year's file lacks: those the carry-over (or a re-carry) took and this year
@@ -235,7 +237,7 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                         QStringLiteral("SELECT count(*) FROM main.\"%1\" WHERE Code = ?").arg(table), { joined->second });
                     if (db.lastError().isSet()) return false;
                     if (there.toInt() > 0) {
-                        late.append({ k.kind, code, joined->second, false });
+                        late.append({ k.kind, code, joined->second, false, recordName, std::nullopt });
                         taken.insert(joined->second);
                     } else {
                         result.deleted << namedLine(kindWord(k.kind), code, recordName);
@@ -253,7 +255,7 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                 if (sharesCodes(carried)) result.unsure << namedLine(kindWord(k.kind), code, recordName, unsureWhy());
                 continue;
             }
-            LateRecord record { k.kind, code, std::nullopt, false };
+            LateRecord record { k.kind, code, std::nullopt, false, recordName, std::nullopt };
             const QString key = RecordNameKey(recordName);
             if (askSame && !key.isEmpty()) {
                 if (!ownRecords) {
@@ -267,7 +269,8 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                 }
                 for (const auto& [own, ownName] : *ownRecords) {
                     if (taken.contains(own) || RecordNameKey(ownName) != key) continue;
-                    if (askSame(LateSameNameQuestion(k.kind, code, recordName, own, olderYear, newerYear))) {
+                    record.answered = askSame(LateSameNameQuestion(k.kind, code, recordName, own, olderYear, newerYear));
+                    if (*record.answered) {
                         record.joinedTo = own;
                         record.newAnswer = true;
                         taken.insert(own);
@@ -556,6 +559,9 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
             }
             QList<qint64> own;
             for (auto it = newer.cbegin(); it != newer.cend(); ++it) {
+                // Kept as one record with the older year's (a re-carry brought it over, or the operator
+                // said so): it came from there too.
+                if (r.kind && carried && carried->answer(*r.kind, it.key()).value_or(false)) continue;
                 const auto old = there.constFind(it.key());
                 if (old == there.cend() || RecordNameKey(*old) != RecordNameKey(it.value())) own << it.key();
             }
@@ -899,10 +905,20 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             return *said;
         };
         if (ok) {
+            const QList<LateRecord> asked = late;
             late.clear();
             result.deleted.clear();
             result.unsure.clear();
             ok = planLateRecords(*to, carried, askSame ? replay : nullptr, olderYear, newerYear, late, result);
+            // A record another desk brought over or joined meanwhile went by its answer: where that
+            // differs from the operator's, he is told his did not decide it.
+            for (const LateRecord& was : asked) {
+                if (!ok || !was.answered) continue;
+                const auto now = std::find_if(late.cbegin(), late.cend(),
+                    [&was](const LateRecord& r) { return r.kind == was.kind && r.code == was.code; });
+                if ((now != late.cend() && now->joinedTo.has_value()) != *was.answered)
+                    result.answeredElsewhere << namedLine(kindWord(was.kind), was.code, was.name);
+            }
         }
         if (ok && unasked) {
             ok = false;
@@ -1005,8 +1021,9 @@ QString RecarryAnsweredElsewhereText(const QStringList& rows)
 
 QString RecarryChangedMeanwhileText()
 {
-    return QStringLiteral("그 사이 다른 곳에서 전년도 자료를 다시 이월하였습니다. 아무것도 바꾸지 않았으니 다시 한 번 "
-                          "이월하십시오.");
+    // Another desk's re-carry or a registration in either year raises it alike: said as what happened.
+    return QStringLiteral("그 사이 다른 곳에서 두 해의 자료를 바꾸어 새로 물어볼 것이 생겼습니다. 아무것도 바꾸지 "
+                          "않았으니 다시 한 번 이월하십시오.");
 }
 
 QString RecarryFailureText(const dao::Error& error)

@@ -120,7 +120,8 @@ QString RecarryClashText(const QStringList& clashes);
 // the file: they were carried, or left, as that answer says.
 QString RecarryAnsweredElsewhereText(const QStringList& rows);
 
-// Why a re-carry stopped unwritten: another desk's re-carry changed what it had asked about.
+// Why a re-carry stopped unwritten: another desk changed the files meanwhile (a re-carry, or a record
+// registered in either year) so that a question arose the operator was never asked.
 QString RecarryChangedMeanwhileText();
 
 // The message of a failed re-carry.

@@ -12,6 +12,7 @@
 #include "core/CoreFixture.h"
 #include "core/DataFolderLock.h"
 #include "core/YearFiles.h"
+#include "core/YearPair.h"
 #include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerCellWrites.h"
@@ -23,7 +24,9 @@
 #include "stock/OilStore.h"
 #include "stock/frmOiler.h"
 #include "support/AppFolderTest.h"
+#include "support/DbPeer.h"
 #include "support/DealerFolder.h"
+#include "support/FaultVfs.h"
 #include "support/TestHarness.h"
 #include "support/WindowDriver.h"
 
@@ -33,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,6 +260,27 @@ protected:
         EXPECT_FALSE(messages.pending());
     }
 
+    // A customer of that name owing that much, and (given litres) 특등유 with that stock, registered in
+    // the shared connection's year by the registers' stores: their codes (the oil's 0 when none).
+    static std::pair<qint32, qint32> registerNamed(const QString& name, const QString& owing, const QString& litres = {})
+    {
+        ScriptedResponder noBox;
+        CustomerInput customer;
+        customer.cName = name;
+        customer.baseNoPay = owing;
+        const StoreResult c = CustomerStore(ActiveDB).Save(customer);
+        EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
+        if (litres.isEmpty()) return { c.code, 0 };
+        OilInput oil;
+        oil.name = QStringLiteral("특등유");
+        oil.cost = QStringLiteral("1000");
+        oil.sale = QStringLiteral("1400");
+        oil.initQty = oil.stock = litres;
+        const StoreResult o = OilStore(ActiveDB).SaveNew(oil);
+        EXPECT_TRUE(o.ok) << storeFailure(o).toStdString();
+        return { c.code, o.code };
+    }
+
     TerminateCatcher m_ending;
     qint32 m_customer = 0;
     qint32 m_oil = 0;
@@ -327,26 +352,10 @@ TEST_F(LateRecarryTest, ANameRegisteredAgainInTheNewYearIsAskedAboutOnce)
         SCOPED_TRACE(same ? "예" : "아니오");
         closeProgram();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        const auto registered = [](const QString& owing, const QString& litres) {
-            ScriptedResponder noBox;
-            CustomerInput customer;
-            customer.cName = QStringLiteral("가나상사");
-            customer.baseNoPay = owing;
-            const StoreResult c = CustomerStore(ActiveDB).Save(customer);
-            EXPECT_TRUE(c.ok) << storeFailure(c).toStdString();
-            OilInput oil;
-            oil.name = QStringLiteral("특등유");
-            oil.cost = QStringLiteral("1000");
-            oil.sale = QStringLiteral("1400");
-            oil.initQty = oil.stock = litres;
-            const StoreResult o = OilStore(ActiveDB).SaveNew(oil);
-            EXPECT_TRUE(o.ok) << storeFailure(o).toStdString();
-            return std::pair { c.code, o.code };
-        };
         startProgram(QDate(2026, 12, 28));
-        const auto [late, lateOil] = registered(QStringLiteral("1000"), QStringLiteral("1000"));
+        const auto [late, lateOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("1000"), QStringLiteral("1000"));
         startProgram(QDate(2027, 1, 6));
-        const auto [again, againOil] = registered(QStringLiteral("500"), QStringLiteral("300"));
+        const auto [again, againOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("500"), QStringLiteral("300"));
         ASSERT_GT(again, late);
         ASSERT_GT(againOil, lateOil);
 
@@ -464,6 +473,210 @@ TEST_F(LateRecarryTest, TheMainWindowsMenuCarriesLateRegistrations)
                                  "SELECT Name, Stock, (SELECT Quantity FROM Trade WHERE Section = 2 AND OCode = Oil.Code) FROM Oil "
                                  "WHERE Name = '특등유'"))),
         "별빛펜션|31000|31000\n특등유|980|980");
+}
+
+// The re-carry bringing December's late registrations, killed at every file event of its run (a process
+// of its own): the new year holds all of them and their marks or none, and the next re-carry leaves it as
+// a whole run does.
+TEST_F(LateRecarryTest, AReCarryKilledAtAnyFileEventBringsTheLateRecordsWhollyOrNot)
+{
+    lateDecember();
+    if (HasFatalFailure()) return;
+    closeProgram();
+    // Every table but the engine's statistics, which a connection may refresh as it closes.
+    const auto contents = [](const QString& file) {
+        QStringList all;
+        for (const QString& table : rowsOf(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_stat1' ORDER BY name")))
+            all << table + QLatin1Char(':') + rowsOf(file, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table)).join(u' ');
+        return all;
+    };
+    const QStringList before = contents(newYear());
+    const QString pristine = QDir(m_app.path()).filePath(QStringLiteral("pristine.mdb"));
+    ASSERT_TRUE(QFile::copy(newYear(), pristine));
+    {
+        const RecarryResult done = RecarryBalances(oldYear(), newYear(), {}, {});
+        ASSERT_EQ(done.outcome, RecarryResult::Done) << done.error.description.toStdString();
+    }
+    const QStringList after = contents(newYear());
+    ASSERT_NE(after, before);
+    bool finished = false;
+    int kills = 0;
+    for (int n = 1; n <= 300 && !finished; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(QFile::remove(newYear()) && QFile::copy(pristine, newYear()));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            faultvfs::install();
+            auto count = std::make_shared<int>(0);
+            faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
+                if (++*count == n) _exit(9);
+            });
+            const RecarryResult result = RecarryBalances(oldYear(), newYear(), {}, {});
+            _exit(result.outcome == RecarryResult::Done ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1) << "the re-carry failed";
+        finished = WEXITSTATUS(status) == 0;
+        if (!finished) ++kills;
+        {
+            // Opened as the program opens the year, which takes back a write the kill left half done.
+            const DbPtr db = dao::Database::open(newYear());
+            ASSERT_TRUE(db);
+        }
+        const QStringList now = contents(newYear());
+        EXPECT_TRUE(now == before || now == after) << lines(now);
+        const RecarryResult again = RecarryBalances(oldYear(), newYear(), {}, {});
+        ASSERT_EQ(again.outcome, RecarryResult::Done) << again.error.description.toStdString();
+        EXPECT_EQ(lines(contents(newYear())), lines(after));
+    }
+    EXPECT_TRUE(finished) << "the re-carry never ran to its end";
+    EXPECT_GT(kills, 3);
+}
+
+// 2호차, registered in December after the carry-over and brought over by the re-carry, is deleted in
+// 2026 afterwards: it came from there, so the year-end's count of what 2027 made of its own leaves it
+// out and offers the re-carry over 2027's one January line, as before.
+TEST_F(LateRecarryTest, ALateRecordTheOldYearDeletedAfterItCameOverIsNotTheNewYearsOwn)
+{
+    lateDecember();
+    if (HasFatalFailure()) return;
+    recarry(false, { added(QStringLiteral("거래처 1곳, 석유 1종, 담당/차량 1건, 주유기 1대")) });
+    {
+        ScriptedResponder noBox;
+        ASSERT_TRUE(ChargeStore(ActiveDB).Delete({ m_staff, ChargeStore::shape().read(*ActiveDB, m_staff) }).ok);
+    }
+    recarry(false, { kDone });
+    EXPECT_EQ(rowsOf(newYear(), QStringLiteral("SELECT Name FROM Charge WHERE Code = %1").arg(m_staff)), QStringList { "2호차" });
+}
+
+// 가나상사 and 특등유 registered late in 2026 (owing 1,000, 1,000 L) and again in 2027 (500, 300 L).
+// Two desks re-carry at once, both asked before either holds the file: A (a copy of its own) answers
+// first and saves, B answers otherwise and saves after. One outcome stands, A's, as carried and kept;
+// B's box names the records its answers did not decide, and a later re-carry asks nothing and changes
+// nothing.
+TEST_F(LateRecarryTest, TwoDesksAnsweringALateNameOtherwiseLeaveTheFirstOutcomeAndTellTheSecond)
+{
+    for (const bool firstSame : { true, false }) {
+        SCOPED_TRACE(firstSame ? "A 예, B 아니오" : "A 아니오, B 예");
+        closeProgram();
+        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        startProgram(QDate(2026, 12, 28));
+        const auto [late, lateOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("1000"), QStringLiteral("1000"));
+        startProgram(QDate(2027, 1, 6));
+        const auto [again, againOil] = registerNamed(QStringLiteral("가나상사"), QStringLiteral("500"), QStringLiteral("300"));
+        const QString question = LateSameNameQuestion(CodeKind::Customer, late, QStringLiteral("가나상사"), again, 2026, 2027);
+        const QString oilQuestion = LateSameNameQuestion(CodeKind::Oil, lateOil, QStringLiteral("특등유"), againOil, 2026, 2027);
+
+        DbPeer deskA({ QStringLiteral("recarry"), oldYear(), newYear(), QStringLiteral("asked"),
+                         firstSame ? QStringLiteral("yes") : QStringLiteral("no") },
+            m_app.settingsFolder());
+        ASSERT_TRUE(deskA.waitReady()) << deskA.errors().toStdString();
+        QStringList shown;
+        {
+            const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+                shown << request.text;
+                if (request.text == question) return firstSame ? ui::Answer::No : ui::Answer::Yes;
+                if (request.text == oilQuestion) {
+                    // Asked both: A saves now.
+                    deskA.release();
+                    EXPECT_EQ(deskA.finish(), QStringLiteral("ready\ndone\n")) << deskA.errors().toStdString();
+                    return firstSame ? ui::Answer::No : ui::Answer::Yes;
+                }
+                return request.text == kRecarryQuestion ? ui::Answer::Yes : ui::Answer::Ok;
+            });
+            BalanceRecarryCommand(nullptr);
+            ui::setResponder(previous);
+        }
+        EXPECT_EQ(lines(shown),
+            lines({ kRecarryQuestion, question, oilQuestion,
+                RecarryAnsweredElsewhereText(
+                    { QStringLiteral("거래처 %1 가나상사").arg(late), QStringLiteral("석유 %1 특등유").arg(lateOil) }),
+                kDone }));
+
+        // Each name once in the outcome said first: 2026's figures carried into 2027's record, or brought
+        // over beside it; an oil's stock and its one opening row agree.
+        const QString records = QStringLiteral(
+            "SELECT * FROM (SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '가나상사' ORDER BY Code) UNION ALL "
+            "SELECT * FROM (SELECT Code, Stock, (SELECT group_concat(Quantity) FROM Trade WHERE Section = 2 AND OCode = Oil.Code) "
+            "FROM Oil WHERE Name = '특등유' ORDER BY Code)");
+        const QStringList expected = firstSame
+            ? QStringList { QStringLiteral("%1|1000|1000").arg(again), QStringLiteral("%1|1000|1000.0").arg(againOil) }
+            : QStringList { QStringLiteral("%1|1000|1000").arg(late), QStringLiteral("%1|500|500").arg(again),
+                  QStringLiteral("%1|1000|1000.0").arg(lateOil), QStringLiteral("%1|300|300.0").arg(againOil) };
+        EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
+        {
+            const DbPtr db = dao::Database::open(newYear());
+            ASSERT_TRUE(db);
+            const std::optional<CarriedMark> mark = CarriedFrom(*db, dealer_folder::kOldYearFile);
+            ASSERT_TRUE(mark);
+            const auto joined = mark->joinedTo.find({ CodeKind::Customer, late });
+            EXPECT_EQ(joined != mark->joinedTo.end() ? joined->second : 0, firstSame ? again : 0);
+            EXPECT_EQ(mark->answer(CodeKind::Customer, late), firstSame ? std::nullopt : std::optional<bool>(true));
+            const auto joinedOil = mark->joinedTo.find({ CodeKind::Oil, lateOil });
+            EXPECT_EQ(joinedOil != mark->joinedTo.end() ? joinedOil->second : 0, firstSame ? againOil : 0);
+            EXPECT_EQ(mark->answer(CodeKind::Oil, lateOil), firstSame ? std::nullopt : std::optional<bool>(true));
+        }
+        recarry(true, { kDone });
+        EXPECT_EQ(lines(rowsOf(newYear(), records)), lines(expected));
+    }
+}
+
+// While the operator answers for 가나상사, another desk registers 나라상사 in 2027, a name 2026
+// registered after the carry-over too: a question he was never asked. Nothing is written and he is
+// told to run it again, which asks both and carries them.
+TEST_F(LateRecarryTest, AQuestionRaisedWhileTheOperatorAnsweredStopsTheReCarryUnwritten)
+{
+    startProgram(QDate(2026, 12, 28));
+    const qint32 gana = registerNamed(QStringLiteral("가나상사"), QStringLiteral("1000")).first;
+    const qint32 nara = registerNamed(QStringLiteral("나라상사"), QStringLiteral("2000")).first;
+    startProgram(QDate(2027, 1, 6));
+    const qint32 ganaAgain = registerNamed(QStringLiteral("가나상사"), QStringLiteral("500")).first;
+    const QString ganaQuestion = LateSameNameQuestion(CodeKind::Customer, gana, QStringLiteral("가나상사"), ganaAgain, 2026, 2027);
+    const auto contents = [this] {
+        QStringList all;
+        for (const char* table : { "Customer", "Oil", "Charge", "Oiler", "Trade", "CarryOverMark" })
+            all << rowsOf(newYear(), QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
+        return all;
+    };
+    QStringList before;
+    QString naraAgain;
+    QStringList shown;
+    {
+        const ui::Responder previous = ui::setResponder([&](const ui::MessageRequest& request) {
+            shown << request.text;
+            if (request.text == ganaQuestion) {
+                DbPeer deskB({ QStringLiteral("owing"), newYear(), QStringLiteral("나라상사"), QStringLiteral("700") },
+                    m_app.settingsFolder());
+                naraAgain = deskB.finish().trimmed();
+                EXPECT_TRUE(naraAgain.startsWith(u'c')) << naraAgain.toStdString() << deskB.errors().toStdString();
+                naraAgain.remove(0, 1);
+                before = contents();
+                return ui::Answer::Yes;
+            }
+            return request.text == kRecarryQuestion ? ui::Answer::Yes : ui::Answer::Ok;
+        });
+        BalanceRecarryCommand(nullptr);
+        ui::setResponder(previous);
+    }
+    // Nobody re-carried meanwhile: the box says what did happen.
+    EXPECT_EQ(lines(shown),
+        lines({ kRecarryQuestion, ganaQuestion,
+            QStringLiteral("그 사이 다른 곳에서 두 해의 자료를 바꾸어 새로 물어볼 것이 생겼습니다. 아무것도 바꾸지 않았으니 "
+                           "다시 한 번 이월하십시오.") }));
+    EXPECT_EQ(lines(contents()), lines(before));
+    EXPECT_EQ(lines(rowsOf(newYear(), QStringLiteral("SELECT count(*) FROM Customer WHERE C_Name = '나라상사'"))), "1");
+
+    recarry(true,
+        { ganaQuestion,
+            LateSameNameQuestion(CodeKind::Customer, nara, QStringLiteral("나라상사"), naraAgain.toLongLong(), 2026, 2027),
+            kDone },
+        { ui::Answer::Yes, ui::Answer::Yes });
+    EXPECT_EQ(lines(rowsOf(newYear(),
+                  QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer WHERE C_Name IN ('가나상사', '나라상사') ORDER BY Code"))),
+        lines({ QStringLiteral("%1|1000|1000").arg(ganaAgain), QStringLiteral("%1|2000|2000").arg(naraAgain) }));
 }
 
 } // namespace
