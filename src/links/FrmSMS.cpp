@@ -7,6 +7,7 @@
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
+#include "core/YearFiles.h"
 #include "links/modSMSLink.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -23,6 +24,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileInfo>
+#include <QHash>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -295,6 +298,33 @@ void FrmSMS::SearchCustomers()
         narrowed = true;
         params << qint64(std::llround(*balance));
     }
+    // A customer's last trade may lie in the year file before or after this one (in January most
+    // customers last bought in December): each is read too, as the start-up's pass leaves it.
+    QHash<qint64, QString> elsewhere;
+    if (opt == 2) {
+        const std::optional<int> year = YearOfFileName(QFileInfo(ActiveDB->path()).fileName());
+        const std::vector<int> others = year ? std::vector<int> { *year - 1, *year + 1 } : std::vector<int> {};
+        for (const int other : others) {
+            QString refusal;
+            const DbPtr db = OpenNeighbourYear(YearFilePath(other), &refusal);
+            if (!refusal.isEmpty()) {
+                ui::showMessage(refusal, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
+                return;
+            }
+            if (!db) continue;
+            const bool read = db->forEachRow(QStringLiteral("SELECT CuCode, max(substr(DealDate, 1, 10)) FROM Trade "
+                                                            "WHERE CuCode IS NOT NULL AND DealDate IS NOT NULL GROUP BY CuCode"),
+                {}, [&elsewhere](const dao::RowView& row) {
+                    QString& last = elsewhere[row.integer(0)];
+                    last = std::max(last, row.text(1));
+                });
+            if (!read) {
+                ui::showMessage(NeighbourYearRefusal(YearFilePath(other), db->lastError()), AppTitle, ui::Buttons::Ok,
+                    ui::Icon::Warning);
+                return;
+            }
+        }
+    }
     const QString sql = CustomerListSql(opt, narrowed);
     RsPtr rs;
     if (!OpenRecordsetChecked(ActiveDB, rs, sql, params)) return;
@@ -312,6 +342,7 @@ void FrmSMS::SearchCustomers()
     const int nameField = rs->fieldIndex(QStringLiteral("C_Name"));
     const int balanceField = rs->fieldIndex(QStringLiteral("TotNoPay"));
     const int dateField = rs->fieldIndex(QStringLiteral("LastDate"));
+    const int codeField = rs->fieldIndex(QStringLiteral("Code"));
     const int telFields[] = { rs->fieldIndex(QStringLiteral("Tel_Home")), rs->fieldIndex(QStringLiteral("Tel_Home2")),
         rs->fieldIndex(QStringLiteral("Tel_Home3")), rs->fieldIndex(QStringLiteral("Tel_Home4")) };
     int read = 0;
@@ -321,7 +352,7 @@ void FrmSMS::SearchCustomers()
         if (opt == 1) {
             note = text::formatNumber(rs->value(balanceField).toDouble(), QStringLiteral("#,##0"));
         } else if (opt == 2) {
-            note = rs->value(dateField).toString();
+            note = std::max(rs->value(dateField).toString(), elsewhere.value(rs->value(codeField).toLongLong()));
             listed = note < before && (!note.isEmpty() || chkNoTrade->isChecked());
         }
         if (listed) {

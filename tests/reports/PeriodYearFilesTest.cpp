@@ -20,6 +20,7 @@
 #include "ledger/ReserveBook.h"
 #include "ledger/frmReserve.h"
 #include "ledger/frmTermDel.h"
+#include "links/FrmSMS.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -32,6 +33,8 @@
 #include "support/WindowDriver.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QTest>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -440,6 +443,45 @@ TEST_F(PeriodYearFilesTest, ReservationViewSaysWhichYearFileHoldsTheOthers)
         for (int r = 1; r <= view->grdList->maxRows(); ++r)
             if (!GetCellText(view->grdList, 7, r).trimmed().isEmpty()) ++listed;
         EXPECT_EQ(listed, c.listed);
+        closeProgram();
+    }
+}
+
+
+// The text-message list of customers whose last trade lies before a day reads each customer's last
+// trade from the year files beside the one worked in: 한빛상회, who last traded in January, is not
+// one who stopped trading in December, whichever year the program works in; 바다수산, registered late
+// in December and never sold to, is listed only with 미거래.
+TEST_F(PeriodYearFilesTest, TextMessagesByLastTradeReadTheNeighbouringYearFiles)
+{
+    struct Case
+    {
+        int year; // worked in
+        const char* before;
+        bool noTrade;
+        QStringList rows; // name|last trade
+    };
+    const Case cases[] = {
+        { 2026, "2026-12-31", false, {} },
+        { 2026, "2026-12-31", true, { QStringLiteral("바다수산|") } },
+        { 2026, "2027-02-01", false, { QStringLiteral("한빛상회|2027-01-06") } },
+        { 2027, "2027-01-06", false, {} },
+        { 2027, "2027-02-01", true, { QStringLiteral("하늘식당|2027-01-06"), QStringLiteral("한빛상회|2027-01-06") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("before ") + c.before + " in " + std::to_string(c.year) + (c.noTrade ? " with 미거래" : ""));
+        startOn(c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        auto* w = ui::Forms::get<FrmSMS>();
+        drive::showActive(w);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->grdList->maxRows() > 0; }, 3000));
+        w->optFilter[2]->click();
+        w->txtDate_2->setText(QString::fromLatin1(c.before));
+        w->chkNoTrade->setChecked(c.noTrade);
+        w->btnSearch->click();
+        QStringList rows;
+        for (int row = 1; row <= w->grdList->maxRows(); ++row)
+            rows << GetCellText(w->grdList, 2, row) + u'|' + GetCellText(w->grdList, 4, row);
+        EXPECT_EQ(rows, c.rows);
         closeProgram();
     }
 }
