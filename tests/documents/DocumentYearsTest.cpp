@@ -418,6 +418,26 @@ TEST_F(DocumentYearsTest, AnInvoicedLineIsTheInvoicesUntilTheInvoiceIsDeleted)
     EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:0 2026-12-28:0");
 }
 
+// December's invoice as an older version recorded it (the register naming no rows), deleted in
+// January: its lines are reopened in the file the invoice's days lie in, not in the one worked in.
+TEST_F(DocumentYearsTest, AnOlderInvoiceDeletedInTheNewYearReopensItsYearsLines)
+{
+    startOn(QDate(2027, 1, 6));
+    FrmTax* w = openTax();
+    group(w, TaxGrouping::ByMonth);
+    search(w, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"));
+    ASSERT_EQ(1, w->CandidateCount());
+    printAll(w);
+    ASSERT_EQ(registerRows(), QStringList({ "2612-001|2026-12-01|18000|2026-12-01|2027-01-01" }));
+    ASSERT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:1 2026-12-28:1");
+    execOn(taxPath(), { QStringLiteral("DELETE FROM TaxLink") });
+
+    deleteInvoice(w, 1);
+    EXPECT_EQ(registerRows(), QStringList());
+    EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:0 2026-12-28:0");
+    EXPECT_EQ(marked(dealer_folder::kNewYearFile), "2027-01-05:0");
+}
+
 // Reprinted from the register tab, an invoice reads as it did when it was issued, whatever grouping
 // the window shows now: January's, issued by month, reads "01월"; December's, issued by unit price,
 // keeps its month, litres and unit price also in the list of every invoice.
