@@ -267,12 +267,13 @@ protected:
             rowsOf(rdb(yearFile), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")).value(0).toLongLong());
     }
 
-    // A customer registered in the shared connection's year and a sale of oil 1 at 1,200 to it on
+    // A customer registered in the shared connection's year (owing what is given) and a sale of oil 1 at 1,200 to it on
     // the day ("MM-dd"), entered as the entry window enters them. The customer's code.
-    static qint32 newCustomerWithSale(const QString& name, const QString& day, const QString& litres)
+    static qint32 newCustomerWithSale(const QString& name, const QString& day, const QString& litres, const QString& owing = {})
     {
         CustomerInput customer;
         customer.cName = name;
+        customer.baseNoPay = owing;
         const StoreResult stored = CustomerStore(ActiveDB).Save(customer);
         EXPECT_TRUE(stored.ok) << stored.error.toStdString();
         const QString code = QString::number(stored.code);
@@ -534,6 +535,32 @@ TEST_F(DocumentYearsTest, StatementsListBothYearsAndTheLastDaysBalance)
         EXPECT_EQ(lines(w), "2027-01-05|1|60000");
         printed = printStatements(w);
         EXPECT_TRUE(printed.contains(january)) << printed.toStdString();
+        closeProgram();
+    }
+}
+
+// A customer registered late in December in the old year only, after the carry-over, and sold to
+// there: the statement of a period across the year's end goes to it too, with its buyer and balance
+// as the old year's file holds them, asked from either year.
+TEST_F(DocumentYearsTest, AStatementGoesToABuyerOnlyTheOldYearHolds)
+{
+    startOn(QDate(2026, 12, 28));
+    const qint32 code = newCustomerWithSale(QStringLiteral("바다수산"), QStringLiteral("12-28"), QStringLiteral("7"),
+        QStringLiteral("31000"));
+    closeProgram();
+    ASSERT_TRUE(rowsOf(rdb(dealer_folder::kNewYearFile), QStringLiteral("SELECT C_Name FROM Customer WHERE Code = %1").arg(code))
+                    .isEmpty());
+    for (const QDate& day : { QDate(2027, 1, 6), QDate(2026, 12, 28) }) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        startOn(day);
+        FrmDealList* w = openStatements();
+        search(w, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
+        EXPECT_EQ(lines(w), QStringLiteral("2026-12-10|1|12000 2026-12-28|1|6000 2026-12-28|%1|8400 2027-01-05|1|60000")
+                                .arg(code)
+                                .toStdString());
+        const QString printed = printStatements(w);
+        EXPECT_TRUE(printed.contains(QStringLiteral("바다수산"))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("39,400"))) << printed.toStdString();
         closeProgram();
     }
 }
