@@ -20,14 +20,6 @@ std::optional<std::vector<PeriodFile>> PeriodYearFiles(const ReportFilter& filte
         ShowError(refusal, AppTitle);
         return std::nullopt;
     }
-    // The carried balance of the first day lies in its year's file: without it a list has nothing to
-    // start from. A later year without a file has no lines to give.
-    const int firstYear = filter.first.left(4).toInt();
-    const bool split = WorkedYear() && firstYear > 0 && firstYear <= filter.last.left(4).toInt();
-    if (split && (years->empty() || years->front().year != firstYear)) {
-        ShowError(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
-        return std::nullopt;
-    }
     std::vector<PeriodFile> files;
     for (const PeriodYearFile& year : *years) {
         PeriodFile file { year.db, filter };

@@ -128,8 +128,9 @@ protected:
         if (grouping == TaxGrouping::ByMonth && !w->OptSection[0]->isChecked()) w->OptSection[0]->click();
         if (grouping == TaxGrouping::ByPeriod && !w->OptSection[1]->isChecked()) w->OptSection[1]->click();
     }
-    // The period typed into the date boxes and searched, by the keys.
-    static void search(FrmTax* w, const QString& first, const QString& last)
+    // The period typed into the date boxes and searched, by the keys; the boxes it shows are those
+    // expected when a responder is given, else none.
+    static void search(FrmTax* w, const QString& first, const QString& last, const char* box = nullptr)
     {
         w->txtDate[0]->setFocus();
         w->txtDate[0]->selectAll();
@@ -137,8 +138,10 @@ protected:
         w->txtDate[1]->setFocus();
         w->txtDate[1]->selectAll();
         drive::typeText(QString(last).remove(u'-'));
-        ScriptedResponder noBox;
+        ScriptedResponder boxes;
+        if (box) boxes.expect(QString::fromUtf8(box), AppTitle);
         QTest::mouseClick(w->btnFind, Qt::LeftButton);
+        EXPECT_FALSE(boxes.pending());
     }
     static std::string rows(FrmTax* w)
     {
@@ -220,15 +223,17 @@ protected:
         drive::showActive(w);
         return w;
     }
-    static void search(FrmDealList* w, const QString& first, const QString& last)
+    static void search(FrmDealList* w, const QString& first, const QString& last, const char* box = nullptr)
     {
         for (int i = 0; i < 2; ++i) {
             w->txtDate[size_t(i)]->setFocus();
             w->txtDate[size_t(i)]->selectAll();
             drive::typeText(QString(i == 0 ? first : last).remove(u'-'));
         }
-        ScriptedResponder noBox;
+        ScriptedResponder boxes;
+        if (box) boxes.expect(QString::fromUtf8(box), AppTitle);
         QTest::mouseClick(w->btnFind, Qt::LeftButton);
+        EXPECT_FALSE(boxes.pending());
     }
     // The listed lines' dates, customers and amounts.
     static std::string lines(FrmDealList* w)
@@ -563,6 +568,28 @@ TEST_F(DocumentYearsTest, AStatementGoesToABuyerOnlyTheOldYearHolds)
         EXPECT_TRUE(printed.contains(QStringLiteral("39,400"))) << printed.toStdString();
         closeProgram();
     }
+}
+
+// The old year's file gone from the folder: a period that begins in its year lists nothing and says
+// so, in the tax invoices and the statements alike, rather than listing January's lines as the
+// period's; January alone is listed as before.
+TEST_F(DocumentYearsTest, APeriodWhoseFirstYearsFileIsGoneIsRefused)
+{
+    ASSERT_TRUE(QFile::remove(rdb(dealer_folder::kOldYearFile)));
+    startOn(QDate(2027, 1, 6));
+    const char* const refusal = "시작일자에 해당하는 database를 찾을 수 없습니다.";
+    FrmTax* tax = openTax();
+    group(tax, TaxGrouping::ByMonth);
+    search(tax, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"), refusal);
+    EXPECT_EQ(rows(tax), "");
+    search(tax, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
+    EXPECT_EQ(rows(tax), "2027-01|한빛상회|||60000|실내등유");
+
+    FrmDealList* statements = openStatements();
+    search(statements, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"), refusal);
+    EXPECT_EQ(lines(statements), "");
+    search(statements, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
+    EXPECT_EQ(lines(statements), "2027-01-05|1|60000");
 }
 
 } // namespace document_years_test
