@@ -26,6 +26,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "support/AppFolderTest.h"
+#include "support/DbPeer.h"
 #include "support/DealerFolder.h"
 #include "support/WindowDriver.h"
 
@@ -590,6 +591,39 @@ TEST_F(DocumentYearsTest, APeriodWhoseFirstYearsFileIsGoneIsRefused)
     EXPECT_EQ(lines(statements), "");
     search(statements, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
     EXPECT_EQ(lines(statements), "2027-01-05|1|60000");
+}
+
+// Two desks issue December's invoices at the same moment, each from the candidates it listed: every
+// line is invoiced once, by one invoice with its own serial, and the other desk is told its list
+// changed.
+TEST_F(DocumentYearsTest, TwoDesksIssuingTheSameDecemberInvoicesIssueEachOnce)
+{
+    const QString file = rdb(dealer_folder::kOldYearFile);
+    std::vector<std::unique_ptr<DbPeer>> desks;
+    for (int i = 0; i < 2; ++i) {
+        desks.push_back(std::make_unique<DbPeer>(QStringList { QStringLiteral("invoice"), file,
+            QStringLiteral("2026-11-01"), QStringLiteral("2026-12-31") }));
+        ASSERT_TRUE(desks.back()->waitReady()) << desks.back()->errors().toStdString();
+    }
+    for (const auto& desk : desks)
+        desk->release();
+    QStringList issued;
+    int refused = 0;
+    for (const auto& desk : desks) {
+        const QString out = desk->finish();
+        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("issued "))) issued << line.mid(7);
+            if (line.startsWith(QLatin1String("refused "))) ++refused;
+        }
+    }
+    issued.sort();
+    EXPECT_EQ(issued, QStringList({ "2611-001", "2612-001" }));
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(registerRows(), QStringList({ "2611-001|2026-11-01|120000|2026-11-01|2027-01-01",
+                                  "2612-001|2026-12-01|18000|2026-11-01|2027-01-01" }));
+    EXPECT_EQ(rowsOf(taxPath(), QStringLiteral("SELECT count(*) = count(DISTINCT LedgerFile || Code) FROM TaxLink")),
+        QStringList({ "1" }));
+    EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:1 2026-12-10:1 2026-12-28:1");
 }
 
 } // namespace document_years_test
