@@ -2,14 +2,6 @@
 
 #include "core/ModCommon.h"
 #include "core/YearFiles.h"
-#include "platform/dao/Database.h"
-
-#include <QFileInfo>
-
-std::optional<int> WorkedYear()
-{
-    return ActiveDB ? YearOfFileName(QFileInfo(ActiveDB->path()).fileName()) : std::nullopt;
-}
 
 std::optional<std::vector<PeriodFile>> PeriodYearFiles(const ReportFilter& filter)
 {

@@ -12,6 +12,3 @@
 // core/YearFiles). A period with an open side is the shared connection's file alone. When the files
 // cannot be read the reason is said and nullopt given.
 std::optional<std::vector<PeriodFile>> PeriodYearFiles(const ReportFilter& filter);
-
-// The year of the file the shared connection holds; nothing when its name is no year file's.
-std::optional<int> WorkedYear();
