@@ -232,6 +232,11 @@ std::optional<std::vector<PeriodYearFile>> PeriodYearFiles(const QString& first,
             file.path = YearFilePath(year);
             QString why;
             file.db = OpenNeighbourYear(file.path, &why);
+            // The balance carried into the first day stands in its year's file: without it there is
+            // nothing to start from, and the later years' lines alone are not the period's. A later
+            // year without a file has no lines to give.
+            if (!file.db && why.isEmpty() && year == firstYear)
+                why = QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다.");
             if (!file.db) {
                 if (why.isEmpty()) continue;
                 if (refusal) *refusal = why;

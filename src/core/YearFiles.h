@@ -77,8 +77,8 @@ struct PeriodYearFile
     QString path;
     DbPtr db; // the shared connection for the sales entry's year, a read-only one for any other
 };
-// The year files a period lies in, whatever year the sales entry shows, oldest first. A year without
-// a file holds no lines and is left out; nothing, with refusal naming the file, when one is there
-// but cannot be read. A period the shared connection's file name says no year of, or that ends
+// The year files a period lies in, whatever year the sales entry shows, oldest first. A later year
+// without a file holds no lines and is left out; nothing, with refusal saying why, when the first
+// day's year has no file or a file is there but cannot be read (naming the file). A period the shared connection's file name says no year of, or that ends
 // before it begins, is the shared connection's alone.
 std::optional<std::vector<PeriodYearFile>> PeriodYearFiles(const QString& first, const QString& last, QString* refusal);

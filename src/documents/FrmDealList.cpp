@@ -322,6 +322,9 @@ void FrmDealList::LoadStatementList()
         const auto files = PeriodYearFiles(start, last, &refusal);
         if (!files) ui::showMessage(refusal, AppTitle, ui::Buttons::Ok, ui::Icon::Warning);
         m_yearFilePath = files && !files->empty() ? files->back().path : QString();
+        m_olderYearFilePaths.clear();
+        for (size_t f = 1; files && f < files->size(); ++f)
+            m_olderYearFilePaths.prepend((*files)[f - 1].path);
         listed = files.has_value();
         const auto take = [&](const dao::RowView& row) {
             const auto textOf = [&](Column& column, int index) {
@@ -657,6 +660,21 @@ void FrmDealList::btnPrint_Click()
             return;
         }
     }
+    // A buyer registered in an earlier year after its carry-over is only there.
+    std::vector<DbPtr> olderYearFiles;
+    for (const QString& path : m_olderYearFilePaths) {
+        if (ActiveDB && QFileInfo(ActiveDB->path()) == QFileInfo(path)) {
+            olderYearFiles.push_back(ActiveDB);
+            continue;
+        }
+        QString refusal;
+        DbPtr older = OpenNeighbourYear(path, &refusal);
+        if (!older && !refusal.isEmpty()) {
+            ui::showMessage(refusal, AppTitle);
+            return;
+        }
+        if (older) olderYearFiles.push_back(std::move(older));
+    }
     FrmMsg* paper = ui::Forms::get<FrmMsg>();
     paper->InitForm2(PrintKindStatement, QStringLiteral("거래명세표 발행"), QStringLiteral("거래명세표 인쇄"),
         QStringLiteral("잉크젯(레이저)(&L)"), QStringLiteral("인쇄취소(&C)"));
@@ -677,6 +695,7 @@ void FrmDealList::btnPrint_Click()
         StatementJob job;
         job.store = m_store.get();
         job.yearFile = yearFile;
+        job.olderYearFiles = std::move(olderYearFiles);
         job.supplier = m_supplier;
         job.vat = vatMode();
         job.oilFilter = !txtOCode->text().isEmpty();

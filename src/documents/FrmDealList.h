@@ -107,6 +107,8 @@ private:
     QList<StatementLine> m_lines;
     // The year file of the listed period's last day: the buyers' and balances' year.
     QString m_yearFilePath;
+    // The listed period's earlier year files, latest first: where a buyer that file does not hold is.
+    QStringList m_olderYearFilePaths;
     int m_lineCount = 0;
     quint8 m_customerClass = 0;
     bool m_inDoubleClick = false;

@@ -139,7 +139,14 @@ public:
     Read read(qint32 cuCode, Statement* s, dao::Error* error)
     {
         dao::Error e;
-        const auto buyer = ReadTaxBuyer(QString::number(cuCode), &e, m_job.yearFile);
+        DbPtr yearFile = m_job.yearFile ? m_job.yearFile : ActiveDB;
+        auto buyer = ReadTaxBuyer(QString::number(cuCode), &e, yearFile);
+        for (size_t older = 0; !buyer && e.number == dao::ErrNoCurrentRecord && older < m_job.olderYearFiles.size();
+             ++older) {
+            yearFile = m_job.olderYearFiles[older];
+            e = {};
+            buyer = ReadTaxBuyer(QString::number(cuCode), &e, yearFile);
+        }
         if (!buyer) {
             if (e.number == dao::ErrNoCurrentRecord) return Read::LeftRegister;
             *error = e;
@@ -162,7 +169,6 @@ public:
             s->rows.insert(lines[i].first, splits[i]);
         s->totals = StatementTotalsSplit(std::accumulate(amounts.cbegin(), amounts.cend(), qint64(0)), m_job.vat);
         // A balance that cannot be read is not printed as 0.
-        const DbPtr& yearFile = m_job.yearFile ? m_job.yearFile : ActiveDB;
         const auto balance = GetCustomerNoPay(cuCode, yearFile);
         if (!balance) {
             *error = yearFile ? yearFile->lastError() : dao::Error {};

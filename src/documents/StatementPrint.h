@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The statement window's VAT choice: "면세", "포함", "별도".
 enum class StatementVat { Exempt, Included, Separate };
@@ -42,6 +43,9 @@ struct StatementJob
     // The year file the buyers and their balances are read from: that of the period's last day
     // (nullptr: the shared connection's).
     DbPtr yearFile;
+    // The period's earlier year files, latest first: a buyer registered in one of them after its
+    // carry-over, which yearFile does not hold, is read with its balance from the latest holding it.
+    std::vector<DbPtr> olderYearFiles;
     TaxSupplier supplier;
     StatementVat vat = StatementVat::Included;
     // The window's oil and staff filters are set: the full sheet orders each customer's lines by

@@ -1,6 +1,7 @@
 #include "documents/TaxRegister.h"
 
 #include "core/SchemaUpgrade.h"
+#include "core/YearFiles.h"
 #include "platform/text/Chars.h"
 
 #include <QDate>
@@ -247,7 +248,11 @@ bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
                                 "(SELECT Code FROM main.TaxLink WHERE SeqNum = ? AND LedgerFile = ?)");
         params = { serial, file };
     } else if (!startDate.isEmpty() && !endDate.isEmpty() && ActiveDB && ActiveDB->isOpen()) {
+        // Its lines lie in the year file of its days, whichever year the program works in.
         ledgerPath = ActiveDB->path();
+        const std::optional<int> worked = YearOfFileName(QFileInfo(ledgerPath).fileName());
+        const int year = startDate.left(4).toInt();
+        if (worked && year > 0 && year != *worked) ledgerPath = YearFilePath(year);
         reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE DealDate BETWEEN ? AND ? AND CuCode = ?");
         params = { startDate, endDate, cuCode };
         const qint32 oCode = row->value(QStringLiteral("OCode")).toInt();

@@ -8,12 +8,7 @@
 #include <vector>
 
 // The year files a list of the filter's period is read from, earliest first, each with the part of
-// the period its year holds: the shared connection for its own year, the other years' files only
-// read. A period with an open side, or lying in the shared connection's year, is that file alone. A
-// period of other years is read from their files, never from the one worked in. A first year without
-// a file, or any year's file that is there but cannot be read, is said and gives nullopt; a later
-// year without a file has no lines to give.
+// the period its year holds, by the one rule every window with a period follows (PeriodYearFiles of
+// core/YearFiles). A period with an open side is the shared connection's file alone. When the files
+// cannot be read the reason is said and nullopt given.
 std::optional<std::vector<PeriodFile>> PeriodYearFiles(const ReportFilter& filter);
-
-// The year of the file the shared connection holds; nothing when its name is no year file's.
-std::optional<int> WorkedYear();

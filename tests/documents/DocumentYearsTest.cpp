@@ -26,6 +26,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "support/AppFolderTest.h"
+#include "support/DbPeer.h"
 #include "support/DealerFolder.h"
 #include "support/WindowDriver.h"
 
@@ -128,8 +129,9 @@ protected:
         if (grouping == TaxGrouping::ByMonth && !w->OptSection[0]->isChecked()) w->OptSection[0]->click();
         if (grouping == TaxGrouping::ByPeriod && !w->OptSection[1]->isChecked()) w->OptSection[1]->click();
     }
-    // The period typed into the date boxes and searched, by the keys.
-    static void search(FrmTax* w, const QString& first, const QString& last)
+    // The period typed into the date boxes and searched, by the keys; the boxes it shows are those
+    // expected when a responder is given, else none.
+    static void search(FrmTax* w, const QString& first, const QString& last, const char* box = nullptr)
     {
         w->txtDate[0]->setFocus();
         w->txtDate[0]->selectAll();
@@ -137,8 +139,10 @@ protected:
         w->txtDate[1]->setFocus();
         w->txtDate[1]->selectAll();
         drive::typeText(QString(last).remove(u'-'));
-        ScriptedResponder noBox;
+        ScriptedResponder boxes;
+        if (box) boxes.expect(QString::fromUtf8(box), AppTitle);
         QTest::mouseClick(w->btnFind, Qt::LeftButton);
+        EXPECT_FALSE(boxes.pending());
     }
     static std::string rows(FrmTax* w)
     {
@@ -220,15 +224,17 @@ protected:
         drive::showActive(w);
         return w;
     }
-    static void search(FrmDealList* w, const QString& first, const QString& last)
+    static void search(FrmDealList* w, const QString& first, const QString& last, const char* box = nullptr)
     {
         for (int i = 0; i < 2; ++i) {
             w->txtDate[size_t(i)]->setFocus();
             w->txtDate[size_t(i)]->selectAll();
             drive::typeText(QString(i == 0 ? first : last).remove(u'-'));
         }
-        ScriptedResponder noBox;
+        ScriptedResponder boxes;
+        if (box) boxes.expect(QString::fromUtf8(box), AppTitle);
         QTest::mouseClick(w->btnFind, Qt::LeftButton);
+        EXPECT_FALSE(boxes.pending());
     }
     // The listed lines' dates, customers and amounts.
     static std::string lines(FrmDealList* w)
@@ -267,12 +273,13 @@ protected:
             rowsOf(rdb(yearFile), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")).value(0).toLongLong());
     }
 
-    // A customer registered in the shared connection's year and a sale of oil 1 at 1,200 to it on
+    // A customer registered in the shared connection's year (owing what is given) and a sale of oil 1 at 1,200 to it on
     // the day ("MM-dd"), entered as the entry window enters them. The customer's code.
-    static qint32 newCustomerWithSale(const QString& name, const QString& day, const QString& litres)
+    static qint32 newCustomerWithSale(const QString& name, const QString& day, const QString& litres, const QString& owing = {})
     {
         CustomerInput customer;
         customer.cName = name;
+        customer.baseNoPay = owing;
         const StoreResult stored = CustomerStore(ActiveDB).Save(customer);
         EXPECT_TRUE(stored.ok) << stored.error.toStdString();
         const QString code = QString::number(stored.code);
@@ -418,6 +425,26 @@ TEST_F(DocumentYearsTest, AnInvoicedLineIsTheInvoicesUntilTheInvoiceIsDeleted)
     EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:0 2026-12-28:0");
 }
 
+// December's invoice as an older version recorded it (the register naming no rows), deleted in
+// January: its lines are reopened in the file the invoice's days lie in, not in the one worked in.
+TEST_F(DocumentYearsTest, AnOlderInvoiceDeletedInTheNewYearReopensItsYearsLines)
+{
+    startOn(QDate(2027, 1, 6));
+    FrmTax* w = openTax();
+    group(w, TaxGrouping::ByMonth);
+    search(w, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"));
+    ASSERT_EQ(1, w->CandidateCount());
+    printAll(w);
+    ASSERT_EQ(registerRows(), QStringList({ "2612-001|2026-12-01|18000|2026-12-01|2027-01-01" }));
+    ASSERT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:1 2026-12-28:1");
+    execOn(taxPath(), { QStringLiteral("DELETE FROM TaxLink") });
+
+    deleteInvoice(w, 1);
+    EXPECT_EQ(registerRows(), QStringList());
+    EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:0 2026-12-10:0 2026-12-28:0");
+    EXPECT_EQ(marked(dealer_folder::kNewYearFile), "2027-01-05:0");
+}
+
 // Reprinted from the register tab, an invoice reads as it did when it was issued, whatever grouping
 // the window shows now: January's, issued by month, reads "01월"; December's, issued by unit price,
 // keeps its month, litres and unit price also in the list of every invoice.
@@ -516,6 +543,87 @@ TEST_F(DocumentYearsTest, StatementsListBothYearsAndTheLastDaysBalance)
         EXPECT_TRUE(printed.contains(january)) << printed.toStdString();
         closeProgram();
     }
+}
+
+// A customer registered late in December in the old year only, after the carry-over, and sold to
+// there: the statement of a period across the year's end goes to it too, with its buyer and balance
+// as the old year's file holds them, asked from either year.
+TEST_F(DocumentYearsTest, AStatementGoesToABuyerOnlyTheOldYearHolds)
+{
+    startOn(QDate(2026, 12, 28));
+    const qint32 code = newCustomerWithSale(QStringLiteral("바다수산"), QStringLiteral("12-28"), QStringLiteral("7"),
+        QStringLiteral("31000"));
+    closeProgram();
+    ASSERT_TRUE(rowsOf(rdb(dealer_folder::kNewYearFile), QStringLiteral("SELECT C_Name FROM Customer WHERE Code = %1").arg(code))
+                    .isEmpty());
+    for (const QDate& day : { QDate(2027, 1, 6), QDate(2026, 12, 28) }) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        startOn(day);
+        FrmDealList* w = openStatements();
+        search(w, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
+        EXPECT_EQ(lines(w), QStringLiteral("2026-12-10|1|12000 2026-12-28|1|6000 2026-12-28|%1|8400 2027-01-05|1|60000")
+                                .arg(code)
+                                .toStdString());
+        const QString printed = printStatements(w);
+        EXPECT_TRUE(printed.contains(QStringLiteral("바다수산"))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("39,400"))) << printed.toStdString();
+        closeProgram();
+    }
+}
+
+// The old year's file gone from the folder: a period that begins in its year lists nothing and says
+// so, in the tax invoices and the statements alike, rather than listing January's lines as the
+// period's; January alone is listed as before.
+TEST_F(DocumentYearsTest, APeriodWhoseFirstYearsFileIsGoneIsRefused)
+{
+    ASSERT_TRUE(QFile::remove(rdb(dealer_folder::kOldYearFile)));
+    startOn(QDate(2027, 1, 6));
+    const char* const refusal = "시작일자에 해당하는 database를 찾을 수 없습니다.";
+    FrmTax* tax = openTax();
+    group(tax, TaxGrouping::ByMonth);
+    search(tax, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"), refusal);
+    EXPECT_EQ(rows(tax), "");
+    search(tax, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
+    EXPECT_EQ(rows(tax), "2027-01|한빛상회|||60000|실내등유");
+
+    FrmDealList* statements = openStatements();
+    search(statements, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"), refusal);
+    EXPECT_EQ(lines(statements), "");
+    search(statements, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
+    EXPECT_EQ(lines(statements), "2027-01-05|1|60000");
+}
+
+// Two desks issue December's invoices at the same moment, each from the candidates it listed: every
+// line is invoiced once, by one invoice with its own serial, and the other desk is told its list
+// changed.
+TEST_F(DocumentYearsTest, TwoDesksIssuingTheSameDecemberInvoicesIssueEachOnce)
+{
+    const QString file = rdb(dealer_folder::kOldYearFile);
+    std::vector<std::unique_ptr<DbPeer>> desks;
+    for (int i = 0; i < 2; ++i) {
+        desks.push_back(std::make_unique<DbPeer>(QStringList { QStringLiteral("invoice"), file,
+            QStringLiteral("2026-11-01"), QStringLiteral("2026-12-31") }));
+        ASSERT_TRUE(desks.back()->waitReady()) << desks.back()->errors().toStdString();
+    }
+    for (const auto& desk : desks)
+        desk->release();
+    QStringList issued;
+    int refused = 0;
+    for (const auto& desk : desks) {
+        const QString out = desk->finish();
+        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("issued "))) issued << line.mid(7);
+            if (line.startsWith(QLatin1String("refused "))) ++refused;
+        }
+    }
+    issued.sort();
+    EXPECT_EQ(issued, QStringList({ "2611-001", "2612-001" }));
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(registerRows(), QStringList({ "2611-001|2026-11-01|120000|2026-11-01|2027-01-01",
+                                  "2612-001|2026-12-01|18000|2026-11-01|2027-01-01" }));
+    EXPECT_EQ(rowsOf(taxPath(), QStringLiteral("SELECT count(*) = count(DISTINCT LedgerFile || Code) FROM TaxLink")),
+        QStringList({ "1" }));
+    EXPECT_EQ(marked(dealer_folder::kOldYearFile), "2026-11-20:1 2026-12-10:1 2026-12-28:1");
 }
 
 } // namespace document_years_test

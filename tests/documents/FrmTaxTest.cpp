@@ -318,7 +318,14 @@ TEST_F(FrmTaxTest, AnInvoiceWhoseYearFileIsGoneIsDeletedNamingTheFile)
     freshLedger(QStringLiteral("OIL2025.MDB"));
     ASSERT_TRUE(QFile::remove(gone));
 
-    FrmTax* w = open();
+    FrmTax* w = nullptr;
+    {
+        // It opens on this month's candidates, whose year file is the one gone.
+        ScriptedResponder boxes;
+        boxes.expect(QStringLiteral("시작일자에 해당하는 database를 찾을 수 없습니다."), AppTitle);
+        w = open();
+        EXPECT_FALSE(boxes.pending());
+    }
     w->tabSection->setFocus();
     drive::press(Qt::Key_Right);
     ASSERT_EQ(1, w->RegisterCount());

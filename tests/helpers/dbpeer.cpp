@@ -47,6 +47,9 @@
 //   retype <file> <code> <litres>  reads the sale line <code> as the entry window lists it and has the
 //                          litres typed over its quantity; after a line on stdin writes them as the
 //                          window does: "stored" or "refused <message>"
+//   invoice <file> <first> <last>  loads the year file's tax-invoice candidates of the period by month,
+//                          then after a line on stdin issues each as the window does: "issued
+//                          <serial>" or "refused <message>" for each
 //   moves <file>           moves 7 from one of the first hundred rows of T to one of the last hundred
 //                          (Id 1..20000) again and again, each move a transaction, until a line
 //                          arrives; prints "moved <n>" at the end
@@ -57,6 +60,8 @@
 #include "core/Global.h"
 #include "customers/CustomerStore.h"
 #include "documents/TaxDB.h"
+#include "documents/TaxCandidates.h"
+#include "documents/TaxRegister.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerCellWrites.h"
 #include "ledger/YearEnd.h"
@@ -265,6 +270,35 @@ int main(int argc, char** argv)
         told.join();
         sqlite3_close(db);
         std::printf("moved %d\n", moves);
+        return 0;
+    }
+    if (mode == QLatin1String("invoice") && args.size() >= 5) {
+        DBFolder = QFileInfo(file).absolutePath();
+        const DbPtr db = dao::Database::open(file, false);
+        if (!db) return fail("open", db);
+        const CandidateConditions c { TaxGrouping::ByMonth, args.at(3), args.at(4), 0 };
+        QList<TaxCandidate> candidates;
+        dao::Error error;
+        if (!LoadTaxCandidates(db, c, &candidates, &error)) return fail("candidates", db);
+        std::unique_ptr<TaxRegister> reg = TaxRegister::open(&error);
+        if (!reg) return fail("register", db);
+        ready();
+        waitForLine();
+        for (const TaxCandidate& t : candidates) {
+            TaxInvoice inv;
+            inv.IssueDate = args.at(4);
+            inv.DealDate = t.month;
+            inv.CuCode = t.cuCode;
+            inv.CuName = t.cuComp.toString();
+            const std::optional<VatSplit> split = SplitVat(t.amount, VatMode::Included);
+            if (!split) return fail("vat", db);
+            inv.SaleKum = split->supply;
+            inv.VatKum = split->tax;
+            inv.SumKum = split->total;
+            inv.DealList = CandidateItemText(t, c.grouping);
+            say(reg->RecordTaxInvoice(inv, TaxSource { file, c, t }) ? QStringLiteral("issued ") + inv.SeqNum
+                                                                     : QStringLiteral("refused ") + reg->lastError().description);
+        }
         return 0;
     }
     if (mode == QLatin1String("exclusive")) {

@@ -486,6 +486,48 @@ TEST_F(PeriodYearFilesTest, TextMessagesByLastTradeReadTheNeighbouringYearFiles)
     }
 }
 
+// A December sale entered in the old year after the balances were carried (the new year's file not
+// told of it): over the year's end and in December the receivables and the per-partner ledger of one
+// period end each partner on the same figure, the sale counted; asked from either year.
+TEST_F(PeriodYearFilesTest, ReceivablesAndLedgerAgreeAfterALateDecemberSale)
+{
+    startOn(QDate(2026, 12, 28));
+    ASSERT_EQ(dealer_folder::EnterSale(QStringLiteral("12-28"), QStringLiteral("10")).toStdString(), "");
+    closeProgram();
+    for (const int year : { 2027, 2026 }) {
+        SCOPED_TRACE(year);
+        startOn(year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        for (const auto& [first, last] : { std::pair { "2026-12-01", "2027-01-06" }, std::pair { "2026-12-01", "2026-12-31" } }) {
+            SCOPED_TRACE(std::string(first) + " ~ " + last);
+            ReportFrame* amounts = openWindow("mnu판매미수금", "frmAmount");
+            ASSERT_NE(amounts, nullptr);
+            search(amounts, QString::fromLatin1(first), QString::fromLatin1(last));
+            QHash<QString, QString> owedBy;
+            for (const QString& row : rowsShown(amounts->grdList, amounts->filledRows(), 6))
+                owedBy.insert(row.section(u'|', 0, 0), row.section(u'|', 5));
+            EXPECT_TRUE(owedBy.contains(QStringLiteral("한빛상회")));
+            ReportFrame* ledger = openWindow("mnu판매고객별", "frmMutuality");
+            ASSERT_NE(ledger, nullptr);
+            search(ledger, QString::fromLatin1(first), QString::fromLatin1(last));
+            QString partner;
+            QHash<QString, QString> endedBy;
+            for (const QString& line : rowsShown(ledger->grdList, ledger->filledRows(), 9)) {
+                if (!line.section(u'|', 0, 0).isEmpty()) partner = line.section(u'|', 0, 0);
+                if (line.section(u'|', 2, 2) == QStringLiteral("<소계>")) endedBy.insert(partner, line.section(u'|', 8, 8));
+            }
+            // The ledger lists the partners with lines in the period, each ending where the receivables do.
+            EXPECT_EQ(endedBy.size(), 1 + (QString::fromLatin1(last) > QLatin1String("2027")));
+            for (auto it = endedBy.cbegin(); it != endedBy.cend(); ++it)
+                EXPECT_EQ(it.value(), owedBy.value(it.key())) << it.key().toStdString();
+            const QString expected = QString::fromLatin1(last).startsWith(QLatin1String("2027")) ? QStringLiteral("187000")
+                                                                                                  : QStringLiteral("132000");
+            EXPECT_EQ(owedBy.value(QStringLiteral("한빛상회")), expected);
+            ui::Forms::destroyAll();
+        }
+        closeProgram();
+    }
+}
+
 } // namespace
 
 } // namespace period_year_files_test
