@@ -10,6 +10,7 @@
 #include "core/Global.h"
 #include "documents/FrmDealList.h"
 #include "documents/FrmNewAcount.h"
+#include "ledger/frmTradeReserve.h"
 #include "documents/FrmTax.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -218,6 +219,33 @@ TEST_F(TypedOverPickTest, TheManualInvoiceStoresNothingForTheOldPick)
                   .join(u','),
         QString());
     EXPECT_EQ(w->grdList->cellText(FrmNewAcount::ColItem, 1), QStringLiteral("등유")) << "the line waits for the next save";
+}
+
+// A new reservation: the customer picked, typed over, 저장 pressed. Nothing is reserved for the
+// customer picked before.
+TEST_F(TypedOverPickTest, TheReservationIsNotMadeForTheOldPick)
+{
+    const auto lines = [] { return rowsOf(ActiveDB, QStringLiteral("SELECT count(*) FROM Trade")).join(u','); };
+    const QString before = lines();
+    auto* w = ui::Forms::get<frmTradeReserve>();
+    {
+        ScriptedResponder noBox;
+        w->InitForm();
+        drive::showActive(w);
+        typeInto(w->txtInput[frmTradeReserve::InSearch], QStringLiteral("한빛"));
+        drive::press(Qt::Key_Return);
+        ASSERT_EQ(w->txtInput[frmTradeReserve::InSearch]->text(), QStringLiteral("한빛상회"));
+    }
+    typeInto(w->txtInput[frmTradeReserve::InSearch], kTypedOver);
+    {
+        // Without a customer a new reservation has nothing to save: the button waits for a pick.
+        ScriptedResponder noBox;
+        EXPECT_FALSE(w->btnSave->isEnabled());
+        w->btnSave->click();
+        QTest::keyClick(drive::focused(), Qt::Key_S, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(lines(), before);
 }
 
 } // namespace
