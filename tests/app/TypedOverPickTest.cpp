@@ -1,8 +1,8 @@
 // Every window where a counterpart, an oil or a vehicle is picked by search into a box that then holds a
-// hidden code, on the dealer's folder as the program made it: the box picked, then typed over without
-// Enter ("빛회", a name nobody has), then the window's command pressed. The command lists nothing —
-// neither the old pick's lines nor everyone's — and searches the typed name as Enter does, saying that
-// nothing answers to it.
+// hidden code, on the dealer's folder as the program made it: the box picked and listed, then typed
+// over without Enter ("빛회", a name nobody has), then the window's print and its search pressed. Each
+// searches the typed name as Enter does, saying that nothing answers to it, and prints or lists
+// nothing — neither the old pick's lines nor everyone's.
 #include "app/Startup.h"
 #include "app/frmMain.h"
 #include "core/CoreFixture.h"
@@ -13,6 +13,7 @@
 #include "ledger/frmTradeReserve.h"
 #include "documents/FrmTax.h"
 #include "platform/grid/Grid.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
@@ -44,6 +45,7 @@ struct Probe
     QLineEdit* code = nullptr; // the hidden code the pick sets
     std::function<void()> command; // the command, as the operator presses it
     std::function<int()> listed; // how many lines the window lists
+    std::function<void()> print; // the print command, every listed line ticked first where it asks
 };
 
 struct Case
@@ -72,9 +74,16 @@ protected:
             FAIL() << "the program ended at its start";
         }
         ui::Forms::get<frmMain>()->show();
+        report::setPreviewFirst(false);
+        m_previousHook = report::setPrintTargetHook([this](const report::PrintTarget& target) {
+            ++m_printed;
+            return target;
+        });
     }
     void TearDown() override
     {
+        report::setPrintTargetHook(m_previousHook);
+        report::setPreviewFirst(true);
         ui::Forms::destroyAll();
         ActiveDB.reset();
         ReleaseDataFolder();
@@ -82,6 +91,9 @@ protected:
         shell::setToday(QDate());
         AppFolderTest::TearDown();
     }
+
+    report::PrintTargetHook m_previousHook;
+    int m_printed = 0;
 
     static void typeInto(QLineEdit* box, const QString& text)
     {
@@ -98,7 +110,7 @@ protected:
         typeInto(w->txtInput_1, QStringLiteral("20270101"));
         typeInto(w->txtInput_2, QStringLiteral("20270106"));
         return { w->txtInput_0, w->txtCusCode, [w] { QTest::mouseClick(w->btnSearch, Qt::LeftButton); },
-            [w] { return w->filledRows(); } };
+            [w] { return w->filledRows(); }, [w] { w->btnPrint->click(); } };
     }
     static FrmDealList* statements()
     {
@@ -114,7 +126,11 @@ protected:
     }
     static Probe statementProbe(FrmDealList* w, QLineEdit* box, QLineEdit* code)
     {
-        return { box, code, [w] { QTest::mouseClick(w->btnFind, Qt::LeftButton); }, [w] { return w->LineCount(); } };
+        return { box, code, [w] { QTest::mouseClick(w->btnFind, Qt::LeftButton); }, [w] { return w->LineCount(); },
+            [w] {
+                if (!w->ChkAll->isChecked()) w->ChkAll->click();
+                w->btnPrint->click();
+            } };
     }
 };
 
@@ -150,7 +166,11 @@ TEST_F(TypedOverPickTest, TheCommandListsNothingForTheOldPickNorForAll)
                 typeInto(w->txtDate[0], QStringLiteral("20270101"));
                 typeInto(w->txtDate[1], QStringLiteral("20270106"));
                 return Probe { w->txtOil, w->txtOCode, [w] { QTest::mouseClick(w->btnFind, Qt::LeftButton); },
-                    [w] { return w->CandidateCount(); } };
+                    [w] { return w->CandidateCount(); },
+                    [w] {
+                        if (!w->ChkAll->isChecked()) w->ChkAll->click();
+                        w->btnPrint->click();
+                    } };
             } },
     };
     for (const Case& c : cases) {
@@ -169,6 +189,23 @@ TEST_F(TypedOverPickTest, TheCommandListsNothingForTheOldPickNorForAll)
             ASSERT_EQ(p.code->text(), QString::fromLatin1(c.code));
             p.command();
             EXPECT_GE(p.listed(), 1);
+        }
+        {
+            SCOPED_TRACE("typed over without Enter, the print searches and prints nothing");
+            typeInto(p.box, kTypedOver);
+            QStringList dialogs;
+            ModalScript script([&dialogs](QDialog* d) {
+                dialogs << d->objectName();
+                d->reject();
+            });
+            ScriptedResponder boxes;
+            boxes.expect(QString::fromUtf8(c.nothingFound), kTitle);
+            m_printed = 0;
+            p.print();
+            QApplication::processEvents();
+            EXPECT_FALSE(boxes.pending());
+            EXPECT_EQ(dialogs, QStringList());
+            EXPECT_EQ(m_printed, 0);
         }
         {
             SCOPED_TRACE("typed over without Enter, the command searches and lists nothing");
