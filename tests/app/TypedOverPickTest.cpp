@@ -11,6 +11,8 @@
 #include "documents/FrmDealList.h"
 #include "documents/FrmNewAcount.h"
 #include "ledger/frmTradeReserve.h"
+#include "stock/FrmCharge.h"
+#include "stock/frmNewCharge.h"
 #include "documents/FrmTax.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
@@ -283,6 +285,58 @@ TEST_F(TypedOverPickTest, TheReservationIsNotMadeForTheOldPick)
         QApplication::processEvents();
     }
     EXPECT_EQ(lines(), before);
+}
+
+// The staff register and its quick-add: a company picked, typed over, 저장 pressed. The save searches
+// the typed name as Enter does and stores nobody under the company picked before.
+TEST_F(TypedOverPickTest, AStaffMemberIsNotStoredUnderTheOldCompany)
+{
+    const auto staff = [] { return rowsOf(ActiveDB, QStringLiteral("SELECT Name FROM Charge ORDER BY Code")).join(u','); };
+    const QString before = staff();
+    struct Window
+    {
+        const char* name;
+        QLineEdit* company;
+        QLineEdit* code;
+        std::function<void()> save;
+    };
+    const auto registerWindow = [] {
+        auto* w = ui::Forms::get<FrmCharge>();
+        w->InitForm(0);
+        drive::showActive(w);
+        w->btnNew_Click();
+        drive::typeText(QStringLiteral("박기사"));
+        return Window { "판매 담당/차량 등록", w->txtInput[FrmCharge::InCompany], w->txt2, [w] { w->btnSave->click(); } };
+    };
+    const auto quickAdd = [] {
+        auto* w = ui::Forms::get<frmNewCharge>();
+        w->InitForm(QStringLiteral("박기사"));
+        drive::showActive(w);
+        return Window { "담당자 등록", w->txtInput[frmNewCharge::InCompany], w->txt2, [w] { w->btnSave->click(); } };
+    };
+    for (const std::function<Window()>& open : { std::function<Window()>(registerWindow), std::function<Window()>(quickAdd) }) {
+        Window w;
+        {
+            ScriptedResponder noBox;
+            w = open();
+            typeInto(w.company, QStringLiteral("한빛"));
+            drive::press(Qt::Key_Return);
+        }
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(w.code->text(), QStringLiteral("1"));
+        typeInto(w.company, kTypedOver);
+        {
+            ScriptedResponder boxes;
+            boxes.expect(QStringLiteral("검색된 소속회사이 없습니다.\r\n소속회사을 등록하시겠습니까?"),
+                QStringLiteral("소속회사 검색"), ui::Answer::No);
+            w.save();
+            QApplication::processEvents();
+            EXPECT_FALSE(boxes.pending());
+        }
+        EXPECT_EQ(staff(), before);
+        ui::Forms::destroyAll();
+        ui::Forms::get<frmMain>()->show();
+    }
 }
 
 } // namespace
