@@ -10,16 +10,16 @@
 #include "core/Global.h"
 #include "documents/FrmDealList.h"
 #include "documents/FrmNewAcount.h"
-#include "ledger/frmTradeReserve.h"
-#include "stock/FrmCharge.h"
-#include "stock/frmNewCharge.h"
 #include "documents/FrmTax.h"
+#include "ledger/frmTradeReserve.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
 #include "reports/ReportFrame.h"
+#include "stock/FrmCharge.h"
+#include "stock/frmNewCharge.h"
 #include "support/AppFolderTest.h"
 #include "support/DealerFolder.h"
 #include "support/TestHarness.h"
@@ -128,7 +128,8 @@ protected:
     }
     static Probe statementProbe(FrmDealList* w, QLineEdit* box, QLineEdit* code)
     {
-        return { box, code, [w] { QTest::mouseClick(w->btnFind, Qt::LeftButton); }, [w] { return w->LineCount(); },
+        return { box, code, [w] { QTest::mouseClick(w->btnFind, Qt::LeftButton); },
+            [w] { return w->LineCount(); },
             [w] {
                 if (!w->ChkAll->isChecked()) w->ChkAll->click();
                 w->btnPrint->click();
@@ -257,14 +258,16 @@ TEST_F(TypedOverPickTest, TheManualInvoiceStoresNothingForTheOldPick)
                   QStringLiteral("SELECT CuCode || '|' || CuName FROM 세금계산서"))
                   .join(u','),
         QString());
-    EXPECT_EQ(w->grdList->cellText(FrmNewAcount::ColItem, 1), QStringLiteral("등유")) << "the line waits for the next save";
+    EXPECT_EQ(w->grdList->cellText(FrmNewAcount::ColItem, 1), QStringLiteral("등유"))
+        << "the line waits for the next save";
 }
 
 // A new reservation: the customer picked, typed over, 저장 pressed. Nothing is reserved for the
 // customer picked before.
 TEST_F(TypedOverPickTest, TheReservationIsNotMadeForTheOldPick)
 {
-    const auto lines = [] { return rowsOf(ActiveDB, QStringLiteral("SELECT count(*) FROM Trade")).join(u','); };
+    const auto lines
+        = [] { return rowsOf(ActiveDB, QStringLiteral("SELECT count(*) FROM Trade")).join(u','); };
     const QString before = lines();
     auto* w = ui::Forms::get<frmTradeReserve>();
     {
@@ -291,7 +294,8 @@ TEST_F(TypedOverPickTest, TheReservationIsNotMadeForTheOldPick)
 // the typed name as Enter does and stores nobody under the company picked before.
 TEST_F(TypedOverPickTest, AStaffMemberIsNotStoredUnderTheOldCompany)
 {
-    const auto staff = [] { return rowsOf(ActiveDB, QStringLiteral("SELECT Name FROM Charge ORDER BY Code")).join(u','); };
+    const auto staff
+        = [] { return rowsOf(ActiveDB, QStringLiteral("SELECT Name FROM Charge ORDER BY Code")).join(u','); };
     const QString before = staff();
     struct Window
     {
@@ -306,15 +310,18 @@ TEST_F(TypedOverPickTest, AStaffMemberIsNotStoredUnderTheOldCompany)
         drive::showActive(w);
         w->btnNew_Click();
         drive::typeText(QStringLiteral("박기사"));
-        return Window { "판매 담당/차량 등록", w->txtInput[FrmCharge::InCompany], w->txt2, [w] { w->btnSave->click(); } };
+        return Window { "판매 담당/차량 등록", w->txtInput[FrmCharge::InCompany], w->txt2,
+            [w] { w->btnSave->click(); } };
     };
     const auto quickAdd = [] {
         auto* w = ui::Forms::get<frmNewCharge>();
         w->InitForm(QStringLiteral("박기사"));
         drive::showActive(w);
-        return Window { "담당자 등록", w->txtInput[frmNewCharge::InCompany], w->txt2, [w] { w->btnSave->click(); } };
+        return Window { "담당자 등록", w->txtInput[frmNewCharge::InCompany], w->txt2,
+            [w] { w->btnSave->click(); } };
     };
-    for (const std::function<Window()>& open : { std::function<Window()>(registerWindow), std::function<Window()>(quickAdd) }) {
+    for (const std::function<Window()>& open :
+        { std::function<Window()>(registerWindow), std::function<Window()>(quickAdd) }) {
         Window w;
         {
             ScriptedResponder noBox;
