@@ -205,6 +205,13 @@ void ReportFrame::InitForm(const QString& /*sData*/, int mode)
     placeClassRow(byMode == 1 && WholeFlag);
     txtInput_1->setText(todayText());
     txtInput_2->setText(todayText());
+    // Opened again over a name typed and not yet picked, the window lists nobody (its code is empty,
+    // which would list everybody) until a search picks the name.
+    if (hasPendingPick()) {
+        clearList();
+        listFailed();
+        return;
+    }
     RefreshList();
 }
 
@@ -313,9 +320,14 @@ void ReportFrame::noteListedPeriod()
     m_listedClass = byGubun;
 }
 
+bool ReportFrame::hasPendingPick() const
+{
+    return PickPending(txtInput_0, txtCusCode);
+}
+
 bool ReportFrame::searchPendingPick()
 {
-    if (!PickPending(txtInput_0, txtCusCode)) return false;
+    if (!hasPendingPick()) return false;
     // The list shown is of no name the box shows: it goes, and nothing is printed until a search
     // lists again.
     clearList();

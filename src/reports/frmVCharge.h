@@ -49,7 +49,7 @@ protected:
     bool checksPeriodOrder() const override { return false; }
     bool windowKey(int key) override;
     // The staff and oil filters read the names as the boxes show them: no pick waits.
-    bool searchPendingPick() override { return false; }
+    bool hasPendingPick() const override { return false; }
     void showCustomer(int row) override;
     void placeClassRow(bool shown) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

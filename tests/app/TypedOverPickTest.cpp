@@ -48,6 +48,7 @@ struct Probe
     std::function<void()> command; // the command, as the operator presses it
     std::function<int()> listed; // how many lines the window lists
     std::function<void()> print; // the print command, every listed line ticked first where it asks
+    std::function<void()> reopen; // the window opened again by its menu, on the day of the sale
 };
 
 struct Case
@@ -112,7 +113,13 @@ protected:
         typeInto(w->txtInput_1, QStringLiteral("20270101"));
         typeInto(w->txtInput_2, QStringLiteral("20270106"));
         return { w->txtInput_0, w->txtCusCode, [w] { QTest::mouseClick(w->btnSearch, Qt::LeftButton); },
-            [w] { return w->filledRows(); }, [w] { w->btnPrint->click(); } };
+            [w] { return w->filledRows(); }, [w] { w->btnPrint->click(); },
+            [menu] {
+                const QDate today = shell::today();
+                shell::setToday(dealer_folder::kNextYearStart);
+                ui::Forms::get<frmMain>()->MenuClick(QString::fromUtf8(menu));
+                shell::setToday(today);
+            } };
     }
     static FrmDealList* statements()
     {
@@ -133,7 +140,8 @@ protected:
             [w] {
                 if (!w->ChkAll->isChecked()) w->ChkAll->click();
                 w->btnPrint->click();
-            } };
+            },
+            {} };
     }
 };
 
@@ -173,7 +181,8 @@ TEST_F(TypedOverPickTest, TheCommandListsNothingForTheOldPickNorForAll)
                     [w] {
                         if (!w->ChkAll->isChecked()) w->ChkAll->click();
                         w->btnPrint->click();
-                    } };
+                    },
+                    {} };
             } },
     };
     for (const Case& c : cases) {
@@ -192,6 +201,13 @@ TEST_F(TypedOverPickTest, TheCommandListsNothingForTheOldPickNorForAll)
             ASSERT_EQ(p.code->text(), QString::fromLatin1(c.code));
             p.command();
             EXPECT_GE(p.listed(), 1);
+        }
+        if (p.reopen) {
+            SCOPED_TRACE("typed over without Enter, the window opened again lists nothing");
+            typeInto(p.box, kTypedOver);
+            ScriptedResponder noBox;
+            p.reopen();
+            EXPECT_EQ(p.listed(), 0);
         }
         {
             SCOPED_TRACE("typed over without Enter, the print searches and prints nothing");
