@@ -11,6 +11,16 @@
 
 // ---- PickTarget -----------------------------------------------------------------------------------
 
+void DropPickWhenTypedOver(QLineEdit* shown, QLineEdit* code)
+{
+    QObject::connect(shown, &QLineEdit::textEdited, code, &QLineEdit::clear);
+}
+
+bool PickPending(const QLineEdit* shown, const QLineEdit* code)
+{
+    return !shown->text().trimmed().isEmpty() && code->text().trimmed().isEmpty();
+}
+
 PickTarget::PickTarget(QLineEdit* box)
     : m_box(box)
 {

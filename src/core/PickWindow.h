@@ -47,6 +47,14 @@ private:
     int m_row = 0;
 };
 
+// A box showing a pick's name beside a hidden box holding its code. Typing over the name (or emptying
+// it) drops the pick at once, so that no command acts for a name the box no longer shows.
+void DropPickWhenTypedOver(QLineEdit* shown, QLineEdit* code);
+// Whether the box shows a name no pick stands for (typed over since its pick, or typed and never
+// searched). A command then searches it as Enter in the box does and acts only once a pick is made:
+// neither for the old pick nor, its code being empty, for every record.
+bool PickPending(const QLineEdit* shown, const QLineEdit* code);
+
 class PickWindow : public QDialog
 {
     Q_OBJECT

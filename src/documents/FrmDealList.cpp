@@ -4,6 +4,7 @@
 #include "core/FrmMargin.h"
 #include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
+#include "core/PickWindow.h"
 #include "core/PrintOptions.h"
 #include "core/SingleRow.h"
 #include "core/TextHelpers.h"
@@ -47,6 +48,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -109,6 +111,10 @@ void FrmDealList::buildControls()
     txtCCode = box("txtCCode", {});
     for (QLineEdit* hidden : { txtCode, txtOCode, txtCCode })
         hidden->hide();
+    // An empty code lists every customer, oil or vehicle: a name typed over its pick must not.
+    DropPickWhenTypedOver(txtName, txtCode);
+    DropPickWhenTypedOver(txtOil, txtOCode);
+    DropPickWhenTypedOver(txtCarNum, txtCCode);
     btnFind = ui::makeButton(this, "btnFind", QStringLiteral("검색(&F)"));
     btnPrint = ui::makeButton(this, "btnPrint", QStringLiteral("인쇄(&P)"));
     btnExit = ui::makeButton(this, "btnExit", QStringLiteral("종료(&X)"));
@@ -282,6 +288,14 @@ void FrmDealList::LoadStatementList()
         pnlSum->setText(total == 0 ? QStringLiteral("0") : totalText(total));
     };
 
+    // A name typed over its pick lists neither that pick's lines nor everyone's (its code is empty):
+    // the list stays empty and the name is searched, as Enter in its box does.
+    if (PickPending(txtName, txtCode) || PickPending(txtOil, txtOCode) || PickPending(txtCarNum, txtCCode)) {
+        if (m_store && !m_store->Clear()) storeFailed();
+        finish(0);
+        searchPendingPick();
+        return;
+    }
     const QString start = txtDate[0]->text();
     const QString last = txtDate[1]->text();
     // A month's lines are read in one pass straight into the list, each repeated text (a day, a
@@ -618,6 +632,20 @@ void FrmDealList::SearchCharge()
     KeyToTab(Qt::Key_Return);
 }
 
+bool FrmDealList::searchPendingPick()
+{
+    const std::tuple<QLineEdit*, QLineEdit*, void (FrmDealList::*)()> boxes[]
+        = { { txtName, txtCode, &FrmDealList::SearchCustomer }, { txtOil, txtOCode, &FrmDealList::SearchOil },
+              { txtCarNum, txtCCode, &FrmDealList::SearchCharge } };
+    for (const auto& [box, code, search] : boxes) {
+        if (!PickPending(box, code)) continue;
+        box->setFocus();
+        (this->*search)();
+        return true;
+    }
+    return false;
+}
+
 void FrmDealList::btnFind_Click()
 {
     const std::pair<QLineEdit*, QLineEdit*> boxes[] = { { txtName, txtCode }, { txtOil, txtOCode },
@@ -640,6 +668,8 @@ void FrmDealList::btnMode_Click()
 
 void FrmDealList::btnPrint_Click()
 {
+    // The lines listed are of the picks the boxes showed: a name typed over one is searched first.
+    if (searchPendingPick()) return;
     int ticked = 0;
     for (int row = 1; row <= m_lineCount; ++row)
         if (isTicked(row)) ++ticked;

@@ -99,6 +99,9 @@ private:
     void SearchCustomer();
     void SearchOil();
     void SearchCharge();
+    // A name typed into a filter box since its pick (or never picked) is searched as Enter in that box
+    // does, and the command that asked waits to be pressed again: true then.
+    bool searchPendingPick();
     StatementVat vatMode() const;
     void storeFailed();
 

@@ -2,6 +2,7 @@
 
 #include "core/DateBoxes.h"
 #include "core/GridHelpers.h"
+#include "core/PickWindow.h"
 #include "core/PrintOptions.h"
 #include "core/WindowHelpers.h"
 #include "customers/frmClientList.h"
@@ -100,6 +101,7 @@ void FrmNewAcount::buildControls()
     txtCCode = new QLineEdit(this);
     txtCCode->setObjectName(QStringLiteral("txtCCode"));
     txtCCode->hide();
+    DropPickWhenTypedOver(txtInput, txtCCode);
     fields->addWidget(lblName, 1, 0);
     fields->addWidget(txtInput, 1, 1, 1, 3);
     fields->setColumnStretch(4, 1);
@@ -404,6 +406,12 @@ bool FrmNewAcount::Save()
             txtDate[size_t(i)]->setFocus();
             return refuseDate(i);
         }
+    }
+    // A buyer typed over since its pick is searched as Enter does; the lines wait for the next save.
+    if (PickPending(txtInput, txtCCode)) {
+        txtInput->setFocus();
+        SearchBuyer();
+        return false;
     }
     if (txtCCode->text().isEmpty() || txtInput->text().trimmed().isEmpty()) {
         txtInput->setFocus();

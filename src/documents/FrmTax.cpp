@@ -4,6 +4,7 @@
 #include "core/FrmMargin.h"
 #include "core/FrmMsg.h"
 #include "core/GridHelpers.h"
+#include "core/PickWindow.h"
 #include "core/PrintOptions.h"
 #include "core/SingleRow.h"
 #include "core/WindowHelpers.h"
@@ -134,6 +135,7 @@ void FrmTax::buildControls()
     txtOCode = new QLineEdit(this);
     txtOCode->setObjectName(QStringLiteral("txtOCode"));
     txtOCode->hide();
+    DropPickWhenTypedOver(txtOil, txtOCode);
     dates->addWidget(lblOil);
     dates->addWidget(txtOil);
     dates->addStretch(1);
@@ -390,6 +392,11 @@ void FrmTax::LoadCandidates()
                                               : TaxGrouping::ByMonth;
     conditions.startDate = start;
     conditions.lastDate = last;
+    // An oil typed over since its pick lists neither that oil nor every oil: it is searched first.
+    if (searchPendingOil()) {
+        finish();
+        return;
+    }
     conditions.oilFilter = txtOCode->text().trimmed().toInt();
 
     // Each year file the period lies in gives the candidates of its own days: an invoice never holds
@@ -520,11 +527,12 @@ QString FrmTax::OilNameByCode(qint32 code)
     return rs->value(0).toString();
 }
 
-void FrmTax::SearchOil()
+PickAnswer FrmTax::SearchOil()
 {
     auto* pick = ui::Forms::get<frmOilList>();
     pick->SetObject(PickTarget(txtOCode));
-    switch (pick->InitForm(txtOil->text(), 0)) {
+    const PickAnswer answer = pick->InitForm(txtOil->text(), 0);
+    switch (answer) {
     case PickOne:
         ui::Forms::unload<frmOilList>();
         break;
@@ -535,6 +543,15 @@ void FrmTax::SearchOil()
         break;
     }
     if (!txtOCode->text().isEmpty()) txtOil->setText(OilNameByCode(txtOCode->text().toInt()));
+    return answer;
+}
+
+bool FrmTax::searchPendingOil()
+{
+    if (!PickPending(txtOil, txtOCode)) return false;
+    txtOil->setFocus();
+    if (SearchOil() == PickNone) ui::showMessage(QStringLiteral("검색된 석유가 없습니다."), AppTitle);
+    return true;
 }
 
 void FrmTax::SetTick(int row, bool ticked, const QColor& untickedColor)
@@ -670,6 +687,8 @@ void FrmTax::btnFind_Click()
 void FrmTax::btnPrint_Click()
 {
     if (m_busy) return;
+    // The candidates listed are of the oil the box showed: a name typed over it is searched first.
+    if (currentTab() == 0 && searchPendingOil()) return;
     const int count = currentTab() == 0 ? m_candidateCount : m_registerCount;
     bool any = false;
     for (int row = 1; row <= count && !any; ++row)

@@ -3,6 +3,7 @@
 // group the candidates and split the tax.
 #pragma once
 
+#include "core/PickWindow.h"
 #include "documents/TaxInvoicePrint.h"
 #include "documents/TaxRegister.h"
 
@@ -110,7 +111,10 @@ private:
     void ReloadCurrent();
     std::optional<VatSplit> Split(qint64 amount) const;
     QString OilNameByCode(qint32 code);
-    void SearchOil();
+    PickAnswer SearchOil();
+    // An oil typed into its box since its pick (or never picked) is searched as Enter does, and the
+    // command that asked waits to be pressed again: true then.
+    bool searchPendingOil();
     void DeleteCurrentInvoice();
     // The manual entry for a new invoice, modal, dated today.
     void OpenManualEntry();

@@ -166,7 +166,7 @@ frmTermDel::frmTermDel(QWidget* parent)
     connect(btnSearch, &QPushButton::clicked, this, &frmTermDel::btnSearch_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     // A counterpart typed over since its pick is no longer the one picked.
-    connect(txtInput_0, &QLineEdit::textEdited, txtCusCode, &QLineEdit::clear);
+    DropPickWhenTypedOver(txtInput_0, txtCusCode);
     for (QWidget* box : { static_cast<QWidget*>(txtInput_0), static_cast<QWidget*>(txtInput_1),
              static_cast<QWidget*>(txtInput_2) })
         box->installEventFilter(this);
@@ -241,7 +241,7 @@ void frmTermDel::btnSearch_Click()
     const QString code = txtCusCode->text().trimmed();
     // A name typed without a pick (or over one) limits nothing yet: it is searched, as Enter does,
     // and the deletion waits for the button again.
-    if (code.isEmpty() && !txtInput_0->text().trimmed().isEmpty()) {
+    if (PickPending(txtInput_0, txtCusCode)) {
         txtInput_0->setFocus();
         FindCounterpart();
         return;

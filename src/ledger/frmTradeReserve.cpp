@@ -3,6 +3,7 @@
 #include "core/DateBoxes.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
+#include "core/PickWindow.h"
 #include "core/WindowHelpers.h"
 #include "core/WrittenRows.h"
 #include "customers/frmClientList.h"
@@ -124,6 +125,7 @@ void frmTradeReserve::buildControls()
     txtCusCode = new QLineEdit(this);
     txtCusCode->setObjectName(QStringLiteral("txtCusCode"));
     txtCusCode->hide();
+    DropPickWhenTypedOver(txtInput[InSearch], txtCusCode);
 
     btnNew = ui::makeButton(this, "btnNew", QStringLiteral("신 규(&N)"));
     btnSave = ui::makeButton(this, "btnSave", QStringLiteral("저 장(&S)"));
@@ -486,6 +488,12 @@ void frmTradeReserve::btnNew_Click()
 
 void frmTradeReserve::btnSave_Click()
 {
+    // A customer typed over since its pick is searched as Enter does; the save waits to be pressed again.
+    if (PickPending(txtInput[InSearch], txtCusCode)) {
+        txtInput[InSearch]->setFocus();
+        SearchCustomer();
+        return;
+    }
     if (txtCusCode->text().trimmed().isEmpty()) return;
     const bool change = EditState == StateChange;
     if (!change && !ChosenCustomer) return;

@@ -5,6 +5,7 @@
 #include "core/DateBoxes.h"
 #include "core/GridHelpers.h"
 #include "core/ModCommon.h"
+#include "core/PickWindow.h"
 #include "core/WindowHelpers.h"
 #include "core/YearFiles.h"
 #include "customers/frmClientList.h"
@@ -96,6 +97,7 @@ void ReportFrame::buildControls()
     txtCusCode = new QLineEdit(this);
     txtCusCode->setObjectName(QStringLiteral("txtCusCode"));
     txtCusCode->setVisible(false);
+    DropPickWhenTypedOver(txtInput_0, txtCusCode);
     btnSearch = ui::makeButton(frmeInput_0, "btnSearch", QStringLiteral("검  색"));
     btnPrint = ui::makeButton(frmeInput_0, "btnPrint", QStringLiteral("인  쇄"));
     pnlComment = new QLabel(frmeInput_0);
@@ -203,6 +205,13 @@ void ReportFrame::InitForm(const QString& /*sData*/, int mode)
     placeClassRow(byMode == 1 && WholeFlag);
     txtInput_1->setText(todayText());
     txtInput_2->setText(todayText());
+    // Opened again over a name typed and not yet picked, the window lists nobody (its code is empty,
+    // which would list everybody) until a search picks the name.
+    if (hasPendingPick()) {
+        clearList();
+        listFailed();
+        return;
+    }
     RefreshList();
 }
 
@@ -311,8 +320,26 @@ void ReportFrame::noteListedPeriod()
     m_listedClass = byGubun;
 }
 
+bool ReportFrame::hasPendingPick() const
+{
+    return PickPending(txtInput_0, txtCusCode);
+}
+
+bool ReportFrame::searchPendingPick()
+{
+    if (!hasPendingPick()) return false;
+    // The list shown is of no name the box shows: it goes, and nothing is printed until a search
+    // lists again.
+    clearList();
+    listFailed();
+    txtInput_0->setFocus();
+    searchCounterpart();
+    return true;
+}
+
 void ReportFrame::btnSearch_Click()
 {
+    if (searchPendingPick()) return;
     if (!periodTyped()) return;
     const QString first = txtInput_1->text();
     const QString last = txtInput_2->text();
@@ -326,6 +353,7 @@ void ReportFrame::btnSearch_Click()
 
 void ReportFrame::btnGubun_Click()
 {
+    if (searchPendingPick()) return;
     if (!periodTyped()) return;
     if (btnGubun->text() == QStringLiteral("일반고객")) {
         btnGubun->setText(QStringLiteral("도매고객"));
@@ -344,6 +372,8 @@ void ReportFrame::btnGubun_Click()
 
 void ReportFrame::btnPrint_Click()
 {
+    // The list shown is of the pick the box showed: a name typed over it is searched first.
+    if (searchPendingPick()) return;
     // A list a search could not finish is never printed: its page would be a totals line alone.
     if (!m_printable) {
         ui::showMessage(QStringLiteral("조회된 목록이 없습니다. 다시 검색하여 주십시오."), AppTitle);

@@ -119,6 +119,12 @@ protected:
     // The counterpart filter as it stands: on when the box holds text, by the code the last search
     // chose (none chosen: nothing matches).
     virtual bool counterpartFilterOn() const;
+    // Whether the counterpart box shows a name no pick stands for (typed over since its pick, or
+    // never searched). A window whose filters read the names as its boxes show them has none.
+    virtual bool hasPendingPick() const;
+    // Such a name is searched as Enter does, the list shown goes, and the command that asked waits
+    // to be pressed again: true then.
+    bool searchPendingPick();
     // The filter row as the list reads it: mode, class, the counterpart filter and the period.
     ReportFilter listFilter() const;
     QString firstDay() const;

@@ -48,6 +48,8 @@ protected:
     QString hint(int index) const override;
     bool checksPeriodOrder() const override { return false; }
     bool windowKey(int key) override;
+    // The staff and oil filters read the names as the boxes show them: no pick waits.
+    bool hasPendingPick() const override { return false; }
     void showCustomer(int row) override;
     void placeClassRow(bool shown) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Widgets.h"
 #include "stock/ChargeBoxes.h"
+#include "core/PickWindow.h"
 #include "stock/CompanyPick.h"
 
 #include <QApplication>
@@ -146,6 +147,7 @@ void FrmCharge::buildControls()
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();
+    DropPickWhenTypedOver(txtInput[InCompany], txt2);
     btnNew = ui::makeButton(this, "btnNew", QStringLiteral("신규(&N)"));
     btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
     btnPost->setFocusPolicy(Qt::ClickFocus);
@@ -426,6 +428,12 @@ ChargeRow FrmCharge::rowFromInputs() const
 void FrmCharge::btnSave_Click()
 {
     if (!m_store || (m_mode != ModeNew && m_mode != ModeEdit)) return;
+    // A company typed over since its pick is searched as Enter does; the save waits to be pressed again.
+    if (PickPending(txtInput[InCompany], txt2)) {
+        txtInput[InCompany]->setFocus();
+        FindCompany();
+        return;
+    }
     // Saved while the typing is still in it, the mobile number is stored as its box shows it once left.
     if (txtInput[InCall]->hasFocus()) settleMobile();
     if (m_mode == ModeNew) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Widgets.h"
 #include "stock/ChargeBoxes.h"
 #include "stock/ChargeStore.h"
+#include "core/PickWindow.h"
 #include "stock/CompanyPick.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ frmNewCharge::frmNewCharge(QWidget* parent)
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->hide();
+    DropPickWhenTypedOver(txtInput[InCompany], txt2);
     btnPost = ui::makeButton(this, "btnPost", QStringLiteral("..."));
     btnPost->setFocusPolicy(Qt::ClickFocus);
     btnSave = ui::makeButton(this, "btnSave", QStringLiteral("저  장(&S)"));
@@ -149,6 +151,12 @@ void frmNewCharge::InitForm(const QString& sData, qint32 /*lWnd*/)
 
 void frmNewCharge::btnSave_Click()
 {
+    // A company typed over since its pick is searched as Enter does; the save waits to be pressed again.
+    if (PickPending(txtInput[InCompany], txt2)) {
+        txtInput[InCompany]->setFocus();
+        FindCompany();
+        return;
+    }
     // The name as it shows, also to the entry that asked for it.
     const QString name = text::asName(txtInput[InName]->text());
     const QString tel = txtInput[InTel]->text();

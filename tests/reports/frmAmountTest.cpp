@@ -233,7 +233,8 @@ TEST_F(frmAmountTest, KeysSearchHintsAndThePeriodMessage)
         drive::press(Qt::Key_Return);
     }
     EXPECT_EQ(drive::focusName(), QStringLiteral("txtInput_0"));
-    EXPECT_EQ(w->txtCusCode->text(), QStringLiteral("1"));
+    // The pick went with the typing over its name.
+    EXPECT_EQ(w->txtCusCode->text(), QString());
 
     // Start after end: the message, the list as it was.
     w->txtInput_0->clear();

@@ -182,10 +182,9 @@ TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPay
             { "15", "15900", "500", "6500", "8900" } },
         { "one counterpart chosen", 1, false, "2026-03-09", "2026-03-10", "4", "031", { phone },
             { "1", "1000", "0", "0", "1000" } },
-        // Only the code a search chose filters: text typed and never searched for lists everybody.
-        { "text without a chosen code: no filter", 1, false, "2026-03-09", "2026-03-10", "", "없는이름",
-            { gana1, gana2, phone, ganaPaid, "2026-03-10|가나상회|< 수금금액 >|0|0|0|0|500|0|C-01" },
-            { "15", "15900", "500", "6500", "8900" } },
+        // Text typed and never searched for lists nobody, nor everybody: the button searches it.
+        { "text without a chosen code: searched", 1, false, "2026-03-09", "2026-03-10", "", "없는이름", {},
+            { "", "", "", "", "" } },
         { "a chosen code whatever the box shows", 1, false, "2026-03-09", "2026-03-10", "4", "", { phone },
             { "1", "1000", "0", "0", "1000" } },
         { "wholesale", 1, true, "2026-03-09", "2026-03-09", "", "",
@@ -205,7 +204,12 @@ TEST_F(frmDealDateTest, EachModeClassCounterpartAndPeriodListsItsLinesThenItsPay
         w->txtInput_2->setText(QString::fromLatin1(c.last));
         w->txtInput_0->setText(QString::fromUtf8(c.box));
         w->txtCusCode->setText(QString::fromLatin1(c.code));
-        w->btnSearch->click();
+        {
+            ScriptedResponder answers;
+            if (QString::fromUtf8(c.box) == QStringLiteral("없는이름"))
+                answers.expect(QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요."));
+            w->btnSearch->click();
+        }
         EXPECT_EQ(text(gridRows(w)), text(c.rows));
         EXPECT_EQ(text(sums(w)), text(c.totals));
         EXPECT_EQ(w->grdList->maxRows(), 25);

@@ -108,8 +108,8 @@ TEST_F(frmLastDateTest, EachGroupShowsItsLatestDaysLineOldestFirst)
         { "purchase", 0, false, "", "", { "정유공급|04-01|등유|1000|700000|0|100000|600000|4" } },
         { "one customer", 1, false, "가나", "1",
             { "가나상회(신)|03-05|등유|2|2000|0|0|2000|1", "가나상회|05-01|경유|100|90000|0|0|90000|1" } },
-        // A name typed but never searched for chooses nobody: an empty list, no failure.
-        { "typed, not chosen", 1, false, "가나", "", {} },
+        // A name typed but never searched for chooses nobody: the button searches it and lists nothing.
+        { "typed, not chosen", 1, false, "없는이름", "", {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -117,9 +117,14 @@ TEST_F(frmLastDateTest, EachGroupShowsItsLatestDaysLineOldestFirst)
         if (c.wholesale) w->btnGubun->click();
         w->txtInput_0->setText(QString::fromUtf8(c.search));
         w->txtCusCode->setText(QString::fromLatin1(c.code));
-        w->btnSearch_Click();
+        const bool typed = QString::fromUtf8(c.search) == QStringLiteral("없는이름");
+        {
+            ScriptedResponder answers;
+            if (typed) answers.expect(QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요."));
+            w->btnSearch_Click();
+        }
         EXPECT_EQ(gridRows(w), c.rows);
-        if (c.rows.isEmpty()) {
+        if (c.rows.isEmpty() && !typed) {
             EXPECT_EQ(sums(w), QStringList(5, QStringLiteral("0")));
         }
     }

@@ -103,7 +103,8 @@ TEST_F(frmOilTradeTest, EachModeSumsItsLinesPerOilWithinTheFilters)
             { "등유|300|300000|1000|9000|290000", "보일러등유|2|1500|0|1500|0", "kerosene|5|5000|0|0|5000" } },
         { "start after end", 1, "2026-03-10", "2026-03-09", "", "", {} },
         { "one customer", 1, "2026-03-09", "2026-03-09", "가나", "1", { "등유|100|100000|1000|9000|90000" } },
-        { "typed, not chosen", 1, "2026-03-09", "2026-03-09", "가나", "", {} },
+        // A name typed and never searched for is searched by the button, which lists nothing then.
+        { "typed, not chosen", 1, "2026-03-09", "2026-03-09", "없는이름", "", {} },
         { "purchase", 0, "2026-03-09", "2026-03-09", "", "", { "등유|1000|700000|0|100000|600000" } },
     };
     for (const auto& c : cases) {
@@ -113,12 +114,14 @@ TEST_F(frmOilTradeTest, EachModeSumsItsLinesPerOilWithinTheFilters)
         w->txtInput_2->setText(QString::fromLatin1(c.last));
         w->txtInput_0->setText(QString::fromUtf8(c.search));
         w->txtCusCode->setText(QString::fromLatin1(c.code));
+        const bool typed = QString::fromUtf8(c.search) == QStringLiteral("없는이름");
         {
-            ScriptedResponder none; // no period message
+            ScriptedResponder answers; // no period message
+            if (typed) answers.expect(QStringLiteral("검색하고자 하는 고객이 없습니다. 다시 검색하여 주십시요."));
             w->btnSearch_Click();
         }
         EXPECT_EQ(gridRows(w), c.rows);
-        if (c.rows.isEmpty()) {
+        if (c.rows.isEmpty() && !typed) {
             EXPECT_EQ(sums(w), QStringList(5, QStringLiteral("0")));
         }
     }
