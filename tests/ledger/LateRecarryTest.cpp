@@ -139,28 +139,12 @@ void readDispenser(const QString& delivered, const QString& meter)
     ui::Forms::destroyAll();
 }
 
-class LateRecarryTest : public AppFolderTest
+class LateRecarryTest : public dealer_folder::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-    }
-    void TearDown() override
-    {
-        closeProgram();
-        AppFolderTest::TearDown();
-    }
-
     void closeProgram()
     {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
+        dealer_folder::CloseProgram();
         AppPath = m_app.path();
     }
 
@@ -168,13 +152,7 @@ protected:
     void startProgram(const QDate& day)
     {
         closeProgram();
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, day));
     }
 
     QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }

@@ -36,36 +36,10 @@ namespace year_end_redo_test {
 
 namespace {
 
-class YearEndRedoTest : public AppFolderTest
+class YearEndRedoTest : public dealer_folder::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
-    }
 
-    // The program started on that day, up to the log-in.
-    void startProgram(const QDate& day)
-    {
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
 
     QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
     QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
@@ -188,13 +162,10 @@ TEST_F(YearEndRedoTest, ARedoOverANewYearHoldingOnlyItsOwnWorkNamesItAndKeepsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
+        dealer_folder::CloseProgram();
         AppPath = m_app.path();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        startProgram(QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
         ASSERT_EQ(CurYear, QStringLiteral("2026"));
         if (!c.keepSale) takeOutTheJanuarySale();
         if (HasFatalFailure()) return;
@@ -221,7 +192,7 @@ TEST_F(YearEndRedoTest, ARedoOverANewYearHoldingOnlyItsOwnWorkNamesItAndKeepsIt)
 // keeps it and its 30,000.
 TEST_F(YearEndRedoTest, ACustomerAnotherDeskRegisteredInTheNewYearIsNeverBuiltOver)
 {
-    startProgram(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     takeOutTheJanuarySale();
     if (HasFatalFailure()) return;
     const QString saebom = QStringLiteral("SELECT C_Name, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '새봄상회'");
@@ -268,7 +239,7 @@ protected:
         execOn(newYear(), { QStringLiteral("DROP TABLE CarryOverMark"),
                               QStringLiteral("UPDATE Customer SET C_Name = '한빛상회(본점)' WHERE Code = 1") });
         execOn(oldYear(), { QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 7000 WHERE Code = 1") });
-        startProgram(QDate(2027, 1, 6));
+        dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
         ASSERT_EQ(CurYear, QStringLiteral("2027"));
         final2026 = rowsOf(oldYear(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")).value(0);
         opening2027 = rowsOf(newYear(), QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")).value(0);
@@ -374,7 +345,7 @@ TEST_F(RecarryTwoDesksTest, ASecondReCarryWhileOneHoldsTheFolderIsToldAndWritesN
 // the next re-carry goes through and leaves nothing of the work in the folder.
 TEST_F(YearEndRedoTest, AReCarryKilledAtEachStepLeavesTheNewYearWholeOldOrNew)
 {
-    startProgram(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     ActiveDB.reset();
     // December after the carry-over: 한빛상회 owes 9,000 more, 실내등유 sold 80 L more.
     execOn(oldYear(), { QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 9000 WHERE Code = 1"),

@@ -1208,36 +1208,10 @@ QString sellLate(const QString& year)
     return edit(code, { { TradeLine::CellQuantity, QStringLiteral("10") } }, &UpdateRowQuantity);
 }
 
-class BegunYearTest : public AppFolderTest
+class BegunYearTest : public dealer_folder::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
-    }
 
-    // The program started on that day, up to the log-in.
-    void startProgram(const QDate& day)
-    {
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
 
     QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
     QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
@@ -1287,7 +1261,7 @@ QString begunQuestion(int lines)
 // still in the file, and every January line stays, in the live file, with no file set aside.
 TEST_F(BegunYearTest, TheCarryOverOntoABegunYearSaysSoAndOffersTheReCarryWhichKeepsItsLines)
 {
-    startProgram(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     ASSERT_EQ(CurYear, QStringLiteral("2026"));
     DbPeer deskB({ QStringLiteral("enter"), newYear(), QStringLiteral("4") }, m_app.settingsFolder());
     ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
@@ -1338,7 +1312,7 @@ TEST_F(BegunYearTest, TheCarryOverOntoABegunYearSaysSoAndOffersTheReCarryWhichKe
 // are found when it starts: the new year's file is not built over, and its lines stay.
 TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
 {
-    startProgram(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     // The one January sale taken out again by the ledger, so the new year holds no lines when asked.
     const QStringList fixtureLine = januaryLines();
     ASSERT_EQ(fixtureLine.size(), 1);
@@ -1390,7 +1364,7 @@ TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
 // new year finds nothing left to correct, and says which year it checked.
 TEST_F(BegunYearTest, AReCarryAfterALateSaleLeavesTheNewYearByTheBalanceRule)
 {
-    startProgram(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     ASSERT_EQ(CurYear, QStringLiteral("2027"));
     frmTrade* w = ui::Forms::get<frmTrade>();
     w->InitForm(1);

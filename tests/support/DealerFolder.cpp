@@ -72,15 +72,6 @@ void startOn(const QString& app, const QDate& day, bool postalNotice)
     check(!boxes.pending(), QStringLiteral("the postal upgrade was not announced"));
 }
 
-// The program closed: every window gone, the year file and the data folder let go.
-void closeProgram()
-{
-    ui::Forms::destroyAll();
-    ActiveDB.reset();
-    ReleaseDataFolder();
-    resetSharedState();
-}
-
 void sold(const QString& failure) { check(failure.isEmpty(), QStringLiteral("a sale: ") + failure); }
 
 // The dispenser register, by its keys: F2, the name, the oil kind, OK.
@@ -152,12 +143,12 @@ void make(const QString& app)
     shell::setToday(kCarryOverDay);
     const FileBuildResult carried = CarryOverYear(YearDBPath, YearFilePath(kNextYearStart.year()));
     check(carried.ok, QStringLiteral("carry-over: ") + CarryOverFailureText(carried));
-    closeProgram();
+    CloseProgram();
 
     // The next year's first day of work, with last year's file beside it.
     startOn(app, kNextYearStart, false);
     sold(EnterSale(QStringLiteral("01-05"), QStringLiteral("50")));
-    closeProgram();
+    CloseProgram();
 }
 
 struct Made
@@ -223,7 +214,7 @@ QString makeAndMove(const QString& makingAt, const QString& folder)
         make(makingAt);
     } catch (const NotMade& notMade) {
         why = notMade.why;
-        closeProgram();
+        CloseProgram();
     }
     settings::setFolder(callersSettings);
     if (why.isEmpty() && !QDir().rename(makingAt, folder)) why = QStringLiteral("the folder could not be moved");
@@ -358,6 +349,39 @@ bool CopyInto(const TempAppFolder& app)
         return false;
     }
     return true;
+}
+
+void StartOn(const QString& app, const QDate& day)
+{
+    shell::setToday(day);
+    ScriptedResponder noBox;
+    try {
+        StartUp(app);
+    } catch (const ui::ProgramTerminated&) {
+        FAIL() << "the program ended at its start";
+    }
+}
+
+void CloseProgram()
+{
+    ui::Forms::destroyAll();
+    ActiveDB.reset();
+    ReleaseDataFolder();
+    resetSharedState();
+}
+
+void Test::SetUp()
+{
+    AppFolderTest::SetUp();
+    resetSharedState();
+    AppPath = m_app.path();
+    ASSERT_TRUE(CopyInto(m_app));
+}
+
+void Test::TearDown()
+{
+    CloseProgram();
+    AppFolderTest::TearDown();
 }
 
 } // namespace dealer_folder

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "ledger/LedgerBook.h"
+#include "support/AppFolderTest.h"
 #include "support/TestHarness.h"
 
 #include <QDate>
@@ -60,5 +61,23 @@ QString EnterSale(const QString& day, const QString& litres, const QString& coll
 // ledger holds it, the cells typed over, then the cell's write. "" when it stored.
 QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
     const std::function<LedgerOutcome(TradeLine&)>& write);
+
+// The program started on the day in the application folder, up to the log-in, with no box expected;
+// the test fails when the program ends at its start. A caller whose next steps need the started
+// program wraps it in ASSERT_NO_FATAL_FAILURE.
+void StartOn(const QString& app, const QDate& day);
+inline void StartOn(const TempAppFolder& app, const QDate& day) { StartOn(app.path(), day); }
+
+// The program closed: its windows destroyed, the shared connection dropped, the data folder released
+// and the shared state left as before a start.
+void CloseProgram();
+
+// A test on a copy of the folder in its own application folder; the program is closed after it.
+class Test : public AppFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 } // namespace dealer_folder
