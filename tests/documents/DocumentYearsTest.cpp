@@ -262,29 +262,8 @@ protected:
         customer.baseNoPay = owing;
         const StoreResult stored = CustomerStore(ActiveDB).Save(customer);
         EXPECT_TRUE(stored.ok) << stored.error.toStdString();
-        const QString code = QString::number(stored.code);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = CurYear;
-        line.StockLinked = StockLinked;
-        const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-        EXPECT_TRUE(next);
-        line.cell(TradeLine::CellCode) = QString::number(next.value_or(0));
-        line.cell(TradeLine::CellDate) = day;
-        line.cell(TradeLine::CellCuCode) = code;
-        line.cell(TradeLine::CellCustomer) = name;
-        const LedgerOutcome added = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, code, SectionSale, CuGeneral));
-        EXPECT_TRUE(added.done()) << added.message().toStdString();
-        const QString lineCode = line.cell(TradeLine::CellCode);
-        EXPECT_EQ(dealer_folder::EditSaleLine(lineCode,
-                      { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1200") },
-                          { TradeLine::CellOCode, QStringLiteral("1") } },
-                      [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); })
-                      .toStdString(),
-            "");
-        EXPECT_EQ(dealer_folder::EditSaleLine(lineCode, { { TradeLine::CellQuantity, litres } },
-                      [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); })
+        EXPECT_EQ(dealer_folder::EnterSaleLine(
+                      day, { .cuCode = QString::number(stored.code), .customer = name, .litres = litres })
                       .toStdString(),
             "");
         return stored.code;

@@ -67,33 +67,6 @@ std::string lines(const QStringList& rows) { return rows.join(QLatin1Char('\n'))
 
 QString storeFailure(const StoreResult& r) { return r.ok ? QString() : r.error; }
 
-// A sale of the shared connection's year on today's day, as the entry window enters it: the line for
-// the customer, its oil and price, its litres.
-QString sell(const QString& cuCode, const QString& customer, const QString& oCode, const QString& oil,
-    const QString& price, const QString& litres)
-{
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-    if (!next) return QStringLiteral("no next code");
-    line.cell(TradeLine::CellCode) = QString::number(*next);
-    line.cell(TradeLine::CellDate) = shell::today().toString(QStringLiteral("MM-dd"));
-    line.cell(TradeLine::CellCuCode) = cuCode;
-    line.cell(TradeLine::CellCustomer) = customer;
-    const LedgerOutcome stored = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, cuCode, SectionSale, CuGeneral));
-    if (!stored.done()) return stored.message();
-    const QString code = line.cell(TradeLine::CellCode);
-    const QString failure = dealer_folder::EditSaleLine(code,
-        { { TradeLine::CellOil, oil }, { TradeLine::CellPrice, price }, { TradeLine::CellOCode, oCode } },
-        [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
-    if (!failure.isEmpty()) return failure;
-    return dealer_folder::EditSaleLine(
-        code, { { TradeLine::CellQuantity, litres } }, [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
-}
-
 // The dispenser register of the shared connection's year, by its keys.
 frmOiler* dispensers()
 {
@@ -188,8 +161,10 @@ protected:
         registerDispenser(QStringLiteral("2번 주유기"), QStringLiteral("특등유"));
         // The dealer keeps stock linked to the ledger: the sale moves it.
         StockLinked = true;
-        ASSERT_EQ(sell(QString::number(m_customer), QStringLiteral("별빛펜션"), QString::number(m_oil), QStringLiteral("특등유"),
-                      QStringLiteral("1400"), QStringLiteral("20"))
+        ASSERT_EQ(dealer_folder::EnterSaleLine(dealer_folder::TodaysDay(),
+                      { .cuCode = QString::number(m_customer), .customer = QStringLiteral("별빛펜션"),
+                          .oCode = QString::number(m_oil), .oil = QStringLiteral("특등유"), .price = QStringLiteral("1400"),
+                          .litres = QStringLiteral("20") })
                       .toStdString(),
             "");
         ASSERT_EQ(rowsOf(oldYear(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE C_Name = '별빛펜션'")), QStringList { "31000" });

@@ -45,8 +45,6 @@ namespace {
 
 const QString kMessageTitle = QStringLiteral("Orvane");
 
-QString today() { return shell::today().toString(QStringLiteral("MM-dd")); }
-
 class PeriodYearFilesTest : public dealer_folder::Test
 {
 protected:
@@ -57,7 +55,7 @@ protected:
         // balances carried again, then 바다수산 registered owing 31,000 (the new year's file never
         // hears of it).
         dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
-        ASSERT_EQ(collect(QStringLiteral("30000")).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EnterCollection(dealer_folder::TodaysDay(), QStringLiteral("30000")).toStdString(), "");
         const RecarryResult recarried = RecarryBalances(YearFilePath(2026), YearFilePath(2027), {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << RecarryFailureText(recarried.error).toStdString();
         ASSERT_TRUE(register_(QStringLiteral("바다수산"), QStringLiteral("31000")));
@@ -67,8 +65,12 @@ protected:
         dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
         const std::optional<qint32> sky = register_(QStringLiteral("하늘식당"), QStringLiteral("10000"));
         ASSERT_TRUE(sky);
-        ASSERT_EQ(sell(*sky, QStringLiteral("하늘식당")).toStdString(), "");
-        ASSERT_EQ(collect(QStringLiteral("5000")).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EnterSaleLine(dealer_folder::TodaysDay(),
+                      { .cuCode = QString::number(*sky), .customer = QStringLiteral("하늘식당"),
+                          .price = QStringLiteral("1000"), .litres = QStringLiteral("70") })
+                      .toStdString(),
+            "");
+        ASSERT_EQ(dealer_folder::EnterCollection(dealer_folder::TodaysDay(), QStringLiteral("5000")).toStdString(), "");
         ASSERT_TRUE(register_(QStringLiteral("서해에너지"), QStringLiteral("4000"), CuSupplier));
         dealer_folder::CloseProgram();
     }
@@ -83,46 +85,6 @@ protected:
         if (!saved.ok) return std::nullopt;
         return saved.code;
     }
-    // 70 L at 1,000 sold today to the customer, as the entry window enters it.
-    static QString sell(qint32 customer, const QString& name)
-    {
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = CurYear;
-        line.StockLinked = StockLinked;
-        const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-        if (!next) return QStringLiteral("no next ledger code");
-        line.cell(TradeLine::CellCode) = QString::number(*next);
-        line.cell(TradeLine::CellDate) = today();
-        line.cell(TradeLine::CellCuCode) = QString::number(customer);
-        line.cell(TradeLine::CellCustomer) = name;
-        const LedgerOutcome added = InsertTradeRow(
-            *ActiveDB, line, CustomerInfoOf(*ActiveDB, QString::number(customer), SectionSale, CuGeneral));
-        if (!added.done()) return added.message();
-        const QString code = line.cell(TradeLine::CellCode);
-        QString failure = dealer_folder::EditSaleLine(code,
-            { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1000") },
-                { TradeLine::CellOCode, QStringLiteral("1") } },
-            [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
-        if (failure.isEmpty())
-            failure = dealer_folder::EditSaleLine(code, { { TradeLine::CellQuantity, QStringLiteral("70") } },
-                [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
-        return failure;
-    }
-    // A payment of 한빛상회 today, entered as a line turned into a collection.
-    static QString collect(const QString& amount)
-    {
-        QString code;
-        QString failure = dealer_folder::EnterSale(today(), QStringLiteral("1"), {}, &code);
-        if (failure.isEmpty())
-            failure = dealer_folder::EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); });
-        if (failure.isEmpty())
-            failure = dealer_folder::EditSaleLine(code, { { TradeLine::CellCollect, amount } },
-                [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); });
-        return failure;
-    }
-
     static ReportFrame* openWindow(const char* menu, const char* window)
     {
         frmMain* main = ui::Forms::get<frmMain>();

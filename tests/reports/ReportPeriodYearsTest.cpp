@@ -40,9 +40,6 @@ namespace {
 
 const QString kMessageTitle = QStringLiteral("Orvane");
 
-// Today as the entry window's date cell takes it.
-QString today() { return shell::today().toString(QStringLiteral("MM-dd")); }
-
 // One search of the receivables: the period and the row it lists.
 struct Receivables
 {
@@ -59,14 +56,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(dealer_folder::Test::SetUp());
         // December, after the carry-over: 10 L sold (12,000) and 30,000 collected on the 10th.
         dealer_folder::StartOn(m_app, QDate(2026, 12, 10));
-        QString code;
-        ASSERT_EQ(dealer_folder::EnterSale(today(), QStringLiteral("10"), {}, &code).toStdString(), "");
-        ASSERT_EQ(dealer_folder::EnterSale(today(), QStringLiteral("1"), {}, &code).toStdString(), "");
-        ASSERT_EQ(dealer_folder::EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); }).toStdString(), "");
-        ASSERT_EQ(dealer_folder::EditSaleLine(code, { { TradeLine::CellCollect, QStringLiteral("30000") } },
-                      [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); })
-                      .toStdString(),
-            "");
+        ASSERT_EQ(dealer_folder::EnterSale(dealer_folder::TodaysDay(), QStringLiteral("10")).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EnterCollection(dealer_folder::TodaysDay(), QStringLiteral("30000")).toStdString(), "");
         // The balances carried again, and the new year's checked as the re-carry asks.
         const RecarryResult recarried = RecarryBalances(YearFilePath(2026), YearFilePath(2027), {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << RecarryFailureText(recarried.error).toStdString();

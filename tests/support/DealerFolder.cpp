@@ -8,6 +8,7 @@
 #include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerCellWrites.h"
+#include "ledger/LedgerLineChanges.h"
 #include "ledger/LedgerQueries.h"
 #include "ledger/YearEnd.h"
 #include "platform/settings/Settings.h"
@@ -290,7 +291,7 @@ QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, Q
     return out.done() ? QString() : QStringLiteral("line %1: %2").arg(code, out.message());
 }
 
-QString EnterSale(const QString& day, const QString& litres, const QString& collected, QString* code)
+QString EnterSaleLine(const QString& day, const SaleLine& sale, QString* code)
 {
     TradeLine line;
     line.TradeMode = SectionSale;
@@ -301,25 +302,43 @@ QString EnterSale(const QString& day, const QString& litres, const QString& coll
     if (!next) return QStringLiteral("no next ledger code");
     line.cell(TradeLine::CellCode) = QString::number(*next);
     line.cell(TradeLine::CellDate) = day;
-    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
-    line.cell(TradeLine::CellCustomer) = kCustomer;
+    line.cell(TradeLine::CellCuCode) = sale.cuCode;
+    line.cell(TradeLine::CellCustomer) = sale.customer;
     const LedgerOutcome added
-        = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral));
+        = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, sale.cuCode, SectionSale, CuGeneral));
     if (!added.done()) return QStringLiteral("a new line on %1: %2").arg(day, added.message());
     const QString stored = line.cell(TradeLine::CellCode);
     if (code) *code = stored;
     QString failure = EditSaleLine(stored,
-        { { TradeLine::CellOil, kOil }, { TradeLine::CellPrice, QStringLiteral("1200") },
-            { TradeLine::CellOCode, QStringLiteral("1") } },
+        { { TradeLine::CellOil, sale.oil }, { TradeLine::CellPrice, sale.price }, { TradeLine::CellOCode, sale.oCode } },
         [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
     if (failure.isEmpty())
-        failure = EditSaleLine(stored, { { TradeLine::CellQuantity, litres } },
+        failure = EditSaleLine(stored, { { TradeLine::CellQuantity, sale.litres } },
             [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
-    if (failure.isEmpty() && !collected.isEmpty())
-        failure = EditSaleLine(stored, { { TradeLine::CellCollect, collected } },
+    if (failure.isEmpty() && !sale.collected.isEmpty())
+        failure = EditSaleLine(stored, { { TradeLine::CellCollect, sale.collected } },
             [](TradeLine& l) { return UpdateRowCollect(*ActiveDB, l); });
     return failure;
 }
+
+QString EnterSale(const QString& day, const QString& litres, const QString& collected, QString* code)
+{
+    return EnterSaleLine(day, { .litres = litres, .collected = collected }, code);
+}
+
+QString EnterCollection(const QString& day, const QString& amount)
+{
+    QString code;
+    QString failure = EnterSale(day, QStringLiteral("1"), {}, &code);
+    if (failure.isEmpty())
+        failure = EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); });
+    if (failure.isEmpty())
+        failure = EditSaleLine(code, { { TradeLine::CellCollect, amount } },
+            [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); });
+    return failure;
+}
+
+QString TodaysDay() { return shell::today().toString(QStringLiteral("MM-dd")); }
 
 bool EnsureMade()
 {

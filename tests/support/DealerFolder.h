@@ -51,11 +51,34 @@ bool CopyInto(const TempAppFolder& app);
 // folder calls this first. False, with the test failed and the reason given, when it cannot be made.
 bool EnsureMade();
 
-// A sale to customer 1 of oil 1 at 1,200 on the day ("MM-dd") of the shared connection's year, as
-// the entry window enters it: a new line numbered and stored, the oil picked, the litres typed, then
-// the amount collected when one is given. "" when every step stored, else what went wrong; code, when
-// given, gets the line's code once it is stored.
+// A sale line as the entry window takes it: the customer, the oil and its price, the litres, and the
+// amount collected when one is given. By default customer 1 and oil 1 at 1,200.
+struct SaleLine
+{
+    QString cuCode = QStringLiteral("1");
+    QString customer = QStringLiteral("한빛상회");
+    QString oCode = QStringLiteral("1");
+    QString oil = QStringLiteral("실내등유");
+    QString price = QStringLiteral("1200");
+    QString litres {};
+    QString collected {};
+};
+
+// The sale on the day ("MM-dd") of the shared connection's year, as the entry window enters it: a new
+// line numbered and stored for the customer, the oil picked, the litres typed, then the amount
+// collected when one is given. "" when every step stored, else what went wrong; code, when given, gets
+// the line's code once it is stored.
+QString EnterSaleLine(const QString& day, const SaleLine& sale, QString* code = nullptr);
+
+// A sale to customer 1 of oil 1 at 1,200 on the day, as EnterSaleLine enters it.
 QString EnterSale(const QString& day, const QString& litres, const QString& collected = {}, QString* code = nullptr);
+
+// A payment of customer 1 on the day, as the entry window enters one: a line of 1 L entered as a sale,
+// turned into a collection, the amount typed. "" when every step stored, else what went wrong.
+QString EnterCollection(const QString& day, const QString& amount);
+
+// Today's day ("MM-dd"), as the entry window's date cell takes it.
+QString TodaysDay();
 
 // One edit of a sale line of the shared connection as the entry window writes it: the line as the
 // ledger holds it, the cells typed over, then the cell's write. "" when it stored.
