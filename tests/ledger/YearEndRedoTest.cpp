@@ -29,8 +29,6 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace year_end_redo_test {
 
@@ -375,22 +373,11 @@ TEST_F(YearEndRedoTest, AReCarryKilledAtEachStepLeavesTheNewYearWholeOldOrNew)
     int kills = 0;
     for (int n = 1; n <= 200 && !finished; ++n) {
         SCOPED_TRACE(n);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            faultvfs::install();
-            auto count = std::make_shared<int>(0);
-            faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
-                if (++*count == n) _exit(9);
-            });
-            const RecarryResult result = RecarryBalances(oldYear(), newYear(), {}, {});
-            _exit(result.outcome == RecarryResult::Done ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 1) << "the re-carry failed";
-        finished = WEXITSTATUS(status) == 0;
+        const faultvfs::RunEnd end = faultvfs::runKilledAtEvent(
+            n, [this] { return RecarryBalances(oldYear(), newYear(), {}, {}).outcome == RecarryResult::Done; });
+        ASSERT_NE(end, faultvfs::RunEnd::Lost);
+        ASSERT_NE(end, faultvfs::RunEnd::Failed) << "the re-carry failed";
+        finished = end == faultvfs::RunEnd::Finished;
         if (!finished) ++kills;
 
         // Read as the program opens the year, which takes back what a killed write left half done.
