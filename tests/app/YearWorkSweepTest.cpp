@@ -301,7 +301,6 @@ std::string settingName(const ::testing::TestParamInfo<Setting>& info)
 class DealerFolderWork : public dealer_folder::Test
 {
 protected:
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
     // The other year's file, of the two.
     QString otherYearFile(int year) const
     {

@@ -81,7 +81,6 @@ protected:
         dealer_folder::Test::TearDown();
     }
 
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
     QString taxPath() const { return rdb(QStringLiteral("dbTax.mdb")); }
     // The sale lines of a year file marked issued, by date.
     QString marked(const QString& yearFile) const

@@ -128,10 +128,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, day));
     }
 
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-    QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
-    QString newYear() const { return rdb(dealer_folder::kNewYearFile); }
-
     // December after the carry-over: 별빛펜션 owing 3,000, 특등유 with 1,000 L, 2호차 and 2번 주유기
     // registered; 20 L of 특등유 sold to 별빛펜션 at 1,400.
     void lateDecember()

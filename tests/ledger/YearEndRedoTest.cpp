@@ -37,13 +37,6 @@ namespace {
 class YearEndRedoTest : public dealer_folder::Test
 {
 protected:
-
-
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-    QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
-    QString newYear() const { return rdb(dealer_folder::kNewYearFile); }
-    QStringList folder() const { return QDir(m_app.dbFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
     // The new year's January sale taken out again by the ledger: the new year holds no line of its own.
     void takeOutTheJanuarySale()
     {

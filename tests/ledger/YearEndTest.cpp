@@ -852,7 +852,6 @@ TEST_F(RecarryTest, FailingUpdateChangesNothing)
     EXPECT_FALSE(ActiveDB->inTransaction());
 }
 
-
 // A year pair as earlier versions left it: each file numbered its own customers and oils, and the
 // carry-over kept last year's opening-stock rows. Customer 301 is 늦은상회 in 2025 and 신규유통 in
 // 2026; oil 5 is a late 2025 oil and a different 2026 oil; 등유 (1) is one oil in both, opened 2025
@@ -1123,7 +1122,6 @@ TEST_F(YearEndTest, AReCarryAfterALateSaleLeavesTheNewYearsBalancesByTheRule)
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer ORDER BY Code")), balances);
 }
 
-
 // Last year's file there but unreadable, in each way: named in the operator's words, nothing changed.
 TEST_F(RecarryTest, ALastYearFileThatCannotBeReadIsNamed)
 {
@@ -1164,7 +1162,6 @@ TEST_F(RecarryTest, ALastYearFileThatCannotBeReadIsNamed)
 // its own, enters January lines in the new year's file while this desk, still in December, is asked
 // to redo the year-end. The year that has begun is never started over; the re-carry keeps its lines
 // and leaves its balances by the balance rule, whichever year the year list stands on.
-
 
 QString lineOutcome(const LedgerOutcome& out) { return out.done() ? QString() : out.message(); }
 
@@ -1211,12 +1208,6 @@ QString sellLate(const QString& year)
 class BegunYearTest : public dealer_folder::Test
 {
 protected:
-
-
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-    QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
-    QString newYear() const { return rdb(dealer_folder::kNewYearFile); }
-    QStringList folder() const { return QDir(m_app.dbFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     // Every line of the new year's file that names a customer.
     QStringList januaryLines() const
     {

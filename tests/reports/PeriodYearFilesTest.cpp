@@ -131,8 +131,6 @@ protected:
             .toLongLong();
     }
 
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-
     TerminateCatcher m_ending;
 };
 
@@ -383,7 +381,6 @@ TEST_F(PeriodYearFilesTest, ReservationViewSaysWhichYearFileHoldsTheOthers)
         dealer_folder::CloseProgram();
     }
 }
-
 
 // The text-message list of customers whose last trade lies before a day reads each customer's last
 // trade from the year files beside the one worked in: 한빛상회, who last traded in January, is not

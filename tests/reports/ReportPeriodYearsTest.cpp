@@ -78,8 +78,6 @@ protected:
         }
         return ok;
     }
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-
 
     static ReportFrame* openWindow(const char* menu, const char* window)
     {

@@ -403,4 +403,8 @@ void Test::TearDown()
     AppFolderTest::TearDown();
 }
 
+QString Test::rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
+
+QStringList Test::folder() const { return QDir(m_app.dbFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
 } // namespace dealer_folder

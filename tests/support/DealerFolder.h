@@ -25,6 +25,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -101,6 +102,13 @@ class Test : public AppFolderTest
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A file of the application folder's RDB/, the two year files there, and every file RDB/ holds
+    // (hidden ones too), by name.
+    QString rdb(const QString& name) const;
+    QString oldYear() const { return rdb(kOldYearFile); }
+    QString newYear() const { return rdb(kNewYearFile); }
+    QStringList folder() const;
 };
 
 } // namespace dealer_folder
