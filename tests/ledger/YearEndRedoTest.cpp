@@ -44,15 +44,7 @@ protected:
         ASSERT_EQ(january.size(), 1);
         DbPtr next = dao::Database::open(newYear());
         ASSERT_TRUE(next);
-        const std::optional<TradeRow> row = ReadTradeRow(*next, january.value(0));
-        ASSERT_TRUE(row);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = QStringLiteral("2027");
-        line.StockLinked = StockLinked;
-        FillLineFromRow(*row, line);
-        ASSERT_TRUE(DeleteTradeLine(*next, line).done());
+        ASSERT_EQ(dealer_folder::DeleteSaleLine(*next, january.value(0), QStringLiteral("2027")).toStdString(), "");
     }
 
     TerminateCatcher m_ending;

@@ -1311,15 +1311,7 @@ TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
         DbPtr next = dao::Database::open(newYear());
         ASSERT_TRUE(next);
         const QString code = fixtureLine.value(0).section(u'|', 0, 0);
-        const std::optional<TradeRow> row = ReadTradeRow(*next, code);
-        ASSERT_TRUE(row);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = QStringLiteral("2027");
-        line.StockLinked = StockLinked;
-        FillLineFromRow(*row, line);
-        ASSERT_TRUE(DeleteTradeLine(*next, line).done());
+        ASSERT_EQ(dealer_folder::DeleteSaleLine(*next, code, QStringLiteral("2027")).toStdString(), "");
     }
     ASSERT_EQ(januaryLines(), QStringList {});
 

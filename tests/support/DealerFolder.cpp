@@ -275,6 +275,20 @@ bool copyFiles(const QString& from, const QString& to)
 
 } // namespace
 
+QString DeleteSaleLine(dao::Database& db, const QString& code, const QString& year)
+{
+    const std::optional<TradeRow> row = ReadTradeRow(db, code);
+    if (!row) return QStringLiteral("sale line %1 unreadable").arg(code);
+    TradeLine line;
+    line.TradeMode = SectionSale;
+    line.CuClass = CuGeneral;
+    line.Year = year;
+    line.StockLinked = StockLinked;
+    FillLineFromRow(*row, line);
+    const LedgerOutcome out = DeleteTradeLine(db, line);
+    return out.done() ? QString() : QStringLiteral("line %1: %2").arg(code, out.message());
+}
+
 QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
     const std::function<LedgerOutcome(TradeLine&)>& write)
 {

@@ -52,6 +52,10 @@ bool CopyInto(const TempAppFolder& app);
 // folder calls this first. False, with the test failed and the reason given, when it cannot be made.
 bool EnsureMade();
 
+// A sale line of the year's file behind db deleted as the ledger deletes it, the line read as the
+// ledger holds it. "" when it was deleted, else what went wrong.
+QString DeleteSaleLine(dao::Database& db, const QString& code, const QString& year);
+
 // A sale line as the entry window takes it: the customer, the oil and its price, the litres, and the
 // amount collected when one is given. By default customer 1 and oil 1 at 1,200.
 struct SaleLine
