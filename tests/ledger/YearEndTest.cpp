@@ -1171,16 +1171,10 @@ QString sellLate(const QString& year)
 {
     const auto edit = [&year](const QString& code, std::initializer_list<std::pair<int, QString>> cells,
                           LedgerOutcome (*write)(dao::Database&, TradeLine&)) {
-        const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-        if (!row) return QStringLiteral("line %1 unreadable").arg(code);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = year;
-        line.StockLinked = StockLinked;
-        FillLineFromRow(*row, line);
-        for (const auto& [cell, text] : cells) line.cell(cell) = text;
-        return lineOutcome(write(*ActiveDB, line));
+        std::optional<TradeLine> line = dealer_folder::SaleLineAsHeld(*ActiveDB, code, year);
+        if (!line) return QStringLiteral("line %1 unreadable").arg(code);
+        for (const auto& [cell, text] : cells) line->cell(cell) = text;
+        return lineOutcome(write(*ActiveDB, *line));
     };
     TradeLine line;
     line.TradeMode = SectionSale;

@@ -275,33 +275,34 @@ bool copyFiles(const QString& from, const QString& to)
 
 } // namespace
 
-QString DeleteSaleLine(dao::Database& db, const QString& code, const QString& year)
+std::optional<TradeLine> SaleLineAsHeld(dao::Database& db, const QString& code, const QString& year)
 {
     const std::optional<TradeRow> row = ReadTradeRow(db, code);
-    if (!row) return QStringLiteral("sale line %1 unreadable").arg(code);
+    if (!row) return std::nullopt;
     TradeLine line;
     line.TradeMode = SectionSale;
     line.CuClass = CuGeneral;
     line.Year = year;
     line.StockLinked = StockLinked;
     FillLineFromRow(*row, line);
-    const LedgerOutcome out = DeleteTradeLine(db, line);
+    return line;
+}
+
+QString DeleteSaleLine(dao::Database& db, const QString& code, const QString& year)
+{
+    std::optional<TradeLine> line = SaleLineAsHeld(db, code, year);
+    if (!line) return QStringLiteral("sale line %1 unreadable").arg(code);
+    const LedgerOutcome out = DeleteTradeLine(db, *line);
     return out.done() ? QString() : QStringLiteral("line %1: %2").arg(code, out.message());
 }
 
 QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
     const std::function<LedgerOutcome(TradeLine&)>& write)
 {
-    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-    if (!row) return QStringLiteral("sale line %1 unreadable").arg(code);
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    FillLineFromRow(*row, line);
-    for (const auto& [cell, text] : cells) line.cell(cell) = text;
-    const LedgerOutcome out = write(line);
+    std::optional<TradeLine> line = SaleLineAsHeld(*ActiveDB, code, CurYear);
+    if (!line) return QStringLiteral("sale line %1 unreadable").arg(code);
+    for (const auto& [cell, text] : cells) line->cell(cell) = text;
+    const LedgerOutcome out = write(*line);
     return out.done() ? QString() : QStringLiteral("line %1: %2").arg(code, out.message());
 }
 

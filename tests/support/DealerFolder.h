@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace dealer_folder {
@@ -51,6 +52,10 @@ bool CopyInto(const TempAppFolder& app);
 // leaves the shared state as before a start: a fixture that sets that state up before it copies the
 // folder calls this first. False, with the test failed and the reason given, when it cannot be made.
 bool EnsureMade();
+
+// A sale line of the year's file behind db as the ledger holds it, ready for a write; none when it
+// cannot be read.
+std::optional<TradeLine> SaleLineAsHeld(dao::Database& db, const QString& code, const QString& year);
 
 // A sale line of the year's file behind db deleted as the ledger deletes it, the line read as the
 // ledger holds it. "" when it was deleted, else what went wrong.
