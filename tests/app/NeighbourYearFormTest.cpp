@@ -56,22 +56,13 @@ protected:
         m_older = QDir(m_app.dbFolder()).filePath(olderName);
         makeOlder();
         ASSERT_TRUE(rowsOf(older(), QStringLiteral("PRAGMA user_version")) == QStringList { QStringLiteral("0") });
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, day));
         m_main = ui::Forms::get<frmMain>();
         m_main->show();
     }
     void TearDown() override
     {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
+        dealer_folder::CloseProgram();
         shell::setToday(QDate());
         AppFolderTest::TearDown();
     }

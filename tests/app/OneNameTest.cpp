@@ -190,30 +190,13 @@ std::string entryName(const ::testing::TestParamInfo<int>& info)
 const QString kDuplicateName = QStringLiteral("이미 등록된 상호명입니다.\r\n등록하시겠습니까?");
 const QString kDuplicateTitle = QStringLiteral("고객 중복");
 
-class OneNameTest : public AppFolderTest
+class OneNameTest : public dealer_folder::Test
 {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        AppPath = m_app.path();
-        shell::setToday(QDate(2027, 1, 6));
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::Test::SetUp());
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, QDate(2027, 1, 6)));
     }
 
     static int count(const QString& sql, const QVariantList& params = {})

@@ -583,24 +583,8 @@ TEST_F(EndingTheProgram, TheMenusExitWritesTheTypedChangeFirst)
 // ---- a write the file refuses ------------------------------------------------------------------
 
 // A copy of the dealer's folder, the program not yet started.
-class DealersFolder : public AppFolderTest
+class DealersFolder : public dealer_folder::Test
 {
-protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        AppPath = m_app.path();
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
-    }
 };
 
 // The dealer's folder with the program started on 2027-01-06 and its sales entry open over January,
@@ -612,15 +596,7 @@ protected:
     {
         EntryWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        shell::setToday(dealer_folder::kNextYearStart.addDays(1));
-        {
-            ScriptedResponder noBox;
-            try {
-                StartUp(m_app.path());
-            } catch (const ui::ProgramTerminated&) {
-                FAIL() << "the program ended at its start";
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, dealer_folder::kNextYearStart.addDays(1)));
         ASSERT_EQ(CurYear, QStringLiteral("2027"));
         m_main = ui::Forms::get<frmMain>();
         drive::showActive(m_main);

@@ -38,21 +38,13 @@ namespace year_of_work_test {
 
 namespace {
 
-class YearOfWorkTest : public AppFolderTest
+class YearOfWorkTest : public dealer_folder::Test
 {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        shell::setToday(QDate(2027, 1, 6));
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::Test::SetUp());
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, QDate(2027, 1, 6)));
         m_main = ui::Forms::get<frmMain>();
         m_main->show();
         m_main->OpenTrade(SectionSale);
@@ -62,12 +54,9 @@ protected:
     }
     void TearDown() override
     {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
+        dealer_folder::CloseProgram();
         shell::setToday(QDate());
-        AppFolderTest::TearDown();
+        dealer_folder::Test::TearDown();
     }
 
     // A key pressed and let go, as the grid answers the letting go.

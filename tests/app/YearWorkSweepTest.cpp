@@ -298,26 +298,9 @@ std::string settingName(const ::testing::TestParamInfo<Setting>& info)
 }
 
 // A copy of the dealer's folder, the program not yet started.
-class DealerFolderWork : public AppFolderTest
+class DealerFolderWork : public dealer_folder::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        AppPath = m_app.path();
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
-    }
-
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
     // The other year's file, of the two.
     QString otherYearFile(int year) const
     {
@@ -327,21 +310,8 @@ protected:
     // The program started in that year, up to the log-in.
     void startProgram(int year)
     {
-        shell::setToday(year == 2026 ? QDate(2026, 12, 28) : QDate(2027, 1, 6));
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, year == 2026 ? QDate(2026, 12, 28) : QDate(2027, 1, 6)));
         ASSERT_EQ(CurYear, QString::number(year));
-    }
-    static void closeProgram()
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
     }
 
     // Every code of the kind's table in both files that names two different records.
@@ -434,7 +404,7 @@ TEST_P(YearWorkSweepTest, EveryWriteStoresAndOneNumberingHolds)
 
     // The backup and the restore, with every copy of the program closed as the archiver asks; then the
     // restored folder is worked on again, at both desks.
-    closeProgram();
+    dealer_folder::CloseProgram();
     const QString backups = QDir(m_app.path()).filePath(QStringLiteral("backups"));
     ASSERT_TRUE(QDir().mkpath(backups));
     const archiver::JobResult backup = archiver::Backup(m_app.dbFolder(), backups, false);

@@ -54,20 +54,17 @@ struct Candidates
     const char* rows;
 };
 
-class DocumentYearsTest : public AppFolderTest
+class DocumentYearsTest : public dealer_folder::Test
 {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::Test::SetUp());
         // December after the carry-over: 10 L on the 10th and, late in the month, 5 L on the 28th.
-        startOn(QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
         ASSERT_EQ(dealer_folder::EnterSale(QStringLiteral("12-10"), QStringLiteral("10")).toStdString(), "");
         ASSERT_EQ(dealer_folder::EnterSale(QStringLiteral("12-28"), QStringLiteral("5")).toStdString(), "");
-        closeProgram();
+        dealer_folder::CloseProgram();
         m_pdfFolder = m_app.path() + QStringLiteral("/printed");
         print::setPdfFolder(m_pdfFolder);
         print::setPrinterList(QStringList { QStringLiteral("LBP-2900") }, QStringLiteral("LBP-2900"));
@@ -76,32 +73,14 @@ protected:
     void TearDown() override
     {
         m_strips.reset();
-        closeProgram();
+        dealer_folder::CloseProgram();
         print::printer().killDoc();
         print::setPrinterList(std::nullopt);
         print::setCurrentPrinter({});
         shell::setToday(QDate());
-        AppFolderTest::TearDown();
+        dealer_folder::Test::TearDown();
     }
 
-    void startOn(const QDate& day)
-    {
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-    static void closeProgram()
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-    }
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
     QString taxPath() const { return rdb(QStringLiteral("dbTax.mdb")); }
     // The sale lines of a year file marked issued, by date.
     QString marked(const QString& yearFile) const
@@ -282,29 +261,8 @@ protected:
         customer.baseNoPay = owing;
         const StoreResult stored = CustomerStore(ActiveDB).Save(customer);
         EXPECT_TRUE(stored.ok) << stored.error.toStdString();
-        const QString code = QString::number(stored.code);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = CurYear;
-        line.StockLinked = StockLinked;
-        const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-        EXPECT_TRUE(next);
-        line.cell(TradeLine::CellCode) = QString::number(next.value_or(0));
-        line.cell(TradeLine::CellDate) = day;
-        line.cell(TradeLine::CellCuCode) = code;
-        line.cell(TradeLine::CellCustomer) = name;
-        const LedgerOutcome added = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, code, SectionSale, CuGeneral));
-        EXPECT_TRUE(added.done()) << added.message().toStdString();
-        const QString lineCode = line.cell(TradeLine::CellCode);
-        EXPECT_EQ(dealer_folder::EditSaleLine(lineCode,
-                      { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1200") },
-                          { TradeLine::CellOCode, QStringLiteral("1") } },
-                      [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); })
-                      .toStdString(),
-            "");
-        EXPECT_EQ(dealer_folder::EditSaleLine(lineCode, { { TradeLine::CellQuantity, litres } },
-                      [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); })
+        EXPECT_EQ(dealer_folder::EnterSaleLine(
+                      day, { .cuCode = QString::number(stored.code), .customer = name, .litres = litres })
                       .toStdString(),
             "");
         return stored.code;
@@ -324,7 +282,7 @@ TEST_F(DocumentYearsTest, TheCandidatesOfEitherYearAndOfAPeriodAcrossBoth)
 {
     for (const QDate& day : { QDate(2027, 1, 6), QDate(2026, 12, 28) }) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-        startOn(day);
+        dealer_folder::StartOn(m_app, day);
         FrmTax* w = openTax();
         expectCandidates(w,
             { { "2026-12-01", "2026-12-31", TaxGrouping::ByUnitPrice, "2026-12|한빛상회|15|1200|18000|실내등유" },
@@ -340,7 +298,7 @@ TEST_F(DocumentYearsTest, TheCandidatesOfEitherYearAndOfAPeriodAcrossBoth)
                 { "2026-11-01", "2027-01-06", TaxGrouping::ByPeriod,
                     "2026-11|한빛상회|||138000|실내등유외 2건\n2027-01|한빛상회|||60000|실내등유" },
                 { "2026-12-01", "2026-12-31", TaxGrouping::ByPeriod, "2026-12|한빛상회|||18000|실내등유외 1건" } });
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -349,7 +307,7 @@ TEST_F(DocumentYearsTest, TheCandidatesOfEitherYearAndOfAPeriodAcrossBoth)
 // each line lies in, and deleting the December invoice reopens December's lines in the old year's file.
 TEST_F(DocumentYearsTest, InvoicesIssuedAcrossTheYearsEndStayInTheirYear)
 {
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     FrmTax* w = openTax();
     group(w, TaxGrouping::ByUnitPrice);
     search(w, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
@@ -381,16 +339,16 @@ TEST_F(DocumentYearsTest, InvoicesIssuedAcrossTheYearsEndStayInTheirYear)
 // whose customer an earlier version changed after invoicing is reopened with the invoice all the same.
 TEST_F(DocumentYearsTest, AnInvoicedLineIsTheInvoicesUntilTheInvoiceIsDeleted)
 {
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     FrmTax* w = openTax();
     group(w, TaxGrouping::ByMonth);
     search(w, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"));
     ASSERT_EQ(1, w->CandidateCount());
     printAll(w);
     ASSERT_EQ(registerRows(), QStringList({ "2612-001|2026-12-01|18000|2026-12-01|2027-01-01" }));
-    closeProgram();
+    dealer_folder::CloseProgram();
 
-    startOn(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     const QString code = rowsOf(ActiveDB, QStringLiteral("SELECT Code FROM Trade WHERE DealDate = '2026-12-10'")).value(0);
     ASSERT_FALSE(code.isEmpty());
     const QString refusal = QStringLiteral("이 거래는 세금계산서 2612-001에 들어 있어 거래처나 금액을 바꿀 수 "
@@ -429,7 +387,7 @@ TEST_F(DocumentYearsTest, AnInvoicedLineIsTheInvoicesUntilTheInvoiceIsDeleted)
 // January: its lines are reopened in the file the invoice's days lie in, not in the one worked in.
 TEST_F(DocumentYearsTest, AnOlderInvoiceDeletedInTheNewYearReopensItsYearsLines)
 {
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     FrmTax* w = openTax();
     group(w, TaxGrouping::ByMonth);
     search(w, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"));
@@ -450,7 +408,7 @@ TEST_F(DocumentYearsTest, AnOlderInvoiceDeletedInTheNewYearReopensItsYearsLines)
 // keeps its month, litres and unit price also in the list of every invoice.
 TEST_F(DocumentYearsTest, AReprintReadsAsTheInvoiceWasIssued)
 {
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     FrmTax* w = openTax();
     group(w, TaxGrouping::ByMonth);
     search(w, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
@@ -478,13 +436,13 @@ TEST_F(DocumentYearsTest, AReprintReadsAsTheInvoiceWasIssued)
 // issued and reprinted all the same, the buyer as the new year's file knows it.
 TEST_F(DocumentYearsTest, ABuyerNewInTheNewYearIsInvoicedFromTheOldYear)
 {
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     const qint32 code = newCustomerWithSale(QStringLiteral("새봄식당"), QStringLiteral("01-06"), QStringLiteral("10"));
     ASSERT_TRUE(rowsOf(rdb(dealer_folder::kOldYearFile), QStringLiteral("SELECT C_Name FROM Customer WHERE Code = %1").arg(code))
                     .isEmpty());
-    closeProgram();
+    dealer_folder::CloseProgram();
 
-    startOn(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     FrmTax* w = openTax();
     group(w, TaxGrouping::ByMonth);
     search(w, QStringLiteral("2027-01-01"), QStringLiteral("2027-01-06"));
@@ -516,7 +474,7 @@ TEST_F(DocumentYearsTest, StatementsListBothYearsAndTheLastDaysBalance)
     ASSERT_NE(december, january);
     for (const QDate& day : { QDate(2027, 1, 6), QDate(2026, 12, 28) }) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-        startOn(day);
+        dealer_folder::StartOn(m_app, day);
         FrmDealList* w = openStatements();
         search(w, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
         EXPECT_EQ(lines(w), "2026-12-10|1|12000 2026-12-28|1|6000 2027-01-05|1|60000");
@@ -541,7 +499,7 @@ TEST_F(DocumentYearsTest, StatementsListBothYearsAndTheLastDaysBalance)
         EXPECT_EQ(lines(w), "2027-01-05|1|60000");
         printed = printStatements(w);
         EXPECT_TRUE(printed.contains(january)) << printed.toStdString();
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -550,15 +508,15 @@ TEST_F(DocumentYearsTest, StatementsListBothYearsAndTheLastDaysBalance)
 // as the old year's file holds them, asked from either year.
 TEST_F(DocumentYearsTest, AStatementGoesToABuyerOnlyTheOldYearHolds)
 {
-    startOn(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     const qint32 code = newCustomerWithSale(QStringLiteral("바다수산"), QStringLiteral("12-28"), QStringLiteral("7"),
         QStringLiteral("31000"));
-    closeProgram();
+    dealer_folder::CloseProgram();
     ASSERT_TRUE(rowsOf(rdb(dealer_folder::kNewYearFile), QStringLiteral("SELECT C_Name FROM Customer WHERE Code = %1").arg(code))
                     .isEmpty());
     for (const QDate& day : { QDate(2027, 1, 6), QDate(2026, 12, 28) }) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-        startOn(day);
+        dealer_folder::StartOn(m_app, day);
         FrmDealList* w = openStatements();
         search(w, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
         EXPECT_EQ(lines(w), QStringLiteral("2026-12-10|1|12000 2026-12-28|1|6000 2026-12-28|%1|8400 2027-01-05|1|60000")
@@ -567,7 +525,7 @@ TEST_F(DocumentYearsTest, AStatementGoesToABuyerOnlyTheOldYearHolds)
         const QString printed = printStatements(w);
         EXPECT_TRUE(printed.contains(QStringLiteral("바다수산"))) << printed.toStdString();
         EXPECT_TRUE(printed.contains(QStringLiteral("39,400"))) << printed.toStdString();
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -577,7 +535,7 @@ TEST_F(DocumentYearsTest, AStatementGoesToABuyerOnlyTheOldYearHolds)
 TEST_F(DocumentYearsTest, APeriodWhoseFirstYearsFileIsGoneIsRefused)
 {
     ASSERT_TRUE(QFile::remove(rdb(dealer_folder::kOldYearFile)));
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     const char* const refusal = "시작일자에 해당하는 database를 찾을 수 없습니다.";
     FrmTax* tax = openTax();
     group(tax, TaxGrouping::ByMonth);

@@ -67,33 +67,6 @@ std::string lines(const QStringList& rows) { return rows.join(QLatin1Char('\n'))
 
 QString storeFailure(const StoreResult& r) { return r.ok ? QString() : r.error; }
 
-// A sale of the shared connection's year on today's day, as the entry window enters it: the line for
-// the customer, its oil and price, its litres.
-QString sell(const QString& cuCode, const QString& customer, const QString& oCode, const QString& oil,
-    const QString& price, const QString& litres)
-{
-    TradeLine line;
-    line.TradeMode = SectionSale;
-    line.CuClass = CuGeneral;
-    line.Year = CurYear;
-    line.StockLinked = StockLinked;
-    const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-    if (!next) return QStringLiteral("no next code");
-    line.cell(TradeLine::CellCode) = QString::number(*next);
-    line.cell(TradeLine::CellDate) = shell::today().toString(QStringLiteral("MM-dd"));
-    line.cell(TradeLine::CellCuCode) = cuCode;
-    line.cell(TradeLine::CellCustomer) = customer;
-    const LedgerOutcome stored = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, cuCode, SectionSale, CuGeneral));
-    if (!stored.done()) return stored.message();
-    const QString code = line.cell(TradeLine::CellCode);
-    const QString failure = dealer_folder::EditSaleLine(code,
-        { { TradeLine::CellOil, oil }, { TradeLine::CellPrice, price }, { TradeLine::CellOCode, oCode } },
-        [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
-    if (!failure.isEmpty()) return failure;
-    return dealer_folder::EditSaleLine(
-        code, { { TradeLine::CellQuantity, litres } }, [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
-}
-
 // The dispenser register of the shared connection's year, by its keys.
 frmOiler* dispensers()
 {
@@ -139,28 +112,12 @@ void readDispenser(const QString& delivered, const QString& meter)
     ui::Forms::destroyAll();
 }
 
-class LateRecarryTest : public AppFolderTest
+class LateRecarryTest : public dealer_folder::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-    }
-    void TearDown() override
-    {
-        closeProgram();
-        AppFolderTest::TearDown();
-    }
-
     void closeProgram()
     {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
+        dealer_folder::CloseProgram();
         AppPath = m_app.path();
     }
 
@@ -168,18 +125,8 @@ protected:
     void startProgram(const QDate& day)
     {
         closeProgram();
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, day));
     }
-
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-    QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
-    QString newYear() const { return rdb(dealer_folder::kNewYearFile); }
 
     // December after the carry-over: 별빛펜션 owing 3,000, 특등유 with 1,000 L, 2호차 and 2번 주유기
     // registered; 20 L of 특등유 sold to 별빛펜션 at 1,400.
@@ -210,8 +157,10 @@ protected:
         registerDispenser(QStringLiteral("2번 주유기"), QStringLiteral("특등유"));
         // The dealer keeps stock linked to the ledger: the sale moves it.
         StockLinked = true;
-        ASSERT_EQ(sell(QString::number(m_customer), QStringLiteral("별빛펜션"), QString::number(m_oil), QStringLiteral("특등유"),
-                      QStringLiteral("1400"), QStringLiteral("20"))
+        ASSERT_EQ(dealer_folder::EnterSaleLine(dealer_folder::TodaysDay(),
+                      { .cuCode = QString::number(m_customer), .customer = QStringLiteral("별빛펜션"),
+                          .oCode = QString::number(m_oil), .oil = QStringLiteral("특등유"), .price = QStringLiteral("1400"),
+                          .litres = QStringLiteral("20") })
                       .toStdString(),
             "");
         ASSERT_EQ(rowsOf(oldYear(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE C_Name = '별빛펜션'")), QStringList { "31000" });
@@ -504,22 +453,11 @@ TEST_F(LateRecarryTest, AReCarryKilledAtAnyFileEventBringsTheLateRecordsWhollyOr
     for (int n = 1; n <= 300 && !finished; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(QFile::remove(newYear()) && QFile::copy(pristine, newYear()));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            faultvfs::install();
-            auto count = std::make_shared<int>(0);
-            faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
-                if (++*count == n) _exit(9);
-            });
-            const RecarryResult result = RecarryBalances(oldYear(), newYear(), {}, {});
-            _exit(result.outcome == RecarryResult::Done ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 1) << "the re-carry failed";
-        finished = WEXITSTATUS(status) == 0;
+        const faultvfs::RunEnd end = faultvfs::runKilledAtEvent(
+            n, [this] { return RecarryBalances(oldYear(), newYear(), {}, {}).outcome == RecarryResult::Done; });
+        ASSERT_NE(end, faultvfs::RunEnd::Lost);
+        ASSERT_NE(end, faultvfs::RunEnd::Failed) << "the re-carry failed";
+        finished = end == faultvfs::RunEnd::Finished;
         if (!finished) ++kills;
         {
             // Opened as the program opens the year, which takes back a write the kill left half done.

@@ -29,49 +29,14 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace year_end_redo_test {
 
 namespace {
 
-class YearEndRedoTest : public AppFolderTest
+class YearEndRedoTest : public dealer_folder::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
-    }
-
-    // The program started on that day, up to the log-in.
-    void startProgram(const QDate& day)
-    {
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-    QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
-    QString newYear() const { return rdb(dealer_folder::kNewYearFile); }
-    QStringList folder() const { return QDir(m_app.dbFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
     // The new year's January sale taken out again by the ledger: the new year holds no line of its own.
     void takeOutTheJanuarySale()
     {
@@ -79,15 +44,7 @@ protected:
         ASSERT_EQ(january.size(), 1);
         DbPtr next = dao::Database::open(newYear());
         ASSERT_TRUE(next);
-        const std::optional<TradeRow> row = ReadTradeRow(*next, january.value(0));
-        ASSERT_TRUE(row);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = QStringLiteral("2027");
-        line.StockLinked = StockLinked;
-        FillLineFromRow(*row, line);
-        ASSERT_TRUE(DeleteTradeLine(*next, line).done());
+        ASSERT_EQ(dealer_folder::DeleteSaleLine(*next, january.value(0), QStringLiteral("2027")).toStdString(), "");
     }
 
     TerminateCatcher m_ending;
@@ -188,13 +145,10 @@ TEST_F(YearEndRedoTest, ARedoOverANewYearHoldingOnlyItsOwnWorkNamesItAndKeepsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
+        dealer_folder::CloseProgram();
         AppPath = m_app.path();
         ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        startProgram(QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
         ASSERT_EQ(CurYear, QStringLiteral("2026"));
         if (!c.keepSale) takeOutTheJanuarySale();
         if (HasFatalFailure()) return;
@@ -221,7 +175,7 @@ TEST_F(YearEndRedoTest, ARedoOverANewYearHoldingOnlyItsOwnWorkNamesItAndKeepsIt)
 // keeps it and its 30,000.
 TEST_F(YearEndRedoTest, ACustomerAnotherDeskRegisteredInTheNewYearIsNeverBuiltOver)
 {
-    startProgram(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     takeOutTheJanuarySale();
     if (HasFatalFailure()) return;
     const QString saebom = QStringLiteral("SELECT C_Name, BaseNoPay, TotNoPay FROM Customer WHERE C_Name = '새봄상회'");
@@ -268,7 +222,7 @@ protected:
         execOn(newYear(), { QStringLiteral("DROP TABLE CarryOverMark"),
                               QStringLiteral("UPDATE Customer SET C_Name = '한빛상회(본점)' WHERE Code = 1") });
         execOn(oldYear(), { QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 7000 WHERE Code = 1") });
-        startProgram(QDate(2027, 1, 6));
+        dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
         ASSERT_EQ(CurYear, QStringLiteral("2027"));
         final2026 = rowsOf(oldYear(), QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = 1")).value(0);
         opening2027 = rowsOf(newYear(), QStringLiteral("SELECT BaseNoPay FROM Customer WHERE Code = 1")).value(0);
@@ -374,7 +328,7 @@ TEST_F(RecarryTwoDesksTest, ASecondReCarryWhileOneHoldsTheFolderIsToldAndWritesN
 // the next re-carry goes through and leaves nothing of the work in the folder.
 TEST_F(YearEndRedoTest, AReCarryKilledAtEachStepLeavesTheNewYearWholeOldOrNew)
 {
-    startProgram(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     ActiveDB.reset();
     // December after the carry-over: 한빛상회 owes 9,000 more, 실내등유 sold 80 L more.
     execOn(oldYear(), { QStringLiteral("UPDATE Customer SET TotNoPay = TotNoPay + 9000 WHERE Code = 1"),
@@ -404,22 +358,11 @@ TEST_F(YearEndRedoTest, AReCarryKilledAtEachStepLeavesTheNewYearWholeOldOrNew)
     int kills = 0;
     for (int n = 1; n <= 200 && !finished; ++n) {
         SCOPED_TRACE(n);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            faultvfs::install();
-            auto count = std::make_shared<int>(0);
-            faultvfs::setEventHook([n, count](faultvfs::Event, const QString&) {
-                if (++*count == n) _exit(9);
-            });
-            const RecarryResult result = RecarryBalances(oldYear(), newYear(), {}, {});
-            _exit(result.outcome == RecarryResult::Done ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 1) << "the re-carry failed";
-        finished = WEXITSTATUS(status) == 0;
+        const faultvfs::RunEnd end = faultvfs::runKilledAtEvent(
+            n, [this] { return RecarryBalances(oldYear(), newYear(), {}, {}).outcome == RecarryResult::Done; });
+        ASSERT_NE(end, faultvfs::RunEnd::Lost);
+        ASSERT_NE(end, faultvfs::RunEnd::Failed) << "the re-carry failed";
+        finished = end == faultvfs::RunEnd::Finished;
         if (!finished) ++kills;
 
         // Read as the program opens the year, which takes back what a killed write left half done.

@@ -852,7 +852,6 @@ TEST_F(RecarryTest, FailingUpdateChangesNothing)
     EXPECT_FALSE(ActiveDB->inTransaction());
 }
 
-
 // A year pair as earlier versions left it: each file numbered its own customers and oils, and the
 // carry-over kept last year's opening-stock rows. Customer 301 is 늦은상회 in 2025 and 신규유통 in
 // 2026; oil 5 is a late 2025 oil and a different 2026 oil; 등유 (1) is one oil in both, opened 2025
@@ -1123,7 +1122,6 @@ TEST_F(YearEndTest, AReCarryAfterALateSaleLeavesTheNewYearsBalancesByTheRule)
     EXPECT_EQ(rowsOf(nextPath, QStringLiteral("SELECT Code, BaseNoPay, TotNoPay FROM Customer ORDER BY Code")), balances);
 }
 
-
 // Last year's file there but unreadable, in each way: named in the operator's words, nothing changed.
 TEST_F(RecarryTest, ALastYearFileThatCannotBeReadIsNamed)
 {
@@ -1165,7 +1163,6 @@ TEST_F(RecarryTest, ALastYearFileThatCannotBeReadIsNamed)
 // to redo the year-end. The year that has begun is never started over; the re-carry keeps its lines
 // and leaves its balances by the balance rule, whichever year the year list stands on.
 
-
 QString lineOutcome(const LedgerOutcome& out) { return out.done() ? QString() : out.message(); }
 
 // A sale to 한빛상회 of 10 L of 실내등유 at 1,200 on today's day in the shared connection's year, as the
@@ -1174,16 +1171,10 @@ QString sellLate(const QString& year)
 {
     const auto edit = [&year](const QString& code, std::initializer_list<std::pair<int, QString>> cells,
                           LedgerOutcome (*write)(dao::Database&, TradeLine&)) {
-        const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-        if (!row) return QStringLiteral("line %1 unreadable").arg(code);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = year;
-        line.StockLinked = StockLinked;
-        FillLineFromRow(*row, line);
-        for (const auto& [cell, text] : cells) line.cell(cell) = text;
-        return lineOutcome(write(*ActiveDB, line));
+        std::optional<TradeLine> line = dealer_folder::SaleLineAsHeld(*ActiveDB, code, year);
+        if (!line) return QStringLiteral("line %1 unreadable").arg(code);
+        for (const auto& [cell, text] : cells) line->cell(cell) = text;
+        return lineOutcome(write(*ActiveDB, *line));
     };
     TradeLine line;
     line.TradeMode = SectionSale;
@@ -1208,41 +1199,9 @@ QString sellLate(const QString& year)
     return edit(code, { { TradeLine::CellQuantity, QStringLiteral("10") } }, &UpdateRowQuantity);
 }
 
-class BegunYearTest : public AppFolderTest
+class BegunYearTest : public dealer_folder::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
-    }
-
-    // The program started on that day, up to the log-in.
-    void startProgram(const QDate& day)
-    {
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-    QString oldYear() const { return rdb(dealer_folder::kOldYearFile); }
-    QString newYear() const { return rdb(dealer_folder::kNewYearFile); }
-    QStringList folder() const { return QDir(m_app.dbFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     // Every line of the new year's file that names a customer.
     QStringList januaryLines() const
     {
@@ -1287,7 +1246,7 @@ QString begunQuestion(int lines)
 // still in the file, and every January line stays, in the live file, with no file set aside.
 TEST_F(BegunYearTest, TheCarryOverOntoABegunYearSaysSoAndOffersTheReCarryWhichKeepsItsLines)
 {
-    startProgram(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     ASSERT_EQ(CurYear, QStringLiteral("2026"));
     DbPeer deskB({ QStringLiteral("enter"), newYear(), QStringLiteral("4") }, m_app.settingsFolder());
     ASSERT_TRUE(deskB.waitReady()) << deskB.errors().toStdString();
@@ -1338,7 +1297,7 @@ TEST_F(BegunYearTest, TheCarryOverOntoABegunYearSaysSoAndOffersTheReCarryWhichKe
 // are found when it starts: the new year's file is not built over, and its lines stay.
 TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
 {
-    startProgram(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     // The one January sale taken out again by the ledger, so the new year holds no lines when asked.
     const QStringList fixtureLine = januaryLines();
     ASSERT_EQ(fixtureLine.size(), 1);
@@ -1346,15 +1305,7 @@ TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
         DbPtr next = dao::Database::open(newYear());
         ASSERT_TRUE(next);
         const QString code = fixtureLine.value(0).section(u'|', 0, 0);
-        const std::optional<TradeRow> row = ReadTradeRow(*next, code);
-        ASSERT_TRUE(row);
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = QStringLiteral("2027");
-        line.StockLinked = StockLinked;
-        FillLineFromRow(*row, line);
-        ASSERT_TRUE(DeleteTradeLine(*next, line).done());
+        ASSERT_EQ(dealer_folder::DeleteSaleLine(*next, code, QStringLiteral("2027")).toStdString(), "");
     }
     ASSERT_EQ(januaryLines(), QStringList {});
 
@@ -1390,7 +1341,7 @@ TEST_F(BegunYearTest, LinesEnteredWhileTheWindowIsUpAreNotBuiltOver)
 // new year finds nothing left to correct, and says which year it checked.
 TEST_F(BegunYearTest, AReCarryAfterALateSaleLeavesTheNewYearByTheBalanceRule)
 {
-    startProgram(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     ASSERT_EQ(CurYear, QStringLiteral("2027"));
     frmTrade* w = ui::Forms::get<frmTrade>();
     w->InitForm(1);

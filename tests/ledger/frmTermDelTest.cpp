@@ -291,30 +291,13 @@ TEST(TermDelQueryTest, KindsOutsideTheThreeAreNeverDeleted)
 
 // The dealer's folder as the program made it, started on 2027-01-06: its year file holds a sale to
 // 한빛상회 (customer 1); 동해정유 (customer 2) has no sale.
-class frmTermDelOnTheDealersFolder : public AppFolderTest
+class frmTermDelOnTheDealersFolder : public dealer_folder::Test
 {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
-        AppPath = m_app.path();
-        shell::setToday(dealer_folder::kNextYearStart.addDays(1));
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-    void TearDown() override
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-        AppFolderTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::Test::SetUp());
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::StartOn(m_app, dealer_folder::kNextYearStart.addDays(1)));
     }
     static QString sales()
     {

@@ -45,59 +45,36 @@ namespace {
 
 const QString kMessageTitle = QStringLiteral("Orvane");
 
-QString today() { return shell::today().toString(QStringLiteral("MM-dd")); }
-
-class PeriodYearFilesTest : public AppFolderTest
+class PeriodYearFilesTest : public dealer_folder::Test
 {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::Test::SetUp());
         // Late December, after the carry-over, in the old year: 30,000 collected from 한빛상회 and the
         // balances carried again, then 바다수산 registered owing 31,000 (the new year's file never
         // hears of it).
-        startOn(QDate(2026, 12, 28));
-        ASSERT_EQ(collect(QStringLiteral("30000")).toStdString(), "");
+        dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
+        ASSERT_EQ(dealer_folder::EnterCollection(dealer_folder::TodaysDay(), QStringLiteral("30000")).toStdString(), "");
         const RecarryResult recarried = RecarryBalances(YearFilePath(2026), YearFilePath(2027), {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << RecarryFailureText(recarried.error).toStdString();
         ASSERT_TRUE(register_(QStringLiteral("바다수산"), QStringLiteral("31000")));
         ASSERT_TRUE(register_(QStringLiteral("남해유통"), QStringLiteral("7000"), CuSupplier));
-        closeProgram();
+        dealer_folder::CloseProgram();
         // January: 하늘식당 registered owing 10,000 and sold 70,000, and 5,000 collected from 한빛상회.
-        startOn(QDate(2027, 1, 6));
+        dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
         const std::optional<qint32> sky = register_(QStringLiteral("하늘식당"), QStringLiteral("10000"));
         ASSERT_TRUE(sky);
-        ASSERT_EQ(sell(*sky, QStringLiteral("하늘식당")).toStdString(), "");
-        ASSERT_EQ(collect(QStringLiteral("5000")).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EnterSaleLine(dealer_folder::TodaysDay(),
+                      { .cuCode = QString::number(*sky), .customer = QStringLiteral("하늘식당"),
+                          .price = QStringLiteral("1000"), .litres = QStringLiteral("70") })
+                      .toStdString(),
+            "");
+        ASSERT_EQ(dealer_folder::EnterCollection(dealer_folder::TodaysDay(), QStringLiteral("5000")).toStdString(), "");
         ASSERT_TRUE(register_(QStringLiteral("서해에너지"), QStringLiteral("4000"), CuSupplier));
-        closeProgram();
-    }
-    void TearDown() override
-    {
-        closeProgram();
-        AppFolderTest::TearDown();
+        dealer_folder::CloseProgram();
     }
 
-    void startOn(const QDate& day)
-    {
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-    static void closeProgram()
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
-    }
     static std::optional<qint32> register_(const QString& name, const QString& owing, int section = CuGeneral)
     {
         CustomerInput in;
@@ -108,46 +85,6 @@ protected:
         if (!saved.ok) return std::nullopt;
         return saved.code;
     }
-    // 70 L at 1,000 sold today to the customer, as the entry window enters it.
-    static QString sell(qint32 customer, const QString& name)
-    {
-        TradeLine line;
-        line.TradeMode = SectionSale;
-        line.CuClass = CuGeneral;
-        line.Year = CurYear;
-        line.StockLinked = StockLinked;
-        const std::optional<qint32> next = NextTradeCode(*ActiveDB);
-        if (!next) return QStringLiteral("no next ledger code");
-        line.cell(TradeLine::CellCode) = QString::number(*next);
-        line.cell(TradeLine::CellDate) = today();
-        line.cell(TradeLine::CellCuCode) = QString::number(customer);
-        line.cell(TradeLine::CellCustomer) = name;
-        const LedgerOutcome added = InsertTradeRow(
-            *ActiveDB, line, CustomerInfoOf(*ActiveDB, QString::number(customer), SectionSale, CuGeneral));
-        if (!added.done()) return added.message();
-        const QString code = line.cell(TradeLine::CellCode);
-        QString failure = dealer_folder::EditSaleLine(code,
-            { { TradeLine::CellOil, QStringLiteral("실내등유") }, { TradeLine::CellPrice, QStringLiteral("1000") },
-                { TradeLine::CellOCode, QStringLiteral("1") } },
-            [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
-        if (failure.isEmpty())
-            failure = dealer_folder::EditSaleLine(code, { { TradeLine::CellQuantity, QStringLiteral("70") } },
-                [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
-        return failure;
-    }
-    // A payment of 한빛상회 today, entered as a line turned into a collection.
-    static QString collect(const QString& amount)
-    {
-        QString code;
-        QString failure = dealer_folder::EnterSale(today(), QStringLiteral("1"), {}, &code);
-        if (failure.isEmpty())
-            failure = dealer_folder::EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); });
-        if (failure.isEmpty())
-            failure = dealer_folder::EditSaleLine(code, { { TradeLine::CellCollect, amount } },
-                [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); });
-        return failure;
-    }
-
     static ReportFrame* openWindow(const char* menu, const char* window)
     {
         frmMain* main = ui::Forms::get<frmMain>();
@@ -194,8 +131,6 @@ protected:
             .toLongLong();
     }
 
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-
     TerminateCatcher m_ending;
 };
 
@@ -218,7 +153,7 @@ TEST_F(PeriodYearFilesTest, ReceivablesListEveryCounterpartEitherYearHoldsAndAgr
     };
     for (const int year : { 2027, 2026 }) {
         SCOPED_TRACE(year);
-        startOn(year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         ReportFrame* amounts = openWindow("mnu판매미수금", "frmAmount");
         ASSERT_NE(amounts, nullptr);
         for (const Case& c : cases) {
@@ -253,7 +188,7 @@ TEST_F(PeriodYearFilesTest, ReceivablesListEveryCounterpartEitherYearHoldsAndAgr
             EXPECT_EQ(line.section(u'|', 8, 8), owedBy.value(partner)) << partner.toStdString();
         }
         EXPECT_EQ(subtotals, 2);
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -263,7 +198,7 @@ TEST_F(PeriodYearFilesTest, PayablesAndSupplierLedgersListEverySupplierEitherYea
 {
     for (const int year : { 2027, 2026 }) {
         SCOPED_TRACE(year);
-        startOn(year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         ReportFrame* payables = openWindow("mnu구매미지불", "frmAmount");
         ASSERT_NE(payables, nullptr);
         search(payables, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-05"));
@@ -277,7 +212,7 @@ TEST_F(PeriodYearFilesTest, PayablesAndSupplierLedgersListEverySupplierEitherYea
         // The supplier chosen from the new year's register, its lines are read by its code: the same
         // opening.
         if (year == 2026) {
-            closeProgram();
+            dealer_folder::CloseProgram();
             continue;
         }
         ledger->txtInput_0->setFocus();
@@ -287,7 +222,7 @@ TEST_F(PeriodYearFilesTest, PayablesAndSupplierLedgersListEverySupplierEitherYea
         EXPECT_EQ(rowsShown(ledger->grdList, ledger->filledRows(), 9).mid(0, 2),
             QStringList({ QStringLiteral("서해에너지||<전기이월>||||||0"),
                 QStringLiteral("|2027-01-01|<기초잔액>|0|0|4000|0|0|4000") }));
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -309,7 +244,7 @@ TEST_F(PeriodYearFilesTest, CollectionsOfAPeriodReadEveryYearItLiesIn)
     };
     for (const int year : { 2027, 2026 }) {
         SCOPED_TRACE(year);
-        startOn(year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.first) + " ~ " + c.last);
             FrmDeciList* list = ui::Forms::get<FrmDeciList>();
@@ -321,7 +256,7 @@ TEST_F(PeriodYearFilesTest, CollectionsOfAPeriodReadEveryYearItLiesIn)
             EXPECT_EQ(list->txtSum->text(), QString::fromLatin1(c.total));
             ui::Forms::unload<FrmDeciList>();
         }
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -363,7 +298,7 @@ TEST_F(PeriodYearFilesTest, BatchDeletionRefusesAPeriodOutsideItsYearFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " ~ " + c.last + " in " + std::to_string(c.year));
-        startOn(c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         auto* w = ui::Forms::get<frmTermDel>();
         drive::showActive(w);
         w->Check1_2->setChecked(true);
@@ -382,7 +317,7 @@ TEST_F(PeriodYearFilesTest, BatchDeletionRefusesAPeriodOutsideItsYearFile)
             w->btnSearch->click();
             EXPECT_FALSE(messages.pending());
         }
-        closeProgram();
+        dealer_folder::CloseProgram();
         EXPECT_EQ(payments(2026), c.left2026);
         EXPECT_EQ(payments(2027), c.left2027);
     }
@@ -393,14 +328,14 @@ TEST_F(PeriodYearFilesTest, BatchDeletionRefusesAPeriodOutsideItsYearFile)
 // view in the new year says where it is; in the old year it is listed.
 TEST_F(PeriodYearFilesTest, ReservationViewSaysWhichYearFileHoldsTheOthers)
 {
-    startOn(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     ReserveEntry entry;
     entry.customer = ReadReserveCustomer(*ActiveDB, 1);
     ASSERT_TRUE(entry.customer);
     entry.dealDate = QDate(2026, 12, 28);
     entry.rDate = QDate(2027, 1, 3);
     ASSERT_EQ(InsertReservation(*ActiveDB, entry), 1);
-    closeProgram();
+    dealer_folder::CloseProgram();
 
     struct Case
     {
@@ -423,7 +358,7 @@ TEST_F(PeriodYearFilesTest, ReservationViewSaysWhichYearFileHoldsTheOthers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " ~ " + c.last + " in " + std::to_string(c.year));
-        startOn(c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         auto* view = ui::Forms::get<frmReserve>();
         {
             ScriptedResponder noBox;
@@ -443,10 +378,9 @@ TEST_F(PeriodYearFilesTest, ReservationViewSaysWhichYearFileHoldsTheOthers)
         for (int r = 1; r <= view->grdList->maxRows(); ++r)
             if (!GetCellText(view->grdList, 7, r).trimmed().isEmpty()) ++listed;
         EXPECT_EQ(listed, c.listed);
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
-
 
 // The text-message list of customers whose last trade lies before a day reads each customer's last
 // trade from the year files beside the one worked in: 한빛상회, who last traded in January, is not
@@ -470,7 +404,7 @@ TEST_F(PeriodYearFilesTest, TextMessagesByLastTradeReadTheNeighbouringYearFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("before ") + c.before + " in " + std::to_string(c.year) + (c.noTrade ? " with 미거래" : ""));
-        startOn(c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, c.year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         auto* w = ui::Forms::get<FrmSMS>();
         drive::showActive(w);
         ASSERT_TRUE(QTest::qWaitFor([w] { return w->grdList->maxRows() > 0; }, 3000));
@@ -482,7 +416,7 @@ TEST_F(PeriodYearFilesTest, TextMessagesByLastTradeReadTheNeighbouringYearFiles)
         for (int row = 1; row <= w->grdList->maxRows(); ++row)
             rows << GetCellText(w->grdList, 2, row) + u'|' + GetCellText(w->grdList, 4, row);
         EXPECT_EQ(rows, c.rows);
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -491,12 +425,12 @@ TEST_F(PeriodYearFilesTest, TextMessagesByLastTradeReadTheNeighbouringYearFiles)
 // period end each partner on the same figure, the sale counted; asked from either year.
 TEST_F(PeriodYearFilesTest, ReceivablesAndLedgerAgreeAfterALateDecemberSale)
 {
-    startOn(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     ASSERT_EQ(dealer_folder::EnterSale(QStringLiteral("12-28"), QStringLiteral("10")).toStdString(), "");
-    closeProgram();
+    dealer_folder::CloseProgram();
     for (const int year : { 2027, 2026 }) {
         SCOPED_TRACE(year);
-        startOn(year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         for (const auto& [first, last] : { std::pair { "2026-12-01", "2027-01-06" }, std::pair { "2026-12-01", "2026-12-31" } }) {
             SCOPED_TRACE(std::string(first) + " ~ " + last);
             ReportFrame* amounts = openWindow("mnu판매미수금", "frmAmount");
@@ -524,7 +458,7 @@ TEST_F(PeriodYearFilesTest, ReceivablesAndLedgerAgreeAfterALateDecemberSale)
             EXPECT_EQ(owedBy.value(QStringLiteral("한빛상회")), expected);
             ui::Forms::destroyAll();
         }
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 

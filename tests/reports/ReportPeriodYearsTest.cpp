@@ -40,9 +40,6 @@ namespace {
 
 const QString kMessageTitle = QStringLiteral("Orvane");
 
-// Today as the entry window's date cell takes it.
-QString today() { return shell::today().toString(QStringLiteral("MM-dd")); }
-
 // One search of the receivables: the period and the row it lists.
 struct Receivables
 {
@@ -51,32 +48,23 @@ struct Receivables
     const char* row;
 };
 
-class ReportPeriodYearsTest : public AppFolderTest
+class ReportPeriodYearsTest : public dealer_folder::Test
 {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        resetSharedState();
-        AppPath = m_app.path();
-        ASSERT_TRUE(dealer_folder::CopyInto(m_app));
+        ASSERT_NO_FATAL_FAILURE(dealer_folder::Test::SetUp());
         // December, after the carry-over: 10 L sold (12,000) and 30,000 collected on the 10th.
-        startOn(QDate(2026, 12, 10));
-        QString code;
-        ASSERT_EQ(dealer_folder::EnterSale(today(), QStringLiteral("10"), {}, &code).toStdString(), "");
-        ASSERT_EQ(dealer_folder::EnterSale(today(), QStringLiteral("1"), {}, &code).toStdString(), "");
-        ASSERT_EQ(dealer_folder::EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); }).toStdString(), "");
-        ASSERT_EQ(dealer_folder::EditSaleLine(code, { { TradeLine::CellCollect, QStringLiteral("30000") } },
-                      [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); })
-                      .toStdString(),
-            "");
+        dealer_folder::StartOn(m_app, QDate(2026, 12, 10));
+        ASSERT_EQ(dealer_folder::EnterSale(dealer_folder::TodaysDay(), QStringLiteral("10")).toStdString(), "");
+        ASSERT_EQ(dealer_folder::EnterCollection(dealer_folder::TodaysDay(), QStringLiteral("30000")).toStdString(), "");
         // The balances carried again, and the new year's checked as the re-carry asks.
         const RecarryResult recarried = RecarryBalances(YearFilePath(2026), YearFilePath(2027), {}, {});
         ASSERT_EQ(recarried.outcome, RecarryResult::Done) << RecarryFailureText(recarried.error).toStdString();
-        closeProgram();
-        startOn(QDate(2027, 1, 6));
+        dealer_folder::CloseProgram();
+        dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
         ASSERT_TRUE(CheckBalances(ActiveDB).ok);
-        closeProgram();
+        dealer_folder::CloseProgram();
         for (const QString& name : { dealer_folder::kOldYearFile, dealer_folder::kNewYearFile })
             ASSERT_TRUE(QFile::copy(rdb(name), m_kept.filePath(name)));
     }
@@ -89,30 +77,6 @@ protected:
             ok = QFile::copy(m_kept.filePath(name), rdb(name)) && ok;
         }
         return ok;
-    }
-    QString rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
-    void TearDown() override
-    {
-        closeProgram();
-        AppFolderTest::TearDown();
-    }
-
-    void startOn(const QDate& day)
-    {
-        shell::setToday(day);
-        ScriptedResponder noBox;
-        try {
-            StartUp(m_app.path());
-        } catch (const ui::ProgramTerminated&) {
-            FAIL() << "the program ended at its start";
-        }
-    }
-    static void closeProgram()
-    {
-        ui::Forms::destroyAll();
-        ActiveDB.reset();
-        ReleaseDataFolder();
-        resetSharedState();
     }
 
     static ReportFrame* openWindow(const char* menu, const char* window)
@@ -180,7 +144,7 @@ protected:
 // paid on 2026-12-10; 60,000 bought on 2027-01-05.
 TEST_F(ReportPeriodYearsTest, TheReceivablesAskedInTheNewYear)
 {
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     ReportFrame* w = openWindow("mnu판매미수금", "frmAmount");
     ASSERT_NE(w, nullptr);
     expectReceivables(w,
@@ -195,7 +159,7 @@ TEST_F(ReportPeriodYearsTest, TheReceivablesAskedInTheNewYear)
 
 TEST_F(ReportPeriodYearsTest, TheReceivablesAskedInTheOldYear)
 {
-    startOn(QDate(2026, 12, 28));
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 28));
     ReportFrame* w = openWindow("mnu판매미수금", "frmAmount");
     ASSERT_NE(w, nullptr);
     expectReceivables(w,
@@ -218,7 +182,7 @@ TEST_F(ReportPeriodYearsTest, TheCustomerLedgerRunsOnFromTheOldYearIntoTheNew)
     };
     for (const int year : { 2027, 2026 }) {
         SCOPED_TRACE(year);
-        startOn(year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
+        dealer_folder::StartOn(m_app, year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 28));
         ReportFrame* w = openWindow("mnu판매고객별", "frmMutuality");
         ASSERT_NE(w, nullptr);
         {
@@ -233,7 +197,7 @@ TEST_F(ReportPeriodYearsTest, TheCustomerLedgerRunsOnFromTheOldYearIntoTheNew)
             search(w, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-05"));
         }
         EXPECT_EQ(shown(w, 9), ledger.join(u'\n').toStdString());
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 }
 
@@ -242,7 +206,7 @@ TEST_F(ReportPeriodYearsTest, TheCustomerLedgerRunsOnFromTheOldYearIntoTheNew)
 // a period of the other year from that year's file.
 TEST_F(ReportPeriodYearsTest, TheOtherListsReadBothYearsOrSaySo)
 {
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     ReportFrame* oils = openWindow("mnu판매석유별", "frmOilTrade");
     ASSERT_NE(oils, nullptr);
     {
@@ -319,7 +283,7 @@ TEST_F(ReportPeriodYearsTest, TheOtherYearsFileGoneUnreadableOrBeingWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(restoreYearFiles());
-        startOn(c.year == 2026 ? QDate(2026, 12, 28) : QDate(2027, 1, 6));
+        dealer_folder::StartOn(m_app, c.year == 2026 ? QDate(2026, 12, 28) : QDate(2027, 1, 6));
         ReportFrame* w = openWindow("mnu판매미수금", "frmAmount");
         ASSERT_NE(w, nullptr);
         const QString own = c.year == 2026 ? QStringLiteral("2026-12-01") : QStringLiteral("2027-01-01");
@@ -339,7 +303,7 @@ TEST_F(ReportPeriodYearsTest, TheOtherYearsFileGoneUnreadableOrBeingWritten)
             EXPECT_EQ(boxes.shown().size(), *c.box ? 1 : 0) << boxes.shown().join(u'\n').toStdString();
         }
         EXPECT_EQ(shown(w, 6), *c.row ? std::string(c.row) : before.join(u'\n').toStdString());
-        closeProgram();
+        dealer_folder::CloseProgram();
     }
 
     // Another desk in the middle of a write in the old year's file while this one lists over the
@@ -347,7 +311,7 @@ TEST_F(ReportPeriodYearsTest, TheOtherYearsFileGoneUnreadableOrBeingWritten)
     ASSERT_TRUE(restoreYearFiles());
     DbPeer otherDesk({ QStringLiteral("holdwrite"), older }, m_app.settingsFolder());
     ASSERT_TRUE(otherDesk.waitReady()) << otherDesk.errors().toStdString();
-    startOn(QDate(2027, 1, 6));
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
     ReportFrame* w = openWindow("mnu판매미수금", "frmAmount");
     ASSERT_NE(w, nullptr);
     {

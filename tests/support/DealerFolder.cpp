@@ -8,6 +8,7 @@
 #include "customers/CustomerStore.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerCellWrites.h"
+#include "ledger/LedgerLineChanges.h"
 #include "ledger/LedgerQueries.h"
 #include "ledger/YearEnd.h"
 #include "platform/settings/Settings.h"
@@ -70,15 +71,6 @@ void startOn(const QString& app, const QDate& day, bool postalNotice)
                             .arg(day.toString(Qt::ISODate), boxes.shown().join(QLatin1Char('|'))) };
     }
     check(!boxes.pending(), QStringLiteral("the postal upgrade was not announced"));
-}
-
-// The program closed: every window gone, the year file and the data folder let go.
-void closeProgram()
-{
-    ui::Forms::destroyAll();
-    ActiveDB.reset();
-    ReleaseDataFolder();
-    resetSharedState();
 }
 
 void sold(const QString& failure) { check(failure.isEmpty(), QStringLiteral("a sale: ") + failure); }
@@ -152,12 +144,12 @@ void make(const QString& app)
     shell::setToday(kCarryOverDay);
     const FileBuildResult carried = CarryOverYear(YearDBPath, YearFilePath(kNextYearStart.year()));
     check(carried.ok, QStringLiteral("carry-over: ") + CarryOverFailureText(carried));
-    closeProgram();
+    CloseProgram();
 
     // The next year's first day of work, with last year's file beside it.
     startOn(app, kNextYearStart, false);
     sold(EnterSale(QStringLiteral("01-05"), QStringLiteral("50")));
-    closeProgram();
+    CloseProgram();
 }
 
 struct Made
@@ -223,7 +215,7 @@ QString makeAndMove(const QString& makingAt, const QString& folder)
         make(makingAt);
     } catch (const NotMade& notMade) {
         why = notMade.why;
-        closeProgram();
+        CloseProgram();
     }
     settings::setFolder(callersSettings);
     if (why.isEmpty() && !QDir().rename(makingAt, folder)) why = QStringLiteral("the folder could not be moved");
@@ -283,23 +275,38 @@ bool copyFiles(const QString& from, const QString& to)
 
 } // namespace
 
-QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
-    const std::function<LedgerOutcome(TradeLine&)>& write)
+std::optional<TradeLine> SaleLineAsHeld(dao::Database& db, const QString& code, const QString& year)
 {
-    const std::optional<TradeRow> row = ReadTradeRow(*ActiveDB, code);
-    if (!row) return QStringLiteral("sale line %1 unreadable").arg(code);
+    const std::optional<TradeRow> row = ReadTradeRow(db, code);
+    if (!row) return std::nullopt;
     TradeLine line;
     line.TradeMode = SectionSale;
     line.CuClass = CuGeneral;
-    line.Year = CurYear;
+    line.Year = year;
     line.StockLinked = StockLinked;
     FillLineFromRow(*row, line);
-    for (const auto& [cell, text] : cells) line.cell(cell) = text;
-    const LedgerOutcome out = write(line);
+    return line;
+}
+
+QString DeleteSaleLine(dao::Database& db, const QString& code, const QString& year)
+{
+    std::optional<TradeLine> line = SaleLineAsHeld(db, code, year);
+    if (!line) return QStringLiteral("sale line %1 unreadable").arg(code);
+    const LedgerOutcome out = DeleteTradeLine(db, *line);
     return out.done() ? QString() : QStringLiteral("line %1: %2").arg(code, out.message());
 }
 
-QString EnterSale(const QString& day, const QString& litres, const QString& collected, QString* code)
+QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
+    const std::function<LedgerOutcome(TradeLine&)>& write)
+{
+    std::optional<TradeLine> line = SaleLineAsHeld(*ActiveDB, code, CurYear);
+    if (!line) return QStringLiteral("sale line %1 unreadable").arg(code);
+    for (const auto& [cell, text] : cells) line->cell(cell) = text;
+    const LedgerOutcome out = write(*line);
+    return out.done() ? QString() : QStringLiteral("line %1: %2").arg(code, out.message());
+}
+
+QString EnterSaleLine(const QString& day, const SaleLine& sale, QString* code)
 {
     TradeLine line;
     line.TradeMode = SectionSale;
@@ -310,25 +317,43 @@ QString EnterSale(const QString& day, const QString& litres, const QString& coll
     if (!next) return QStringLiteral("no next ledger code");
     line.cell(TradeLine::CellCode) = QString::number(*next);
     line.cell(TradeLine::CellDate) = day;
-    line.cell(TradeLine::CellCuCode) = QStringLiteral("1");
-    line.cell(TradeLine::CellCustomer) = kCustomer;
+    line.cell(TradeLine::CellCuCode) = sale.cuCode;
+    line.cell(TradeLine::CellCustomer) = sale.customer;
     const LedgerOutcome added
-        = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, QStringLiteral("1"), SectionSale, CuGeneral));
+        = InsertTradeRow(*ActiveDB, line, CustomerInfoOf(*ActiveDB, sale.cuCode, SectionSale, CuGeneral));
     if (!added.done()) return QStringLiteral("a new line on %1: %2").arg(day, added.message());
     const QString stored = line.cell(TradeLine::CellCode);
     if (code) *code = stored;
     QString failure = EditSaleLine(stored,
-        { { TradeLine::CellOil, kOil }, { TradeLine::CellPrice, QStringLiteral("1200") },
-            { TradeLine::CellOCode, QStringLiteral("1") } },
+        { { TradeLine::CellOil, sale.oil }, { TradeLine::CellPrice, sale.price }, { TradeLine::CellOCode, sale.oCode } },
         [](TradeLine& l) { return UpdateRowOil(*ActiveDB, l); });
     if (failure.isEmpty())
-        failure = EditSaleLine(stored, { { TradeLine::CellQuantity, litres } },
+        failure = EditSaleLine(stored, { { TradeLine::CellQuantity, sale.litres } },
             [](TradeLine& l) { return UpdateRowQuantity(*ActiveDB, l); });
-    if (failure.isEmpty() && !collected.isEmpty())
-        failure = EditSaleLine(stored, { { TradeLine::CellCollect, collected } },
+    if (failure.isEmpty() && !sale.collected.isEmpty())
+        failure = EditSaleLine(stored, { { TradeLine::CellCollect, sale.collected } },
             [](TradeLine& l) { return UpdateRowCollect(*ActiveDB, l); });
     return failure;
 }
+
+QString EnterSale(const QString& day, const QString& litres, const QString& collected, QString* code)
+{
+    return EnterSaleLine(day, { .litres = litres, .collected = collected }, code);
+}
+
+QString EnterCollection(const QString& day, const QString& amount)
+{
+    QString code;
+    QString failure = EnterSale(day, QStringLiteral("1"), {}, &code);
+    if (failure.isEmpty())
+        failure = EditSaleLine(code, {}, [](TradeLine& l) { return ChangeToCollectRow(*ActiveDB, l); });
+    if (failure.isEmpty())
+        failure = EditSaleLine(code, { { TradeLine::CellCollect, amount } },
+            [](TradeLine& l) { return UpdateCollectRow(*ActiveDB, l); });
+    return failure;
+}
+
+QString TodaysDay() { return shell::today().toString(QStringLiteral("MM-dd")); }
 
 bool EnsureMade()
 {
@@ -359,5 +384,42 @@ bool CopyInto(const TempAppFolder& app)
     }
     return true;
 }
+
+void StartOn(const QString& app, const QDate& day)
+{
+    shell::setToday(day);
+    ScriptedResponder noBox;
+    try {
+        StartUp(app);
+    } catch (const ui::ProgramTerminated&) {
+        FAIL() << "the program ended at its start";
+    }
+}
+
+void CloseProgram()
+{
+    ui::Forms::destroyAll();
+    ActiveDB.reset();
+    ReleaseDataFolder();
+    resetSharedState();
+}
+
+void Test::SetUp()
+{
+    AppFolderTest::SetUp();
+    resetSharedState();
+    AppPath = m_app.path();
+    ASSERT_TRUE(CopyInto(m_app));
+}
+
+void Test::TearDown()
+{
+    CloseProgram();
+    AppFolderTest::TearDown();
+}
+
+QString Test::rdb(const QString& name) const { return QDir(m_app.dbFolder()).filePath(name); }
+
+QStringList Test::folder() const { return QDir(m_app.dbFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 } // namespace dealer_folder

@@ -20,12 +20,15 @@
 #pragma once
 
 #include "ledger/LedgerBook.h"
+#include "support/AppFolderTest.h"
 #include "support/TestHarness.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace dealer_folder {
@@ -50,15 +53,71 @@ bool CopyInto(const TempAppFolder& app);
 // folder calls this first. False, with the test failed and the reason given, when it cannot be made.
 bool EnsureMade();
 
-// A sale to customer 1 of oil 1 at 1,200 on the day ("MM-dd") of the shared connection's year, as
-// the entry window enters it: a new line numbered and stored, the oil picked, the litres typed, then
-// the amount collected when one is given. "" when every step stored, else what went wrong; code, when
-// given, gets the line's code once it is stored.
+// A sale line of the year's file behind db as the ledger holds it, ready for a write; none when it
+// cannot be read.
+std::optional<TradeLine> SaleLineAsHeld(dao::Database& db, const QString& code, const QString& year);
+
+// A sale line of the year's file behind db deleted as the ledger deletes it, the line read as the
+// ledger holds it. "" when it was deleted, else what went wrong.
+QString DeleteSaleLine(dao::Database& db, const QString& code, const QString& year);
+
+// A sale line as the entry window takes it: the customer, the oil and its price, the litres, and the
+// amount collected when one is given. By default customer 1 and oil 1 at 1,200.
+struct SaleLine
+{
+    QString cuCode = QStringLiteral("1");
+    QString customer = QStringLiteral("한빛상회");
+    QString oCode = QStringLiteral("1");
+    QString oil = QStringLiteral("실내등유");
+    QString price = QStringLiteral("1200");
+    QString litres {};
+    QString collected {};
+};
+
+// The sale on the day ("MM-dd") of the shared connection's year, as the entry window enters it: a new
+// line numbered and stored for the customer, the oil picked, the litres typed, then the amount
+// collected when one is given. "" when every step stored, else what went wrong; code, when given, gets
+// the line's code once it is stored.
+QString EnterSaleLine(const QString& day, const SaleLine& sale, QString* code = nullptr);
+
+// A sale to customer 1 of oil 1 at 1,200 on the day, as EnterSaleLine enters it.
 QString EnterSale(const QString& day, const QString& litres, const QString& collected = {}, QString* code = nullptr);
+
+// A payment of customer 1 on the day, as the entry window enters one: a line of 1 L entered as a sale,
+// turned into a collection, the amount typed. "" when every step stored, else what went wrong.
+QString EnterCollection(const QString& day, const QString& amount);
+
+// Today's day ("MM-dd"), as the entry window's date cell takes it.
+QString TodaysDay();
 
 // One edit of a sale line of the shared connection as the entry window writes it: the line as the
 // ledger holds it, the cells typed over, then the cell's write. "" when it stored.
 QString EditSaleLine(const QString& code, std::initializer_list<std::pair<int, QString>> cells,
     const std::function<LedgerOutcome(TradeLine&)>& write);
+
+// The program started on the day in the application folder, up to the log-in, with no box expected;
+// the test fails when the program ends at its start. A caller whose next steps need the started
+// program wraps it in ASSERT_NO_FATAL_FAILURE.
+void StartOn(const QString& app, const QDate& day);
+inline void StartOn(const TempAppFolder& app, const QDate& day) { StartOn(app.path(), day); }
+
+// The program closed: its windows destroyed, the shared connection dropped, the data folder released
+// and the shared state left as before a start.
+void CloseProgram();
+
+// A test on a copy of the folder in its own application folder; the program is closed after it.
+class Test : public AppFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file of the application folder's RDB/, the two year files there, and every file RDB/ holds
+    // (hidden ones too), by name.
+    QString rdb(const QString& name) const;
+    QString oldYear() const { return rdb(kOldYearFile); }
+    QString newYear() const { return rdb(kNewYearFile); }
+    QStringList folder() const;
+};
 
 } // namespace dealer_folder

@@ -1,8 +1,11 @@
 #include "support/FaultVfs.h"
 
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace faultvfs {
 
@@ -131,6 +134,27 @@ void setDiskFullFor(const QString& suffix, qint64 limit)
 {
     g_fullSuffix = suffix;
     g_fullLimit = limit;
+}
+
+RunEnd runKilledAtEvent(int n, const std::function<bool()>& work)
+{
+    const pid_t child = fork();
+    if (child < 0) return RunEnd::Lost;
+    if (child == 0) {
+        install();
+        auto count = std::make_shared<int>(0);
+        setEventHook([n, count](Event, const QString&) {
+            if (++*count == n) _exit(9);
+        });
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return RunEnd::Lost;
+    switch (WEXITSTATUS(status)) {
+    case 0: return RunEnd::Finished;
+    case 1: return RunEnd::Failed;
+    default: return RunEnd::Killed;
+    }
 }
 
 } // namespace faultvfs

@@ -20,4 +20,12 @@ void setEventHook(std::function<void(Event, const QString& file)> hook);
 // `limit` bytes; an empty suffix stops it.
 void setDiskFullFor(const QString& suffix, qint64 limit);
 
+// How a run in a child process ended: the work done, the process ended at its file event, the work
+// refused or failed, or no child to be had (not forked, or ended other than by exiting).
+enum class RunEnd { Finished, Killed, Failed, Lost };
+
+// The work run in a forked child with the layer installed, the child ended (as a kill would end it) at
+// its n-th file event; the work returns true when it did what it was asked.
+RunEnd runKilledAtEvent(int n, const std::function<bool()>& work);
+
 } // namespace faultvfs
