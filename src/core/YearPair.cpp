@@ -64,6 +64,17 @@ std::optional<bool> CarriedMark::answer(CodeKind kind, qint64 code) const
     return found->second;
 }
 
+std::optional<qint64> CarriedMark::joinedFrom(CodeKind kind, qint64 newerCode) const
+{
+    std::optional<qint64> older;
+    for (const auto& [from, to] : joinedTo) {
+        if (from.first != kind || to != newerCode) continue;
+        if (older) return std::nullopt;
+        older = from.second;
+    }
+    return older;
+}
+
 bool CarriedMark::covers(CodeKind kind, qint64 code) const
 {
     CodeMarks marks = codes;

@@ -44,6 +44,9 @@ struct CarriedMark
     std::map<qint64, Dispenser> dispensers;
 
     std::optional<bool> answer(CodeKind kind, qint64 code) const;
+    // The older file's code of the record the operator joined to the newer file's newerCode; none
+    // when no join was kept, or when more than one older record was joined to it (nothing to pick).
+    std::optional<qint64> joinedFrom(CodeKind kind, qint64 newerCode) const;
     bool covers(CodeKind kind, qint64 code) const;
     // The oil's opening-stock row holds the stock passed from that file.
     bool passedStockOf(qint64 oil) const { return covers(CodeKind::Oil, oil) || stockPassed.contains(oil); }

@@ -62,16 +62,19 @@ QHash<qint64, YearClash> lastYearClashes(const DbPtr& db)
         ShowError(NeighbourYearRefusal(last, db->lastError()), QStringLiteral("ERROR"));
         return byCode;
     }
-    const std::optional<QList<YearClash>> clashes
-        = YearClashes(*db, QStringLiteral("balance_last"), CarriedFrom(*db, QFileInfo(last).fileName()));
+    const std::optional<CarriedMark> carried = CarriedFrom(*db, QFileInfo(last).fileName());
+    const std::optional<QList<YearClash>> clashes = YearClashes(*db, QStringLiteral("balance_last"), carried);
     const dao::Error why = db->lastError();
     db->execute(QStringLiteral("DETACH DATABASE balance_last"));
     if (!clashes) {
         ShowError(NeighbourYearRefusal(last, why), QStringLiteral("ERROR"));
         return byCode;
     }
+    // A customer the operator joined to last year's record of another code has that record for last
+    // year, the same one: whatever last year holds under its own code is not its.
     for (const YearClash& clash : *clashes)
-        if (clash.kind == CodeKind::Customer) byCode.insert(clash.code, clash);
+        if (clash.kind == CodeKind::Customer && !(carried && carried->joinedFrom(CodeKind::Customer, clash.code)))
+            byCode.insert(clash.code, clash);
     return byCode;
 }
 

@@ -1676,8 +1676,9 @@ void frmTrade::LoadLastYearList(const QString& code)
     lblLastYearNote->clear();
     // The previous year's file is only read: its own connection, opened read-only.
     QString note;
+    QString olderCode = code;
     if (!m_lastYearDb) m_lastYearDb = OpenNeighbourYear(m_lastYearPath, &note);
-    if (m_lastYearDb) note = lastYearClash(code);
+    if (m_lastYearDb) note = lastYearClash(code, olderCode);
     if (!note.isEmpty()) {
         // The file cannot be read, or the code names another customer there: said, and no lines.
         lblLastYearNote->setText(note);
@@ -1686,7 +1687,7 @@ void frmTrade::LoadLastYearList(const QString& code)
         QApplication::restoreOverrideCursor();
         return;
     }
-    TradeListQuery q = BuildTradeListQuery(TradeMode, CuClass, code, true, QString(), QString());
+    TradeListQuery q = BuildTradeListQuery(TradeMode, CuClass, olderCode, true, QString(), QString());
     q.sql.replace(s(kCustomerOrder), s(kLastYearOrder));
     RsPtr rs = m_lastYearDb ? m_lastYearDb->openSnapshot(q.sql, q.params) : nullptr;
     // Its lines in another form (a column the panel lists missing) are said, not shown as none.
@@ -1706,19 +1707,24 @@ void frmTrade::LoadLastYearList(const QString& code)
     QApplication::restoreOverrideCursor();
 }
 
-QString frmTrade::lastYearClash(const QString& code)
+QString frmTrade::lastYearClash(const QString& code, QString& olderCode)
 {
     const std::optional<qint32> id = CodeOf(code);
     if (!id || !ActiveDB) return QString();
     const QString sql = QStringLiteral("SELECT C_Name FROM Customer WHERE Code = ?");
     const auto older = m_lastYearDb->openSnapshot(sql, { *id });
     if (!older) return NeighbourYearRefusal(m_lastYearPath, m_lastYearDb->lastError());
+    // Registered again this year and joined by the operator to last year's record of another code:
+    // that record's lines are its last year, whatever last year holds under this code.
+    const std::optional<CarriedMark> carried = CarriedFrom(*ActiveDB, QFileInfo(m_lastYearPath).fileName());
+    if (const std::optional<qint64> joined = carried ? carried->joinedFrom(CodeKind::Customer, *id) : std::nullopt) {
+        olderCode = QString::number(*joined);
+        return QString();
+    }
     const auto newer = ActiveDB->openSnapshot(sql, { *id });
     if (!newer || older->recordCount() == 0 || newer->recordCount() == 0) return QString();
     const QString olderName = older->value(0).toString();
-    if (SameRecord(CodeKind::Customer, CarriedFrom(*ActiveDB, QFileInfo(m_lastYearPath).fileName()), *id, olderName,
-            newer->value(0).toString()))
-        return QString();
+    if (SameRecord(CodeKind::Customer, carried, *id, olderName, newer->value(0).toString())) return QString();
     return QStringLiteral("전년도의 %1번은 다른 거래처(%2)입니다.").arg(*id).arg(olderName);
 }
 

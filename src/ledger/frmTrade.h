@@ -138,7 +138,9 @@ public:
     void LoadLastYearList(const QString& code);
     // "" when the previous year's customer of that code is the one this year's file names; else the
     // note saying it is another.
-    QString lastYearClash(const QString& code);
+    // What keeps the panel from showing the code's lines of last year, if anything; olderCode gets
+    // the code last year's file holds the customer under when the operator joined it to another.
+    QString lastYearClash(const QString& code, QString& olderCode);
     // A caller's number (or, for "", the oldest waiting one) into the empty customer cell the cursor
     // is on, and the customer search run with it. False, and the waiting list untouched, anywhere
     // else.
