@@ -51,6 +51,12 @@ Folder& folder()
                 next ? qPrintable(next->lastError().description) : "no file");
             std::exit(1);
         }
+        // Put in form as the program leaves a year file it has read once: the generator writes none
+        // of the program's marks, and the first search would otherwise pay the pass.
+        if (!UpgradeYearFile(next)) {
+            std::fprintf(stderr, "the next year's file was not put in form\n");
+            std::exit(1);
+        }
         next->close();
         return f;
     }();
