@@ -241,11 +241,7 @@ void frmTermDel::btnSearch_Click()
     const QString code = txtCusCode->text().trimmed();
     // A name typed without a pick (or over one) limits nothing yet: it is searched, as Enter does,
     // and the deletion waits for the button again.
-    if (PickPending(txtInput_0, txtCusCode)) {
-        txtInput_0->setFocus();
-        FindCounterpart();
-        return;
-    }
+    if (SearchPendingPick(txtInput_0, txtCusCode, [this] { FindCounterpart(); })) return;
     if (!code.isEmpty()) {
         // A counterpart deleted since it was chosen is no limit any more: nothing is deleted for it.
         if (!ActiveDB
