@@ -21,6 +21,14 @@ bool PickPending(const QLineEdit* shown, const QLineEdit* code)
     return !shown->text().trimmed().isEmpty() && code->text().trimmed().isEmpty();
 }
 
+bool SearchPendingPick(QLineEdit* shown, const QLineEdit* code, const std::function<void()>& search)
+{
+    if (!PickPending(shown, code)) return false;
+    shown->setFocus();
+    search();
+    return true;
+}
+
 PickTarget::PickTarget(QLineEdit* box)
     : m_box(box)
 {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QLineEdit;
 
@@ -54,6 +55,9 @@ void DropPickWhenTypedOver(QLineEdit* shown, QLineEdit* code);
 // searched). A command then searches it as Enter in the box does and acts only once a pick is made:
 // neither for the old pick nor, its code being empty, for every record.
 bool PickPending(const QLineEdit* shown, const QLineEdit* code);
+// A command's first step: when a pick is pending, the box takes the focus and is searched by
+// `search` (the box's own Enter), and true says the command waits to be given again.
+bool SearchPendingPick(QLineEdit* shown, const QLineEdit* code, const std::function<void()>& search);
 
 class PickWindow : public QDialog
 {

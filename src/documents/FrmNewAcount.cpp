@@ -408,11 +408,7 @@ bool FrmNewAcount::Save()
         }
     }
     // A buyer typed over since its pick is searched as Enter does; the lines wait for the next save.
-    if (PickPending(txtInput, txtCCode)) {
-        txtInput->setFocus();
-        SearchBuyer();
-        return false;
-    }
+    if (SearchPendingPick(txtInput, txtCCode, [this] { SearchBuyer(); })) return false;
     if (txtCCode->text().isEmpty() || txtInput->text().trimmed().isEmpty()) {
         txtInput->setFocus();
         ui::showMessage(kNoBuyer, AppTitle);

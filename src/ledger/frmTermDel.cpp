@@ -81,15 +81,17 @@ TermDelQuery BuildTermDelQuery(const QList<int>& sections, std::optional<std::pa
         if (section == SectionPurchase || section == SectionSale || section == SectionCollect)
             kinds << QString::number(section);
     }
-    q.sql = QStringLiteral("DELETE FROM Trade WHERE Section IN (%1)").arg(kinds.join(QLatin1Char(',')));
+    QString where = QStringLiteral("Section IN (%1)").arg(kinds.join(QLatin1Char(',')));
     if (period) {
-        q.sql += QStringLiteral(" AND DealDate BETWEEN ? AND ?");
+        where += QStringLiteral(" AND DealDate BETWEEN ? AND ?");
         q.params << period->first << period->second;
     }
     if (cuCode) {
-        q.sql += QStringLiteral(" AND CuCode = ?");
+        where += QStringLiteral(" AND CuCode = ?");
         q.params << *cuCode;
     }
+    q.sql = QStringLiteral("DELETE FROM Trade WHERE ") + where;
+    q.countSql = QStringLiteral("SELECT count(*) FROM Trade WHERE ") + where;
     return q;
 }
 
@@ -241,11 +243,7 @@ void frmTermDel::btnSearch_Click()
     const QString code = txtCusCode->text().trimmed();
     // A name typed without a pick (or over one) limits nothing yet: it is searched, as Enter does,
     // and the deletion waits for the button again.
-    if (PickPending(txtInput_0, txtCusCode)) {
-        txtInput_0->setFocus();
-        FindCounterpart();
-        return;
-    }
+    if (SearchPendingPick(txtInput_0, txtCusCode, [this] { FindCounterpart(); })) return;
     if (!code.isEmpty()) {
         // A counterpart deleted since it was chosen is no limit any more: nothing is deleted for it.
         if (!ActiveDB
@@ -294,9 +292,7 @@ void frmTermDel::btnSearch_Click()
 bool frmTermDel::askBeforeDeleting(const TermDelQuery& q, const QList<int>& sections,
     const std::optional<std::pair<QDate, QDate>>& period, int* lines)
 {
-    QString count = q.sql;
-    count.replace(QStringLiteral("DELETE FROM"), QStringLiteral("SELECT count(*) FROM"));
-    const QVariant n = ActiveDB->scalar(count, q.params);
+    const QVariant n = ActiveDB->scalar(q.countSql, q.params);
     if (n.isNull()) {
         *lines = -1;
         return true; // the deletion itself tells why the file cannot be read

@@ -25,6 +25,8 @@ struct TermDelQuery
 {
     QString sql;
     QVariantList params;
+    // The lines it would delete, counted (the same parameters).
+    QString countSql;
 };
 TermDelQuery BuildTermDelQuery(const QList<int>& sections, std::optional<std::pair<QDate, QDate>> period,
     std::optional<qint64> cuCode);

@@ -489,11 +489,7 @@ void frmTradeReserve::btnNew_Click()
 void frmTradeReserve::btnSave_Click()
 {
     // A customer typed over since its pick is searched as Enter does; the save waits to be pressed again.
-    if (PickPending(txtInput[InSearch], txtCusCode)) {
-        txtInput[InSearch]->setFocus();
-        SearchCustomer();
-        return;
-    }
+    if (SearchPendingPick(txtInput[InSearch], txtCusCode, [this] { SearchCustomer(); })) return;
     if (txtCusCode->text().trimmed().isEmpty()) return;
     const bool change = EditState == StateChange;
     if (!change && !ChosenCustomer) return;

@@ -429,11 +429,7 @@ void FrmCharge::btnSave_Click()
 {
     if (!m_store || (m_mode != ModeNew && m_mode != ModeEdit)) return;
     // A company typed over since its pick is searched as Enter does; the save waits to be pressed again.
-    if (PickPending(txtInput[InCompany], txt2)) {
-        txtInput[InCompany]->setFocus();
-        FindCompany();
-        return;
-    }
+    if (SearchPendingPick(txtInput[InCompany], txt2, [this] { FindCompany(); })) return;
     // Saved while the typing is still in it, the mobile number is stored as its box shows it once left.
     if (txtInput[InCall]->hasFocus()) settleMobile();
     if (m_mode == ModeNew) {

@@ -152,11 +152,7 @@ void frmNewCharge::InitForm(const QString& sData, qint32 /*lWnd*/)
 void frmNewCharge::btnSave_Click()
 {
     // A company typed over since its pick is searched as Enter does; the save waits to be pressed again.
-    if (PickPending(txtInput[InCompany], txt2)) {
-        txtInput[InCompany]->setFocus();
-        FindCompany();
-        return;
-    }
+    if (SearchPendingPick(txtInput[InCompany], txt2, [this] { FindCompany(); })) return;
     // The name as it shows, also to the entry that asked for it.
     const QString name = text::asName(txtInput[InName]->text());
     const QString tel = txtInput[InTel]->text();

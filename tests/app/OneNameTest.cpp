@@ -22,6 +22,7 @@
 #include "stock/frmOiler.h"
 #include "support/AppFolderTest.h"
 #include "support/DealerFolder.h"
+#include "support/QuickAdd.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -77,21 +78,6 @@ qint32 stored(const StoreResult& r)
 {
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     return r.ok ? r.code : 0;
-}
-
-// A quick-add window of the entry window, saved: the code it hands back to its caller's box.
-template <class Window>
-qint32 quickAdd(const std::function<void(Window*)>& fill, const std::function<void(Window*)>& save)
-{
-    ModalScript strips([](QDialog* d) { d->reject(); });
-    QLineEdit caller;
-    Window* w = ui::Forms::get<Window>();
-    w->SetObject(&caller);
-    fill(w);
-    save(w);
-    QApplication::processEvents();
-    ui::Forms::destroyAll();
-    return caller.text().toInt();
 }
 
 // The customer register as its 저장 goes: the duplicate check, then the store.
@@ -153,22 +139,22 @@ const QList<Entry>& entries()
         { "dispenser register", "Oiler", "Name", registerDispenser },
         { "customer quick-add", "Customer", "C_Name",
             [](const QString& t) {
-                return quickAdd<frmNewClient>([&](frmNewClient* w) { w->InitForm(t, 1, 0); },
+                return quick_add::Save<frmNewClient>([&](frmNewClient* w) { w->InitForm(t, 1, 0); },
                     [](frmNewClient* w) { w->cmdSave_Click(); });
             } },
         { "supplier quick-add", "Customer", "C_Name",
             [](const QString& t) {
-                return quickAdd<frmNewClient>([&](frmNewClient* w) { w->InitForm(t, 0, 0); },
+                return quick_add::Save<frmNewClient>([&](frmNewClient* w) { w->InitForm(t, 0, 0); },
                     [](frmNewClient* w) { w->cmdSave_Click(); });
             } },
         { "staff and vehicle quick-add", "Charge", "Name",
             [](const QString& t) {
-                return quickAdd<frmNewCharge>(
+                return quick_add::Save<frmNewCharge>(
                     [&](frmNewCharge* w) { w->InitForm(t); }, [](frmNewCharge* w) { w->btnSave_Click(); });
             } },
         { "oil quick-add", "Oil", "Name",
             [](const QString& t) {
-                return quickAdd<frmNewOil>(
+                return quick_add::Save<frmNewOil>(
                     [&](frmNewOil* w) {
                         w->InitForm(t, 1);
                         w->txtInput[1]->setText(QStringLiteral("200"));

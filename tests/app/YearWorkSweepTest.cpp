@@ -38,6 +38,7 @@
 #include "support/AppFolderTest.h"
 #include "support/DbPeer.h"
 #include "support/DealerFolder.h"
+#include "support/QuickAdd.h"
 #include "support/WindowDriver.h"
 
 #include "TestPaths.h"
@@ -72,15 +73,7 @@ QString saleLine(QString* code)
 // A quick-add window of the entry window, saved; the code it hands back to its caller's box.
 template <class Window> QString quickAdd(const std::function<void(Window*)>& fill, const std::function<void(Window*)>& save)
 {
-    ModalScript strips([](QDialog* d) { d->reject(); });
-    QLineEdit caller;
-    Window* w = ui::Forms::get<Window>();
-    w->SetObject(&caller);
-    fill(w);
-    save(w);
-    QApplication::processEvents();
-    ui::Forms::destroyAll();
-    return caller.text().toInt() > 0 ? QString() : QStringLiteral("no code handed back");
+    return quick_add::Save<Window>(fill, save) > 0 ? QString() : QStringLiteral("no code handed back");
 }
 
 struct WritePath

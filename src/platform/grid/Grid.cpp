@@ -606,15 +606,10 @@ bool Grid::settleTypedChanges()
     std::vector<QPointer<Grid>> grids;
     for (Grid* grid : livingGrids())
         grids.emplace_back(grid);
-    bool settled = true;
-    for (const QPointer<Grid>& grid : grids) {
-        // One refused write is enough to hold the command: the others stay open as they stood.
-        if (grid && !grid->settleTypedChange()) {
-            settled = false;
-            break;
-        }
-    }
-    return settled;
+    // One refused write is enough to hold the command: the others stay open as they stood.
+    for (const QPointer<Grid>& grid : grids)
+        if (grid && !grid->settleTypedChange()) return false;
+    return true;
 }
 
 bool Grid::settleTypedChange()
