@@ -212,9 +212,7 @@ std::optional<std::vector<PeriodYearFile>> PeriodYearFiles(const QString& first,
     if (refusal) refusal->clear();
     const bool shared = ActiveDB && ActiveDB->isOpen();
     // The year the shared connection's file names; 0 when it names none.
-    int openedYear = 0;
-    if (shared)
-        if (const std::optional<int> named = YearOfFileName(QFileInfo(ActiveDB->path()).fileName())) openedYear = *named;
+    const int openedYear = shared ? YearOf(ActiveDB).value_or(0) : 0;
     const int firstYear = first.left(4).toInt();
     const int lastYear = last.left(4).toInt();
     if (openedYear == 0 || firstYear <= 0 || lastYear < firstYear)
