@@ -1,6 +1,7 @@
 #include "BenchData.h"
 
 #include "core/Global.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/BigBlocks.h"
@@ -127,6 +128,36 @@ const Dealer& smallDealer() { return smokeRun() ? kSmokeSmall : kSmall; }
 QString bigYearFile()
 {
     static const QString path = yearFile(smokeRun() ? QStringLiteral("smoke") : QStringLiteral("big"), bigDealer());
+    return path;
+}
+
+QString bigNextYearFile()
+{
+    static const QString path = [] {
+        const QFileInfo big(bigYearFile());
+        const QString target = big.dir().filePath(big.completeBaseName() + QStringLiteral("-next.MDB"));
+        if (QFile::exists(target)) return target;
+        const QString part = target + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(big.filePath(), part)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(big.filePath()));
+            std::exit(1);
+        }
+        {
+            const DbPtr db = dao::Database::open(part);
+            if (!db) std::exit(1);
+            for (const char* column : { "DealDate", "DeciDate", "RDate" })
+                if (db->execute(QStringLiteral("UPDATE Trade SET %1 = ? || substr(%1, 5) WHERE substr(%1, 1, 4) = ?")
+                                    .arg(QLatin1String(column)),
+                        { QString::number(kYear + 1), QString::number(kYear) })
+                    < 0) {
+                    std::fprintf(stderr, "the next year's file was not made: %s\n", qPrintable(db->lastError().description));
+                    std::exit(1);
+                }
+        }
+        QFile::rename(part, target);
+        return target;
+    }();
     return path;
 }
 

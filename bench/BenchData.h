@@ -39,6 +39,9 @@ struct Dealer
 const Dealer& bigDealer();
 // Its year file, made on first use.
 QString bigYearFile();
+// The big dealer's next year: its year file with every day (sale, collection, return) moved a year
+// on, made once beside it.
+QString bigNextYearFile();
 // The same dealer a tenth the size (customers and ledger rows), for what compares the two.
 const Dealer& smallDealer();
 QString smallYearFile();

@@ -15,49 +15,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr int kNextYear = bench::kYear + 1;
 
-// The big dealer's next year: its year file with every day moved a year on, made once beside it.
-QString nextYearFile()
-{
-    static const QString path = [] {
-        const QFileInfo big(bench::bigYearFile());
-        const QString target = big.dir().filePath(big.completeBaseName() + QStringLiteral("-next.MDB"));
-        if (QFile::exists(target)) return target;
-        const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(big.filePath(), part)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(big.filePath()));
-            std::exit(1);
-        }
-        {
-            const DbPtr db = dao::Database::open(part);
-            if (!db) std::exit(1);
-            for (const char* column : { "DealDate", "DeciDate", "RDate" })
-                db->execute(QStringLiteral("UPDATE Trade SET %1 = ? || substr(%1, 5) WHERE substr(%1, 1, 4) = ?")
-                                .arg(QLatin1String(column)),
-                    { QString::number(kNextYear), QString::number(bench::kYear) });
-        }
-        QFile::rename(part, target);
-        return target;
-    }();
-    return path;
-}
-
 // Both years' files in the folder, the program working in the later one.
 bool openBothYears(const bench::AppFolder& app, benchmark::State& state)
 {
-    const QString next = nextYearFile();
     app.copyIn(bench::bigYearFile(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
-    app.copyIn(next, QStringLiteral("OIL%1.MDB").arg(kNextYear));
+    app.copyIn(bench::bigNextYearFile(), QStringLiteral("OIL%1.MDB").arg(kNextYear));
     DBFolder = app.dbFolder();
     YearDBPath = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(kNextYear));
     shell::setToday(QDate(kNextYear, 12, 31));
