@@ -182,6 +182,15 @@ DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
     return putInFormAndReopen(path, refusal);
 }
 
+DbPtr YearFileToRead(const QString& path, QString* refusal)
+{
+    if (ActiveDB && QFileInfo(ActiveDB->path()) == QFileInfo(path)) {
+        refusal->clear();
+        return ActiveDB;
+    }
+    return OpenNeighbourYear(path, refusal);
+}
+
 DbPtr OpenYearFileToRead(const QString& path, dao::Error* error)
 {
     DbPtr db = dao::Database::open(path, false, error, true);
