@@ -1,6 +1,8 @@
 #include "BenchData.h"
 
 #include "core/Global.h"
+#include "core/SchemaUpgrade.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/Statistics.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/BigBlocks.h"
@@ -127,6 +129,59 @@ const Dealer& smallDealer() { return smokeRun() ? kSmokeSmall : kSmall; }
 QString bigYearFile()
 {
     static const QString path = yearFile(smokeRun() ? QStringLiteral("smoke") : QStringLiteral("big"), bigDealer());
+    return path;
+}
+
+namespace {
+
+// A copy of the big year file made once beside it, changed by `change`, then put in form as the
+// program leaves a year file it has read once: the generator writes none of the program's marks, and a
+// year file beside the one worked in is put in form when it is first read, a cost a dealer's file
+// pays once, not at every search.
+QString bigCopyInForm(const QString& suffix, const std::function<void(dao::Database&)>& change)
+{
+    const QFileInfo big(bigYearFile());
+    const QString target = big.dir().filePath(big.completeBaseName() + suffix);
+    if (QFile::exists(target)) return target;
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(big.filePath(), part)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(big.filePath()));
+        std::exit(1);
+    }
+    {
+        const DbPtr db = dao::Database::open(part);
+        if (!db) std::exit(1);
+        change(*db);
+        if (!UpgradeYearFile(db)) {
+            std::fprintf(stderr, "%s was not put in form\n", qPrintable(part));
+            std::exit(1);
+        }
+    }
+    QFile::rename(part, target);
+    return target;
+}
+
+} // namespace
+
+QString bigYearFileInForm()
+{
+    static const QString path = bigCopyInForm(QStringLiteral("-inform.MDB"), [](dao::Database&) {});
+    return path;
+}
+
+QString bigNextYearFile()
+{
+    static const QString path = bigCopyInForm(QStringLiteral("-next-inform.MDB"), [](dao::Database& db) {
+        for (const char* column : { "DealDate", "DeciDate", "RDate" })
+            if (db.execute(QStringLiteral("UPDATE Trade SET %1 = ? || substr(%1, 5) WHERE substr(%1, 1, 4) = ?")
+                               .arg(QLatin1String(column)),
+                    { QString::number(kYear + 1), QString::number(kYear) })
+                < 0) {
+                std::fprintf(stderr, "the next year's file was not made: %s\n", qPrintable(db.lastError().description));
+                std::exit(1);
+            }
+    });
     return path;
 }
 

@@ -39,6 +39,11 @@ struct Dealer
 const Dealer& bigDealer();
 // Its year file, made on first use.
 QString bigYearFile();
+// The big year file as the program leaves a year file it has read once (in form), made once beside it.
+QString bigYearFileInForm();
+// The big dealer's next year: its year file with every day (sale, collection, return) moved a year
+// on, in form, made once beside it.
+QString bigNextYearFile();
 // The same dealer a tenth the size (customers and ledger rows), for what compares the two.
 const Dealer& smallDealer();
 QString smallYearFile();

@@ -15,11 +15,9 @@
 #include "platform/ui/MaskEdit.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -41,23 +39,7 @@ Folder& folder()
         shell::setToday(QDate(2027, 1, 10));
         if (!CreateTaxDB()) std::exit(1);
         UpgradeSchemas();
-        f->app.copyIn(bench::bigYearFile(), QStringLiteral("OIL2027.MDB"));
-        DbPtr next = dao::Database::open(QDir(f->app.dbFolder()).filePath(QStringLiteral("OIL2027.MDB")));
-        if (!next
-            || next->execute(QStringLiteral("UPDATE Trade SET DealDate = '2027' || substr(DealDate, 5) "
-                                            "WHERE substr(DealDate, 1, 5) = '2026-'"))
-                <= 0) {
-            std::fprintf(stderr, "the next year's file was not made: %s\n",
-                next ? qPrintable(next->lastError().description) : "no file");
-            std::exit(1);
-        }
-        // Put in form as the program leaves a year file it has read once: the generator writes none
-        // of the program's marks, and the first search would otherwise pay the pass.
-        if (!UpgradeYearFile(next)) {
-            std::fprintf(stderr, "the next year's file was not put in form\n");
-            std::exit(1);
-        }
-        next->close();
+        f->app.copyIn(bench::bigNextYearFile(), QStringLiteral("OIL2027.MDB"));
         return f;
     }();
     return *made;

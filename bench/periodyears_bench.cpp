@@ -5,7 +5,6 @@
 // twice the one-year window's time.
 #include "BenchData.h"
 #include "core/Global.h"
-#include "core/SchemaUpgrade.h"
 #include "platform/dao/Database.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
@@ -16,70 +15,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 
 namespace {
 
 constexpr int kNextYear = bench::kYear + 1;
 
-// A copy of the big dealer's year file made once beside it, changed by `change`, then put in form as
-// the program leaves a year file it has read once: the generator writes none of the program's marks,
-// and a year file beside the one worked in is put in form when first read, a cost a dealer's file pays
-// once, not at every search.
-QString madeOnce(const QString& suffix, const std::function<void(dao::Database&)>& change)
-{
-    const QFileInfo big(bench::bigYearFile());
-    const QString target = big.dir().filePath(big.completeBaseName() + suffix);
-    if (QFile::exists(target)) return target;
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(big.filePath(), part)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(big.filePath()));
-        std::exit(1);
-    }
-    {
-        const DbPtr db = dao::Database::open(part);
-        if (!db) std::exit(1);
-        change(*db);
-        if (!UpgradeYearFile(db)) {
-            std::fprintf(stderr, "%s was not put in form\n", qPrintable(part));
-            std::exit(1);
-        }
-    }
-    QFile::rename(part, target);
-    return target;
-}
-
-// The big dealer's year, in form.
-QString thisYearFile()
-{
-    static const QString path = madeOnce(QStringLiteral("-inform.MDB"), [](dao::Database&) {});
-    return path;
-}
-
-// The big dealer's next year: its year file with every day moved a year on, in form.
-QString nextYearFile()
-{
-    static const QString path = madeOnce(QStringLiteral("-next-inform.MDB"), [](dao::Database& db) {
-        for (const char* column : { "DealDate", "DeciDate", "RDate" })
-            db.execute(QStringLiteral("UPDATE Trade SET %1 = ? || substr(%1, 5) WHERE substr(%1, 1, 4) = ?")
-                           .arg(QLatin1String(column)),
-                { QString::number(kNextYear), QString::number(bench::kYear) });
-    });
-    return path;
-}
-
 // Both years' files in the folder, the program working in the later one.
 bool openBothYears(const bench::AppFolder& app, benchmark::State& state)
 {
-    const QString next = nextYearFile();
-    app.copyIn(thisYearFile(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
-    app.copyIn(next, QStringLiteral("OIL%1.MDB").arg(kNextYear));
+    app.copyIn(bench::bigYearFileInForm(), QStringLiteral("OIL%1.MDB").arg(bench::kYear));
+    app.copyIn(bench::bigNextYearFile(), QStringLiteral("OIL%1.MDB").arg(kNextYear));
     DBFolder = app.dbFolder();
     YearDBPath = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(kNextYear));
     shell::setToday(QDate(kNextYear, 12, 31));

@@ -182,6 +182,15 @@ DbPtr OpenNeighbourYear(const QString& path, QString* refusal)
     return putInFormAndReopen(path, refusal);
 }
 
+DbPtr YearFileToRead(const QString& path, QString* refusal)
+{
+    if (ActiveDB && QFileInfo(ActiveDB->path()) == QFileInfo(path)) {
+        refusal->clear();
+        return ActiveDB;
+    }
+    return OpenNeighbourYear(path, refusal);
+}
+
 DbPtr OpenYearFileToRead(const QString& path, dao::Error* error)
 {
     DbPtr db = dao::Database::open(path, false, error, true);
@@ -212,9 +221,7 @@ std::optional<std::vector<PeriodYearFile>> PeriodYearFiles(const QString& first,
     if (refusal) refusal->clear();
     const bool shared = ActiveDB && ActiveDB->isOpen();
     // The year the shared connection's file names; 0 when it names none.
-    int openedYear = 0;
-    if (shared)
-        if (const std::optional<int> named = YearOfFileName(QFileInfo(ActiveDB->path()).fileName())) openedYear = *named;
+    const int openedYear = shared ? YearOf(ActiveDB).value_or(0) : 0;
     const int firstYear = first.left(4).toInt();
     const int lastYear = last.left(4).toInt();
     if (openedYear == 0 || firstYear <= 0 || lastYear < firstYear)

@@ -57,6 +57,10 @@ dao::Error YearFileRefusal(const dao::Error& e, const QString& path);
 // pass (waiting for another desk's write as it does; its refusal, a read-only file's say, is the
 // reason then), so that no reader ever takes one of its figures as stored.
 DbPtr OpenNeighbourYear(const QString& path, QString* refusal);
+// The connection a window reads the year file at path through: the shared one while it works on
+// that file, else a read-only one as OpenNeighbourYear gives it (nullptr, refusal empty when there is
+// no such file).
+DbPtr YearFileToRead(const QString& path, QString* refusal);
 // A year file opened read-only as the engine opens it, put in form first as above; error tells why
 // not (the pass's refusal in its description).
 DbPtr OpenYearFileToRead(const QString& path, dao::Error* error);

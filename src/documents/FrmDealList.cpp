@@ -680,9 +680,9 @@ void FrmDealList::btnPrint_Click()
     // The buyers and balances of the listed period's last year, read-only when that is not the
     // year the program works in.
     DbPtr yearFile;
-    if (!m_yearFilePath.isEmpty() && ActiveDB && QFileInfo(ActiveDB->path()) != QFileInfo(m_yearFilePath)) {
+    if (!m_yearFilePath.isEmpty() && ActiveDB) {
         QString refusal;
-        yearFile = OpenNeighbourYear(m_yearFilePath, &refusal);
+        yearFile = YearFileToRead(m_yearFilePath, &refusal);
         if (!yearFile) {
             ui::showMessage(refusal.isEmpty() ? QStringLiteral("%1 파일이 없습니다.").arg(QFileInfo(m_yearFilePath).fileName())
                                               : refusal,
@@ -693,12 +693,8 @@ void FrmDealList::btnPrint_Click()
     // A buyer registered in an earlier year after its carry-over is only there.
     std::vector<DbPtr> olderYearFiles;
     for (const QString& path : m_olderYearFilePaths) {
-        if (ActiveDB && QFileInfo(ActiveDB->path()) == QFileInfo(path)) {
-            olderYearFiles.push_back(ActiveDB);
-            continue;
-        }
         QString refusal;
-        DbPtr older = OpenNeighbourYear(path, &refusal);
+        DbPtr older = YearFileToRead(path, &refusal);
         if (!older && !refusal.isEmpty()) {
             ui::showMessage(refusal, AppTitle);
             return;

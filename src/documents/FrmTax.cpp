@@ -843,9 +843,9 @@ std::optional<TaxInvoiceSheet> FrmTax::RecordAndReadRow(int row, bool firstTab)
         }
     }
     DbPtr yearFile;
-    if (!linesFile.isEmpty() && ActiveDB && QFileInfo(ActiveDB->path()) != QFileInfo(linesFile)) {
+    if (!linesFile.isEmpty() && ActiveDB) {
         QString refusal;
-        yearFile = OpenNeighbourYear(linesFile, &refusal);
+        yearFile = YearFileToRead(linesFile, &refusal);
         if (!yearFile) {
             ui::showMessage(refusal.isEmpty() ? QStringLiteral("%1 파일이 없습니다.").arg(QFileInfo(linesFile).fileName())
                                               : refusal,

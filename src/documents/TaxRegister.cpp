@@ -250,7 +250,7 @@ bool TaxRegister::DeleteTaxInvoice(const RowStamp& listed, QString* unreopened)
     } else if (!startDate.isEmpty() && !endDate.isEmpty() && ActiveDB && ActiveDB->isOpen()) {
         // Its lines lie in the year file of its days, whichever year the program works in.
         ledgerPath = ActiveDB->path();
-        const std::optional<int> worked = YearOfFileName(QFileInfo(ledgerPath).fileName());
+        const std::optional<int> worked = YearOf(ActiveDB);
         const int year = startDate.left(4).toInt();
         if (worked && year > 0 && year != *worked) ledgerPath = YearFilePath(year);
         reopen = QStringLiteral("UPDATE ledger.Trade SET Tax = 0 WHERE DealDate BETWEEN ? AND ? AND CuCode = ?");

@@ -196,7 +196,7 @@ void frmReserve::sayOtherYearsReservations()
     // leaves it there. The list and its release work on the file the program works in, so one taken
     // in the year before (or, worked in an older year, the year after) for the days searched is not
     // in it; the operator is told where they are rather than shown a list that looks complete.
-    const std::optional<int> worked = ActiveDB ? YearOfFileName(QFileInfo(ActiveDB->path()).fileName()) : std::nullopt;
+    const std::optional<int> worked = YearOf(ActiveDB);
     if (!worked) return;
     const ReserveQuery q = BuildReserveViewList(
         txtInput[InSearch]->text(), ReserveDate(txtInput[InFrom]->text()), ReserveDate(txtInput[InTo]->text()));

@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFileInfo>
 #include <QHash>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -302,7 +301,7 @@ void FrmSMS::SearchCustomers()
     // customers last bought in December): each is read too, as the start-up's pass leaves it.
     QHash<qint64, QString> elsewhere;
     if (opt == 2) {
-        const std::optional<int> year = YearOfFileName(QFileInfo(ActiveDB->path()).fileName());
+        const std::optional<int> year = YearOf(ActiveDB);
         const std::vector<int> others = year ? std::vector<int> { *year - 1, *year + 1 } : std::vector<int> {};
         for (const int other : others) {
             QString refusal;
