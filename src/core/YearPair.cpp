@@ -322,43 +322,36 @@ std::optional<QList<YearClash>> YearClashes(
     return clashes;
 }
 
-namespace yearpair {
-
-QString kindWord(CodeKind kind)
+QString RecordKindWord(CodeKind kind)
 {
     return kind == CodeKind::Oil ? QStringLiteral("석유")
         : kind == CodeKind::Charge ? QStringLiteral("담당/차량")
                                    : QStringLiteral("거래처");
 }
 
-QString shownName(const QString& name)
+QString ShownRecordName(const QString& name)
 {
     return name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
 }
 
-} // namespace yearpair
-
 QString SameRecordQuestion(const YearClash& clash, int olderYear, int newerYear)
 {
-    using namespace yearpair;
-    const QString kind = kindWord(clash.kind);
+    const QString kind = RecordKindWord(clash.kind);
     return QStringLiteral("%1 %2번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n%3년 : %4\r\n%5년 : %6\r\n\r\n"
                           "같은 %1입니까?\r\n\r\n예 : 같은 %1로 보고 이월합니다.\r\n아니오 : 다른 %1로 보고 이월하지 않습니다.")
         // In one pass: a name holding "%5" stays as it is.
-        .arg(kind, QString::number(clash.code), QString::number(olderYear), shownName(clash.olderName),
-            QString::number(newerYear), shownName(clash.newerName));
+        .arg(kind, QString::number(clash.code), QString::number(olderYear), ShownRecordName(clash.olderName),
+            QString::number(newerYear), ShownRecordName(clash.newerName));
 }
 
 QString YearClashLine(const YearClash& clash, int olderYear, int newerYear)
 {
-    using namespace yearpair;
-    const QString kind = kindWord(clash.kind);
-    const auto shown = shownName;
+    const QString kind = RecordKindWord(clash.kind);
     return QStringLiteral("%1 %2 : %3년 %4 / %5년 %6")
         .arg(kind)
         .arg(clash.code)
         .arg(olderYear)
-        .arg(shown(clash.olderName))
+        .arg(ShownRecordName(clash.olderName))
         .arg(newerYear)
-        .arg(shown(clash.newerName));
+        .arg(ShownRecordName(clash.newerName));
 }

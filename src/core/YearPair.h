@@ -112,3 +112,8 @@ QString SameRecordQuestion(const YearClash& clash, int olderYear, int newerYear)
 
 // One line naming a clash: "거래처 301 : 2025년 늦은상회 / 2026년 신규유통".
 QString YearClashLine(const YearClash& clash, int olderYear, int newerYear);
+
+// What the messages call a record of the kind: "거래처", "석유", "담당/차량".
+QString RecordKindWord(CodeKind kind);
+// A record's name as the messages show it: "(이름 없음)" for one without a name.
+QString ShownRecordName(const QString& name);

@@ -167,16 +167,9 @@ const LateKind kLateKinds[] = {
     { CodeKind::Charge, "Charge", "Name" },
 };
 
-QString kindWord(CodeKind kind)
-{
-    return kind == CodeKind::Oil ? QStringLiteral("석유")
-        : kind == CodeKind::Charge ? QStringLiteral("담당/차량")
-                                   : QStringLiteral("거래처");
-}
-
 QString namedLine(const QString& kind, qint64 code, const QString& name, const QString& why = {})
 {
-    const QString line = QStringLiteral("%1 %2 %3").arg(kind).arg(code).arg(name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name);
+    const QString line = QStringLiteral("%1 %2 %3").arg(kind).arg(code).arg(ShownRecordName(name));
     return why.isEmpty() ? line : line + QStringLiteral(" : ") + why;
 }
 
@@ -240,19 +233,19 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                         late.append({ k.kind, code, joined->second, false, recordName, std::nullopt });
                         taken.insert(joined->second);
                     } else {
-                        result.deleted << namedLine(kindWord(k.kind), code, recordName);
+                        result.deleted << namedLine(RecordKindWord(k.kind), code, recordName);
                     }
                     continue;
                 }
                 if (carried->covers(k.kind, code) || carried->answer(k.kind, code).value_or(false)) {
-                    result.deleted << namedLine(kindWord(k.kind), code, recordName);
+                    result.deleted << namedLine(RecordKindWord(k.kind), code, recordName);
                     continue;
                 }
             }
             if (!known) {
                 // A pair numbered file by file (made by an earlier version) shares no codes: its
                 // missing rows say nothing, as the re-carry always left them.
-                if (sharesCodes(carried)) result.unsure << namedLine(kindWord(k.kind), code, recordName, unsureWhy());
+                if (sharesCodes(carried)) result.unsure << namedLine(RecordKindWord(k.kind), code, recordName, unsureWhy());
                 continue;
             }
             LateRecord record { k.kind, code, std::nullopt, false, recordName, std::nullopt };
@@ -485,7 +478,7 @@ bool recarryDispensers(dao::Database& db, const QString& sourceName, const std::
 
 QString LateSameNameQuestion(CodeKind kind, qint64 olderCode, const QString& name, qint64 newerCode, int olderYear, int newerYear)
 {
-    const QString word = kindWord(kind);
+    const QString word = RecordKindWord(kind);
     const QString same = kind == CodeKind::Customer
         ? QStringLiteral("%1년의 최종 잔액을 %2년의 %3번으로 이월합니다.").arg(olderYear).arg(newerYear).arg(newerCode)
         : kind == CodeKind::Oil
@@ -917,7 +910,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
                 const auto now = std::find_if(late.cbegin(), late.cend(),
                     [&was](const LateRecord& r) { return r.kind == was.kind && r.code == was.code; });
                 if ((now != late.cend() && now->joinedTo.has_value()) != *was.answered)
-                    result.answeredElsewhere << namedLine(kindWord(was.kind), was.code, was.name);
+                    result.answeredElsewhere << namedLine(RecordKindWord(was.kind), was.code, was.name);
             }
         }
         if (ok && unasked) {
