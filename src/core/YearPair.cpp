@@ -75,11 +75,16 @@ std::optional<qint64> CarriedMark::joinedFrom(CodeKind kind, qint64 newerCode) c
     return older;
 }
 
-bool CarriedMark::covers(CodeKind kind, qint64 code) const
+std::optional<qint64> CarriedMark::highest(CodeKind kind) const
 {
     CodeMarks marks = codes;
-    const std::optional<qint64> highest = yearpair::pairCodeOf(marks, kind);
-    return highest && code <= *highest;
+    return yearpair::pairCodeOf(marks, kind);
+}
+
+bool CarriedMark::covers(CodeKind kind, qint64 code) const
+{
+    const std::optional<qint64> mark = highest(kind);
+    return mark && code <= *mark;
 }
 
 QString RecordNameKey(const QString& name)

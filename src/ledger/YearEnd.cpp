@@ -215,10 +215,7 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                 {}, [&missing](const dao::RowView& row) { missing.append({ row.integer(0), row.text(1) }); }))
             return false;
         if (missing.isEmpty()) continue;
-        CodeMarks codes = carried ? carried->codes : CodeMarks {};
-        const std::optional<qint64> highest
-            = k.kind == CodeKind::Oil ? codes.oil : k.kind == CodeKind::Charge ? codes.charge : codes.customer;
-        const bool known = carried && (carried->listsEverything || highest);
+        const bool known = carried && (carried->listsEverything || carried->highest(k.kind));
         // This year's records that last year's file does not hold, by name: read once, when needed.
         std::optional<QList<std::pair<qint64, QString>>> ownRecords;
         QSet<qint64> taken;
@@ -539,10 +536,7 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
         for (const Register& r : registers) {
             // Only codes above the mark can be the new year's own: a register of a big dealer is not read whole.
             std::optional<qint64> above;
-            if (r.kind && carried)
-                above = *r.kind == CodeKind::Customer ? carried->codes.customer
-                    : *r.kind == CodeKind::Charge     ? carried->codes.charge
-                                                      : carried->codes.oil;
+            if (r.kind && carried) above = carried->highest(*r.kind);
             QHash<qint64, QString> newer, there;
             if (!namesByCode(db, QLatin1String(r.table), QLatin1String(r.nameColumn), newer, above)) return std::nullopt;
             if (newer.isEmpty()) continue;
