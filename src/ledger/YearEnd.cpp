@@ -131,11 +131,10 @@ QString registeredPiece(const QString& kind, const QString& unit, qsizetype coun
 std::optional<int> invoicesFor(dao::Database& db, dao::Error* error)
 {
     const QFileInfo file(db.path());
-    const QString taxPath = dao::resolvePathNoCase(JoinPath(file.absolutePath(), QStringLiteral("dbTax.mdb")));
-    if (!QFileInfo(taxPath).isFile()) return 0;
-    const DbPtr tax = dao::Database::open(taxPath, false, error, true);
-    if (!tax) return std::nullopt;
-    if (!tax->findTable(QStringLiteral("TaxLink"))) return 0;
+    const std::optional<DbPtr> register_ = OpenTaxRegisterToRead(file.absolutePath(), error);
+    if (!register_) return std::nullopt;
+    const DbPtr& tax = *register_;
+    if (!tax || !tax->findTable(QStringLiteral("TaxLink"))) return 0;
     QList<std::pair<QString, qint64>> links;
     if (!tax->forEachRow(QStringLiteral("SELECT SeqNum, Code FROM TaxLink WHERE LedgerFile = ? COLLATE NOCASE"),
             { file.fileName() }, [&links](const dao::RowView& row) { links.append({ row.text(0), row.integer(1) }); })) {
