@@ -37,6 +37,12 @@ const PairTable& pairTableOf(CodeKind kind)
     return kPairTables[0];
 }
 
+// A statement of the pair's own tables run; false when the engine refused it.
+bool pairRan(dao::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    return db.execute(sql, params) >= 0 && !db.lastError().isSet();
+}
+
 std::optional<qint64>& pairCodeOf(CodeMarks& marks, CodeKind kind)
 {
     switch (kind) {
@@ -159,22 +165,24 @@ std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceN
 bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMarks& codes)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const auto value = [](const std::optional<qint64>& code) { return code ? QVariant(*code) : QVariant(); };
-    if (!ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                      "CustomerCode INTEGER, ChargeCode INTEGER, OilCode INTEGER)")
-                           .arg(kCarryMarkTable)))
-        || !ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kCarryMarkTable)))
-        || !ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, CustomerCode, ChargeCode, OilCode) "
-                                         "VALUES (?, ?, ?, ?)")
-                              .arg(kCarryMarkTable),
-            { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) })))
+    if (!pairRan(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                           "CustomerCode INTEGER, ChargeCode INTEGER, OilCode INTEGER)")
+                .arg(kCarryMarkTable))
+        || !pairRan(db, QStringLiteral("DELETE FROM \"%1\"").arg(kCarryMarkTable))
+        || !pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, CustomerCode, ChargeCode, OilCode) "
+                           "VALUES (?, ?, ?, ?)")
+                .arg(kCarryMarkTable),
+            { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) }))
         return false;
     // What was said or carried against another file does not describe this pair.
     for (const QString& table : { kAnswerTable, kStockTable, kJoinTable, kDispenserTable })
         if (db.findTable(table)
-            && !ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile <> ? COLLATE NOCASE").arg(table),
-                { sourceName })))
+            && !pairRan(db,
+                QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile <> ? COLLATE NOCASE").arg(table),
+                { sourceName }))
             return false;
     return true;
 }
@@ -182,56 +190,64 @@ bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMar
 bool RecordSameAnswer(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 code, bool same)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const QString table = QLatin1String(pairTableOf(kind).table);
-    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                        "Kind TEXT(20), Code INTEGER, Same INTEGER)")
-                             .arg(kAnswerTable)))
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND Code = ?")
-                             .arg(kAnswerTable),
-            { sourceName, table, code }))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, Code, Same) VALUES (?, ?, ?, ?)").arg(kAnswerTable),
-            { sourceName, table, code, same ? 1 : 0 }));
+    return pairRan(db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                              "Kind TEXT(20), Code INTEGER, Same INTEGER)")
+                   .arg(kAnswerTable))
+        && pairRan(db,
+            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND Code = ?")
+                .arg(kAnswerTable),
+            { sourceName, table, code })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, Code, Same) VALUES (?, ?, ?, ?)")
+                .arg(kAnswerTable),
+            { sourceName, table, code, same ? 1 : 0 });
 }
 
 bool RecordStockPassed(dao::Database& db, const QString& sourceName, qint64 oil)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
-    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                        "OilCode INTEGER)")
-                             .arg(kStockTable)))
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND OilCode = ?").arg(kStockTable),
-            { sourceName, oil }))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, OilCode) VALUES (?, ?)").arg(kStockTable),
-            { sourceName, oil }));
+    return pairRan(db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                              "OilCode INTEGER)")
+                   .arg(kStockTable))
+        && pairRan(db,
+            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND OilCode = ?")
+                .arg(kStockTable),
+            { sourceName, oil })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, OilCode) VALUES (?, ?)").arg(kStockTable),
+            { sourceName, oil });
 }
 
 bool RecordJoinedTo(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 olderCode, qint64 newerCode)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const QString table = QLatin1String(pairTableOf(kind).table);
-    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                        "Kind TEXT(20), OlderCode INTEGER, NewerCode INTEGER)")
-                             .arg(kJoinTable)))
-        && ok(db.execute(
-            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND OlderCode = ?").arg(kJoinTable),
-            { sourceName, table, olderCode }))
-        && ok(db.execute(
-            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, OlderCode, NewerCode) VALUES (?, ?, ?, ?)").arg(kJoinTable),
-            { sourceName, table, olderCode, newerCode }));
+    return pairRan(db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                              "Kind TEXT(20), OlderCode INTEGER, NewerCode INTEGER)")
+                   .arg(kJoinTable))
+        && pairRan(db,
+            QStringLiteral(
+                "DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND OlderCode = ?")
+                .arg(kJoinTable),
+            { sourceName, table, olderCode })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, OlderCode, NewerCode) VALUES (?, ?, ?, ?)")
+                .arg(kJoinTable),
+            { sourceName, table, olderCode, newerCode });
 }
 
 namespace yearpair {
 
 bool makeDispenserTable(dao::Database& db)
 {
-    return db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                     "Code INTEGER, Rest INTEGER, Meter INTEGER, EditDate TEXT(20))")
-                          .arg(kDispenserTable))
-        >= 0
-        && !db.lastError().isSet();
+    return pairRan(db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                       "Code INTEGER, Rest INTEGER, Meter INTEGER, EditDate TEXT(20))")
+            .arg(kDispenserTable));
 }
 
 } // namespace yearpair
@@ -239,28 +255,32 @@ bool makeDispenserTable(dao::Database& db)
 bool RecordDispenserPassed(dao::Database& db, const QString& sourceName, qint64 code, const CarriedMark::Dispenser& passed)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     return makeDispenserTable(db)
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Code = ?").arg(kDispenserTable),
-            { sourceName, code }))
-        && ok(db.execute(
-            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) VALUES (?, ?, ?, ?, ?)").arg(kDispenserTable),
-            { sourceName, code, passed.rest, passed.meter, passed.editDate }));
+        && pairRan(db,
+            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Code = ?")
+                .arg(kDispenserTable),
+            { sourceName, code })
+        && pairRan(db,
+            QStringLiteral(
+                "INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) VALUES (?, ?, ?, ?, ?)")
+                .arg(kDispenserTable),
+            { sourceName, code, passed.rest, passed.meter, passed.editDate });
 }
 
 bool MarkCarryOver(dao::Database& db, const QString& sourceName)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const std::optional<CodeMarks> carried = RowCodes(db);
     return carried && MarkCarriedFrom(db, sourceName, *carried) && makeDispenserTable(db)
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kDispenserTable)))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code) VALUES (?, NULL)").arg(kDispenserTable),
-            { sourceName }))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) "
-                                        "SELECT ?, Code, Rest, Meter, EditDate FROM Oiler ORDER BY Code")
-                             .arg(kDispenserTable),
-            { sourceName }));
+        && pairRan(db, QStringLiteral("DELETE FROM \"%1\"").arg(kDispenserTable))
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code) VALUES (?, NULL)").arg(kDispenserTable),
+            { sourceName })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) "
+                           "SELECT ?, Code, Rest, Meter, EditDate FROM Oiler ORDER BY Code")
+                .arg(kDispenserTable),
+            { sourceName });
 }
 
 std::optional<CodeMarks> RowCodes(dao::Database& db)
