@@ -555,8 +555,7 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
             std::sort(own.begin(), own.end());
             QStringList records;
             for (const qint64 code : own.mid(0, kRecordsNamed)) {
-                const QString name = newer.value(code);
-                QString record = name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
+                QString record = ShownRecordName(newer.value(code));
                 if (!r.detailSql.isEmpty()) {
                     const auto detail = db.openSnapshot(r.detailSql, { code });
                     if (!detail) return std::nullopt;
