@@ -149,34 +149,45 @@ void BM_CarryOver(benchmark::State& state)
 }
 BENCHMARK(BM_CarryOver)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2))->UseRealTime();
 
-void BM_Recarry(benchmark::State& state)
+// Closes the big year the folder opened and puts a copy of it beside as last year's file, whose
+// final balances differ from this year's opening ones; its path.
+QString lastYearBeside(bench::AppFolder& app)
 {
-    bench::AppFolder app;
-    if (!bench::openBigYear(app, state)) return;
     ActiveDB->close();
     ActiveDB.reset();
     const QString source = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(bench::kYear - 1));
     app.copyIn(bench::bigYearFile(), QFileInfo(source).fileName());
-    // Last year's final balances differ from this year's opening ones.
     if (sqlite3* db = bareOpen(source)) {
         bare(db, "UPDATE Customer SET TotNoPay = Code * 7 % 100000");
         sqlite3_close(db);
     }
+    return source;
+}
+
+// The re-carry's reference: the balances alone, by one bare statement over the attached file; its ms.
+double bareRecarryMs(const QString& source)
+{
+    QElapsedTimer reference;
+    reference.start();
+    sqlite3* db = bareOpen(YearDBPath);
+    const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(source) + "' AS src";
+    bare(db, attach.constData());
+    bare(db, "BEGIN IMMEDIATE");
+    bare(db, "UPDATE Customer SET BaseNoPay = s.TotNoPay FROM src.Customer AS s WHERE Customer.Code = s.Code");
+    bare(db, "COMMIT");
+    sqlite3_close(db);
+    return msSince(reference);
+}
+
+void BM_Recarry(benchmark::State& state)
+{
+    bench::AppFolder app;
+    if (!bench::openBigYear(app, state)) return;
+    const QString source = lastYearBeside(app);
     double opMs = 0, referenceMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QElapsedTimer reference;
-        reference.start();
-        {
-            sqlite3* db = bareOpen(YearDBPath);
-            const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(source) + "' AS src";
-            bare(db, attach.constData());
-            bare(db, "BEGIN IMMEDIATE");
-            bare(db, "UPDATE Customer SET BaseNoPay = s.TotNoPay FROM src.Customer AS s WHERE Customer.Code = s.Code");
-            bare(db, "COMMIT");
-            sqlite3_close(db);
-        }
-        referenceMs += msSince(reference);
+        referenceMs += bareRecarryMs(source);
         state.ResumeTiming();
 
         QElapsedTimer op;
@@ -201,15 +212,8 @@ void BM_RecarryLateRecords(benchmark::State& state)
     constexpr int kLate = 1000;
     bench::AppFolder app;
     if (!bench::openBigYear(app, state)) return;
-    ActiveDB->close();
-    ActiveDB.reset();
-    const QString source = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(bench::kYear - 1));
+    const QString source = lastYearBeside(app);
     const QByteArray sourceName = QFileInfo(source).fileName().toUtf8();
-    app.copyIn(bench::bigYearFile(), QFileInfo(source).fileName());
-    if (sqlite3* db = bareOpen(source)) {
-        bare(db, "UPDATE Customer SET TotNoPay = Code * 7 % 100000");
-        sqlite3_close(db);
-    }
     // The carry-over's mark: everything up to the last 1,000 customers came over by it.
     if (sqlite3* db = bareOpen(YearDBPath)) {
         bare(db, "CREATE TABLE CarryOverMark (SourceFile TEXT(255) COLLATE NOCASE, CustomerCode INTEGER, ChargeCode INTEGER, "
@@ -232,18 +236,7 @@ void BM_RecarryLateRecords(benchmark::State& state)
             bare(db, "DROP TABLE IF EXISTS CarryOverAnswer");
             sqlite3_close(db);
         }
-        QElapsedTimer reference;
-        reference.start();
-        {
-            sqlite3* db = bareOpen(YearDBPath);
-            const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(source) + "' AS src";
-            bare(db, attach.constData());
-            bare(db, "BEGIN IMMEDIATE");
-            bare(db, "UPDATE Customer SET BaseNoPay = s.TotNoPay FROM src.Customer AS s WHERE Customer.Code = s.Code");
-            bare(db, "COMMIT");
-            sqlite3_close(db);
-        }
-        referenceMs += msSince(reference);
+        referenceMs += bareRecarryMs(source);
         state.ResumeTiming();
 
         QElapsedTimer op;

@@ -431,14 +431,23 @@ std::optional<CodeMarks> HandedOutCodes(dao::Database& db)
     return marks;
 }
 
+std::optional<DbPtr> OpenTaxRegisterToRead(const QString& folder, dao::Error* error)
+{
+    const QString taxPath = dao::resolvePathNoCase(JoinPath(folder, QStringLiteral("dbTax.mdb")));
+    if (!QFileInfo(taxPath).isFile()) return DbPtr();
+    DbPtr tax = dao::Database::open(taxPath, false, error, true);
+    if (!tax) return std::nullopt;
+    return tax;
+}
+
 std::optional<CodeMarks> InvoicedCodes(const QString& yearFileName)
 {
     CodeMarks none;
     if (DBFolder.isEmpty() || yearFileName.isEmpty()) return none;
-    const QString taxPath = dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")));
-    if (!QFileInfo(taxPath).isFile()) return none;
-    const DbPtr tax = dao::Database::open(taxPath, false, nullptr, true);
-    if (!tax) return std::nullopt;
+    const std::optional<DbPtr> register_ = OpenTaxRegisterToRead(DBFolder);
+    if (!register_) return std::nullopt;
+    const DbPtr& tax = *register_;
+    if (!tax) return none;
     CodeMarks codes;
     if (tax->findTable(QStringLiteral("TaxLink"))) {
         const auto rs = tax->openSnapshot(
@@ -458,11 +467,10 @@ std::optional<CodeMarks> InvoicedCodes(const QString& yearFileName)
 std::optional<QString> InvoiceHoldingLine(const QString& yearFileName, qint64 code)
 {
     if (DBFolder.isEmpty() || yearFileName.isEmpty()) return QString();
-    const QString taxPath = dao::resolvePathNoCase(JoinPath(DBFolder, QStringLiteral("dbTax.mdb")));
-    if (!QFileInfo(taxPath).isFile()) return QString();
-    const DbPtr tax = dao::Database::open(taxPath, false, nullptr, true);
-    if (!tax) return std::nullopt;
-    if (!tax->findTable(QStringLiteral("TaxLink"))) return QString();
+    const std::optional<DbPtr> register_ = OpenTaxRegisterToRead(DBFolder);
+    if (!register_) return std::nullopt;
+    const DbPtr& tax = *register_;
+    if (!tax || !tax->findTable(QStringLiteral("TaxLink"))) return QString();
     const auto rs = tax->openSnapshot(
         QStringLiteral("SELECT SeqNum FROM TaxLink WHERE LedgerFile = ? COLLATE NOCASE AND Code = ? ORDER BY SeqNum"),
         { yearFileName, code });

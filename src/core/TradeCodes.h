@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "platform/dao/DaoError.h"
 
 #include <memory>
 #include <optional>
@@ -89,6 +90,10 @@ std::optional<CodeMarks> HandedOutCodes(dao::Database& db);
 // The codes the tax-invoice register of the data folder names: the ledger codes of that year file
 // (its name without regard to case) and every buyer's code. Nothing when the register cannot be read.
 std::optional<CodeMarks> InvoicedCodes(const QString& yearFileName);
+
+// The tax-invoice register of a folder (dbTax.mdb), opened read-only: nullptr when the folder holds
+// none, nothing when it is there but cannot be opened (error tells why).
+std::optional<DbPtr> OpenTaxRegisterToRead(const QString& folder, dao::Error* error = nullptr);
 
 // The serial of the invoice the register of the data folder says holds the ledger line of that code
 // in that year file (its name without regard to case); "" when no invoice names it, nothing when the

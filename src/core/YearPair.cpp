@@ -37,6 +37,12 @@ const PairTable& pairTableOf(CodeKind kind)
     return kPairTables[0];
 }
 
+// A statement of the pair's own tables run; false when the engine refused it.
+bool pairRan(dao::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    return db.execute(sql, params) >= 0 && !db.lastError().isSet();
+}
+
 std::optional<qint64>& pairCodeOf(CodeMarks& marks, CodeKind kind)
 {
     switch (kind) {
@@ -75,11 +81,16 @@ std::optional<qint64> CarriedMark::joinedFrom(CodeKind kind, qint64 newerCode) c
     return older;
 }
 
-bool CarriedMark::covers(CodeKind kind, qint64 code) const
+std::optional<qint64> CarriedMark::highest(CodeKind kind) const
 {
     CodeMarks marks = codes;
-    const std::optional<qint64> highest = yearpair::pairCodeOf(marks, kind);
-    return highest && code <= *highest;
+    return yearpair::pairCodeOf(marks, kind);
+}
+
+bool CarriedMark::covers(CodeKind kind, qint64 code) const
+{
+    const std::optional<qint64> mark = highest(kind);
+    return mark && code <= *mark;
 }
 
 QString RecordNameKey(const QString& name)
@@ -154,22 +165,24 @@ std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceN
 bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMarks& codes)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const auto value = [](const std::optional<qint64>& code) { return code ? QVariant(*code) : QVariant(); };
-    if (!ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                      "CustomerCode INTEGER, ChargeCode INTEGER, OilCode INTEGER)")
-                           .arg(kCarryMarkTable)))
-        || !ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kCarryMarkTable)))
-        || !ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, CustomerCode, ChargeCode, OilCode) "
-                                         "VALUES (?, ?, ?, ?)")
-                              .arg(kCarryMarkTable),
-            { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) })))
+    if (!pairRan(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                           "CustomerCode INTEGER, ChargeCode INTEGER, OilCode INTEGER)")
+                .arg(kCarryMarkTable))
+        || !pairRan(db, QStringLiteral("DELETE FROM \"%1\"").arg(kCarryMarkTable))
+        || !pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, CustomerCode, ChargeCode, OilCode) "
+                           "VALUES (?, ?, ?, ?)")
+                .arg(kCarryMarkTable),
+            { sourceName, value(codes.customer), value(codes.charge), value(codes.oil) }))
         return false;
     // What was said or carried against another file does not describe this pair.
     for (const QString& table : { kAnswerTable, kStockTable, kJoinTable, kDispenserTable })
         if (db.findTable(table)
-            && !ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile <> ? COLLATE NOCASE").arg(table),
-                { sourceName })))
+            && !pairRan(db,
+                QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile <> ? COLLATE NOCASE").arg(table),
+                { sourceName }))
             return false;
     return true;
 }
@@ -177,56 +190,64 @@ bool MarkCarriedFrom(dao::Database& db, const QString& sourceName, const CodeMar
 bool RecordSameAnswer(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 code, bool same)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const QString table = QLatin1String(pairTableOf(kind).table);
-    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                        "Kind TEXT(20), Code INTEGER, Same INTEGER)")
-                             .arg(kAnswerTable)))
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND Code = ?")
-                             .arg(kAnswerTable),
-            { sourceName, table, code }))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, Code, Same) VALUES (?, ?, ?, ?)").arg(kAnswerTable),
-            { sourceName, table, code, same ? 1 : 0 }));
+    return pairRan(db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                              "Kind TEXT(20), Code INTEGER, Same INTEGER)")
+                   .arg(kAnswerTable))
+        && pairRan(db,
+            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND Code = ?")
+                .arg(kAnswerTable),
+            { sourceName, table, code })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, Code, Same) VALUES (?, ?, ?, ?)")
+                .arg(kAnswerTable),
+            { sourceName, table, code, same ? 1 : 0 });
 }
 
 bool RecordStockPassed(dao::Database& db, const QString& sourceName, qint64 oil)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
-    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                        "OilCode INTEGER)")
-                             .arg(kStockTable)))
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND OilCode = ?").arg(kStockTable),
-            { sourceName, oil }))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, OilCode) VALUES (?, ?)").arg(kStockTable),
-            { sourceName, oil }));
+    return pairRan(db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                              "OilCode INTEGER)")
+                   .arg(kStockTable))
+        && pairRan(db,
+            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND OilCode = ?")
+                .arg(kStockTable),
+            { sourceName, oil })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, OilCode) VALUES (?, ?)").arg(kStockTable),
+            { sourceName, oil });
 }
 
 bool RecordJoinedTo(dao::Database& db, const QString& sourceName, CodeKind kind, qint64 olderCode, qint64 newerCode)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const QString table = QLatin1String(pairTableOf(kind).table);
-    return ok(db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                        "Kind TEXT(20), OlderCode INTEGER, NewerCode INTEGER)")
-                             .arg(kJoinTable)))
-        && ok(db.execute(
-            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND OlderCode = ?").arg(kJoinTable),
-            { sourceName, table, olderCode }))
-        && ok(db.execute(
-            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, OlderCode, NewerCode) VALUES (?, ?, ?, ?)").arg(kJoinTable),
-            { sourceName, table, olderCode, newerCode }));
+    return pairRan(db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                              "Kind TEXT(20), OlderCode INTEGER, NewerCode INTEGER)")
+                   .arg(kJoinTable))
+        && pairRan(db,
+            QStringLiteral(
+                "DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Kind = ? AND OlderCode = ?")
+                .arg(kJoinTable),
+            { sourceName, table, olderCode })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Kind, OlderCode, NewerCode) VALUES (?, ?, ?, ?)")
+                .arg(kJoinTable),
+            { sourceName, table, olderCode, newerCode });
 }
 
 namespace yearpair {
 
 bool makeDispenserTable(dao::Database& db)
 {
-    return db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
-                                     "Code INTEGER, Rest INTEGER, Meter INTEGER, EditDate TEXT(20))")
-                          .arg(kDispenserTable))
-        >= 0
-        && !db.lastError().isSet();
+    return pairRan(db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (SourceFile TEXT(255) COLLATE NOCASE, "
+                       "Code INTEGER, Rest INTEGER, Meter INTEGER, EditDate TEXT(20))")
+            .arg(kDispenserTable));
 }
 
 } // namespace yearpair
@@ -234,28 +255,32 @@ bool makeDispenserTable(dao::Database& db)
 bool RecordDispenserPassed(dao::Database& db, const QString& sourceName, qint64 code, const CarriedMark::Dispenser& passed)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     return makeDispenserTable(db)
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Code = ?").arg(kDispenserTable),
-            { sourceName, code }))
-        && ok(db.execute(
-            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) VALUES (?, ?, ?, ?, ?)").arg(kDispenserTable),
-            { sourceName, code, passed.rest, passed.meter, passed.editDate }));
+        && pairRan(db,
+            QStringLiteral("DELETE FROM \"%1\" WHERE SourceFile = ? COLLATE NOCASE AND Code = ?")
+                .arg(kDispenserTable),
+            { sourceName, code })
+        && pairRan(db,
+            QStringLiteral(
+                "INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) VALUES (?, ?, ?, ?, ?)")
+                .arg(kDispenserTable),
+            { sourceName, code, passed.rest, passed.meter, passed.editDate });
 }
 
 bool MarkCarryOver(dao::Database& db, const QString& sourceName)
 {
     using namespace yearpair;
-    const auto ok = [&db](int changed) { return changed >= 0 && !db.lastError().isSet(); };
     const std::optional<CodeMarks> carried = RowCodes(db);
     return carried && MarkCarriedFrom(db, sourceName, *carried) && makeDispenserTable(db)
-        && ok(db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(kDispenserTable)))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code) VALUES (?, NULL)").arg(kDispenserTable),
-            { sourceName }))
-        && ok(db.execute(QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) "
-                                        "SELECT ?, Code, Rest, Meter, EditDate FROM Oiler ORDER BY Code")
-                             .arg(kDispenserTable),
-            { sourceName }));
+        && pairRan(db, QStringLiteral("DELETE FROM \"%1\"").arg(kDispenserTable))
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code) VALUES (?, NULL)").arg(kDispenserTable),
+            { sourceName })
+        && pairRan(db,
+            QStringLiteral("INSERT INTO \"%1\" (SourceFile, Code, Rest, Meter, EditDate) "
+                           "SELECT ?, Code, Rest, Meter, EditDate FROM Oiler ORDER BY Code")
+                .arg(kDispenserTable),
+            { sourceName });
 }
 
 std::optional<CodeMarks> RowCodes(dao::Database& db)
@@ -322,43 +347,36 @@ std::optional<QList<YearClash>> YearClashes(
     return clashes;
 }
 
-namespace yearpair {
-
-QString kindWord(CodeKind kind)
+QString RecordKindWord(CodeKind kind)
 {
     return kind == CodeKind::Oil ? QStringLiteral("석유")
         : kind == CodeKind::Charge ? QStringLiteral("담당/차량")
                                    : QStringLiteral("거래처");
 }
 
-QString shownName(const QString& name)
+QString ShownRecordName(const QString& name)
 {
     return name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
 }
 
-} // namespace yearpair
-
 QString SameRecordQuestion(const YearClash& clash, int olderYear, int newerYear)
 {
-    using namespace yearpair;
-    const QString kind = kindWord(clash.kind);
+    const QString kind = RecordKindWord(clash.kind);
     return QStringLiteral("%1 %2번의 이름이 두 해의 파일에서 다릅니다.\r\n\r\n%3년 : %4\r\n%5년 : %6\r\n\r\n"
                           "같은 %1입니까?\r\n\r\n예 : 같은 %1로 보고 이월합니다.\r\n아니오 : 다른 %1로 보고 이월하지 않습니다.")
         // In one pass: a name holding "%5" stays as it is.
-        .arg(kind, QString::number(clash.code), QString::number(olderYear), shownName(clash.olderName),
-            QString::number(newerYear), shownName(clash.newerName));
+        .arg(kind, QString::number(clash.code), QString::number(olderYear), ShownRecordName(clash.olderName),
+            QString::number(newerYear), ShownRecordName(clash.newerName));
 }
 
 QString YearClashLine(const YearClash& clash, int olderYear, int newerYear)
 {
-    using namespace yearpair;
-    const QString kind = kindWord(clash.kind);
-    const auto shown = shownName;
+    const QString kind = RecordKindWord(clash.kind);
     return QStringLiteral("%1 %2 : %3년 %4 / %5년 %6")
         .arg(kind)
         .arg(clash.code)
         .arg(olderYear)
-        .arg(shown(clash.olderName))
+        .arg(ShownRecordName(clash.olderName))
         .arg(newerYear)
-        .arg(shown(clash.newerName));
+        .arg(ShownRecordName(clash.newerName));
 }

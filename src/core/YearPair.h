@@ -47,6 +47,8 @@ struct CarriedMark
     // The older file's code of the record the operator joined to the newer file's newerCode; none
     // when no join was kept, or when more than one older record was joined to it (nothing to pick).
     std::optional<qint64> joinedFrom(CodeKind kind, qint64 newerCode) const;
+    // The highest code of the kind the carry-over took; none when it took none or the mark has none.
+    std::optional<qint64> highest(CodeKind kind) const;
     bool covers(CodeKind kind, qint64 code) const;
     // The oil's opening-stock row holds the stock passed from that file.
     bool passedStockOf(qint64 oil) const { return covers(CodeKind::Oil, oil) || stockPassed.contains(oil); }
@@ -112,3 +114,8 @@ QString SameRecordQuestion(const YearClash& clash, int olderYear, int newerYear)
 
 // One line naming a clash: "거래처 301 : 2025년 늦은상회 / 2026년 신규유통".
 QString YearClashLine(const YearClash& clash, int olderYear, int newerYear);
+
+// What the messages call a record of the kind: "거래처", "석유", "담당/차량".
+QString RecordKindWord(CodeKind kind);
+// A record's name as the messages show it: "(이름 없음)" for one without a name.
+QString ShownRecordName(const QString& name);

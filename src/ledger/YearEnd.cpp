@@ -131,11 +131,10 @@ QString registeredPiece(const QString& kind, const QString& unit, qsizetype coun
 std::optional<int> invoicesFor(dao::Database& db, dao::Error* error)
 {
     const QFileInfo file(db.path());
-    const QString taxPath = dao::resolvePathNoCase(JoinPath(file.absolutePath(), QStringLiteral("dbTax.mdb")));
-    if (!QFileInfo(taxPath).isFile()) return 0;
-    const DbPtr tax = dao::Database::open(taxPath, false, error, true);
-    if (!tax) return std::nullopt;
-    if (!tax->findTable(QStringLiteral("TaxLink"))) return 0;
+    const std::optional<DbPtr> register_ = OpenTaxRegisterToRead(file.absolutePath(), error);
+    if (!register_) return std::nullopt;
+    const DbPtr& tax = *register_;
+    if (!tax || !tax->findTable(QStringLiteral("TaxLink"))) return 0;
     QList<std::pair<QString, qint64>> links;
     if (!tax->forEachRow(QStringLiteral("SELECT SeqNum, Code FROM TaxLink WHERE LedgerFile = ? COLLATE NOCASE"),
             { file.fileName() }, [&links](const dao::RowView& row) { links.append({ row.text(0), row.integer(1) }); })) {
@@ -167,16 +166,9 @@ const LateKind kLateKinds[] = {
     { CodeKind::Charge, "Charge", "Name" },
 };
 
-QString kindWord(CodeKind kind)
-{
-    return kind == CodeKind::Oil ? QStringLiteral("석유")
-        : kind == CodeKind::Charge ? QStringLiteral("담당/차량")
-                                   : QStringLiteral("거래처");
-}
-
 QString namedLine(const QString& kind, qint64 code, const QString& name, const QString& why = {})
 {
-    const QString line = QStringLiteral("%1 %2 %3").arg(kind).arg(code).arg(name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name);
+    const QString line = QStringLiteral("%1 %2 %3").arg(kind).arg(code).arg(ShownRecordName(name));
     return why.isEmpty() ? line : line + QStringLiteral(" : ") + why;
 }
 
@@ -222,10 +214,7 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                 {}, [&missing](const dao::RowView& row) { missing.append({ row.integer(0), row.text(1) }); }))
             return false;
         if (missing.isEmpty()) continue;
-        CodeMarks codes = carried ? carried->codes : CodeMarks {};
-        const std::optional<qint64> highest
-            = k.kind == CodeKind::Oil ? codes.oil : k.kind == CodeKind::Charge ? codes.charge : codes.customer;
-        const bool known = carried && (carried->listsEverything || highest);
+        const bool known = carried && (carried->listsEverything || carried->highest(k.kind));
         // This year's records that last year's file does not hold, by name: read once, when needed.
         std::optional<QList<std::pair<qint64, QString>>> ownRecords;
         QSet<qint64> taken;
@@ -240,19 +229,19 @@ bool planLateRecords(dao::Database& db, const std::optional<CarriedMark>& carrie
                         late.append({ k.kind, code, joined->second, false, recordName, std::nullopt });
                         taken.insert(joined->second);
                     } else {
-                        result.deleted << namedLine(kindWord(k.kind), code, recordName);
+                        result.deleted << namedLine(RecordKindWord(k.kind), code, recordName);
                     }
                     continue;
                 }
                 if (carried->covers(k.kind, code) || carried->answer(k.kind, code).value_or(false)) {
-                    result.deleted << namedLine(kindWord(k.kind), code, recordName);
+                    result.deleted << namedLine(RecordKindWord(k.kind), code, recordName);
                     continue;
                 }
             }
             if (!known) {
                 // A pair numbered file by file (made by an earlier version) shares no codes: its
                 // missing rows say nothing, as the re-carry always left them.
-                if (sharesCodes(carried)) result.unsure << namedLine(kindWord(k.kind), code, recordName, unsureWhy());
+                if (sharesCodes(carried)) result.unsure << namedLine(RecordKindWord(k.kind), code, recordName, unsureWhy());
                 continue;
             }
             LateRecord record { k.kind, code, std::nullopt, false, recordName, std::nullopt };
@@ -485,7 +474,7 @@ bool recarryDispensers(dao::Database& db, const QString& sourceName, const std::
 
 QString LateSameNameQuestion(CodeKind kind, qint64 olderCode, const QString& name, qint64 newerCode, int olderYear, int newerYear)
 {
-    const QString word = kindWord(kind);
+    const QString word = RecordKindWord(kind);
     const QString same = kind == CodeKind::Customer
         ? QStringLiteral("%1년의 최종 잔액을 %2년의 %3번으로 이월합니다.").arg(olderYear).arg(newerYear).arg(newerCode)
         : kind == CodeKind::Oil
@@ -546,10 +535,7 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
         for (const Register& r : registers) {
             // Only codes above the mark can be the new year's own: a register of a big dealer is not read whole.
             std::optional<qint64> above;
-            if (r.kind && carried)
-                above = *r.kind == CodeKind::Customer ? carried->codes.customer
-                    : *r.kind == CodeKind::Charge     ? carried->codes.charge
-                                                      : carried->codes.oil;
+            if (r.kind && carried) above = carried->highest(*r.kind);
             QHash<qint64, QString> newer, there;
             if (!namesByCode(db, QLatin1String(r.table), QLatin1String(r.nameColumn), newer, above)) return std::nullopt;
             if (newer.isEmpty()) continue;
@@ -569,8 +555,7 @@ std::optional<EnteredLines> LinesEnteredIn(dao::Database& db, int year, const QS
             std::sort(own.begin(), own.end());
             QStringList records;
             for (const qint64 code : own.mid(0, kRecordsNamed)) {
-                const QString name = newer.value(code);
-                QString record = name.trimmed().isEmpty() ? QStringLiteral("(이름 없음)") : name;
+                QString record = ShownRecordName(newer.value(code));
                 if (!r.detailSql.isEmpty()) {
                     const auto detail = db.openSnapshot(r.detailSql, { code });
                     if (!detail) return std::nullopt;
@@ -917,7 +902,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
                 const auto now = std::find_if(late.cbegin(), late.cend(),
                     [&was](const LateRecord& r) { return r.kind == was.kind && r.code == was.code; });
                 if ((now != late.cend() && now->joinedTo.has_value()) != *was.answered)
-                    result.answeredElsewhere << namedLine(kindWord(was.kind), was.code, was.name);
+                    result.answeredElsewhere << namedLine(RecordKindWord(was.kind), was.code, was.name);
             }
         }
         if (ok && unasked) {
