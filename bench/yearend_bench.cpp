@@ -150,13 +150,15 @@ void BM_CarryOver(benchmark::State& state)
 BENCHMARK(BM_CarryOver)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2))->UseRealTime();
 
 // Closes the big year the folder opened and puts a copy of it beside as last year's file, whose
-// final balances differ from this year's opening ones; its path.
+// final balances differ from this year's opening ones; its path. The copy is in form, as the program
+// leaves a year file it has read once: the start-up's pass over an earlier version's file is not the
+// re-carry's work.
 QString lastYearBeside(bench::AppFolder& app)
 {
     ActiveDB->close();
     ActiveDB.reset();
     const QString source = QDir(app.dbFolder()).filePath(QStringLiteral("OIL%1.MDB").arg(bench::kYear - 1));
-    app.copyIn(bench::bigYearFile(), QFileInfo(source).fileName());
+    app.copyIn(bench::bigYearFileInForm(), QFileInfo(source).fileName());
     if (sqlite3* db = bareOpen(source)) {
         bare(db, "UPDATE Customer SET TotNoPay = Code * 7 % 100000");
         sqlite3_close(db);
@@ -179,14 +181,19 @@ double bareRecarryMs(const QString& source)
     return msSince(reference);
 }
 
+// The first re-carry on a pair an earlier version made (no carry-over mark): besides the balances, it
+// reads both years' ledgers to learn what each oil's opening stock was built on. Each run starts from
+// this year's file as it was; the re-carry run again at once on the pair it has marked is again_ms.
 void BM_Recarry(benchmark::State& state)
 {
     bench::AppFolder app;
     if (!bench::openBigYear(app, state)) return;
     const QString source = lastYearBeside(app);
-    double opMs = 0, referenceMs = 0;
+    const QString thisYear = QFileInfo(YearDBPath).fileName();
+    double opMs = 0, againMs = 0, referenceMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        app.copyIn(bench::bigYearFileInForm(), thisYear);
         referenceMs += bareRecarryMs(source);
         state.ResumeTiming();
 
@@ -199,8 +206,18 @@ void BM_Recarry(benchmark::State& state)
             state.SkipWithError("the re-carry failed");
             break;
         }
+        state.PauseTiming();
+        op.start();
+        const RecarryResult again = RecarryBalances(source, YearDBPath, {}, {});
+        againMs += msSince(op);
+        state.ResumeTiming();
+        if (again.outcome != RecarryResult::Done) {
+            state.SkipWithError("the re-carry run again failed");
+            break;
+        }
     }
     state.counters["reference_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
+    state.counters["again_ms"] = benchmark::Counter(againMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = referenceMs > 0 ? opMs / referenceMs : 0;
 }
 BENCHMARK(BM_Recarry)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3))->UseRealTime();

@@ -36,12 +36,26 @@ QString notCarriedText(const QStringList& named)
 }
 
 // Whole litres of each oil's purchases less sales in one file's ledger, as the ledger moved the stock.
+// Purchases and sales are nearly every line, so the table is read straight through rather than by
+// the section's index, a look-up for each line. A ledger repeats its quantities, and rounding one
+// reads its decimal digits, so each figure is rounded once; only so many are remembered, so a ledger
+// of all different figures costs no more memory than that.
 bool movedLitres(dao::Database& db, const QString& schema, QHash<qint64, qint64>& moved)
 {
+    constexpr qsizetype kRemembered = 1 << 16;
+    QHash<double, qint64> whole;
     return db.forEachRow(
-        QStringLiteral("SELECT OCode, Section, Quantity FROM %1.Trade WHERE Section IN (?, ?)").arg(schema),
-        { int(SectionPurchase), int(SectionSale) }, [&moved](const dao::RowView& line) {
-            const qint64 litres = WholeLitres(line.isNull(2) ? 0.0 : line.real(2));
+        QStringLiteral("SELECT OCode, Section, Quantity FROM %1.Trade NOT INDEXED WHERE Section IN (?, ?)").arg(schema),
+        { int(SectionPurchase), int(SectionSale) }, [&moved, &whole](const dao::RowView& line) {
+            const double quantity = line.isNull(2) ? 0.0 : line.real(2);
+            const auto known = whole.constFind(quantity);
+            qint64 litres;
+            if (known != whole.cend()) {
+                litres = *known;
+            } else {
+                litres = WholeLitres(quantity);
+                if (whole.size() < kRemembered) whole.insert(quantity, litres);
+            }
             moved[line.integer(0)] += line.integer(1) == SectionPurchase ? litres : -litres;
         });
 }
