@@ -681,6 +681,30 @@ bool writeTemporary(const QString& temporary, const QByteArray& bytes, const QSt
     return ::close(fd) == 0 && done == bytes.size();
 }
 
+// A file's identity and last change as the file system tells them, without reading it.
+struct Stamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+    bool operator==(const Stamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+Stamp stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return { true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim };
+}
+
 enum class Swap { Exchanged, Replaced, Created, Raced, Failed };
 
 // Puts the temporary file in the file's place. Where the file system can, the two change places in
@@ -750,7 +774,9 @@ Outcome writeInPlace(const QString& path, const Content& from, const QByteArray&
 // replace is compared too, and what another program wrote in between is taken into a new
 // replace. A program writing the file in place is waited for, before the read (what it has half
 // written is not what it means) and before the file put aside is let go (the rest of its write
-// goes there). So an outside program's own write is never undone by ours.
+// goes there). So an outside program's own write is not undone by ours, save one case no file system
+// call can rule out: that program replaces the file in the few instructions between our last look and
+// our swap, and reads ours in the few after it, before its own goes back.
 Outcome commit(const QString& name, const Changer& change)
 {
     const QString path = realPath(name);
@@ -791,11 +817,16 @@ Outcome commit(const QString& name, const Changer& change)
             return Outcome::Failed;
         }
         // A program that began writing the file in place since is seen below, in the file put aside.
+        const Stamp seen = stampOf(path);
         const Content now = readBytes(path);
-        if (now != atPath) {
+        // Another program's replace between this read and the swap would put ours, made without its
+        // write, where that program may read it before it goes back: the file's identity is asked once
+        // more just before the swap, and the file put aside is told by it just after, as a read of
+        // either would leave that moment longer.
+        if (now != atPath || stampOf(path) != seen) {
             // Changed since it was read: the change is made again on what it holds now.
             QFile::remove(temporary);
-            base = atPath = now;
+            base = atPath = readBytes(path);
             putBack = false;
             continue;
         }
@@ -811,9 +842,11 @@ Outcome commit(const QString& name, const Changer& change)
             continue;
         }
         if (swap != Swap::Exchanged) return Outcome::Done;
-        Content displaced = readBytes(temporary);
+        // Another program's file put in place in between is told by its identity, not read first.
+        const bool replaced = seen.exists && stampOf(temporary).inode != seen.inode;
+        Content displaced = replaced ? Content {} : readBytes(temporary);
         bool writerDone = true;
-        if (displaced == atPath) {
+        if (!replaced && displaced == atPath) {
             // A program that opened the file just before the replace writes on into the file put
             // aside: it is not let go before that program is done with it.
             writerDone = waitForWriters(temporary);
@@ -836,6 +869,7 @@ Outcome commit(const QString& name, const Changer& change)
             putBack = false;
             continue;
         }
+        if (replaced) displaced = readBytes(temporary);
         QFile::remove(temporary);
         base = displaced;
         atPath = { true, next };
@@ -847,30 +881,6 @@ Outcome commit(const QString& name, const Changer& change)
 } // namespace
 
 namespace {
-
-// A file's identity and last change as the file system tells them, without reading it.
-struct Stamp
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-    bool operator==(const Stamp& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-Stamp stampOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return { true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim };
-}
 
 // Values read from files that have not changed since: a program polling for another program's
 // answer reads a big file once, not ten times a second. A file changed within the last moment is
