@@ -4,6 +4,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/text/Chars.h"
+#include "reports/PeriodFiles.h"
 #include "reports/ReportLookups.h"
 
 #include <QHash>
@@ -89,14 +90,14 @@ class SlotsByCode
 public:
     void add(qint64 code)
     {
-        if (find(code)) return;
-        const uint32_t slot = ++m_count;
-        if (small(code)) {
-            if (size_t(code) >= m_slots.size()) m_slots.resize(size_t(code) + 1, 0);
-            m_slots[size_t(code)] = slot;
-        } else {
-            m_other.insert(code, slot);
-        }
+        if (!find(code)) put(code, ++m_count);
+    }
+    // Lines under code count in the place of the counterpart listed as as (its record of another
+    // year joined to it).
+    void alias(qint64 code, qint64 as)
+    {
+        const uint32_t slot = find(as);
+        if (slot && !find(code)) put(code, slot);
     }
     // 1 + the counterpart's place, 0 for a code not listed.
     uint32_t find(qint64 code) const
@@ -107,6 +108,15 @@ public:
 
 private:
     static bool small(qint64 code) { return code >= 0 && code < (qint64(1) << 22); }
+    void put(qint64 code, uint32_t slot)
+    {
+        if (small(code)) {
+            if (size_t(code) >= m_slots.size()) m_slots.resize(size_t(code) + 1, 0);
+            m_slots[size_t(code)] = slot;
+        } else {
+            m_other.insert(code, slot);
+        }
+    }
     std::vector<uint32_t> m_slots; // by code: 1 + the place, 0 for none
     QHash<qint64, uint32_t> m_other;
     uint32_t m_count = 0;
@@ -185,14 +195,20 @@ std::optional<AmountSheet> ReadAmountList(const DbPtr& db, const ReportFilter& f
     return ReadAmountList(std::vector<PeriodFile> { { db, filter } }, filter);
 }
 
-std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, const ReportFilter& filter)
+std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& periodFiles, const ReportFilter& filter)
 {
     AmountSheet sheet;
-    if (files.empty()) return std::nullopt;
-    for (const PeriodFile& file : files)
+    if (periodFiles.empty()) return std::nullopt;
+    for (const PeriodFile& file : periodFiles)
         if (!file.db) return std::nullopt;
     // A name typed but never searched for chooses nobody.
     if (filter.codeFilter && !filter.code) return sheet;
+    // A counterpart the re-carry joined to its record of the next year is one counterpart, listed by
+    // its latest record: its older record's carried balance and lines are its own, and the opening
+    // balance the re-carry gave the later record (that carried balance) is not counted again.
+    const std::vector<QHash<qint64, qint64>> joined = CounterpartsJoined(periodFiles);
+    const std::vector<PeriodFile> files = WithCounterpartCodes(periodFiles, joined);
+    std::vector<QHash<qint64, qint64>> merged(files.size()); // of the joins, those whose later record is listed
 
     // Every counterpart either file holds: one the later file holds goes by its running balance and
     // name there, one only an earlier file holds by what that file has of it. Who is listed goes by
@@ -200,11 +216,7 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
     QString sql = QStringLiteral("SELECT Code, C_Name, Addr2, TotNoPay, ifnull(BaseNoPay, 0) FROM Customer "
                                  "WHERE Section = ? ");
-    QVariantList params { section };
-    if (filter.codeFilter) {
-        sql += QStringLiteral("AND Code = ? ");
-        params << *filter.code;
-    }
+    if (filter.codeFilter) sql += QStringLiteral("AND Code = ? ");
     // One file lists only who owes; over several, whether another file holds a counterpart decides
     // where its figures come from.
     if (files.size() == 1) sql += QStringLiteral("AND TotNoPay <> 0 ");
@@ -224,10 +236,16 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     for (size_t i = files.size(); i-- > 0;) {
         // Only the latest file's come in name order; the others' are placed among them below.
         const bool latest = i + 1 == files.size();
+        QVariantList params { section };
+        if (filter.codeFilter) params << *files[i].filter.code;
         RsPtr rs = OpenDBOn(latest ? sql + QStringLiteral("ORDER BY C_Name") : sql, files[i].db, params);
         if (!rs) return std::nullopt;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-            const qint64 code = rs->value(0).toLongLong();
+            qint64 code = rs->value(0).toLongLong();
+            if (const auto to = joined[i].constFind(code); to != joined[i].cend() && held.contains(*to)) {
+                merged[i].insert(code, *to);
+                code = *to;
+            }
             if (const auto at = held.constFind(code); at != held.constEnd()) {
                 Counterpart& c = listed[*at];
                 c.file = i;
@@ -258,15 +276,23 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
     SlotsByCode places;
     for (const Counterpart& c : listed)
         places.add(c.code);
+    // An older file's lines of a joined record go to the counterpart it is listed as.
+    const auto placesIn = [&](size_t i) {
+        SlotsByCode own = places;
+        for (auto at = merged[i].cbegin(); at != merged[i].cend(); ++at)
+            own.alias(at.key(), *at);
+        return own;
+    };
 
     // The first day's file gives what was carried into it and its share of the period's lines; each
     // later file only its share of the lines.
     std::vector<Figures> carried;
-    if (!sumLines(files.front().db, files.front().filter, places, carried)) return std::nullopt;
+    if (!sumLines(files.front().db, files.front().filter, merged.front().isEmpty() ? places : placesIn(0), carried))
+        return std::nullopt;
     std::vector<Figures> period = carried;
     for (size_t i = 1; i < files.size(); ++i) {
         std::vector<Figures> later;
-        if (!sumLines(files[i].db, files[i].filter, places, later)) return std::nullopt;
+        if (!sumLines(files[i].db, files[i].filter, merged[i].isEmpty() ? places : placesIn(i), later)) return std::nullopt;
         for (size_t c = 0; c < period.size(); ++c)
             period[c] += later[c];
     }
@@ -278,8 +304,10 @@ std::optional<AmountSheet> ReadAmountList(const std::vector<PeriodFile>& files, 
             files.front().db, { section });
     if (!balances) return std::nullopt;
     QHash<qint64, qint64> running;
-    for (balances->moveFirst(); !balances->eof(); balances->moveNext())
-        running.insert(balances->value(0).toLongLong(), WholeOf(balances->value(1)));
+    for (balances->moveFirst(); !balances->eof(); balances->moveNext()) {
+        const qint64 code = balances->value(0).toLongLong();
+        running.insert(merged.front().value(code, code), WholeOf(balances->value(1)));
+    }
 
     sheet.rows.reserve(qsizetype(listed.size()));
     for (const Counterpart& c : listed) {

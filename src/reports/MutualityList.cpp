@@ -1,6 +1,7 @@
 #include "reports/MutualityList.h"
 
 #include "platform/text/Format.h"
+#include "reports/PeriodFiles.h"
 #include "reports/ReportLookups.h"
 #include "reports/ReportQuery.h"
 #include "reports/CodeSlots.h"
@@ -163,10 +164,14 @@ struct PassPart
     text::SharedTexts dates, oils;
     shell::BigVector<Line> lines;
     CodeSlots<PartnerSums> sums;
+    // The file's records a re-carry joined to another code's in the latest file: their lines are that
+    // partner's.
+    const QHash<qint64, qint64>* joined = nullptr;
 
     void take(const dao::RowView& line)
     {
-        const qint64 code = line.whole(kCode);
+        qint64 code = line.whole(kCode);
+        if (joined && !line.isNull(kCode)) code = joined->value(code, code);
         const qint64 section = line.whole(kSection);
         PartnerSums& partner = sums[code];
         if (line.whole(kSince) && !line.isNull(kCode))
@@ -259,16 +264,18 @@ shell::TestHook<void()> betweenReads;
 // where that year's share of the period starts. firstRegister is the first day's file's register when
 // it was read.
 bool takeLaterOpenings(const std::vector<PeriodFile>& files, const ReportFilter& filter,
-    const std::optional<QHash<qint64, qint64>>& firstRegister, mutualitylist::PassPart& part)
+    const std::optional<QHash<qint64, qint64>>& firstRegister, const QHash<qint64, qint64>& joinedFirst,
+    mutualitylist::PassPart& part)
 {
     const int section = filter.mode == 0 ? int(CuSupplier) : filter.gubun;
     QString sql = QStringLiteral("SELECT Code, C_Name, Tel_Home, ifnull(BaseNoPay, 0) FROM Customer "
                                  "WHERE Section = ? AND ifnull(BaseNoPay, 0) <> 0");
-    QVariantList params { section };
-    if (filter.code) {
-        sql += QStringLiteral(" AND Code = ?");
-        params << *filter.code;
-    }
+    if (filter.code) sql += QStringLiteral(" AND Code = ?");
+    // A later record the first day's file holds as a record joined to it: its opening balance is what
+    // the re-carry passed from there, counted already.
+    QSet<qint64> heldJoined;
+    for (const qint64 later : joinedFirst)
+        heldJoined.insert(later);
     const auto heldFirst = [&](qint64 code) -> std::optional<bool> {
         if (firstRegister) return firstRegister->contains(code);
         RsPtr rs = OpenDBOn(QStringLiteral("SELECT 1 FROM Customer WHERE Code = ?"), files.front().db, { code });
@@ -279,11 +286,13 @@ bool takeLaterOpenings(const std::vector<PeriodFile>& files, const ReportFilter&
     const QByteArray label = QStringLiteral("<기초잔액>").toUtf8();
     for (size_t i = 1; i < files.size(); ++i) {
         const ReportFilter& share = files[i].filter;
+        QVariantList params { section };
+        if (share.code) params << *share.code;
         RsPtr rs = OpenDBOn(sql, files[i].db, params);
         if (!rs) return false;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             const qint64 code = rs->value(0).toLongLong();
-            if (taken.contains(code)) continue;
+            if (taken.contains(code) || heldJoined.contains(code)) continue;
             const std::optional<bool> held = heldFirst(code);
             if (!held) return false;
             if (*held) continue;
@@ -302,12 +311,17 @@ bool takeLaterOpenings(const std::vector<PeriodFile>& files, const ReportFilter&
     return true;
 }
 
-std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& files, const ReportFilter& filter)
+std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& periodFiles, const ReportFilter& filter)
 {
     MutualitySheet sheet;
-    if (files.empty()) return std::nullopt;
-    for (const PeriodFile& file : files)
+    if (periodFiles.empty()) return std::nullopt;
+    for (const PeriodFile& file : periodFiles)
         if (!file.db) return std::nullopt;
+    // A partner the re-carry joined to its record of the next year is one partner under its latest
+    // code: its older record's carried balance and lines are its own, and the later record's opening
+    // balance (what the re-carry passed) is not counted again.
+    const std::vector<QHash<qint64, qint64>> joined = CounterpartsJoined(periodFiles);
+    const std::vector<PeriodFile> files = WithCounterpartCodes(periodFiles, joined);
 
     const bool inParts = ReadStraightThrough(filter);
     const int partCount = inParts ? dao::Database::readingParts() : 1;
@@ -320,6 +334,9 @@ std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& f
     for (const PeriodFile& file : files) {
         const DbPtr& db = file.db;
         const bool first = &file == &files.front();
+        const QHash<qint64, qint64>& joinedHere = joined[size_t(&file - files.data())];
+        for (mutualitylist::PassPart& part : parts)
+            part.joined = joinedHere.isEmpty() ? nullptr : &joinedHere;
         // The year's pass reads on connections of its own; what earlier windows' reads left mapped of
         // the file goes from the program's memory before the year's lines come.
         std::optional<StraightRead> once;
@@ -333,12 +350,22 @@ std::optional<MutualitySheet> readMutualityList(const std::vector<PeriodFile>& f
         betweenReads.tell();
         if (inParts) {
             if (!(registered = RegisterBalances(db))) return std::nullopt;
+            if (!joinedHere.isEmpty()) {
+                QHash<qint64, qint64> partners;
+                partners.reserve(registered->size());
+                for (auto at = registered->cbegin(); at != registered->cend(); ++at)
+                    partners[joinedHere.value(at.key(), at.key())] += *at;
+                registered = std::move(partners);
+            }
         } else {
-            oneCarried = PrevTransferOn(db, QString::number(*filter.code), filter.first);
+            oneCarried = PrevTransferOn(db, QString::number(*file.filter.code), filter.first);
         }
     }
+    for (mutualitylist::PassPart& part : parts)
+        part.joined = nullptr;
 
-    if (files.size() > 1 && !takeLaterOpenings(files, filter, registered, parts.front())) return std::nullopt;
+    if (files.size() > 1 && !takeLaterOpenings(files, filter, registered, joined.front(), parts.front()))
+        return std::nullopt;
 
     // The parts' sums in one table before the lines are sorted: each part's holds a slot for every
     // partner of the year.

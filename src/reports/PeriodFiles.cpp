@@ -2,6 +2,7 @@
 
 #include "core/ModCommon.h"
 #include "core/YearFiles.h"
+#include "core/YearPair.h"
 
 std::optional<std::vector<PeriodFile>> PeriodYearFiles(const ReportFilter& filter)
 {
@@ -19,5 +20,50 @@ std::optional<std::vector<PeriodFile>> PeriodYearFiles(const ReportFilter& filte
         file.filter.last = year.last;
         files.push_back(std::move(file));
     }
+    return files;
+}
+
+std::vector<QHash<qint64, qint64>> CounterpartsJoined(const std::vector<PeriodFile>& files)
+{
+    std::vector<QHash<qint64, qint64>> joined(files.size());
+    if (files.size() < 2) return joined;
+    for (size_t i = files.size() - 1; i-- > 0;) {
+        const DbPtr& newer = files[i + 1].db;
+        if (!newer || files[i].filter.first.isEmpty()) continue;
+        const std::optional<CarriedMark> mark = CarriedFrom(*newer, YearFileName(files[i].filter.first.left(4).toInt()));
+        if (!mark) continue;
+        for (const auto& [older, newerCode] : mark->joinedTo)
+            if (older.first == CodeKind::Customer) joined[i].insert(older.second, joined[i + 1].value(newerCode, newerCode));
+    }
+    return joined;
+}
+
+std::vector<qint64> CounterpartCodes(const std::vector<QHash<qint64, qint64>>& joined, qint64 code)
+{
+    qint64 latest = code;
+    for (const QHash<qint64, qint64>& file : joined)
+        if (const auto to = file.constFind(code); to != file.cend()) {
+            latest = *to;
+            break;
+        }
+    std::vector<qint64> codes;
+    for (const QHash<qint64, qint64>& file : joined) {
+        qint64 own = latest;
+        for (auto at = file.cbegin(); at != file.cend(); ++at)
+            if (*at == latest) {
+                own = at.key();
+                break;
+            }
+        codes.push_back(own);
+    }
+    return codes;
+}
+
+std::vector<PeriodFile> WithCounterpartCodes(std::vector<PeriodFile> files, const std::vector<QHash<qint64, qint64>>& joined)
+{
+    if (files.empty() || !files.front().filter.code) return files;
+    const std::vector<qint64> codes = CounterpartCodes(joined, *files.front().filter.code);
+    for (size_t i = 0; i < files.size(); ++i)
+        files[i].filter.code = codes[i];
     return files;
 }

@@ -4,6 +4,7 @@
 
 #include "reports/ReportFilter.h"
 
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -12,3 +13,14 @@
 // core/YearFiles). A period with an open side is the shared connection's file alone. When the files
 // cannot be read the reason is said and nullopt given.
 std::optional<std::vector<PeriodFile>> PeriodYearFiles(const ReportFilter& filter);
+
+// The counterparts a re-carry joined: the old year's record and the one registered again in the next
+// year under another code, which the operator said are one. For each of the files, its codes that
+// stand for another code's counterpart in the latest file, with that code; the latest file's own is
+// empty. A file whose mark cannot be read joins nothing.
+std::vector<QHash<qint64, qint64>> CounterpartsJoined(const std::vector<PeriodFile>& files);
+// The code each file knows the counterpart of code by (code being any file's), by those joins.
+std::vector<qint64> CounterpartCodes(const std::vector<QHash<qint64, qint64>>& joined, qint64 code);
+// The files with the chosen counterpart's code in each one's filter, by those joins.
+std::vector<PeriodFile> WithCounterpartCodes(
+    std::vector<PeriodFile> files, const std::vector<QHash<qint64, qint64>>& joined);

@@ -26,7 +26,10 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskEdit.h"
+#include "reports/AmountList.h"
 #include "reports/FrmDeciList.h"
+#include "reports/MutualityList.h"
+#include "reports/PeriodFiles.h"
 #include "reports/ReportFrame.h"
 #include "support/AppFolderTest.h"
 #include "support/DealerFolder.h"
@@ -222,6 +225,98 @@ TEST_F(PeriodYearFilesTest, PayablesAndSupplierLedgersListEverySupplierEitherYea
         EXPECT_EQ(rowsShown(ledger->grdList, ledger->filledRows(), 9).mid(0, 2),
             QStringList({ QStringLiteral("서해에너지||<전기이월>||||||0"),
                 QStringLiteral("|2027-01-01|<기초잔액>|0|0|4000|0|0|4000") }));
+        dealer_folder::CloseProgram();
+    }
+}
+
+// 바다수산, registered late in December in the old year only and sold 10,000 there on 12-29, is
+// registered again in January (another code), sold 20,000, and the re-carry, asked whether the two are
+// one customer, is told yes: its 41,000 becomes the new record's opening balance. Over the year's end
+// it is one customer, listed once by the receivables and the per-partner ledger: 31,000 carried in,
+// both sales, 61,000 owed, which is what the new year's record owes.
+TEST_F(PeriodYearFilesTest, ACustomerTheRecarryJoinedIsOneCustomerOverTheYearsEnd)
+{
+    const auto saleTo = [](qint64 code, const char* litres) {
+        return dealer_folder::EnterSaleLine(dealer_folder::TodaysDay(),
+            { .cuCode = QString::number(code), .customer = QStringLiteral("바다수산"), .price = QStringLiteral("1000"),
+                .litres = QString::fromLatin1(litres) })
+            .toStdString();
+    };
+    const auto codeOf = [] {
+        return ActiveDB->scalar(QStringLiteral("SELECT max(Code) FROM Customer WHERE C_Name = ?"), { QStringLiteral("바다수산") })
+            .toLongLong();
+    };
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 29));
+    const qint64 older = codeOf();
+    ASSERT_GT(older, 0);
+    ASSERT_EQ(saleTo(older, "10"), "");
+    dealer_folder::CloseProgram();
+    dealer_folder::StartOn(m_app, QDate(2027, 1, 6));
+    const std::optional<qint32> again = register_(QStringLiteral("바다수산"), QStringLiteral("0"));
+    ASSERT_TRUE(again);
+    ASSERT_NE(qint64(*again), older);
+    ASSERT_EQ(saleTo(*again, "20"), "");
+    int asked = 0;
+    const RecarryResult joined = RecarryBalances(YearFilePath(2026), YearFilePath(2027), {}, {}, [&asked](const QString&) {
+        ++asked;
+        return true;
+    });
+    ASSERT_EQ(joined.outcome, RecarryResult::Done) << RecarryFailureText(joined.error).toStdString();
+    ASSERT_EQ(asked, 1);
+    ASSERT_EQ(ActiveDB->scalar(QStringLiteral("SELECT TotNoPay FROM Customer WHERE Code = ?"), { *again }).toLongLong(), 61000);
+    dealer_folder::CloseProgram();
+
+    // The books: what the new year's records owe.
+    const qint64 books = 61000 + 80000 + 175000;
+    for (const int year : { 2027, 2026 }) {
+        SCOPED_TRACE(year);
+        dealer_folder::StartOn(m_app, year == 2027 ? QDate(2027, 1, 6) : QDate(2026, 12, 29));
+        ReportFrame* amounts = openWindow("mnu판매미수금", "frmAmount");
+        ASSERT_NE(amounts, nullptr);
+        search(amounts, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
+        const QStringList rows = rowsShown(amounts->grdList, amounts->filledRows(), 6);
+        EXPECT_EQ(rows,
+            QStringList({ QStringLiteral("바다수산|31000|30000|0|0|61000"), QStringLiteral("하늘식당|0|80000|0|0|80000"),
+                QStringLiteral("한빛상회|150000|60000|0|35000|175000") }));
+        qint64 owed = 0;
+        for (const QString& row : rows)
+            owed += row.section(u'|', 5).toLongLong();
+        EXPECT_EQ(owed, books);
+
+        ReportFrame* ledger = openWindow("mnu판매고객별", "frmMutuality");
+        ASSERT_NE(ledger, nullptr);
+        search(ledger, QStringLiteral("2026-12-01"), QStringLiteral("2027-01-06"));
+        const QStringList lines = rowsShown(ledger->grdList, ledger->filledRows(), 9);
+        EXPECT_EQ(lines.filter(QStringLiteral("바다수산")), QStringList({ QStringLiteral("바다수산||<전기이월>||||||31000") }))
+            << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("<기초잔액>")), QStringList({ QStringLiteral("|2027-01-01|<기초잔액>|0|0|10000|0|0|10000") }))
+            << lines.join(u'\n').toStdString();
+        qint64 subtotals = 0;
+        for (const QString& line : lines)
+            if (line.section(u'|', 2, 2) == QStringLiteral("<소계>")) subtotals += line.section(u'|', 8, 8).toLongLong();
+        EXPECT_EQ(subtotals, books) << lines.join(u'\n').toStdString();
+
+        // Chosen by either code, the one customer.
+        for (const qint64 code : { older, qint64(*again) }) {
+            SCOPED_TRACE(code);
+            ReportFilter one;
+            one.mode = 1;
+            one.gubun = CuGeneral;
+            one.codeFilter = true;
+            one.code = code;
+            one.first = QStringLiteral("2026-12-01");
+            one.last = QStringLiteral("2027-01-06");
+            const std::optional<std::vector<PeriodFile>> files = PeriodYearFiles(one);
+            ASSERT_TRUE(files);
+            const std::optional<AmountSheet> sheet = ReadAmountList(*files, one);
+            ASSERT_TRUE(sheet);
+            ASSERT_EQ(sheet->rows.size(), 1);
+            EXPECT_EQ(sheet->rows.front().code, *again);
+            EXPECT_EQ(sheet->rows.front().balance, 61000);
+            const std::optional<MutualitySheet> partner = ReadMutualityList(*files, one);
+            ASSERT_TRUE(partner);
+            EXPECT_EQ(partner->balanceTotal, 61000);
+        }
         dealer_folder::CloseProgram();
     }
 }
