@@ -63,6 +63,15 @@ std::optional<qint64> pairOptionalOf(const QVariant& v)
 
 } // namespace yearpair
 
+QHash<qint64, qint64> JoinedCounterparts(dao::Database& db, const QString& sourceName)
+{
+    QHash<qint64, qint64> joined;
+    if (const std::optional<CarriedMark> mark = CarriedFrom(db, sourceName))
+        for (const auto& [older, newer] : mark->joinedTo)
+            if (older.first == CodeKind::Customer) joined.insert(older.second, newer);
+    return joined;
+}
+
 std::optional<bool> CarriedMark::answer(CodeKind kind, qint64 code) const
 {
     const auto found = answers.find({ kind, code });

@@ -9,6 +9,7 @@
 #include "core/Global.h"
 #include "core/TradeCodes.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QVariant>
@@ -62,6 +63,10 @@ QString RecordNameKey(const QString& name);
 // The mark db (schema "main" or an attached one) holds for a carry from the file named sourceName
 // (its name, without regard to case); nothing when there is none or it cannot be read.
 std::optional<CarriedMark> CarriedFrom(dao::Database& db, const QString& sourceName);
+// The counterparts (customers and suppliers) of the file named sourceName that the operator joined to
+// db's records of other codes: their code there, with the code of db's record. None when db's mark
+// cannot be read.
+QHash<qint64, qint64> JoinedCounterparts(dao::Database& db, const QString& sourceName);
 
 // Records in db that it was carried from sourceName with those codes, replacing the mark it held and
 // forgetting what was recorded for any other file. Runs in the caller's transaction, if any.

@@ -8,6 +8,7 @@
 #include "core/ModCommon.h"
 #include "core/WindowHelpers.h"
 #include "core/YearFiles.h"
+#include "core/YearPair.h"
 #include "links/modSMSLink.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Clock.h"
@@ -311,10 +312,20 @@ void FrmSMS::SearchCustomers()
                 return;
             }
             if (!db) continue;
+            // A customer the re-carry joined to its record of the next year traded under the other
+            // record's code in the other file.
+            QHash<qint64, qint64> codeHere;
+            if (other < *year) {
+                codeHere = JoinedCounterparts(*ActiveDB, YearFileName(other));
+            } else {
+                const QHash<qint64, qint64> joined = JoinedCounterparts(*db, YearFileName(*year));
+                for (auto at = joined.cbegin(); at != joined.cend(); ++at)
+                    codeHere.insert(*at, at.key());
+            }
             const bool read = db->forEachRow(QStringLiteral("SELECT CuCode, max(substr(DealDate, 1, 10)) FROM Trade "
                                                             "WHERE CuCode IS NOT NULL AND DealDate IS NOT NULL GROUP BY CuCode"),
-                {}, [&elsewhere](const dao::RowView& row) {
-                    QString& last = elsewhere[row.integer(0)];
+                {}, [&elsewhere, &codeHere](const dao::RowView& row) {
+                    QString& last = elsewhere[codeHere.value(row.integer(0), row.integer(0))];
                     last = std::max(last, row.text(1));
                 });
             if (!read) {

@@ -30,10 +30,9 @@ std::vector<QHash<qint64, qint64>> CounterpartsJoined(const std::vector<PeriodFi
     for (size_t i = files.size() - 1; i-- > 0;) {
         const DbPtr& newer = files[i + 1].db;
         if (!newer || files[i].filter.first.isEmpty()) continue;
-        const std::optional<CarriedMark> mark = CarriedFrom(*newer, YearFileName(files[i].filter.first.left(4).toInt()));
-        if (!mark) continue;
-        for (const auto& [older, newerCode] : mark->joinedTo)
-            if (older.first == CodeKind::Customer) joined[i].insert(older.second, joined[i + 1].value(newerCode, newerCode));
+        const QHash<qint64, qint64> next = JoinedCounterparts(*newer, YearFileName(files[i].filter.first.left(4).toInt()));
+        for (auto at = next.cbegin(); at != next.cend(); ++at)
+            joined[i].insert(at.key(), joined[i + 1].value(*at, *at));
     }
     return joined;
 }

@@ -233,7 +233,7 @@ TEST_F(PeriodYearFilesTest, PayablesAndSupplierLedgersListEverySupplierEitherYea
 // registered again in January (another code), sold 20,000, and the re-carry, asked whether the two are
 // one customer, is told yes: its 41,000 becomes the new record's opening balance. Over the year's end
 // it is one customer, listed once by the receivables and the per-partner ledger: 31,000 carried in,
-// both sales, 61,000 owed, which is what the new year's record owes.
+// both sales, 61,000 owed, which is what the new year's record owes; and its last trade is January's.
 TEST_F(PeriodYearFilesTest, ACustomerTheRecarryJoinedIsOneCustomerOverTheYearsEnd)
 {
     const auto saleTo = [](qint64 code, const char* litres) {
@@ -319,6 +319,22 @@ TEST_F(PeriodYearFilesTest, ACustomerTheRecarryJoinedIsOneCustomerOverTheYearsEn
         }
         dealer_folder::CloseProgram();
     }
+
+    // Worked in the old year, the text messages to who stopped trading before February: 바다수산 last
+    // traded in January under its new code.
+    dealer_folder::StartOn(m_app, QDate(2026, 12, 29));
+    auto* sms = ui::Forms::get<FrmSMS>();
+    drive::showActive(sms);
+    ASSERT_TRUE(QTest::qWaitFor([sms] { return sms->grdList->maxRows() > 0; }, 3000));
+    sms->optFilter[2]->click();
+    sms->txtDate_2->setText(QStringLiteral("2027-02-01"));
+    sms->chkNoTrade->setChecked(false);
+    sms->btnSearch->click();
+    QStringList stopped;
+    for (int row = 1; row <= sms->grdList->maxRows(); ++row)
+        stopped << GetCellText(sms->grdList, 2, row) + u'|' + GetCellText(sms->grdList, 4, row);
+    EXPECT_EQ(stopped, QStringList({ QStringLiteral("바다수산|2027-01-06"), QStringLiteral("한빛상회|2027-01-06") }));
+    dealer_folder::CloseProgram();
 }
 
 // The period's collections from the ledger's F8: both years' payments of the customer together.
