@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +195,8 @@ void BM_Recarry(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         app.copyIn(bench::bigYearFileInForm(), thisYear);
+        // The copy on the disk before the clock runs: the first commit would otherwise write it out.
+        if (QFile copy(YearDBPath); copy.open(QIODevice::ReadOnly)) ::fsync(copy.handle());
         referenceMs += bareRecarryMs(source);
         state.ResumeTiming();
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Terminator.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QDir>
 #include <QVersionNumber>
 
@@ -74,6 +75,21 @@ bool IsPlainRefusal(const dao::Error& e)
 
 qint64 WholeLitres(double quantity)
 {
+    // Nearly every quantity is stored with at most two decimals: below ten million litres its
+    // hundredths are then a whole number to well within a millionth, and the litres are read from
+    // that number as the decimal digits would give them (a half litre to the even litre). Any other
+    // figure goes by its decimal digits.
+    if (std::fabs(quantity) < 1e7) {
+        const double hundredths = quantity * 100;
+        const double nearest = std::nearbyint(hundredths);
+        if (std::fabs(hundredths - nearest) < 1e-6) {
+            const qint64 all = qint64(nearest);
+            const qint64 litres = all / 100, rest = all % 100;
+            if (rest > 50 || (rest == 50 && litres % 2 != 0)) return litres + 1;
+            if (rest < -50 || (rest == -50 && litres % 2 != 0)) return litres - 1;
+            return litres;
+        }
+    }
     return text::roundHalfEven(text::roundHalfEven(quantity, 2));
 }
 

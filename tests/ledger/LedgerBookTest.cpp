@@ -4,7 +4,10 @@
 #include "ledger/LedgerBook.h"
 
 #include "ledger/LedgerFixture.h"
+#include "platform/text/Format.h"
 #include "stock/OilStore.h"
+
+#include <random>
 
 namespace ledger_book_test {
 
@@ -195,6 +198,25 @@ TEST_F(LedgerBookTest, WholeLitresComeFromTheStoredTwoDecimalQuantity)
     // 10.5 -> 11.5 litres moves the stock by 2.
     ASSERT_TRUE(ApplyStockDelta(db(), SectionSale, true, QStringLiteral("1"), WholeLitres(11.5), WholeLitres(10.5)).done());
     EXPECT_EQ(stockOf(1), 4998);
+}
+
+// The litres read from a quantity's hundredths are the litres its decimal digits give, for figures of
+// two decimals and of more, near a half litre, negative, and past the figures read so.
+TEST(WholeLitres, AgreeWithTheDecimalDigitsForEveryFigure)
+{
+    const auto byDigits = [](double q) { return text::roundHalfEven(text::roundHalfEven(q, 2)); };
+    const double edges[] = { 0.5, 1.5, 2.5, -0.5, -1.5, 0.495, 0.505, 1.005, 2.675, 0.4999999, 0.50000001,
+        1234567.5, 1234568.5, 9999999.5, 10000000.5, 10000001.5, 123456789.125, -9999999.49, 1e-9, -1e-9,
+        0.004999, 0.015, 5667.7, 19857.59 };
+    for (const double q : edges) EXPECT_EQ(WholeLitres(q), byDigits(q)) << q;
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 40000; ++i) {
+        const int decimals = int(random() % 5);
+        const qint64 units = qint64(random() % 2000000000) - 1000000000;
+        double q = double(units);
+        for (int d = 0; d < decimals; ++d) q /= 10;
+        ASSERT_EQ(WholeLitres(q), byDigits(q)) << q;
+    }
 }
 
 TEST_F(LedgerBookTest, CheckStockAnswersByTheLitresTheLineAdds)
