@@ -37,28 +37,15 @@ QString notCarriedText(const QStringList& named)
 
 // Whole litres of each oil's purchases less sales in one file's ledger, as the ledger moved the stock.
 // Purchases and sales are nearly every line, so the table is read straight through rather than by
-// the section's index, a look-up for each line, and in parts side by side where the connection is
-// not in a transaction of its own (schema is then main).
+// the section's index, a look-up for each line.
 bool movedLitres(dao::Database& db, const QString& schema, QHash<qint64, qint64>& moved)
 {
-    const int partCount = schema == QLatin1String("main") ? dao::Database::readingParts() : 1;
-    std::vector<QHash<qint64, qint64>> parts(static_cast<size_t>(partCount));
-    const auto take = [&parts](int part, const dao::RowView& line) {
-        const qint64 litres = WholeLitres(line.isNull(2) ? 0.0 : line.real(2));
-        parts[size_t(part)][line.integer(0)] += line.integer(1) == SectionPurchase ? litres : -litres;
-    };
-    const QString sql
-        = QStringLiteral("SELECT OCode, Section, Quantity FROM %1.Trade NOT INDEXED WHERE Section IN (?, ?)").arg(schema);
-    const QVariantList params { int(SectionPurchase), int(SectionSale) };
-    const bool read = partCount > 1
-        ? db.forEachRowInParts(QStringLiteral("Trade"), sql + QStringLiteral(" AND rowid >= ? AND rowid <= ?"), params,
-              partCount, take)
-        : db.forEachRow(sql, params, [&take](const dao::RowView& line) { take(0, line); });
-    if (!read) return false;
-    for (const QHash<qint64, qint64>& part : parts)
-        for (auto at = part.cbegin(); at != part.cend(); ++at)
-            moved[at.key()] += *at;
-    return true;
+    return db.forEachRow(
+        QStringLiteral("SELECT OCode, Section, Quantity FROM %1.Trade NOT INDEXED WHERE Section IN (?, ?)").arg(schema),
+        { int(SectionPurchase), int(SectionSale) }, [&moved](const dao::RowView& line) {
+            const qint64 litres = WholeLitres(line.isNull(2) ? 0.0 : line.real(2));
+            moved[line.integer(0)] += line.integer(1) == SectionPurchase ? litres : -litres;
+        });
 }
 
 // Each oil of last year's file (attached as recarry_source) that is the same oil here (none listed in
@@ -69,8 +56,7 @@ bool movedLitres(dao::Database& db, const QString& schema, QHash<qint64, qint64>
 // year's opening-stock rows as they were: an opening row still holding last year's opening quantity
 // while last year moved its stock is such a row, and the stock less this year's own movement is what
 // passed. The oils carried whole that the mark did not cover yet are added to `carriedWhole`.
-bool recarryStock(dao::Database& db, const QString& source, const std::optional<CarriedMark>& carried,
-    QList<qint64>& carriedWhole)
+bool recarryStock(dao::Database& db, const std::optional<CarriedMark>& carried, QList<qint64>& carriedWhole)
 {
     struct Oil
     {
@@ -101,17 +87,10 @@ bool recarryStock(dao::Database& db, const QString& source, const std::optional<
     const auto mayBeKept = [&](const Oil& oil) { return !oil.joined && !passedBefore(oil.code); };
     // Both ledgers are read only when some oil's row may be as an earlier version left it.
     QHash<qint64, qint64> movedHere, movedThere;
-    if (std::any_of(oils.cbegin(), oils.cend(), mayBeKept)) {
-        // This year's in the transaction; last year's, which the transaction only reads and so keeps
-        // from being written meanwhile, on connections of their own side by side, else as attached.
-        dao::Error error;
-        const DbPtr there = dao::Database::open(source, false, &error, true);
-        if (!there || !movedLitres(*there, QStringLiteral("main"), movedThere)) {
-            movedThere.clear();
-            if (!movedLitres(db, QStringLiteral("recarry_source"), movedThere)) return false;
-        }
-        if (!movedLitres(db, QStringLiteral("main"), movedHere)) return false;
-    }
+    if (std::any_of(oils.cbegin(), oils.cend(), mayBeKept)
+        && (!movedLitres(db, QStringLiteral("main"), movedHere)
+            || !movedLitres(db, QStringLiteral("recarry_source"), movedThere)))
+        return false;
     for (const Oil& oil : oils) {
         const bool keptLastYears = mayBeKept(oil) && oil.openedThere && *oil.openedThere == oil.opening
             && movedThere.value(oil.olderCode) != 0;
@@ -964,7 +943,7 @@ RecarryResult RecarryBalances(const QString& source, const QString& target, cons
             if (advanced) advanced(done);
         }
         QList<qint64> carriedWhole;
-        if (ok) ok = recarryStock(*to, source, carried, carriedWhole);
+        if (ok) ok = recarryStock(*to, carried, carriedWhole);
         if (ok) ok = recarryDispensers(*to, sourceName, carried, olderYear, newerYear, result);
         // The mark covers what this program carried over; what a re-carry of a pair it did not make
         // carried whole is listed beside it, and the operator's answers are kept there.
