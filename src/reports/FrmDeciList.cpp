@@ -178,6 +178,9 @@ void FrmDeciList::RefreshList()
         QString name;
         QString date;
         qint64 collect;
+        // The counterpart as the lists are put together by: read once, not at every comparison.
+        bool noCode;
+        qint64 codeKey;
     };
     std::vector<Payment> payments;
     for (const PeriodFile& file : *files) {
@@ -185,8 +188,9 @@ void FrmDeciList::RefreshList()
         if (!rs) return;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             const QString comp = rs->value(0).toString();
-            payments.push_back({ rs->value(4), comp.isEmpty() ? rs->value(1).toString() : comp, rs->value(2).toString(),
-                rs->value(3).isNull() ? 0 : rs->value(3).toLongLong() });
+            const QVariant code = rs->value(4);
+            payments.push_back({ code, comp.isEmpty() ? rs->value(1).toString() : comp, rs->value(2).toString(),
+                rs->value(3).isNull() ? 0 : rs->value(3).toLongLong(), code.isNull(), code.toLongLong() });
         }
     }
     if (payments.empty()) return;
@@ -194,8 +198,8 @@ void FrmDeciList::RefreshList()
     // the earlier year's first.
     if (files->size() > 1)
         std::stable_sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) {
-            if (a.code.isNull() != b.code.isNull()) return a.code.isNull();
-            return a.code.toLongLong() < b.code.toLongLong();
+            if (a.noCode != b.noCode) return a.noCode;
+            return a.codeKey < b.codeKey;
         });
 
     std::vector<QString> names, dates, codes;
