@@ -32,18 +32,6 @@ namespace neighbour_year_form_test {
 
 namespace {
 
-enum class Beside { Nobody, ADeskWriting, ReadOnly };
-
-std::string besideName(const ::testing::TestParamInfo<Beside>& info)
-{
-    switch (info.param) {
-    case Beside::Nobody: return "AtOneDesk";
-    case Beside::ADeskWriting: return "WhileAnotherDeskWrites";
-    case Beside::ReadOnly: return "ReadOnly";
-    }
-    return {};
-}
-
 // The dealer's folder with one year file turned back into an earlier version's: its sales stored as
 // text ('120,000'), the file not marked as put in form; the program then started in the other year.
 class OlderYearFileTest : public AppFolderTest

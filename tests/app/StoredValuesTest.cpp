@@ -644,18 +644,6 @@ TEST_F(StoredValuesTest, TwoCopiesStartingAtOnceDoThePassOnce)
 // A dealer's year file as an earlier version left it, before its figures were put in form: the sale
 // of 2026-11-20 stored as '120,000' won with '20,000' collected, the oil's stock as '5,000' L, and a
 // sale of the next day stored as '1,200.5' won, which no reading makes plain.
-enum class Beside { Nobody, ADeskWriting, ReadOnly };
-
-std::string besideName(const ::testing::TestParamInfo<Beside>& info)
-{
-    switch (info.param) {
-    case Beside::Nobody: return "AtOneDesk";
-    case Beside::ADeskWriting: return "WhileAnotherDeskWrites";
-    case Beside::ReadOnly: return "ReadOnly";
-    }
-    return {};
-}
-
 class OlderFiguresOnADealersFolder : public ::testing::TestWithParam<Beside>
 {
 protected:

@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 #include <sched.h>
+#include <string>
 #include <sys/mount.h>
 
 // The file shown read-only at its own place, as on a share given read-only, while the object lives:
@@ -35,3 +37,17 @@ private:
     QByteArray m_path;
     bool m_held = false;
 };
+
+// Who else has a year file while a test reads it: nobody, another desk writing it, or the file is
+// read-only. A test parameter, named in the test's name.
+enum class Beside { Nobody, ADeskWriting, ReadOnly };
+
+inline std::string besideName(const ::testing::TestParamInfo<Beside>& info)
+{
+    switch (info.param) {
+    case Beside::Nobody: return "AtOneDesk";
+    case Beside::ADeskWriting: return "WhileAnotherDeskWrites";
+    case Beside::ReadOnly: return "ReadOnly";
+    }
+    return {};
+}
